@@ -1,0 +1,54 @@
+#include "Env.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace pile::env {
+namespace {
+
+const char* NonEmptyEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return (v && *v) ? v : nullptr;
+}
+
+fs::path HomeDir() {
+  if (const char* h = NonEmptyEnv("HOME")) return h;
+  return fs::temp_directory_path();
+}
+
+fs::path XdgDir(const char* var, const char* fallbackBelowHome) {
+  if (const char* v = NonEmptyEnv(var)) return v;
+  return HomeDir() / fallbackBelowHome;
+}
+
+}  // namespace
+
+fs::path ExecutablePath() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : p;
+}
+
+fs::path ProgramRoot() {
+  if (const char* v = NonEmptyEnv("PILE_PROGRAM_ROOT")) return fs::path(v).lexically_normal();
+  return ExecutablePath().parent_path().parent_path();
+}
+
+fs::path ProgramDir() {
+  if (NonEmptyEnv("PILE_PROGRAM_ROOT")) return ProgramRoot() / "prog";
+  return ExecutablePath().parent_path();
+}
+
+fs::path UserDir() {
+  if (const char* v = NonEmptyEnv("PILE_USER_DIR")) return v;
+  return XdgDir("XDG_DATA_HOME", ".local/share") / "pile";
+}
+
+fs::path RegistryDir() {
+  if (const char* v = NonEmptyEnv("PILE_REGISTRY_DIR")) return v;
+  return XdgDir("XDG_CONFIG_HOME", ".config") / "pile" / "registry";
+}
+
+}  // namespace pile::env

@@ -1,0 +1,28 @@
+// The one edge between stored paths and native ones.
+// Documents, the registry and the host write paths with backslashes and
+// perhaps a drive letter ("C:\Projekte\a.kvx"). Inside, paths are
+// std::filesystem paths. There is one drive here: "/". A drive letter is
+// dropped, so "C:\a\b" names "/a/b".
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pile {
+
+// Stored form to native: "\" becomes "/", a leading "X:" names the root.
+std::filesystem::path FromStoredPath(std::string_view stored);
+
+// Native to the stored form with backslashes ("/a/b" gives "\a\b").
+std::string ToStoredPath(const std::filesystem::path& native);
+
+// Native path as text with forward slashes, for messages and texts that
+// the system builds by concatenation.
+std::string PathText(const std::filesystem::path& native);
+
+// Wildcard match as the system's patterns ("*.kvx", "pi*.pi", "*.*") expect:
+// "*" any run, "?" one character, letters compared without regard to case;
+// "*.*" matches every name, with or without a point.
+bool MatchWildcard(std::string_view pattern, std::string_view name);
+
+}  // namespace pile

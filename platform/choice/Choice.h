@@ -1,0 +1,88 @@
+// Blocking choices without a window system.
+// Whatever would stop and ask the user (a message box, the folder chooser,
+// a modal dialog with a few answers) is a Question handed to the current
+// Handler. The window layer installs one that shows real dialogs; tests
+// install one that answers from a script; with none installed the run is
+// non-interactive: the question gets its cancel-like answer and is logged,
+// so a calculation from the command line never waits for anybody.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace pile::choice {
+
+// Button sets and icons of a message box, and its answers, with the values
+// the system's texts and callers use.
+inline constexpr unsigned MB_OK = 0x0;
+inline constexpr unsigned MB_OKCANCEL = 0x1;
+inline constexpr unsigned MB_ABORTRETRYIGNORE = 0x2;
+inline constexpr unsigned MB_YESNOCANCEL = 0x3;
+inline constexpr unsigned MB_YESNO = 0x4;
+inline constexpr unsigned MB_RETRYCANCEL = 0x5;
+inline constexpr unsigned MB_TYPEMASK = 0xF;
+inline constexpr unsigned MB_ICONERROR = 0x10;
+inline constexpr unsigned MB_ICONQUESTION = 0x20;
+inline constexpr unsigned MB_ICONWARNING = 0x30;
+inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDABORT = 3;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDIGNORE = 5;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+enum class Kind {
+  Message,  // a message box: `type` holds the MB_ flags
+  Folder,   // the folder chooser: `folder` holds the start folder
+  Dialog,   // a modal dialog of the module: `dialog` names it
+};
+
+struct Question {
+  Kind kind = Kind::Message;
+  std::string text;
+  std::string caption;
+  unsigned type = MB_OK;
+  std::string folder;
+  std::string dialog;
+  // What a non-interactive run answers.
+  int nonInteractiveAnswer = IDOK;
+};
+
+struct Answer {
+  int code = IDCANCEL;
+  std::string folder;  // the chosen folder when code is IDOK
+};
+
+class Handler {
+ public:
+  virtual ~Handler() = default;
+  virtual Answer Ask(const Question& question) = 0;
+};
+
+// Installs the handler for the process (not owned); nullptr returns to the
+// non-interactive default. Returns the previous one.
+Handler* SetHandler(Handler* handler);
+Handler* CurrentHandler();
+
+// Where non-interactive answers are logged; by default standard error.
+void SetLogSink(std::function<void(const std::string&)> sink);
+void Log(const std::string& line);
+
+// The answer a message box of this type gets when nobody can be asked:
+// OK for a plain box, otherwise cancel, no or abort.
+int CancelLikeAnswer(unsigned type);
+
+// A message box: returns IDOK, IDCANCEL, IDYES, ...
+int MessageBox(const std::string& text, const std::string& caption, unsigned type);
+
+// The folder chooser: the chosen folder, or nothing when cancelled.
+std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder);
+
+// A modal dialog of the module, identified by `dialog`; the caller says
+// which answer a run without a user gets.
+int AskDialog(const std::string& dialog, const std::string& text, int nonInteractiveAnswer);
+
+}  // namespace pile::choice

@@ -1,0 +1,112 @@
+/* The document store: trees of named elements with typed, named attributes.
+ *
+ * One shared library (libTREEDOC.so) per process, so the host, the module
+ * and the solver libraries pass handles to one another. Handles are 32-bit
+ * numbers, 0 for none; a number is never given out twice within a process,
+ * and a handle that is closed, deleted or was never given out is refused
+ * (the call fails or returns 0/empty), never dereferenced.
+ *
+ * Documents are XML files whose root element is <root>; "progname",
+ * "modulename" and "version" are written as its first attributes, so the
+ * first bytes of a position file identify it. Every attribute is stored as
+ * text (integers in decimal, doubles in their shortest exact form, binary
+ * data in base64) and converts on reading: a double written is read back
+ * bit for bit, a number written as text reads as that number. Attributes
+ * keep their insertion order. An attribute and a child element may share
+ * a name.
+ *
+ * Paths may be given in the stored form with backslashes and a drive
+ * letter; they are converted to native paths on the way in.
+ *
+ * Strings returned as const char* stay valid until the attribute or
+ * element is changed or deleted or its document is closed; callers copy
+ * them at once. Missing values read as 0, 0.0 or "" (never null).
+ */
+#ifndef PILE_TREEDOC_H
+#define PILE_TREEDOC_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define TREEDOC_API __attribute__((visibility("default")))
+#else
+#define TREEDOC_API
+#endif
+
+typedef uint32_t TD_HANDLE; /* document, element or attribute; 0 = none */
+
+/* Documents */
+TREEDOC_API TD_HANDLE TREEDOC_OpenDoc(const char* path);       /* 0: missing, unreadable or not a document; the file is left untouched */
+TREEDOC_API TD_HANDLE TREEDOC_CreateDoc(const char* fileName); /* new document with an empty root element; "" for no file name */
+TREEDOC_API int TREEDOC_SaveDoc(TD_HANDLE doc);                /* 1 on success; atomic: a failed save leaves the old file intact */
+TREEDOC_API int TREEDOC_SaveDocAs(TD_HANDLE doc, const char* path); /* saves under the path, which becomes the document's file name */
+TREEDOC_API int TREEDOC_CloseDoc(TD_HANDLE doc);               /* 1 when the handle was an open document */
+TREEDOC_API const char* TREEDOC_GetCompleteFileName(TD_HANDLE doc); /* absolute native path, "" when none */
+TREEDOC_API TD_HANDLE TREEDOC_GetRootElement(TD_HANDLE doc);
+TREEDOC_API TD_HANDLE TREEDOC_GetDocument(TD_HANDLE element);
+
+/* Elements */
+TREEDOC_API TD_HANDLE TREEDOC_AddChildElement(TD_HANDLE parent, const char* name); /* appends; 0 for a name that is not a valid element name */
+TREEDOC_API TD_HANDLE TREEDOC_FindFirstChild(TD_HANDLE parent, const char* name);
+TREEDOC_API TD_HANDLE TREEDOC_FindNextChild(TD_HANDLE element, const char* name);
+TREEDOC_API TD_HANDLE TREEDOC_FindFirstChildWithAttr(TD_HANDLE parent, const char* attr, const char* text);
+TREEDOC_API TD_HANDLE TREEDOC_FindNextChildWithAttr(TD_HANDLE element, const char* attr, const char* text);
+TREEDOC_API TD_HANDLE TREEDOC_GetFirstChild(TD_HANDLE parent);
+TREEDOC_API TD_HANDLE TREEDOC_GetNextChild(TD_HANDLE element);
+TREEDOC_API TD_HANDLE TREEDOC_GetParentElement(TD_HANDLE element); /* 0 above the root */
+TREEDOC_API const char* TREEDOC_GetElementName(TD_HANDLE element);
+TREEDOC_API const char* TREEDOC_MakeValidElementName(const char* text); /* valid for this thread until the next call */
+TREEDOC_API int TREEDOC_DeleteElement(TD_HANDLE element);        /* with its subtree; the root cannot be deleted */
+TREEDOC_API int TREEDOC_DeleteAllElements(TD_HANDLE parent, const char* name);
+TREEDOC_API int TREEDOC_CloneElementTree(TD_HANDLE source, TD_HANDLE destination); /* copies attributes and children into destination */
+
+/* Attributes by name */
+TREEDOC_API int TREEDOC_GetInt(TD_HANDLE element, const char* name);
+TREEDOC_API int64_t TREEDOC_GetInt64(TD_HANDLE element, const char* name);
+TREEDOC_API double TREEDOC_GetDouble(TD_HANDLE element, const char* name);
+TREEDOC_API const char* TREEDOC_GetString(TD_HANDLE element, const char* name);
+TREEDOC_API int TREEDOC_SetInt(TD_HANDLE element, const char* name, int value);
+TREEDOC_API int TREEDOC_SetInt64(TD_HANDLE element, const char* name, int64_t value);
+TREEDOC_API int TREEDOC_SetDouble(TD_HANDLE element, const char* name, double value);
+TREEDOC_API int TREEDOC_SetString(TD_HANDLE element, const char* name, const char* value);
+TREEDOC_API int TREEDOC_HasAttr(TD_HANDLE element, const char* name);
+TREEDOC_API int TREEDOC_GetIntWithDefault(TD_HANDLE element, const char* name, int def, int flag);
+TREEDOC_API double TREEDOC_GetDoubleWithDefault(TD_HANDLE element, const char* name, double def, int flag);
+TREEDOC_API int TREEDOC_GetIntByPath(TD_HANDLE doc, const char* path, const char* name, int def);       /* path below the root, "input\\steu" */
+TREEDOC_API double TREEDOC_GetDoubleByPath(TD_HANDLE doc, const char* path, const char* name, double def);
+TREEDOC_API int TREEDOC_SetIntByPath(TD_HANDLE doc, const char* path, const char* name, int value);      /* creates missing elements of the path */
+TREEDOC_API int TREEDOC_DeleteAttr(TD_HANDLE element, const char* name);
+
+/* Binary attributes */
+TREEDOC_API int TREEDOC_GetBinDataLength(TD_HANDLE element, const char* name); /* bytes; 0 when missing */
+/* Copies at most bufferSize bytes; returns the count copied, or -1 when the
+ * attribute is missing, in which case the buffer is left untouched. */
+TREEDOC_API int TREEDOC_GetBinData(TD_HANDLE element, const char* name, void* buffer, int bufferSize);
+TREEDOC_API int TREEDOC_SetBinData(TD_HANDLE element, const char* name, int length, const void* data, int flag);
+TREEDOC_API int TREEDOC_StoreFileInAttr(TD_HANDLE element, const char* name, const char* path, int flag); /* 0 when the file cannot be read */
+
+/* Attributes in insertion order */
+TREEDOC_API TD_HANDLE TREEDOC_GetFirstAttrHandle(TD_HANDLE element);
+TREEDOC_API TD_HANDLE TREEDOC_GetNextAttrHandle(TD_HANDLE attr);
+TREEDOC_API const char* TREEDOC_GetAttrNameByHandle(TD_HANDLE attr);
+TREEDOC_API int TREEDOC_GetIntByHandle(TD_HANDLE attr);
+TREEDOC_API int64_t TREEDOC_GetInt64ByHandle(TD_HANDLE attr);
+TREEDOC_API double TREEDOC_GetDoubleByHandle(TD_HANDLE attr);
+TREEDOC_API const char* TREEDOC_GetStringByHandle(TD_HANDLE attr);
+TREEDOC_API int TREEDOC_GetBinDataLengthByHandle(TD_HANDLE attr);
+TREEDOC_API int TREEDOC_GetBinDataByHandle(TD_HANDLE attr, void* buffer, int bufferSize); /* as TREEDOC_GetBinData */
+
+/* Fingerprints: 16 bytes; equal content gives equal bytes, a real
+ * fingerprint is never all zero (all zero means "none"). */
+TREEDOC_API int TREEDOC_GetFingerPrint(TD_HANDLE element, unsigned char out[16]);
+TREEDOC_API int TREEDOC_GetFingerPrintOfFile(const char* path, unsigned char out[16]); /* a missing file gives 0 and 16 zero bytes */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,69 @@
+// main() of every test executable.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace pile::test {
+namespace {
+
+fs::path g_base;
+
+class ChoiceListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { Choices().Reset(); }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    if (Choices().Pending() != 0)
+      ADD_FAILURE() << Choices().Pending() << " scripted answer(s) were never asked for";
+  }
+};
+
+}  // namespace
+
+const fs::path& TempBase() { return g_base; }
+fs::path ProgramRoot() { return g_base / "root"; }
+
+fs::path WriteFile(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+  return path;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+fs::path SourceDir() {
+  const char* v = std::getenv("PILE_TEST_SOURCE_DIR");
+  return v ? fs::path(v) : fs::current_path();
+}
+
+}  // namespace pile::test
+
+int main(int argc, char** argv) {
+  using namespace pile::test;
+  char tmpl[] = "/tmp/pile-test-XXXXXX";
+  if (!mkdtemp(tmpl)) return 2;
+  g_base = tmpl;
+  for (const char* sub : {"root/prog", "root/pi", "user", "registry"}) fs::create_directories(g_base / sub);
+  setenv("PILE_PROGRAM_ROOT", (g_base / "root").c_str(), 1);
+  setenv("PILE_USER_DIR", (g_base / "user").c_str(), 1);
+  setenv("PILE_REGISTRY_DIR", (g_base / "registry").c_str(), 1);
+  setenv("HOME", (g_base / "user").c_str(), 1);
+
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ChoiceListener);
+  pile::choice::SetHandler(&Choices());
+  int rc = RUN_ALL_TESTS();
+  pile::choice::SetHandler(nullptr);
+  std::error_code ec;
+  fs::remove_all(g_base, ec);
+  return rc;
+}

@@ -1,0 +1,50 @@
+// What tests share: the temporary program tree of this process and the
+// scripted answers to blocking choices.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Choice.h"
+
+namespace pile::test {
+
+// The temporary folder this test process runs in; PILE_PROGRAM_ROOT,
+// PILE_USER_DIR and PILE_REGISTRY_DIR point below it ("root", "user",
+// "registry").
+const std::filesystem::path& TempBase();
+std::filesystem::path ProgramRoot();
+
+// Writes a file (creating its folders); returns its path.
+std::filesystem::path WriteFile(const std::filesystem::path& path, const std::string& content);
+std::string ReadFile(const std::filesystem::path& path);
+
+// Source folder of the tests being run (for fixtures).
+std::filesystem::path SourceDir();
+
+// Scripted answers. Each question the code asks takes the next expectation;
+// its text must contain `textPart`. A question with no expectation left, or
+// one whose text does not match, fails the test. Expectations still left
+// at the end of a test fail it too.
+class ScriptedChoices : public pile::choice::Handler {
+ public:
+  void Expect(std::string textPart, int answer, std::string folder = {});
+  pile::choice::Answer Ask(const pile::choice::Question& q) override;
+  // Every question asked in this test, in order.
+  const std::vector<pile::choice::Question>& Asked() const { return asked_; }
+  void Reset();
+  size_t Pending() const { return expected_.size(); }
+
+ private:
+  struct Expected {
+    std::string textPart;
+    int answer;
+    std::string folder;
+  };
+  std::vector<Expected> expected_;
+  std::vector<pile::choice::Question> asked_;
+};
+
+ScriptedChoices& Choices();
+
+}  // namespace pile::test
