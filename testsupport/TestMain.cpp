@@ -11,10 +11,26 @@ namespace fs = std::filesystem;
 namespace pile::test {
 namespace {
 
+fs::path g_processBase;
 fs::path g_base;
+int g_testNumber = 0;
+
+// Each test gets folders of its own, so tests do not see each other's files
+// even when one process runs several of them.
+void MakeFreshFolders() {
+  g_base = g_processBase / std::to_string(++g_testNumber);
+  for (const char* sub : {"root/prog", "root/pi", "user", "registry"}) fs::create_directories(g_base / sub);
+  setenv("PILE_PROGRAM_ROOT", (g_base / "root").c_str(), 1);
+  setenv("PILE_USER_DIR", (g_base / "user").c_str(), 1);
+  setenv("PILE_REGISTRY_DIR", (g_base / "registry").c_str(), 1);
+  setenv("HOME", (g_base / "user").c_str(), 1);
+}
 
 class ChoiceListener : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override { Choices().Reset(); }
+  void OnTestStart(const ::testing::TestInfo&) override {
+    MakeFreshFolders();
+    Choices().Reset();
+  }
   void OnTestEnd(const ::testing::TestInfo&) override {
     if (Choices().Pending() != 0)
       ADD_FAILURE() << Choices().Pending() << " scripted answer(s) were never asked for";
@@ -51,12 +67,8 @@ int main(int argc, char** argv) {
   using namespace pile::test;
   char tmpl[] = "/tmp/pile-test-XXXXXX";
   if (!mkdtemp(tmpl)) return 2;
-  g_base = tmpl;
-  for (const char* sub : {"root/prog", "root/pi", "user", "registry"}) fs::create_directories(g_base / sub);
-  setenv("PILE_PROGRAM_ROOT", (g_base / "root").c_str(), 1);
-  setenv("PILE_USER_DIR", (g_base / "user").c_str(), 1);
-  setenv("PILE_REGISTRY_DIR", (g_base / "registry").c_str(), 1);
-  setenv("HOME", (g_base / "user").c_str(), 1);
+  g_processBase = tmpl;
+  MakeFreshFolders();
 
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new ChoiceListener);
@@ -64,6 +76,7 @@ int main(int argc, char** argv) {
   int rc = RUN_ALL_TESTS();
   pile::choice::SetHandler(nullptr);
   std::error_code ec;
-  fs::remove_all(g_base, ec);
+  fs::current_path("/", ec);
+  fs::remove_all(g_processBase, ec);
   return rc;
 }

@@ -9,9 +9,9 @@
 
 namespace pile::test {
 
-// The temporary folder this test process runs in; PILE_PROGRAM_ROOT,
-// PILE_USER_DIR and PILE_REGISTRY_DIR point below it ("root", "user",
-// "registry").
+// The temporary folder of the running test (fresh for every test);
+// PILE_PROGRAM_ROOT, PILE_USER_DIR and PILE_REGISTRY_DIR point below it
+// ("root", "user", "registry"), HOME to "user".
 const std::filesystem::path& TempBase();
 std::filesystem::path ProgramRoot();
 

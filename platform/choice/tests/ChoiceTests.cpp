@@ -35,3 +35,18 @@ TEST(Choice, ScriptedAnswersReachTheCaller) {
   EXPECT_EQ(ChooseFolder("Wählen Sie bitte das Verzeichnis", "/").value(), "/projects");
   EXPECT_EQ(MessageBox("Weiter?", "Frage", MB_YESNO), IDYES);
 }
+
+#include "BrowseForFolder.h"
+
+TEST(Choice, ProjectBrowserAsksWithTitleAndRoot) {
+  pile::test::Choices().Expect("Projekte", IDOK, "/home/u/Projekte");
+  CProjectBrowser browser("Wählen Sie bitte das Verzeichnis, unter dem Ihre Projekte abgelegt werden sollen", "/home/u");
+  EXPECT_EQ(browser.GetRootFolder(), "/home/u/");
+  ASSERT_TRUE(browser.Browse());
+  EXPECT_EQ(browser.GetSelectedFolder(), "/home/u/Projekte");
+  EXPECT_EQ(pile::test::Choices().Asked().back().folder, "/home/u/");
+
+  pile::test::Choices().Expect("Projekte", IDCANCEL);
+  EXPECT_FALSE(browser.Browse());
+  EXPECT_EQ(browser.GetSelectedFolder(), "/home/u/Projekte");
+}
