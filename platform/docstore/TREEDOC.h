@@ -21,6 +21,18 @@
  * Strings returned as const char* stay valid until the attribute or
  * element is changed or deleted or its document is closed; callers copy
  * them at once. Missing values read as 0, 0.0 or "" (never null).
+ *
+ * Reading converts: leading blanks are skipped and the number at the front
+ * of the text counts ("1.00" reads as 1.0 and as 1); integers read from a
+ * fraction truncate toward zero, values beyond the range saturate, NaN and
+ * a text without a number read as 0.
+ *
+ * Element and attribute names must be XML names (see
+ * TREEDOC_MakeValidElementName); a set or add with another name is refused,
+ * since the file could not be read back.
+ *
+ * All calls are serialised by one lock. Should the 32-bit handle space run
+ * out, calls that would need a new handle fail.
  */
 #ifndef PILE_TREEDOC_H
 #define PILE_TREEDOC_H
@@ -42,27 +54,44 @@ typedef uint32_t TD_HANDLE; /* document, element or attribute; 0 = none */
 /* Documents */
 TREEDOC_API TD_HANDLE TREEDOC_OpenDoc(const char* path);       /* 0: missing, unreadable or not a document; the file is left untouched */
 TREEDOC_API TD_HANDLE TREEDOC_CreateDoc(const char* fileName); /* new document with an empty root element; "" for no file name */
-TREEDOC_API int TREEDOC_SaveDoc(TD_HANDLE doc);                /* 1 on success; atomic: a failed save leaves the old file intact */
-TREEDOC_API int TREEDOC_SaveDocAs(TD_HANDLE doc, const char* path); /* saves under the path, which becomes the document's file name */
-TREEDOC_API int TREEDOC_CloseDoc(TD_HANDLE doc);               /* 1 when the handle was an open document */
+TREEDOC_API int TREEDOC_SaveDoc(TD_HANDLE doc);                /* 1 on success, 0 without a file name; atomic: a failed save leaves the old file intact */
+TREEDOC_API int TREEDOC_SaveDocAs(TD_HANDLE doc, const char* path); /* saves under the path, which then becomes the document's file name */
+TREEDOC_API int TREEDOC_CloseDoc(TD_HANDLE doc);               /* 1 when the handle was an open document; all its handles die */
 TREEDOC_API const char* TREEDOC_GetCompleteFileName(TD_HANDLE doc); /* absolute native path, "" when none */
 TREEDOC_API TD_HANDLE TREEDOC_GetRootElement(TD_HANDLE doc);
 TREEDOC_API TD_HANDLE TREEDOC_GetDocument(TD_HANDLE element);
+/* How saves reach the disk: 1 (the default) fsyncs the new file before
+ * the rename and its folder after it, so a saved file survives a power
+ * cut; 0 renames only (atomic against a crash of the process, not of the
+ * machine; for benchmarks and throw-away files). Returns the previous
+ * setting. */
+TREEDOC_API int TREEDOC_SetDurability(int fsync);
 
 /* Elements */
 TREEDOC_API TD_HANDLE TREEDOC_AddChildElement(TD_HANDLE parent, const char* name); /* appends; 0 for a name that is not a valid element name */
 TREEDOC_API TD_HANDLE TREEDOC_FindFirstChild(TD_HANDLE parent, const char* name);
 TREEDOC_API TD_HANDLE TREEDOC_FindNextChild(TD_HANDLE element, const char* name);
+/* Children that have the attribute and whose text equals `text` byte for
+ * byte (an int 3 matches "3"). */
 TREEDOC_API TD_HANDLE TREEDOC_FindFirstChildWithAttr(TD_HANDLE parent, const char* attr, const char* text);
 TREEDOC_API TD_HANDLE TREEDOC_FindNextChildWithAttr(TD_HANDLE element, const char* attr, const char* text);
 TREEDOC_API TD_HANDLE TREEDOC_GetFirstChild(TD_HANDLE parent);
 TREEDOC_API TD_HANDLE TREEDOC_GetNextChild(TD_HANDLE element);
 TREEDOC_API TD_HANDLE TREEDOC_GetParentElement(TD_HANDLE element); /* 0 above the root */
 TREEDOC_API const char* TREEDOC_GetElementName(TD_HANDLE element);
-TREEDOC_API const char* TREEDOC_MakeValidElementName(const char* text); /* valid for this thread until the next call */
-TREEDOC_API int TREEDOC_DeleteElement(TD_HANDLE element);        /* with its subtree; the root cannot be deleted */
-TREEDOC_API int TREEDOC_DeleteAllElements(TD_HANDLE parent, const char* name);
-TREEDOC_API int TREEDOC_CloneElementTree(TD_HANDLE source, TD_HANDLE destination); /* copies attributes and children into destination */
+/* Every character that cannot stand in an XML name (blank, punctuation,
+ * backslash, ":", a byte that is not UTF-8) becomes "_"; letters (umlauts
+ * too), digits, "-", "." and "_" stay; a name that would start with a
+ * digit, "-" or "." gets a "_" in front; "" gives "_". So "Tiefe Gleitfuge"
+ * gives "Tiefe_Gleitfuge", "1. Lastfall" gives "_1._Lastfall". The result
+ * is valid for this thread until the next call. */
+TREEDOC_API const char* TREEDOC_MakeValidElementName(const char* text);
+TREEDOC_API int TREEDOC_DeleteElement(TD_HANDLE element);        /* with its subtree and all their handles; the root cannot be deleted */
+TREEDOC_API int TREEDOC_DeleteAllElements(TD_HANDLE parent, const char* name); /* 1 when the parent is valid, also if none was there */
+/* Sets the source's attributes on the destination (replacing same-named
+ * ones) and appends copies of its children; documents may differ. A
+ * destination inside the source gets the source as it was before the call. */
+TREEDOC_API int TREEDOC_CloneElementTree(TD_HANDLE source, TD_HANDLE destination);
 
 /* Attributes by name */
 TREEDOC_API int TREEDOC_GetInt(TD_HANDLE element, const char* name);
@@ -74,17 +103,19 @@ TREEDOC_API int TREEDOC_SetInt64(TD_HANDLE element, const char* name, int64_t va
 TREEDOC_API int TREEDOC_SetDouble(TD_HANDLE element, const char* name, double value);
 TREEDOC_API int TREEDOC_SetString(TD_HANDLE element, const char* name, const char* value);
 TREEDOC_API int TREEDOC_HasAttr(TD_HANDLE element, const char* name);
+/* The default when the attribute (or the element) is missing; the flag has no meaning here. */
 TREEDOC_API int TREEDOC_GetIntWithDefault(TD_HANDLE element, const char* name, int def, int flag);
 TREEDOC_API double TREEDOC_GetDoubleWithDefault(TD_HANDLE element, const char* name, double def, int flag);
 TREEDOC_API int TREEDOC_GetIntByPath(TD_HANDLE doc, const char* path, const char* name, int def);       /* path below the root, "input\\steu" */
 TREEDOC_API double TREEDOC_GetDoubleByPath(TD_HANDLE doc, const char* path, const char* name, double def);
 TREEDOC_API int TREEDOC_SetIntByPath(TD_HANDLE doc, const char* path, const char* name, int value);      /* creates missing elements of the path */
-TREEDOC_API int TREEDOC_DeleteAttr(TD_HANDLE element, const char* name);
+TREEDOC_API int TREEDOC_DeleteAttr(TD_HANDLE element, const char* name); /* 1 when there was one to delete */
 
 /* Binary attributes */
 TREEDOC_API int TREEDOC_GetBinDataLength(TD_HANDLE element, const char* name); /* bytes; 0 when missing */
 /* Copies at most bufferSize bytes; returns the count copied, or -1 when the
- * attribute is missing, in which case the buffer is left untouched. */
+ * attribute is missing or its text is not base64, in which case the buffer
+ * is left untouched. The flag of the setters has no meaning here. */
 TREEDOC_API int TREEDOC_GetBinData(TD_HANDLE element, const char* name, void* buffer, int bufferSize);
 TREEDOC_API int TREEDOC_SetBinData(TD_HANDLE element, const char* name, int length, const void* data, int flag);
 TREEDOC_API int TREEDOC_StoreFileInAttr(TD_HANDLE element, const char* name, const char* path, int flag); /* 0 when the file cannot be read */
@@ -101,8 +132,10 @@ TREEDOC_API int TREEDOC_GetBinDataLengthByHandle(TD_HANDLE attr);
 TREEDOC_API int TREEDOC_GetBinDataByHandle(TD_HANDLE attr, void* buffer, int bufferSize); /* as TREEDOC_GetBinData */
 
 /* Fingerprints: 16 bytes; equal content gives equal bytes, a real
- * fingerprint is never all zero (all zero means "none"). */
-TREEDOC_API int TREEDOC_GetFingerPrint(TD_HANDLE element, unsigned char out[16]);
+ * fingerprint is never all zero (all zero means "none"). Content is the
+ * element's name, its attributes in order with their text, and its child
+ * elements, so an int 3 and a string "3" weigh the same. */
+TREEDOC_API int TREEDOC_GetFingerPrint(TD_HANDLE element, unsigned char out[16]); /* 0 and 16 zero bytes for a refused handle */
 TREEDOC_API int TREEDOC_GetFingerPrintOfFile(const char* path, unsigned char out[16]); /* a missing file gives 0 and 16 zero bytes */
 
 #ifdef __cplusplus
