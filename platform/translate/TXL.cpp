@@ -2,7 +2,7 @@
 
 #include <libintl.h>
 #include <mutex>
-#include <set>
+#include <map>
 #include <string>
 
 #include "Env.h"
@@ -10,12 +10,16 @@
 namespace {
 
 std::mutex g_mutex;
-std::set<std::string> g_boundDomains;
+std::map<std::string, std::string> g_boundDomains;  // domain -> catalogue folder
 
-void BindOnce(const char* domain) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (!g_boundDomains.insert(domain).second) return;
+// Binds the domain to the program root's catalogues; again when the root
+// changed since (another program tree in the same process).
+void Bind(const char* domain) {
   const std::string dir = (pile::env::ProgramRoot() / "lang").string();
+  std::lock_guard<std::mutex> lock(g_mutex);
+  std::string& bound = g_boundDomains[domain];
+  if (bound == dir) return;
+  bound = dir;
   bindtextdomain(domain, dir.c_str());
   bind_textdomain_codeset(domain, "UTF-8");
 }
@@ -27,7 +31,7 @@ extern "C" const char* TXL_Translate(const char* /*appKey*/, const char* domain,
   if (!text) return "";
   // An empty key would return the catalogue's header.
   if (!*text || !domain || !*domain) return text;
-  BindOnce(domain);
+  Bind(domain);
   return dgettext(domain, text);
 }
 

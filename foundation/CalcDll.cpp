@@ -1,0 +1,75 @@
+// Finding and calling the solver routine.
+#include "CalcDll.h"
+
+#include <strings.h>
+
+#include <cctype>
+
+#include <fmt/printf.h>
+
+#include "Choice.h"
+#include "TXL.h"
+
+namespace {
+
+constexpr const char* kHostProgram = "fermo2005.exe";
+
+std::string Tr(const char* text) { return pile::Translate("fermo_i_common", "CalcDLL", text); }
+
+void Show(const std::string& text) { pile::choice::MessageBox(text, "", pile::choice::MB_OK); }
+
+// A translation whose conversions do not fit its arguments falls back to the
+// German text rather than failing.
+template <typename... Args>
+std::string Message(const char* german, const Args&... args) {
+  try {
+    return fmt::sprintf(Tr(german), args...);
+  } catch (const fmt::format_error&) {
+    return fmt::sprintf(german, args...);
+  }
+}
+
+// "1A2B3C", "0x1a2b3c", " DEAD ": a routine name that reads as an address.
+bool IsHexNumber(std::string s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.erase(s.begin());
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s.erase(0, 2);
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
+CCalcDLL::CCalcDLL(const std::string& libraryName, const std::string& routineName) {
+  if (strcasecmp(libraryName.c_str(), kHostProgram) == 0) {
+    if (!IsHexNumber(routineName))
+      m_pRoutine = reinterpret_cast<CALC_ROUTINE>(pile::process::FindInProgram(routineName.c_str()));
+  } else {
+    m_hLibrary = pile::process::Library::Open(libraryName);
+    if (!m_hLibrary.IsOpen()) {
+      Show(Message("Die dll '%s' wurde nicht gefunden!", libraryName));
+      return;
+    }
+    m_pRoutine = reinterpret_cast<CALC_ROUTINE>(m_hLibrary.Symbol(routineName.c_str()));
+  }
+  if (!m_pRoutine)
+    Show(Message("Die Funktion '%s' in der dll '%s' wurde nicht gefunden!", routineName, libraryName));
+}
+
+CCalcDLL::~CCalcDLL() = default;
+
+void CCalcDLL::Calc(TD_HANDLE document, int flag) {
+  if (!m_pRoutine) {
+    Show(Tr("Fehler beim Aufruf der Berechnungsroutine.\nPosition kann nicht gerechnet werden!"));
+    return;
+  }
+  // The host's routine runs under the same catch-all: an exception must not
+  // leave the module.
+  try {
+    m_pRoutine(document, flag);
+  } catch (...) {
+    Show(Tr("Fehler in der Rechenroutine."));
+  }
+}

@@ -1,0 +1,103 @@
+// Starting outside programs and opening files with the desktop's opener.
+#include "ExecProg.h"
+
+#include <signal.h>
+
+#include "Choice.h"
+#include "Folders.h"
+#include "PathEdge.h"
+#include "Process.h"
+
+namespace {
+
+void ShowStartFailure(int error) {
+  if (error == 0) return;
+  pile::choice::MessageBox(pile::process::ErrorText(error), "Error",
+                           pile::choice::MB_OK | pile::choice::MB_ICONINFORMATION);
+}
+
+void OpenBelow(const std::string& folder, const std::string& relativePath) {
+  pile::process::OpenWithShell(pile::FromStoredPath(folder + "\\" + relativePath));
+}
+
+}  // namespace
+
+namespace pile {
+
+int ExecAndWait(const std::vector<std::string>& argv, int /*showMode*/) {
+  process::RunResult r = process::RunAndWait(argv);
+  if (!r.started) {
+    ShowStartFailure(r.error);
+    return 0;
+  }
+  return r.exitCode;
+}
+
+int ExecNoWait(const std::vector<std::string>& argv, int /*showMode*/) {
+  int error = process::RunNoWait(argv);
+  if (error != 0) {
+    ShowStartFailure(error);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace pile
+
+int ExecAndWait(const std::string& commandLine, int showMode) {
+  return pile::ExecAndWait(pile::process::SplitCommandLine(commandLine), showMode);
+}
+
+int ExecNoWait(const std::string& commandLine, int showMode) {
+  return pile::ExecNoWait(pile::process::SplitCommandLine(commandLine), showMode);
+}
+
+CExecProg::CExecProg(const std::string& commandLine, int bWait, int nWaitInterval)
+    : m_strCmdLine(commandLine), m_bWait(bWait), m_nWaitInterval(nWaitInterval) {}
+
+CExecProg::~CExecProg() {
+  if (m_pid <= 0 || m_bEnded) return;
+  if (!m_bWait && !pile::process::HasEnded(m_pid)) ::kill(m_pid, SIGTERM);
+  pile::process::CollectInBackground(m_pid);
+}
+
+int CExecProg::Run() {
+  // A program of an earlier run is left to end on its own.
+  if (m_pid > 0 && !m_bEnded) pile::process::CollectInBackground(m_pid);
+  m_pid = -1;
+  pile::process::Started s = pile::process::Start(pile::process::SplitCommandLine(m_strCmdLine));
+  if (!s) {
+    ShowStartFailure(s.error);
+    return 0;
+  }
+  m_pid = s.pid;
+  m_bEnded = false;
+  if (m_bWait) {
+    if (m_nWaitInterval <= 0) {
+      pile::process::Wait(m_pid);
+    } else {
+      while (!pile::process::WaitFor(m_pid, m_nWaitInterval)) OnWaiting();
+    }
+    m_bEnded = true;
+    OnFinished();
+  }
+  return 1;
+}
+
+void CExecProg::OnWaiting() {}
+
+void CExecProg::OnFinished() {}
+
+int CExecProg::GetWindows(std::vector<pid_t>& windows) const {
+  windows.clear();
+  if (HasOpenWindow()) windows.push_back(m_pid);
+  return static_cast<int>(windows.size());
+}
+
+int CExecProg::HasOpenWindow() const {
+  return (m_pid > 0 && !m_bEnded && !pile::process::HasEnded(m_pid)) ? 1 : 0;
+}
+
+void ShellOpenInProgramDir(const std::string& relativePath) { OpenBelow(GetProgramDir(), relativePath); }
+
+void ShellOpenInRootDir(const std::string& relativePath) { OpenBelow(GetProgramRootDir(), relativePath); }

@@ -1,0 +1,66 @@
+// Starting outside programs: with or without waiting for their end, with a
+// watcher class, and the shell's "open" for files below the program folders.
+//
+// A command line is split into arguments by the Windows runtime's quoting
+// rules and the program is found in the program folder first, then on PATH
+// ("X.exe" is the executable X); nothing passes through a shell. New callers
+// use the argument-vector forms in namespace pile. Show modes are accepted
+// for the callers' sake; programs here have no window state to set.
+// A program that cannot be started is reported with the system's text in a
+// box titled "Error".
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// Starts the program and waits without limit for its end: its exit code
+// (128 + the signal number when a signal ended it); 0 when it could not start.
+int ExecAndWait(const std::string& commandLine, int showMode);
+
+// Starts the program and returns at once: non-zero when started, else 0.
+int ExecNoWait(const std::string& commandLine, int showMode);
+
+namespace pile {
+
+int ExecAndWait(const std::vector<std::string>& argv, int showMode = 1);
+int ExecNoWait(const std::vector<std::string>& argv, int showMode = 1);
+
+}  // namespace pile
+
+// Starts a program and watches it. The program's process stands in for its
+// windows: the program counts as shown once it runs, and closing its windows
+// is a termination request (SIGTERM) to it.
+class CExecProg {
+ public:
+  CExecProg(const std::string& commandLine, int bWait, int nWaitInterval);
+  // Without the wait flag, asks a program that still runs to close.
+  virtual ~CExecProg();
+  CExecProg(const CExecProg&) = delete;
+  CExecProg& operator=(const CExecProg&) = delete;
+
+  // Starts the program; with the wait flag waits for its end in steps of the
+  // wait interval (milliseconds; 0 or less: one wait without limit), calling
+  // OnWaiting after every step that ends with the program still running and
+  // OnFinished at the end. 1 when started, 0 when not (after the message).
+  virtual int Run();
+  virtual void OnWaiting();
+  virtual void OnFinished();
+
+  // The started program while it runs (its process id); returns the count.
+  int GetWindows(std::vector<pid_t>& windows) const;
+  // 1 while the started program runs.
+  int HasOpenWindow() const;
+
+ protected:
+  std::string m_strCmdLine;
+  int m_bWait;
+  int m_nWaitInterval;
+  pid_t m_pid = -1;    // the started program, until it has been collected
+  bool m_bEnded = false;
+};
+
+// Opens GetProgramDir() + "\" + path (or GetProgramRootDir() ...) with the
+// desktop's opener; the outcome is not reported.
+void ShellOpenInProgramDir(const std::string& relativePath);
+void ShellOpenInRootDir(const std::string& relativePath);

@@ -1,0 +1,144 @@
+// Tests of starting outside programs and of the shell's "open".
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Env.h"
+#include "ExecProg.h"
+#include "Folders.h"
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+using pile::test::Choices;
+
+namespace {
+
+fs::path WriteScript(const fs::path& path, const std::string& body) {
+  pile::test::WriteFile(path, "#!/bin/sh\n" + body + "\n");
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  return path;
+}
+
+// A helper in the program folder that writes its arguments, "|" after each.
+fs::path ArgsOut() { return pile::test::TempBase() / "args.txt"; }
+void InstallArgWriter(const std::string& name) {
+  fs::remove(ArgsOut());
+  WriteScript(pile::env::ProgramDir() / name, "printf '%s|' \"$@\" > \"" + ArgsOut().string() + "\"");
+}
+
+std::string AwaitFile(const fs::path& path) {
+  for (int i = 0; i < 1000 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return pile::test::ReadFile(path);
+}
+
+bool AwaitGone(pid_t pid) {
+  for (int i = 0; i < 1000; ++i) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+class CountingExecProg : public CExecProg {
+ public:
+  using CExecProg::CExecProg;
+  void OnWaiting() override { ++waiting; }
+  void OnFinished() override { ++finished; }
+  int waiting = 0;
+  int finished = 0;
+};
+
+}  // namespace
+
+TEST(ExecProgTest, ExecAndWaitReturnsTheExitCode) {
+  EXPECT_EQ(pile::ExecAndWait({"/bin/sh", "-c", "exit 3"}), 3);
+  EXPECT_EQ(ExecAndWait("/bin/sh -c \"exit 3\"", 1), 3);
+  EXPECT_EQ(ExecAndWait("/bin/sh -c \"exit 0\"", 1), 0);
+  EXPECT_TRUE(Choices().Asked().empty());
+}
+
+TEST(ExecProgTest, ProgramThatCannotStartGivesZeroAndTheSystemMessage) {
+  Choices().Expect(std::strerror(ENOENT), pile::choice::IDOK);
+  EXPECT_EQ(ExecAndWait("regedit.exe /e localMachine.reg HKEY_LOCAL_MACHINE\\SOFTWARE\\TEVO", 1), 0);
+  ASSERT_EQ(Choices().Asked().size(), 1u);
+  const auto& box = Choices().Asked()[0];
+  EXPECT_EQ(box.caption, "Error");
+  EXPECT_EQ(box.type, pile::choice::MB_OK | pile::choice::MB_ICONINFORMATION);
+
+  Choices().Expect(std::strerror(ENOENT), pile::choice::IDOK);
+  EXPECT_EQ(ExecNoWait("no-such-viewer.exe file.rtf", 1), 0);
+}
+
+TEST(ExecProgTest, CommandLineArgumentsAndProgramFolder) {
+  InstallArgWriter("joiner");
+  // "joiner.exe" is the helper "joiner" of the program folder; quoted
+  // arguments stay whole.
+  EXPECT_EQ(ExecAndWait("joiner.exe \"C:\\Projekte\\Pos 1.rtf\" kat=\"Beton C\" x", 1), 0);
+  EXPECT_EQ(pile::test::ReadFile(ArgsOut()), "C:\\Projekte\\Pos 1.rtf|kat=Beton C|x|");
+}
+
+TEST(ExecProgTest, LongCommandLinesArePassedWhole) {
+  InstallArgWriter("joiner");
+  const std::string longArg(5000, 'x');
+  EXPECT_EQ(ExecAndWait("joiner \"" + longArg + "\" end", 1), 0);
+  EXPECT_EQ(pile::test::ReadFile(ArgsOut()), longArg + "|end|");
+}
+
+TEST(ExecProgTest, ExecNoWaitStartsAndReturns) {
+  InstallArgWriter("viewer");
+  EXPECT_NE(ExecNoWait("viewer.exe report.rtf", 1), 0);
+  EXPECT_EQ(AwaitFile(ArgsOut()), "report.rtf|");
+}
+
+TEST(ExecProgTest, RunWithWaitFlagWaitsInStepsForTheEnd) {
+  CountingExecProg prog("/bin/sh -c \"sleep 0.3\"", 1, 20);
+  EXPECT_EQ(prog.Run(), 1);
+  EXPECT_GE(prog.waiting, 1);
+  EXPECT_EQ(prog.finished, 1);
+  EXPECT_EQ(prog.HasOpenWindow(), 0);
+  std::vector<pid_t> windows;
+  EXPECT_EQ(prog.GetWindows(windows), 0);
+}
+
+TEST(ExecProgTest, WithoutWaitFlagTheProgramIsClosedWithTheObject) {
+  pid_t pid = -1;
+  {
+    CountingExecProg prog("/bin/sleep 30", 0, 100);
+    EXPECT_EQ(prog.Run(), 1);
+    EXPECT_EQ(prog.HasOpenWindow(), 1);
+    std::vector<pid_t> windows;
+    ASSERT_EQ(prog.GetWindows(windows), 1);
+    pid = windows[0];
+    EXPECT_EQ(prog.finished, 0);
+  }
+  EXPECT_TRUE(AwaitGone(pid));
+}
+
+TEST(ExecProgTest, RunOfAMissingProgram) {
+  Choices().Expect(std::strerror(ENOENT), pile::choice::IDOK);
+  CountingExecProg prog("missing-editor.exe", 1, 100);
+  EXPECT_EQ(prog.Run(), 0);
+  EXPECT_EQ(prog.finished, 0);
+  EXPECT_EQ(prog.HasOpenWindow(), 0);
+}
+
+TEST(ExecProgTest, ShellOpenersUseTheConfiguredOpener) {
+  const fs::path out = pile::test::TempBase() / "opened.txt";
+  const fs::path opener =
+      WriteScript(pile::test::TempBase() / "fake-open", "printf '%s' \"$1\" >> \"" + out.string() + "\"");
+  setenv("PILE_OPEN_COMMAND", opener.c_str(), 1);
+  ShellOpenInProgramDir("help\\pile.chm");
+  EXPECT_EQ(AwaitFile(out), GetProgramDir() + "/help/pile.chm");
+  fs::remove(out);
+  ShellOpenInRootDir("doc\\Handbuch Teil 1.pdf");
+  EXPECT_EQ(AwaitFile(out), GetProgramRootDir() + "/doc/Handbuch Teil 1.pdf");
+  unsetenv("PILE_OPEN_COMMAND");
+  EXPECT_TRUE(Choices().Asked().empty());
+}
