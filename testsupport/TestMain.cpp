@@ -1,4 +1,5 @@
 // main() of every test executable.
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,24 @@ std::string ReadFile(const fs::path& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+bool UnderCommaLocale(const std::function<void()>& body) {
+  const std::string old = std::setlocale(LC_ALL, nullptr);
+  const char* name = "de_DE.UTF-8";
+  if (!std::setlocale(LC_ALL, name)) {
+    const fs::path dir = g_processBase / "locales";
+    if (!fs::exists(dir / name)) {
+      fs::create_directories(dir);
+      const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (dir / name).string() + "' >/dev/null 2>&1";
+      if (std::system(cmd.c_str()) != 0) return false;
+    }
+    setenv("LOCPATH", dir.c_str(), 1);
+    if (!std::setlocale(LC_ALL, name)) return false;
+  }
+  body();
+  std::setlocale(LC_ALL, old.c_str());
+  return true;
 }
 
 fs::path SourceDir() {

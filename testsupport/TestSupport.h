@@ -2,6 +2,7 @@
 // scripted answers to blocking choices.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ std::filesystem::path ProgramRoot();
 // Writes a file (creating its folders); returns its path.
 std::filesystem::path WriteFile(const std::filesystem::path& path, const std::string& content);
 std::string ReadFile(const std::filesystem::path& path);
+
+// Runs `body` with every category of the process locale set to one whose
+// decimal separator is a comma (German), as a desktop session may set it.
+// When the system has no such locale installed, one is compiled from the
+// system's locale sources into the test's folder. False when neither works.
+bool UnderCommaLocale(const std::function<void()>& body);
 
 // Source folder of the tests being run (for fixtures).
 std::filesystem::path SourceDir();

@@ -9,25 +9,11 @@
 #include <string>
 
 #include "Routines.h"
+#include "TestSupport.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// Runs `body` under a locale whose decimal separator is a comma, when the
-// machine has one; returns false when none is installed.
-template <typename F>
-bool UnderCommaLocale(F body) {
-  const std::string old = std::setlocale(LC_ALL, nullptr);
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-    if (std::setlocale(LC_ALL, name) != nullptr) {
-      body();
-      std::setlocale(LC_ALL, old.c_str());
-      return true;
-    }
-  }
-  return false;
-}
 }  // namespace
 
 TEST(Routines, RangeTests) {
@@ -232,12 +218,12 @@ TEST(Routines, ParsingNumbers) {
 }
 
 TEST(Routines, NumbersIgnoreTheProcessLocale) {
-  const bool ran = UnderCommaLocale([] {
+  const bool ran = pile::test::UnderCommaLocale([] {
     EXPECT_EQ(FormatDouble(2.5, 2), "2.50");
     EXPECT_EQ(StringToDouble("3.25"), 3.25);
     EXPECT_EQ(StringToDouble("3,25"), 3.25);
   });
-  if (!ran) GTEST_SKIP() << "no locale with a decimal comma installed";
+  ASSERT_TRUE(ran) << "no locale with a decimal comma could be set";
 }
 
 TEST(Routines, ReplaceAll) {
