@@ -17,7 +17,27 @@ enum class Durability {
 bool WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes,
                      Durability durability = Durability::Fsync, std::string* error = nullptr);
 
-// Reads a whole file; false when it cannot be opened or read.
+// Opens a regular file for reading: a descriptor, or -1 when the path is
+// missing, unreadable or no regular file. A pipe or device under the name
+// is refused without waiting for a writer.
+int OpenRegularFileForReading(const std::filesystem::path& path);
+
+// Reads a whole regular file; false when it cannot be opened or read.
 bool ReadFileBytes(const std::filesystem::path& path, std::string& out);
+
+// An exclusive lock on a folder (created when missing) for as long as the
+// object lives: processes that share files in it serialise their
+// read-change-write cycles. Best effort: without the folder there is no
+// lock, and the write that follows reports the failure.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace pile

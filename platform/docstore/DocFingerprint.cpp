@@ -1,6 +1,8 @@
 // Fingerprints over the canonical form of a subtree or over a file.
 #include "DocFingerprint.h"
 
+#include "AtomicFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -107,13 +109,8 @@ void FingerprintElement(pugi::xml_node element, unsigned char out[16]) {
 
 bool FingerprintFile(const std::filesystem::path& path, unsigned char out[16]) {
   std::memset(out, 0, 16);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = pile::OpenRegularFileForReading(path);
   if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   Hasher h;
   std::string buf(64 * 1024, '\0');
   for (;;) {

@@ -240,15 +240,10 @@ std::string AbsoluteName(const fs::path& p) {
 
 // Reads and parses a document; its file stays untouched whatever happens.
 bool LoadFile(const fs::path& path, pugi::xml_document& xml) {
-  // O_NONBLOCK: a pipe under the name must not hang the open; it is then
-  // refused as not a regular file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = pile::OpenRegularFileForReading(path);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  ::fstat(fd, &st);
   const size_t size = static_cast<size_t>(st.st_size);
   // The document owns the buffer and parses it in place, as pugixml's own
   // load_file does.

@@ -218,31 +218,6 @@ long Store(Hive& h) {
   return kSuccess;
 }
 
-// Serialises read-change-write cycles of all processes that share the
-// registry folder, so that no process writes back a hive it read before
-// another process changed it. Best effort: without the lock (no folder)
-// the write itself reports the failure.
-class FolderLock {
- public:
-  FolderLock() {
-    const fs::path dir = env::RegistryDir();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0) {
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
 
 // A key handle resolved against the current hive.
 struct Resolved {
@@ -365,7 +340,7 @@ long CreateKey(HKEY key, std::string_view subKey, std::string_view className, st
     std::vector<std::string> parts;
     if (const long rc = SplitSubKey(subKey, parts)) return rc;
     std::lock_guard lock(TheState().mutex);
-    FolderLock folderLock;
+    FolderLock folderLock(env::RegistryDir());  // no other process writes between our read and write
     Resolved r;
     if (const long rc = Resolve(key, r)) return rc;
     std::vector<std::string> path = r.path;
@@ -473,7 +448,7 @@ long SetValue(HKEY key, std::string_view name, std::uint32_t type, const void* d
   return Guarded([&]() -> long {
     if (!data && size) return kErrorInvalidParameter;
     std::lock_guard lock(TheState().mutex);
-    FolderLock folderLock;
+    FolderLock folderLock(env::RegistryDir());  // no other process writes between our read and write
     Resolved r;
     if (const long rc = Resolve(key, r)) return rc;
     if (!(r.access & KEY_SET_VALUE)) return kErrorAccessDenied;
@@ -492,7 +467,7 @@ long SetValue(HKEY key, std::string_view name, std::uint32_t type, const void* d
 long DeleteValue(HKEY key, std::string_view name) {
   return Guarded([&]() -> long {
     std::lock_guard lock(TheState().mutex);
-    FolderLock folderLock;
+    FolderLock folderLock(env::RegistryDir());  // no other process writes between our read and write
     Resolved r;
     if (const long rc = Resolve(key, r)) return rc;
     if (!(r.access & KEY_SET_VALUE)) return kErrorAccessDenied;
@@ -511,7 +486,7 @@ long DeleteKey(HKEY key, std::string_view subKey) {
     if (const long rc = SplitSubKey(subKey, parts)) return rc;
     if (parts.empty()) return kErrorInvalidParameter;
     std::lock_guard lock(TheState().mutex);
-    FolderLock folderLock;
+    FolderLock folderLock(env::RegistryDir());  // no other process writes between our read and write
     Resolved r;
     if (const long rc = Resolve(key, r)) return rc;
     HiveKey* parent = r.key;

@@ -90,27 +90,6 @@ Entry* Find(std::vector<Entry>& entries, std::string_view key) {
   return nullptr;
 }
 
-// Keeps other processes from writing between our read and our write.
-class FolderLock {
- public:
-  explicit FolderLock(const fs::path& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0) {
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
 
 bool Get(std::string_view key, std::string& text) {
   std::vector<Entry> entries;
@@ -123,7 +102,7 @@ bool Get(std::string_view key, std::string& text) {
 
 bool Set(std::string_view key, const std::string& text) {
   const fs::path path = pile::rtfkit::SettingsPath();
-  FolderLock lock(path.parent_path());
+  pile::FolderLock lock(path.parent_path());
   std::vector<Entry> entries;
   if (!Load(entries)) return false;  // never overwrite a file we cannot read
   if (Entry* e = Find(entries, key)) {
