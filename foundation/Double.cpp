@@ -1,0 +1,190 @@
+// CDouble: plain numbers and formulas, their evaluation and document form.
+#include "Double.h"
+
+#include <algorithm>
+
+#include "FormulaCompiler.h"
+#include "FormulaText.h"
+#include "Parser.h"
+
+using namespace pile::formula;
+
+namespace {
+constexpr double kMissing = -99382822.0;
+}
+
+CDouble::CDouble() : parser(&g_Parser) {}
+CDouble::CDouble(double v) : value(v), parser(&g_Parser) {}
+CDouble::CDouble(double v, CTEVOParser* p) : value(v), parser(p) {}
+CDouble::CDouble(const char* formula) : bIsValue(0), text(formula ? formula : ""), parser(&g_Parser) {}
+CDouble::~CDouble() = default;
+
+void CDouble::Init() {
+  bIsValue = 1;
+  text.clear();
+  value = 0.0;
+  m_Cache.reset();
+}
+
+void CDouble::SetValue(int v) {
+  Init();
+  value = v;
+}
+
+void CDouble::SetValue(double v) {
+  Init();
+  value = v;
+}
+
+int CDouble::SetText(const char* input, std::string* error) {
+  const std::string typed(input ? input : "");
+  std::string points(typed);
+  std::replace(points.begin(), points.end(), ',', '.');
+  double number = 0.0;
+  if (ParseNumberLiteral(Trim(points), &number)) {
+    Init();
+    value = number;
+    return 1;
+  }
+  auto cache = std::make_shared<FormulaCache>(typed);
+  if (!cache->Program()) {
+    if (parser) parser->SetWarnings(cache->Messages(), cache->Codes());
+    if (error) {
+      error->clear();
+      for (const std::string& m : cache->Messages()) {
+        if (!error->empty()) *error += '\n';
+        *error += m;
+      }
+    }
+    return 0;
+  }
+  Init();
+  bIsValue = 0;
+  text = typed;
+  m_Cache = std::move(cache);
+  GetValue();
+  return 1;
+}
+
+double CDouble::GetValue() const {
+  if (bIsValue || !parser) return value;
+  if (!m_Cache) m_Cache = std::make_shared<FormulaCache>(text);
+  double result;
+  if (parser->Evaluate(*m_Cache, text, &result)) value = result;
+  return value;
+}
+
+const std::string& CDouble::GetText() const {
+  if (bIsValue) text = FormatG(value);
+  return text;
+}
+
+int CDouble::operator==(const CDouble& o) const {
+  GetValue();
+  o.GetValue();
+  return bIsValue == o.bIsValue && value == o.value && text == o.text;
+}
+
+int CDouble::operator!=(const CDouble& o) const { return !(*this == o); }
+int CDouble::operator==(double d) const { return GetValue() == d; }
+int CDouble::operator!=(double d) const { return GetValue() != d; }
+
+int CDouble::operator<(const CDouble& o) const {
+  double l = GetValue();
+  return l < o.GetValue();
+}
+int CDouble::operator<=(const CDouble& o) const {
+  double l = GetValue();
+  return l <= o.GetValue();
+}
+int CDouble::operator>(const CDouble& o) const {
+  double l = GetValue();
+  return l > o.GetValue();
+}
+int CDouble::operator>=(const CDouble& o) const {
+  double l = GetValue();
+  return l >= o.GetValue();
+}
+int CDouble::operator<(double d) const { return GetValue() < d; }
+int CDouble::operator<=(double d) const { return GetValue() <= d; }
+int CDouble::operator>(double d) const { return GetValue() > d; }
+int CDouble::operator>=(double d) const { return GetValue() >= d; }
+
+// The order of evaluation matters for formulas that draw random numbers
+// and for the parser's warnings, which describe the last evaluation.
+double CDouble::operator+(const CDouble& o) const {
+  double r = o.GetValue();
+  return GetValue() + r;
+}
+double CDouble::operator-(const CDouble& o) const {
+  double l = GetValue();
+  return l - o.GetValue();
+}
+double CDouble::operator*(const CDouble& o) const {
+  double r = o.GetValue();
+  return GetValue() * r;
+}
+double CDouble::operator/(const CDouble& o) const {
+  double l = GetValue();
+  return l / o.GetValue();
+}
+
+CDouble& CDouble::operator*=(double d) {
+  SetValue(GetValue() * d);
+  return *this;
+}
+CDouble& CDouble::operator+=(double d) {
+  SetValue(GetValue() + d);
+  return *this;
+}
+CDouble& CDouble::operator-=(double d) {
+  SetValue(GetValue() - d);
+  return *this;
+}
+CDouble& CDouble::operator/=(double d) {
+  SetValue(GetValue() / d);
+  return *this;
+}
+
+void CDouble::Write(TD_HANDLE element, const char* name) {
+  GetValue();
+  TREEDOC_SetDouble(element, name, value);
+  for (TD_HANDLE child; (child = TREEDOC_FindFirstChild(element, name)) != 0;)
+    if (!TREEDOC_DeleteElement(child)) break;
+  if (bIsValue) return;
+  TD_HANDLE child = TREEDOC_AddChildElement(element, name);
+  std::replace(text.begin(), text.end(), ',', '.');
+  TREEDOC_SetString(child, "exp", text.c_str());
+}
+
+void CDouble::Read(TD_HANDLE element, const char* name) {
+  value = TREEDOC_GetDouble(element, name);
+  m_Cache.reset();
+  if (TD_HANDLE child = TREEDOC_FindFirstChild(element, name)) {
+    bIsValue = 0;
+    const char* exp = TREEDOC_GetString(child, "exp");
+    text = exp ? exp : "";
+    // Older documents separated function arguments by commas.
+    std::replace(text.begin(), text.end(), ',', ';');
+  } else {
+    bIsValue = 1;
+    text.clear();
+  }
+}
+
+CDouble ReadCDouble(TD_HANDLE element, const char* name) {
+  CDouble d;
+  d.Read(element, name);
+  return d;
+}
+
+CDouble ReadCDoubleDefault(TD_HANDLE element, const char* name, CDouble fallback, int bAllowZero) {
+  CDouble d = ReadCDouble(element, name);
+  double stored = TREEDOC_GetDoubleWithDefault(element, name, kMissing, 1);
+  if (stored == kMissing || (!bAllowZero && stored == 0.0)) d = fallback;
+  return d;
+}
+
+void WriteCDouble(TD_HANDLE element, const char* name, CDouble* value) {
+  if (value) value->Write(element, name);
+}

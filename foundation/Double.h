@@ -1,0 +1,105 @@
+// CDouble: a number the engineer entered, either a plain number or a
+// formula over the variables of a parser chain that is evaluated afresh on
+// every read; with its document form (a double attribute, plus a child
+// element with the formula text for a formula).
+#pragma once
+#include <memory>
+#include <string>
+
+#include "TREEDOC.h"
+
+class CTEVOParser;
+namespace pile::formula {
+class FormulaCache;
+}
+
+class CDouble {
+ public:
+  CDouble();                                   // plain 0.0, parser g_Parser
+  CDouble(double value);                       // plain value, parser g_Parser
+  CDouble(double value, CTEVOParser* parser);  // plain value, the given parser
+  // A formula with exactly this text (nothing replaced or evaluated).
+  explicit CDouble(const char* formula);
+  CDouble(const CDouble& other) = default;
+  CDouble(CDouble&& other) noexcept = default;
+  CDouble& operator=(const CDouble& other) = default;  // copies the parser too
+  CDouble& operator=(CDouble&& other) noexcept = default;
+  virtual ~CDouble();
+
+  // Plain 0.0 with empty text; the parser stays.
+  void Init();
+  void SetValue(int v);
+  void SetValue(double v);
+
+  // Takes typed input: a text that is one number literal (decimal comma
+  // allowed, blanks around it ignored) becomes a plain number; any other
+  // text must be a well-formed formula and is kept as typed. A text that is
+  // neither is refused: returns 0, the value is unchanged, the parser's
+  // warnings (and `error`, when given) hold the reason. Returns 1 otherwise.
+  int SetText(const char* input, std::string* error = nullptr);
+
+  // The current value; a formula is evaluated against the parser's chain
+  // (the value of its last successful evaluation is kept when it fails).
+  double GetValue() const;
+  // A formula's text; for a plain value its "%lg" form.
+  const std::string& GetText() const;
+
+  int IsValue() const { return bIsValue; }  // 1 plain number, 0 formula
+  CTEVOParser* GetParser() const { return parser; }
+  void SetParser(CTEVOParser* p) { parser = p; }
+
+  // Comparisons evaluate both sides first.
+  int operator==(const CDouble& o) const;  // kind, value and text all equal
+  int operator!=(const CDouble& o) const;
+  int operator==(double d) const;
+  int operator!=(double d) const;
+  int operator<(const CDouble& o) const;
+  int operator<=(const CDouble& o) const;
+  int operator>(const CDouble& o) const;
+  int operator>=(const CDouble& o) const;
+  int operator<(double d) const;
+  int operator<=(double d) const;
+  int operator>(double d) const;
+  int operator>=(double d) const;
+  int operator<(int i) const { return *this < static_cast<double>(i); }
+  int operator<=(int i) const { return *this <= static_cast<double>(i); }
+  int operator>(int i) const { return *this > static_cast<double>(i); }
+  int operator>=(int i) const { return *this >= static_cast<double>(i); }
+
+  double operator+(const CDouble& o) const;
+  double operator-(const CDouble& o) const;
+  double operator*(const CDouble& o) const;
+  double operator/(const CDouble& o) const;
+  double operator+(double d) const { return GetValue() + d; }
+  double operator-(double d) const { return GetValue() - d; }
+  double operator*(double d) const { return GetValue() * d; }
+  double operator/(double d) const { return GetValue() / d; }
+  double operator+(int i) const { return GetValue() + i; }
+  double operator-(int i) const { return GetValue() - i; }
+  double operator*(int i) const { return GetValue() * i; }
+  double operator/(int i) const { return GetValue() / i; }
+
+  // These store the result as a plain number; a formula is dropped.
+  CDouble& operator*=(double d);
+  CDouble& operator+=(double d);
+  CDouble& operator-=(double d);
+  CDouble& operator/=(double d);
+
+  void Read(TD_HANDLE element, const char* name);
+  void Write(TD_HANDLE element, const char* name);
+
+ private:
+  int bIsValue = 1;
+  mutable std::string text;
+  mutable double value = 0.0;
+  CTEVOParser* parser;
+  // The compiled form of `text`, shared by copies; reset whenever the text
+  // changes.
+  mutable std::shared_ptr<pile::formula::FormulaCache> m_Cache;
+};
+
+CDouble ReadCDouble(TD_HANDLE element, const char* name);
+// As ReadCDouble; the fallback (with its parser) replaces a missing
+// attribute, and a stored 0.0 unless bAllowZero.
+CDouble ReadCDoubleDefault(TD_HANDLE element, const char* name, CDouble fallback, int bAllowZero);
+void WriteCDouble(TD_HANDLE element, const char* name, CDouble* value);

@@ -1,0 +1,87 @@
+// Arbitrary bytes as a formula: evaluated as text, through the compiled
+// form (which must agree bit for bit, warnings included) and typed into a
+// value, against a small chain of variables.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "Double.h"
+#include "FormulaCompiler.h"
+#include "Parser.h"
+
+namespace {
+
+CTEVOParser& Chain() {
+  static CTEVOParser root, leaf;
+  static bool ready = false;
+  if (!ready) {
+    leaf.SetParent(&root);
+    root.SetVariable("Gruppe\\a", "A", "m", 1.5);
+    root.SetVariable("b", "B", "kN", -2.0);
+    root.SetVariable("zero", "", "", 0.0);
+    leaf.SetVariable("a", "near", "m", 3.0);
+    leaf.SetVariable("h1e", "", "", 7.0);
+    leaf.SetVariable("big", "", "", 1e308);
+    ready = true;
+  }
+  return leaf;
+}
+
+bool SameWarnings(const CTEVOParser& p, const std::vector<CTEVOParser::CParserWarning>& w) {
+  const auto& v = p.GetWarnings();
+  if (v.size() != w.size()) return false;
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i].type != w[i].type || v[i].text != w[i].text) return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The angle unit is read from the registry: never the user's own.
+  static char dir[] = "/tmp/pile-fuzz-formula-XXXXXX";
+  if (mkdtemp(dir)) {
+    setenv("PILE_REGISTRY_DIR", dir, 1);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    });
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  CTEVOParser& parser = Chain();
+
+  std::srand(7);
+  double plain = 0.0;
+  const int plainOk = parser.Evaluate(std::string_view(text), &plain);
+  const auto plainWarnings = parser.GetWarnings();
+
+  pile::formula::FormulaCache cache(text);
+  for (int round = 0; round < 2; ++round) {
+    std::srand(7);
+    double compiled = 0.0;
+    const int compiledOk = parser.Evaluate(cache, text, &compiled);
+    if (compiledOk != plainOk || (plainOk && std::memcmp(&compiled, &plain, sizeof plain) != 0) ||
+        !SameWarnings(parser, plainWarnings))
+      __builtin_trap();
+  }
+  // A text is well formed exactly when it compiles.
+  if (!cache.Program() && plainOk) __builtin_trap();
+
+  CDouble value(1.0, &parser);
+  std::string error;
+  const std::string typed = text.substr(0, text.find('\0'));
+  if (value.SetText(typed.c_str(), &error) == 0 && (value.IsValue() != 1 || value.GetValue() != 1.0))
+    __builtin_trap();
+  value.GetValue();
+  value.GetText();
+  CDouble copy = value;
+  (void)(copy == value);
+  return 0;
+}
