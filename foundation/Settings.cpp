@@ -165,7 +165,7 @@ void ListFilesWithTimes(const std::string& folder, std::vector<std::string>& lin
 }  // namespace
 
 void InitColorScheme(ColorScheme& record) {
-  CRegSettings& settings = RegSettings();
+  CRegSettings& settings = g_RegSettings();
   int rgb[10] = {};
   settings.GetInt("", "rgb4", &rgb[4], 0xFF5A5A);
   settings.GetInt("", "rgb5", &rgb[5], 0x4521B4);
@@ -193,7 +193,7 @@ void InitColorScheme(ColorScheme& record) {
   t[23] = 0x10096DC;
 }
 
-CRegSettings& RegSettings() {
+CRegSettings& g_RegSettings() {
   static CRegSettings settings;
   return settings;
 }

@@ -125,4 +125,4 @@ class CRegSettings {
 
 // The settings object of the module: built on first use, lives until the
 // module is unloaded.
-CRegSettings& RegSettings();
+CRegSettings& g_RegSettings();

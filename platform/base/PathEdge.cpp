@@ -52,4 +52,18 @@ bool MatchWildcard(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+std::string OutputFileFor(std::string_view documentPath, std::string_view extension) {
+  std::string path(documentPath);
+  constexpr std::string_view kDoc = ".kvx";
+  const size_t slash = path.find_last_of("/\\");
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  if (path.size() >= nameStart + kDoc.size()) {
+    const std::string_view tail = std::string_view(path).substr(path.size() - kDoc.size());
+    bool same = true;
+    for (size_t i = 0; i < kDoc.size(); ++i) same = same && Fold(tail[i]) == kDoc[i];
+    if (same) path.resize(path.size() - kDoc.size());
+  }
+  return path + std::string(extension);
+}
+
 }  // namespace pile

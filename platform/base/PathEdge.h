@@ -25,4 +25,11 @@ std::string PathText(const std::filesystem::path& native);
 // "*.*" matches every name, with or without a point.
 bool MatchWildcard(std::string_view pattern, std::string_view name);
 
+// A file that belongs to a position document: the document's path with its
+// final extension replaced when it is ".kvx" (in any case), else with the
+// extension appended; the rest of the path keeps its spelling. Never the
+// document's own path. OutputFileFor("/P/Wand 1.KVX", ".rtf") gives
+// "/P/Wand 1.rtf".
+std::string OutputFileFor(std::string_view documentPath, std::string_view extension);
+
 }  // namespace pile

@@ -39,6 +39,23 @@ TEST(PathEdge, WildcardsIgnoreCase) {
   for (const auto& c : cases) EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
+TEST(PathEdge, OutputFileForADocument) {
+  struct Case {
+    const char* doc;
+    const char* ext;
+    const char* out;
+  } cases[] = {
+      {"/P/Wand 1.kvx", ".rtf", "/P/Wand 1.rtf"},
+      {"/P/Wand 1.KVX", ".rtf", "/P/Wand 1.rtf"},
+      {"/Pro.kvx/Mixed Case/a.kvx", ".tmp.rtf", "/Pro.kvx/Mixed Case/a.tmp.rtf"},
+      {"/P/a.xml", ".rtf", "/P/a.xml.rtf"},
+      {"/P/a.rtf", ".rtf", "/P/a.rtf.rtf"},
+      {"/P/.kvx", ".rtf", "/P/.rtf"},
+      {"/dir.kvx/", ".rtf", "/dir.kvx/.rtf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OutputFileFor(c.doc, c.ext), c.out) << c.doc;
+}
+
 TEST(Env, FoldersComeFromTheEnvironment) {
   EXPECT_EQ(env::ProgramRoot(), test::ProgramRoot());
   EXPECT_EQ(env::ProgramDir(), test::ProgramRoot() / "prog");
