@@ -1,0 +1,89 @@
+// Plausibility items and the two plausibility dialogs as modal questions.
+#include "PlauCtrlV2.h"
+
+#include "Choice.h"
+#include "TXL.h"
+
+namespace pile {
+namespace {
+PlauWindows* g_pPlauWindows = nullptr;
+}
+
+PlauWindows* SetPlauWindows(PlauWindows* windows) {
+  PlauWindows* old = g_pPlauWindows;
+  g_pPlauWindows = windows;
+  return old;
+}
+
+}  // namespace pile
+
+CPlauCtrlV2::~CPlauCtrlV2() = default;
+
+void CPlauCtrlV2::Clear() { m_Items.clear(); }
+
+void CPlauCtrlV2::AddItem(int level, const std::string& text, int page, void* grid, int row, int col) {
+  CPlauItem item;
+  item.level = level;
+  item.text = text;
+  item.page = page;
+  item.grid = grid;
+  item.row = row;
+  item.col = col;
+  item.control = nullptr;
+  item.warning = level != kError;
+  m_Items.push_back(std::move(item));
+}
+
+int CPlauCtrlV2::GetErrorCount() const {
+  int n = 0;
+  for (const CPlauItem& item : m_Items) n += item.level == kError ? 1 : 0;
+  return n;
+}
+
+int CPlauCtrlV2::GetWarningCount() const {
+  int n = 0;
+  for (const CPlauItem& item : m_Items) n += item.level == kWarning ? 1 : 0;
+  return n;
+}
+
+void CPlauCtrlV2::JumpToItem(const CPlauItem& item) {
+  if (pile::g_pPlauWindows) pile::g_pPlauWindows->JumpToItem(m_pDialog, m_pTab, item);
+}
+
+std::string CPlauCtrlV2::CPlauDlg::GetText() const {
+  std::string text;
+  if (!m_pItems) return text;
+  for (const CPlauItem& item : m_pItems->m_Items) {
+    if (!text.empty()) text += '\n';
+    text += pile::Translate("fermo_i_common", "PlauDlg", item.level == kError ? "Fehler: " : "Warnung: ");
+    text += item.text;
+  }
+  return text;
+}
+
+int CPlauCtrlV2::CPlauDlg::DoModal() {
+  const bool errors = m_pItems && m_pItems->GetErrorCount() > 0;
+  const int answer =
+      pile::choice::AskDialog("CPlauDlg", GetText(), errors ? pile::choice::IDCANCEL : kStartCalculation);
+  m_Selected = CPlauItem();
+  if (answer == pile::choice::IDOK && m_pItems) {
+    // Without a list to pick from, the first item with a target stands for
+    // the one chosen.
+    for (const CPlauItem& item : m_pItems->m_Items) {
+      if (item.page >= 0 || item.control) {
+        m_Selected = item;
+        break;
+      }
+    }
+  }
+  return answer;
+}
+
+int CPlausibilitaetDlg::DoModal() {
+  std::string text;
+  for (const std::string& m : m_Messages) {
+    if (!text.empty()) text += '\n';
+    text += m;
+  }
+  return pile::choice::AskDialog("CPlausibilitaetDlg", text, pile::choice::IDOK);
+}

@@ -1,0 +1,265 @@
+// CBaseData: the data of one position that every calculation module keeps
+// the same way: identity and information fields, variable definitions,
+// report data, load combinations and take-overs, the generic result records
+// read back from the solver, annotations, colours and the graph controls
+// that show it; the common part of the position document; and the
+// calculation run. A module derives from it and overrides the virtual
+// operations it needs.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Double.h"
+#include "LKData.h"
+#include "LUData.h"
+#include "Parser.h"
+#include "Settings.h"
+#include "TREEDOC.h"
+#include "VarDef.h"
+#include "eTXTSubData.h"
+
+class CFingerPrint;
+class CPlauCtrlV2;
+class CPlotCanvas2D;
+class CPlotCanvas3D;
+class CProgDB;
+
+// The outcome of a calculation run.
+struct RecalcStatus {
+  int bCalculated = 0;  // the solver ran and reported no abort
+  int bAllowed = 0;     // the checks let the solver start
+  int bNoResult = 0;    // the solver ran but left no result
+  int bCancelled = 0;   // the plausibility dialog was cancelled
+  bool operator==(const RecalcStatus&) const = default;
+};
+
+// The annotation of one input page.
+struct AnnotationEntry {
+  AnnotationEntry(int id, std::string key, std::string text)
+      : id(id), key(std::move(key)), text(std::move(text)) {}
+  int id;           // page index
+  std::string key;  // page key, also the attribute name under "annotations"
+  std::string text;
+};
+
+class CBaseData {
+ public:
+  // One generic result record: a titled series of points read from below
+  // the document's "result".
+  class CResult {
+   public:
+    CResult() = default;
+    // Copies carry the identity, the extremes, the drawing scale and the
+    // three arrays; the layout state of a diagram starts afresh.
+    CResult(const CResult& other);
+    CResult& operator=(const CResult& other);
+    virtual ~CResult();
+
+    // Floats per point of a record type; 0 for a type without a layout.
+    static int Width(int type);
+
+    // Extremes and their x; the range always reaches 0.
+    void UpdateMinMax();
+    // Zero crossings of a type 0 curve; the split of a type 2 envelope whose
+    // two series nearly coincide.
+    void PrepareCurve();
+    // Removes points that lie on the line through their neighbours.
+    void Thin();
+    void ExtendRange(float x);
+    // Writes the record below the parent under its path.
+    void Write(TD_HANDLE parent);
+
+    int GetPointCount() const;
+
+    std::vector<float> m_Values;
+    std::vector<float> m_MarkX;
+    std::vector<int> m_Poi;
+    float m_fMin = 1e10f;
+    float m_fMax = -1e10f;
+    float m_fMinX = 0.0f;
+    float m_fMaxX = 0.0f;
+    float m_fOffset = 0.0f;
+    float m_fScale = 1.0f;
+    int m_nCaptionMode1 = 0;
+    int m_nCaptionMode2 = 0;
+    int m_bShowTitle = 1;
+    int m_bAbsolut = 0;
+    int m_bPerNode = 0;
+    double m_dCaptionPos = 0.0;
+    double m_dMirror = 0.0;
+    int m_nType = 0;
+    int m_nDefault = 0;
+    std::string m_strTitle;
+    std::string m_strPath;
+    std::string m_strUnit;
+    int m_nLKNr = -1;
+    int m_nResType = -1;
+    float m_fLayoutTop = 0.0f;
+    float m_fLayoutBottom = 0.0f;
+    float m_fTextHeight = 0.0f;
+    int m_nDigits = 3;
+    int m_nMinTicks = 5;
+    int m_bFixedTextHeight = 0;
+    // Layout state kept by the diagram drawing.
+    double m_dLayoutA = 0.0;
+    double m_dLayoutB = 0.0;
+    int m_nLayout[6] = {0, 0, 0, 0, 0, 0};
+    bool m_bLayout = false;
+    float m_fRangeMin = 0.0f;
+    float m_fRangeMax = 0.0f;
+    double m_dLayout = 0.0;
+    std::vector<double> m_LabelBoxesA;
+    std::vector<double> m_LabelBoxesB;
+  };
+
+  CBaseData();
+  CBaseData(const CBaseData&) = delete;
+  CBaseData& operator=(const CBaseData&) = delete;
+
+  // --- The virtual operations, in their order -----------------------------
+
+  // Rebuilds the variables of m_Parser from the variable definitions.
+  virtual void UpdateVariables();
+  virtual ~CBaseData();
+  // The calculation run; returns `status`.
+  virtual RecalcStatus* Recalc(RecalcStatus* status, int bOutput, int bRedraw);
+  // Imported values, variables, the run with output, then the exports.
+  virtual void CalcAndExport();
+  // Calculates and shows the output file in a rich-text view.
+  virtual void ShowOutput(void* view);
+  virtual void OpenOutput();
+  // Forces a calculation, then opens the output.
+  virtual void RecalcAndOpenOutput();
+  // The generic result records of the document's "result".
+  virtual void ReadResults(TD_HANDLE doc);
+  // The common part of the document; the caller sets m_hDoc.
+  virtual void ReadData(TD_HANDLE doc);
+  virtual void WriteData(TD_HANDLE doc);
+  virtual void SetDefaults();
+  virtual void UpdatePreview(int flag);
+  virtual void DrawSystem2D(int flag);
+  virtual void DrawSystem3D(int flag);
+  virtual void Extension1(int arg);
+  virtual void Extension2(int arg);
+  virtual int Extension3(int arg1, int arg2);
+  // A sketch element was clicked in a graph control.
+  virtual void OnSketchItemClick(void* graph, int itemCode);
+  virtual void Extension4(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8, int a9);
+  virtual void Extension5(int arg);
+  virtual void Extension6(int arg1, int arg2);
+  virtual void PrepareOutput();
+  // The message-list check: TRUE lets the solver start.
+  virtual int CheckPlausibility(std::vector<std::string>* messages, int flag) = 0;
+  // The item-based check (used when m_bPlauV2 is set).
+  virtual bool CheckPlausibilityV2(CPlauCtrlV2* items, int flag);
+
+  // --- Sketch pictures and highlighting of the graph controls -------------
+
+  // "" when not wanted; otherwise the bare picture name (the output file's
+  // name up to its first ".", then "2D.emf"), after drawing and saving.
+  virtual std::string SaveSketch2D(std::string* name, CPlotCanvas2D* canvas, int bWanted);
+  virtual std::string SaveSketch3D(std::string* name, CPlotCanvas3D* canvas, int bWanted);
+  // Restores the element highlighted before and highlights `element` (0:
+  // only restore).
+  virtual void HighlightGraphItem(CPlotCanvas2D* canvas, int element, bool flag, int colour);
+
+  // --- Position data ------------------------------------------------------
+
+  void UpdateColorScheme();
+  int GetStartTab(int defaultPage);
+  void SetCurrentTab(int page);
+  void InitAnnotations(std::vector<AnnotationEntry> entries);
+  void GetAnnotation(int id, std::string* text) const;
+  void SetAnnotation(int id, const std::string& text);
+  std::string GetVarDefTabTitle() const;
+  int HasVortext() const;
+
+  // --- Document frame -----------------------------------------------------
+
+  bool ApplyDefaultNorm(int codeDIN, int codeEC, int codeSIA, int codeECNA);
+  bool ApplyDefaultLKNorm(int codeDIN, int codeEC, int codeSIA, int codeECNA);
+  static void CopyReportParts(TD_HANDLE source, TD_HANDLE target);
+  int WriteAnnotations(TD_HANDLE input);
+  int ReadAnnotations(TD_HANDLE input);
+
+  // --- Result records -----------------------------------------------------
+
+  // Reads one element below "result": a record, or a group whose children
+  // are read. A malformed record is skipped and logged.
+  void ReadResultElement(TD_HANDLE element, const std::string& prefix, int nNode, int nElem);
+  // The innermost element of a backslash-separated path of titles below the
+  // parent, made where missing.
+  static TD_HANDLE MakeResultPath(TD_HANDLE parent, const std::string& path);
+
+  // --- Fingerprints and the output file -----------------------------------
+
+  void ClearInputFingerprint();
+  void StoreInputFingerprint();
+  void GetInputFingerprint(CFingerPrint* out) const;
+  int IsResultOutdated() const;
+  void GetOutputFileFingerprint(CFingerPrint* out) const;
+  int IsOutputOutdated() const;
+  void StoreOutputFingerprint();
+  void ClearOutputFingerprint();
+  // The document's file name with its final ".kvx" (any case) replaced by
+  // ".rtf"; "" for a document without a file name.
+  std::string GetOutputFileName() const;
+  // Puts the preface of the report into the root's "rtfFiles".
+  void StoreVarDefRtf();
+
+  // True when the document holds a current result: "result" present, its
+  // "abbruch" 0 and the stored input fingerprint that of "input".
+  bool HasCurrentResult() const;
+
+  // The program database in which the position looks its program up;
+  // g_ProgDB() unless one was given (tests give their own).
+  CProgDB& GetProgDB() const;
+  void SetProgDB(CProgDB* db) { m_pProgDB = db; }
+
+  // --- Members --------------------------------------------------------------
+
+  std::vector<CResult> m_Results;
+  int m_nResultCode = -1;
+  CVarDef m_VarDef;
+  CeTXTSubData m_eTxtData;
+  CTEVOParser m_Parser;
+  CLKData m_LKData;
+  CLUData m_LUData;
+  int m_bRecalcBusy = 0;
+  TD_HANDLE m_hDoc = 0;  // borrowed from the host
+  std::string m_strResultMessage;
+  std::string m_strPosDesc;
+  std::map<TD_HANDLE, int> m_TabOfDoc;
+  std::string m_strProgName;
+  std::string m_strModuleName;
+  double m_dVersion = 0.0;
+  std::string m_strComment;
+  std::string m_strOwner;
+  std::string m_strCreationDate;
+  std::string m_strLastUser;
+  int m_nErrors = 0;
+  int m_nMaterialGroup = 0;
+  int m_nNorm = 0;
+  int m_nLaenderCode = 0;
+  int m_nLKNorm = 0;
+  int m_nIsTemplate = 0;
+  bool m_bModelHub = false;
+  ColorScheme m_ColorScheme;
+  int m_nPage = 1;
+  std::string m_strFreeText;
+  bool m_bDickeLinie = false;
+  std::vector<CPlotCanvas2D*> m_Graphs2D;  // not owned
+  std::vector<CPlotCanvas3D*> m_Graphs3D;  // not owned
+  int m_nHighlightItem = 0;
+  bool m_bHighlightFlag = false;
+  int m_nHighlightColour = 0;
+  std::vector<AnnotationEntry> m_Annotations;
+  int m_nDrawnResultCode = -1;
+  bool m_bPlauV2 = false;
+
+ private:
+  void RunCalculation(RecalcStatus& status, int bOutput, int bRedraw);
+
+  CProgDB* m_pProgDB = nullptr;  // not owned; null: g_ProgDB()
+};

@@ -1,0 +1,45 @@
+// The wall's plausibility checks before a calculation: each finding is an
+// item that points at the input it concerns.
+#include "PileData.h"
+#include "PileWindows.h"
+#include "PlauCtrlV2.h"
+#include "Routines.h"
+#include "TXL.h"
+
+namespace {
+void* PageGrid(CPileDlg* dlg, pile::PageGrid grid) {
+  if (!dlg) return nullptr;
+  pile::PilePageGrids* grids = pile::GetPilePageGrids();
+  return grids ? grids->GetPageGrid(dlg, grid) : nullptr;
+}
+}  // namespace
+
+int CPileData::CheckPlausibility(std::vector<std::string>* /*messages*/, int /*flag*/) { return 1; }
+
+bool CPileData::CheckPlausibilityV2(CPlauCtrlV2* items, int /*flag*/) {
+  // Without a container the findings still decide the answer.
+  CPlauCtrlV2 local;
+  CPlauCtrlV2& plau = items ? *items : local;
+  plau.Clear();
+  plau.m_pDialog = m_pInputDlg;
+  pile::PilePageGrids* grids = pile::GetPilePageGrids();
+  plau.m_pTab = (m_pInputDlg && grids) ? grids->GetTabCtrl(m_pInputDlg) : nullptr;
+
+  if (m_Geometry.mitberme != 0 && m_Geometry.berme_neigung < m_Geometry.gela_neigung) {
+    plau.AddItem(CPlauCtrlV2::kError,
+                 pile::Translate("fermo_i_pile", "PileData",
+                                 "Die Bermenneigung darf nicht geringer als die Geländeneigung sein"),
+                 2, PageGrid(m_pInputDlg, pile::PageGrid::Terrain), 5, 2);
+  }
+
+  if (pile::IsVariant(m_strModuleName, "G3") && m_Material.anker.typ == 0 &&
+      m_Geometry.ankerlaenge < m_Material.anker.lv) {
+    const std::string text = "Die Länge des Verpresskörpers (" + FormatDouble(m_Material.anker.lv.GetValue(), 2) +
+                             " m) kann nicht größer als die eigentliche Ankerlänge (" +
+                             FormatDouble(m_Geometry.ankerlaenge.GetValue(), 2) + " m) sein.";
+    plau.AddItem(CPlauCtrlV2::kError, pile::Translate("fermo_i_pile", "PileData", text.c_str()), 2,
+                 PageGrid(m_pInputDlg, pile::PageGrid::Anchor), 3, 2);
+  }
+
+  return plau.GetErrorCount() == 0;
+}

@@ -1,0 +1,346 @@
+// The calculation run: staleness from fingerprints, the plausibility check,
+// the solver and report libraries, the output file, and the operations that
+// calculate and then export, show or open the output.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+#include <fmt/format.h>
+#include <fmt/printf.h>
+
+#include "BaseData.h"
+#include "CalcDll.h"
+#include "Choice.h"
+#include "FingerPrint.h"
+#include "Folders.h"
+#include "PathEdge.h"
+#include "PlauCtrlV2.h"
+#include "PositionWindows.h"
+#include "ProgDB.h"
+#include "ReportOutput.h"
+#include "TXL.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kInputFingerprint = "input_fingerprint";
+constexpr const char* kOutputFingerprint = "output_fingerprint";
+
+std::string Tr(const char* text) { return pile::Translate("fermo_i_common", "BaseData", text); }
+
+int Setting(const char* name) {
+  int value = 0;
+  g_RegSettings().GetInt("", name, &value, 0);
+  return value;
+}
+
+TD_HANDLE FindOrAdd(TD_HANDLE parent, const char* name) {
+  const TD_HANDLE found = TREEDOC_FindFirstChild(parent, name);
+  return found ? found : TREEDOC_AddChildElement(parent, name);
+}
+
+TD_HANDLE Info(TD_HANDLE doc) { return TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "info"); }
+
+CFingerPrint Stored(TD_HANDLE doc, const char* name) {
+  CFingerPrint fp;
+  const TD_HANDLE info = Info(doc);
+  if (info && TREEDOC_GetBinDataLength(info, name) == sizeof fp.m_data)
+    TREEDOC_GetBinData(info, name, fp.m_data, sizeof fp.m_data);
+  return fp;
+}
+
+void Store(TD_HANDLE info, const char* name, const CFingerPrint& fp) {
+  if (info) TREEDOC_SetBinData(info, name, sizeof fp.m_data, fp.m_data, 0);
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(pile::FromStoredPath(path), ec);
+}
+
+void RemoveFile(const std::string& path) {
+  std::error_code ec;
+  if (!path.empty()) fs::remove(pile::FromStoredPath(path), ec);
+}
+
+// Whether another program holds the file so that it cannot be written.
+bool CanAppend(const std::string& path) {
+  const int fd = ::open(pile::FromStoredPath(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// A temporary file that belongs to the document: beside it, or in the
+// temporary folder for a document without a file name.
+std::string TemporaryFileFor(TD_HANDLE doc, const char* extension) {
+  const std::string name = TREEDOC_GetCompleteFileName(doc);
+  if (!name.empty()) return pile::OutputFileFor(name, extension);
+  static std::atomic<unsigned> counter{0};
+  return (fs::path(GetTempDir()) / fmt::format("pile-{}-{}{}", ::getpid(), ++counter, extension)).string();
+}
+
+}  // namespace
+
+// --- The run -------------------------------------------------------------------
+
+RecalcStatus* CBaseData::Recalc(RecalcStatus* status, int bOutput, int bRedraw) {
+  RecalcStatus s{0, 1, 0, 0};
+  if (!m_bRecalcBusy) {
+    m_bRecalcBusy = 1;
+    try {
+      RunCalculation(s, bOutput, bRedraw);
+    } catch (const std::exception& e) {
+      s = RecalcStatus{0, 1, 0, 0};
+      TREEDOC_DeleteAllElements(TREEDOC_GetRootElement(m_hDoc), "rtfFiles");
+      pile::choice::Log(fmt::format("Berechnung abgebrochen: {}", e.what()));
+    } catch (...) {
+      s = RecalcStatus{0, 1, 0, 0};
+      TREEDOC_DeleteAllElements(TREEDOC_GetRootElement(m_hDoc), "rtfFiles");
+      pile::choice::Log("Berechnung abgebrochen: unbekannter Fehler");
+    }
+    m_bRecalcBusy = 0;
+  }
+  if (status) *status = s;
+  return status;
+}
+
+void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
+  if (!m_hDoc) return;
+  const int saveAlways = Setting("bSaveAlways");
+  WriteData(m_hDoc);
+
+  const ProgInfo* prog = GetProgDB().FindProgram(m_strProgName, m_strModuleName);
+  if (!prog) {
+    std::string text;
+    try {
+      text = fmt::sprintf(Tr("Unbekannte Programm-Kennung %s/%s"), m_strProgName, m_strModuleName);
+    } catch (const fmt::format_error&) {
+      text = fmt::sprintf("Unbekannte Programm-Kennung %s/%s", m_strProgName, m_strModuleName);
+    }
+    pile::choice::MessageBox(text, "", pile::choice::MB_OK);
+    s = RecalcStatus{0, 0, 0, 0};
+    return;
+  }
+  const std::string calcDLLName = prog->calcDLLName, calcProcName = prog->calcProcName;
+  const std::string rtfDLLName = prog->rtfDLLName, rtfProcName = prog->rtfProcName;
+  const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
+  const std::string outputFile = GetOutputFileName();
+
+  bool stale = IsResultOutdated() != 0;
+  bool outputStale = false;
+  if (bOutput) outputStale = stale || !IsFile(outputFile) || IsOutputOutdated();
+  if (rtfDLLName.empty() && rtfProcName.empty()) stale = stale || outputStale;
+  if (outputStale) {
+    m_LKData.WriteProtocols();
+    StoreVarDefRtf();
+  }
+
+  bool allowed = false;
+  int calculated = 0, noResult = 0, cancelled = 0;
+  if (stale) {
+    if (saveAlways) TREEDOC_SaveDoc(m_hDoc);
+    std::vector<std::string> messages;
+    if (m_bPlauV2) {
+      CPlauCtrlV2 items;
+      allowed = CheckPlausibilityV2(&items, 0);
+      if (!allowed || items.GetWarningCount() > 0) {
+        CPlauCtrlV2::CPlauDlg dlg;
+        dlg.SetPlauCtrl(&items);
+        const int answer = dlg.DoModal();
+        if (answer == pile::choice::IDOK) {
+          items.JumpToItem(dlg.GetSelectedItem());
+          allowed = false;
+        } else if (answer != CPlauCtrlV2::CPlauDlg::kStartCalculation) {
+          // Escape or the close box end the dialog like "Abbrechen": only
+          // "Berechnung starten" lets the solver run.
+          cancelled = answer == pile::choice::IDCANCEL ? 1 : 0;
+          allowed = false;
+        }
+        ClearInputFingerprint();
+      }
+    } else {
+      allowed = CheckPlausibility(&messages, 0) != 0;
+    }
+
+    if (allowed) {
+      // Only now is it known that a new output follows.
+      if (outputStale) RemoveFile(outputFile);
+      CCalcDLL solver(calcDLLName, calcProcName);
+      TREEDOC_DeleteAllElements(root, "result");
+      TREEDOC_DeleteAllElements(root, "results");
+      TREEDOC_DeleteAllElements(root, "exports");
+      solver.Calc(m_hDoc, bOutput && rtfDLLName.empty() ? 1 : 0);
+      TD_HANDLE r = TREEDOC_FindFirstChild(root, "result");
+      if (!r) r = TREEDOC_FindFirstChild(root, "results");
+      if (!r) {
+        noResult = 1;
+      } else {
+        calculated = TREEDOC_GetIntWithDefault(r, "abbruch", 0, 0) == 0 ? 1 : 0;
+      }
+      // An aborted or empty run leaves the results stale, so the next run
+      // tries again.
+      if (calculated)
+        StoreInputFingerprint();
+      else
+        ClearInputFingerprint();
+    } else {
+      // Nothing was calculated: the report stays as it is, and the report
+      // library is not run on the old results.
+      outputStale = false;
+      if (!m_bPlauV2) {
+        if (!messages.empty()) {
+          CPlausibilitaetDlg dlg;
+          dlg.SetMessages(messages);
+          dlg.DoModal();
+        }
+        ClearInputFingerprint();
+      }
+    }
+  }
+
+  if (outputStale && !rtfDLLName.empty() && !rtfProcName.empty()) {
+    RemoveFile(outputFile);
+    CCalcDLL report(rtfDLLName, rtfProcName);
+    report.Calc(m_hDoc, 1);
+  }
+  if (bOutput)
+    StoreOutputFingerprint();
+  else if (stale)
+    ClearOutputFingerprint();
+
+  ReadResults(m_hDoc);
+  if (!bOutput && bRedraw) DrawSystem2D(0);
+  TREEDOC_DeleteAllElements(root, "rtfFiles");
+  if (saveAlways) TREEDOC_SaveDoc(m_hDoc);
+  s = RecalcStatus{calculated, allowed ? 1 : 0, noResult, cancelled};
+}
+
+// --- Around the run --------------------------------------------------------------
+
+void CBaseData::CalcAndExport() {
+  m_VarDef.UpdateImportedValues();
+  UpdateVariables();
+  RecalcStatus status;
+  Recalc(&status, 1, 1);
+  const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
+  const TD_HANDLE input = TREEDOC_FindFirstChild(root, "input");
+  if (!root || !input) return;
+  const TD_HANDLE exports = FindOrAdd(root, "exports");
+  m_VarDef.WriteExports(exports);
+  if (m_eTxtData.GetRtfBuffer().GetBlockCount() == 1) m_eTxtData.WriteData(FindOrAdd(input, "eTXT"), exports);
+}
+
+void CBaseData::ShowOutput(void* view) {
+  pile::PositionWindows* windows = pile::GetPositionWindows();
+  if (!windows || !windows->IsWindow(view)) return;
+  RecalcStatus status;
+  Recalc(&status, 1, 1);
+  const std::string output = GetOutputFileName();
+  if (IsFile(output))
+    LoadRichTextFile(view, output);
+  else
+    CRichText::SetText(view, Tr("\n\nAusgabedatei nicht vorhanden!"));
+}
+
+void CBaseData::OpenOutput() {
+  RecalcStatus status;
+  Recalc(&status, 1, 1);
+  const std::string output = GetOutputFileName();
+  if (IsFile(output)) OpenOutputDocument(output);
+}
+
+void CBaseData::RecalcAndOpenOutput() {
+  ClearInputFingerprint();
+  OpenOutput();
+}
+
+// --- Fingerprints --------------------------------------------------------------
+
+void CBaseData::ClearInputFingerprint() { Store(Info(m_hDoc), kInputFingerprint, CFingerPrint()); }
+
+void CBaseData::StoreInputFingerprint() {
+  const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
+  if (!root) return;
+  CFingerPrint fp;
+  GetInputFingerprint(&fp);
+  Store(FindOrAdd(root, "info"), kInputFingerprint, fp);
+}
+
+void CBaseData::GetInputFingerprint(CFingerPrint* out) const {
+  if (!out) return;
+  *out = CFingerPrint();
+  TREEDOC_GetFingerPrint(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(m_hDoc), "input"), out->m_data);
+}
+
+int CBaseData::IsResultOutdated() const {
+  if (!TREEDOC_FindFirstChild(TREEDOC_GetRootElement(m_hDoc), "result")) return 1;
+  CFingerPrint current;
+  GetInputFingerprint(&current);
+  return Stored(m_hDoc, kInputFingerprint) != current ? 1 : 0;
+}
+
+void CBaseData::GetOutputFileFingerprint(CFingerPrint* out) const {
+  if (!out) return;
+  *out = CFingerPrint();
+  const std::string output = GetOutputFileName();
+  if (!output.empty()) TREEDOC_GetFingerPrintOfFile(output.c_str(), out->m_data);
+}
+
+int CBaseData::IsOutputOutdated() const {
+  CFingerPrint current;
+  GetOutputFileFingerprint(&current);
+  return Stored(m_hDoc, kOutputFingerprint) != current ? 1 : 0;
+}
+
+void CBaseData::StoreOutputFingerprint() {
+  CFingerPrint fp;
+  const std::string output = GetOutputFileName();
+  if (IsFile(output) && CanAppend(output)) GetOutputFileFingerprint(&fp);
+  Store(Info(m_hDoc), kOutputFingerprint, fp);
+}
+
+void CBaseData::ClearOutputFingerprint() { Store(Info(m_hDoc), kOutputFingerprint, CFingerPrint()); }
+
+std::string CBaseData::GetOutputFileName() const {
+  const std::string name = TREEDOC_GetCompleteFileName(m_hDoc);
+  return name.empty() ? std::string() : pile::OutputFileFor(name, ".rtf");
+}
+
+bool CBaseData::HasCurrentResult() const {
+  const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(m_hDoc), "result");
+  if (!result || TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) != 0) return false;
+  CFingerPrint current;
+  GetInputFingerprint(&current);
+  return !current.IsZero() && Stored(m_hDoc, kInputFingerprint) == current;
+}
+
+// --- The preface of the report ------------------------------------------------
+
+void CBaseData::StoreVarDefRtf() {
+  if (m_strProgName == "eTXT") return;
+  const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
+  if (!root) return;
+  if (Setting("beTXT") && m_strProgName != "FLEX") {
+    if (m_eTxtData.IsEmpty() || m_eTxtData.GetRtfBuffer().GetBlockCount() != 1) return;
+    const int code = m_eTxtData.Calculate(&m_eTxtData.GetRtfBuffer(), 0xFF0D07, &m_eTxtData, -1);
+    const std::string temp = TemporaryFileFor(m_hDoc, ".tmp.rtf");
+    if (code <= 9) {
+      m_eTxtData.ExportRtf(temp, code, m_nPage, 0, &m_eTxtData.GetRtfBuffer());
+      TREEDOC_StoreFileInAttr(FindOrAdd(root, "rtfFiles"), "vardef", temp.c_str(), 1);
+    } else {
+      TREEDOC_DeleteAttr(TREEDOC_FindFirstChild(root, "rtfFiles"), "vardef");
+    }
+    RemoveFile(temp);
+    return;
+  }
+  if (m_VarDef.GetCount() == 0) return;
+  const std::string temp = TemporaryFileFor(m_hDoc, ".tmp.rtf");
+  m_VarDef.WriteRtf(temp, 0);
+  TREEDOC_StoreFileInAttr(FindOrAdd(root, "rtfFiles"), "vardef", temp.c_str(), 1);
+  RemoveFile(temp);
+}

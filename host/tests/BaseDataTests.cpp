@@ -1,0 +1,172 @@
+// The position data base: defaults, variables, colours, the start page,
+// annotations and the highlighting of sketch elements.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "BaseTestPosition.h"
+#include "PositionWindows.h"
+#include "Settings.h"
+
+using pile::test::TestPosition;
+
+namespace {
+
+TEST(BaseDataTest, NewPositionAndDefaults) {
+  TestPosition pos;
+  EXPECT_EQ(pos.m_nResultCode, -1);
+  EXPECT_EQ(pos.m_nPage, 1);
+  EXPECT_EQ(pos.m_nDrawnResultCode, -1);
+  EXPECT_EQ(pos.m_hDoc, 0u);
+  EXPECT_EQ(pos.m_VarDef.GetReport(), &pos.m_eTxtData);
+  EXPECT_EQ(pos.m_eTxtData.GetOwner(), &pos);
+  EXPECT_EQ(pos.m_LKData.GetOwner(), &pos);
+  EXPECT_EQ(pos.m_eTxtData.IsEmpty(), 1);
+
+  CVarDef::Entry e;
+  e.name = "h";
+  e.value = CDouble(1.0);
+  pos.m_VarDef.AddEntry(e);
+  pos.m_nResultCode = 0x100;
+  pos.m_strResultMessage = "alt";
+  pos.m_nPage = 4;
+  pos.m_strFreeText = "frei";
+  pos.m_strComment = "bleibt";
+  pos.SetDefaults();
+  EXPECT_EQ(pos.m_nResultCode, -1);
+  EXPECT_EQ(pos.m_strResultMessage, "");
+  EXPECT_EQ(pos.m_VarDef.GetCount(), 0);
+  EXPECT_EQ(pos.m_nPage, 1);
+  EXPECT_EQ(pos.m_strFreeText, "");
+  EXPECT_EQ(pos.m_strComment, "bleibt");
+  EXPECT_EQ(pos.m_Parser.GetParent(), &g_Parser);
+}
+
+TEST(BaseDataTest, UpdateVariablesPublishesTheDefinitions) {
+  TestPosition pos;
+  pos.SetDefaults();
+  CVarDef::Entry a;
+  a.name = "h";
+  a.description = "Höhe";
+  a.unit = "m";
+  a.value = CDouble(2.0);
+  pos.m_VarDef.AddEntry(a);
+  CVarDef::Entry b;
+  b.name = "Geometrie\\b";
+  b.value = CDouble("h*3");
+  pos.m_VarDef.AddEntry(b);
+  pos.m_Parser.SetVariable("alt", "", "", 1.0);
+  pos.UpdateVariables();
+  EXPECT_EQ(pos.m_Parser.FindVariable("alt"), nullptr);
+  ASSERT_NE(pos.m_Parser.FindVariable("b"), nullptr);
+  EXPECT_DOUBLE_EQ(pos.m_Parser.FindVariable("b")->value, 6.0);
+  CDouble v("b+h");
+  v.SetParser(&pos.m_Parser);
+  EXPECT_DOUBLE_EQ(v.GetValue(), 8.0);
+}
+
+TEST(BaseDataTest, LastRefreshWinsTheSharedColours) {
+  TestPosition a;
+  g_RegSettings().SetInt("", "rgb4", 0x112233);
+  TestPosition b;
+  EXPECT_EQ(g_SchemeColors[10], 0x112233u);
+  EXPECT_EQ(a.m_ColorScheme[10], 0xFF5A5Au);
+  a.UpdateColorScheme();
+  EXPECT_EQ(a.m_ColorScheme[10], 0x112233u);
+  g_RegSettings().SetInt("", "rgb4", 0x445566);
+  a.UpdateColorScheme();
+  EXPECT_EQ(g_SchemeColors[10], 0x445566u);
+  EXPECT_EQ(b.m_ColorScheme[10], 0x112233u);
+}
+
+TEST(BaseDataTest, StartPage) {
+  TestPosition pos;
+  const TD_HANDLE doc = TREEDOC_CreateDoc("");
+  pos.m_hDoc = doc;
+  const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  TREEDOC_SetInt(root, "bJustLoaded", 1);
+  pos.SetCurrentTab(4);
+  EXPECT_EQ(pos.GetStartTab(2), 2);  // just loaded: the default page, the mark goes
+  EXPECT_FALSE(TREEDOC_HasAttr(root, "bJustLoaded"));
+  EXPECT_EQ(pos.GetStartTab(2), 4);  // then the page remembered for the document
+  pos.m_hDoc = TREEDOC_CreateDoc("");
+  EXPECT_EQ(pos.GetStartTab(2), 2);  // another document: nothing remembered
+
+  pos.m_hDoc = doc;
+  TREEDOC_SetInt(root, "bJustLoaded", 1);
+  g_RegSettings().SetInt("", "bAlwayseTxtTab", 1);
+  EXPECT_EQ(pos.GetStartTab(2), 0);
+  EXPECT_TRUE(TREEDOC_HasAttr(root, "bJustLoaded"));
+  g_RegSettings().SetInt("", "bAlwayseTxtTab", 0);
+  TREEDOC_CloseDoc(doc);
+}
+
+TEST(BaseDataTest, Annotations) {
+  TestPosition pos;
+  pos.SetAnnotation(1, "Einstellungen prüfen");
+  std::string text = "x";
+  pos.GetAnnotation(1, &text);
+  EXPECT_EQ(text, "Einstellungen prüfen");
+  pos.GetAnnotation(7, &text);
+  EXPECT_EQ(text, "");
+  pos.SetAnnotation(7, "nirgends");
+  EXPECT_EQ(pos.m_Annotations.size(), 2u);
+  pos.InitAnnotations({{5, "resu", "a"}});
+  ASSERT_EQ(pos.m_Annotations.size(), 1u);
+  EXPECT_EQ(pos.m_Annotations[0].key, "resu");
+}
+
+TEST(BaseDataTest, PrefaceTitleAndPresence) {
+  TestPosition pos;
+  EXPECT_EQ(pos.GetVarDefTabTitle(), "Vortexttabelle");
+  EXPECT_EQ(pos.HasVortext(), 0);
+  CVarDef::Entry e;
+  e.name = "h";
+  pos.m_VarDef.AddEntry(e);
+  EXPECT_EQ(pos.HasVortext(), 1);
+  g_RegSettings().SetInt("", "beTXT", 1);
+  EXPECT_EQ(pos.GetVarDefTabTitle(), "eTXT Vortext");
+  EXPECT_EQ(pos.HasVortext(), 0);  // the report is empty
+  const TD_HANDLE doc = TREEDOC_CreateDoc("");
+  pos.m_eTxtData.ReadData(TREEDOC_AddChildElement(TREEDOC_GetRootElement(doc), "eTXT"));
+  EXPECT_EQ(pos.HasVortext(), 1);
+  g_RegSettings().SetInt("", "beTXT", 0);
+  TREEDOC_CloseDoc(doc);
+}
+
+class StyleRecorder : public pile::PositionWindows {
+ public:
+  bool IsWindow(void*) override { return false; }
+  void SelectTab(void*, int) override {}
+  void GotoCell(void*, int, pile::PageGrid, int, int) override {}
+  void RestorePerspective3D(void*) override {}
+  void SetElementStyle(CPlotCanvas2D*, int element, int colour, int line, int fill) override {
+    calls.push_back({element, colour, line, fill});
+  }
+  void SaveAsMetafile(CPlotCanvas2D*, const std::string&) override {}
+  void SaveAsBitmap(CPlotCanvas3D*, const std::string&) override {}
+  std::vector<std::array<int, 4>> calls;
+};
+
+TEST(BaseDataTest, HighlightRestoresThePreviousElement) {
+  StyleRecorder rec;
+  pile::SetPositionWindows(&rec);
+  TestPosition pos;
+  auto* canvas = reinterpret_cast<CPlotCanvas2D*>(&rec);
+  pos.HighlightGraphItem(nullptr, 3, false, 0x111111);  // no control: nothing
+  EXPECT_TRUE(rec.calls.empty());
+  pos.HighlightGraphItem(canvas, 3, false, 0xC04040);
+  pos.HighlightGraphItem(canvas, 3, true, 0xC04040);
+  pos.HighlightGraphItem(canvas, 0, false, 0);
+  pile::SetPositionWindows(nullptr);
+  const std::vector<std::array<int, 4>> expected = {
+      {3, 0x4040C0, 1, 3},                    // highlighted
+      {3, 0xC04040, 0, 3}, {3, 0x4040C0, 1, 0},  // restored, then highlighted filled
+      {3, 0xC04040, 0, 0},                    // element 0 only restores
+  };
+  EXPECT_EQ(rec.calls, expected);
+  EXPECT_EQ(pos.m_nHighlightItem, 3);
+  EXPECT_TRUE(pos.m_bHighlightFlag);
+}
+
+}  // namespace

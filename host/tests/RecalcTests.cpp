@@ -1,0 +1,485 @@
+// The calculation run: staleness, the solver and report libraries, the
+// output file, the plausibility dialog and the failures of a run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "BaseTestPosition.h"
+#include "FingerPrint.h"
+#include "PositionWindows.h"
+#include "ReportOutput.h"
+#include "Settings.h"
+
+namespace fs = std::filesystem;
+
+// How a status reads in a failure message.
+static void PrintTo(const RecalcStatus& s, std::ostream* os) {
+  *os << "{" << s.bCalculated << ", " << s.bAllowed << ", " << s.bNoResult << ", " << s.bCancelled << "}";
+}
+
+using pile::choice::IDCANCEL;
+using pile::choice::IDOK;
+using pile::test::Choices;
+using pile::test::RootInt;
+using pile::test::TestPosition;
+
+namespace {
+
+constexpr int kStart = CPlauCtrlV2::CPlauDlg::kStartCalculation;
+
+// A position of the test program with its document "Wand 1.kvx" in the
+// test's folder; the program database is read after the program is
+// installed.
+class RecalcTest : public ::testing::Test {
+ protected:
+  void Install(bool withReport) {
+    pile::test::InstallTestProgram(withReport);
+    db = std::make_unique<CProgDB>();
+    pos.SetProgDB(db.get());
+    docPath = pile::test::TempBase() / "Wand 1.kvx";
+    doc = TREEDOC_CreateDoc(docPath.c_str());
+    pos.m_hDoc = doc;
+  }
+  void TearDown() override {
+    if (doc) TREEDOC_CloseDoc(doc);
+  }
+  RecalcStatus Run(int bOutput, int bRedraw = 0) {
+    RecalcStatus s;
+    EXPECT_EQ(pos.Recalc(&s, bOutput, bRedraw), &s);
+    return s;
+  }
+  int SolverCalls() const { return RootInt(doc, "testSolverCalls"); }
+  int ReportCalls() const { return RootInt(doc, "testReportCalls"); }
+  fs::path Output() const { return pile::test::TempBase() / "Wand 1.rtf"; }
+
+  std::unique_ptr<CProgDB> db;
+  TestPosition pos;
+  fs::path docPath;
+  TD_HANDLE doc = 0;
+};
+
+TEST_F(RecalcTest, UnchangedInputDoesNotCallTheSolverAgain) {
+  Install(false);
+  EXPECT_EQ(Run(0), (RecalcStatus{1, 1, 0, 0}));
+  EXPECT_EQ(SolverCalls(), 1);
+  EXPECT_EQ(RootInt(doc, "testSolverFlag"), 0);
+  EXPECT_TRUE(pos.HasCurrentResult());
+  EXPECT_EQ(pos.m_strResultMessage, "Berechnung erfolgreich");
+  ASSERT_EQ(pos.m_Results.size(), 1u);
+
+  // Current: no solver call, the results are read again.
+  pos.m_Results.clear();
+  EXPECT_EQ(Run(0), (RecalcStatus{0, 0, 0, 0}));
+  EXPECT_EQ(SolverCalls(), 1);
+  EXPECT_EQ(pos.m_Results.size(), 1u);
+  EXPECT_TRUE(pos.HasCurrentResult());
+
+  // A changed input calculates again.
+  pos.value = 2.0;
+  pos.WriteData(doc);
+  EXPECT_FALSE(pos.HasCurrentResult());
+  EXPECT_EQ(Run(0), (RecalcStatus{1, 1, 0, 0}));
+  EXPECT_EQ(SolverCalls(), 2);
+  EXPECT_TRUE(pos.HasCurrentResult());
+}
+
+TEST_F(RecalcTest, ReportLibraryWritesTheOutputAndRunsAloneWhenOnlyItIsStale) {
+  Install(true);
+  EXPECT_EQ(Run(1), (RecalcStatus{1, 1, 0, 0}));
+  EXPECT_EQ(SolverCalls(), 1);
+  EXPECT_EQ(RootInt(doc, "testSolverFlag"), 0);  // the report library writes the output
+  EXPECT_EQ(ReportCalls(), 1);
+  EXPECT_EQ(RootInt(doc, "testReportFlag"), 1);
+  EXPECT_EQ(pile::test::ReadFile(Output()), "{\\rtf1 report}");
+  EXPECT_FALSE(pos.IsOutputOutdated());
+
+  EXPECT_EQ(Run(1), (RecalcStatus{0, 0, 0, 0}));
+  EXPECT_EQ(SolverCalls(), 1);
+  EXPECT_EQ(ReportCalls(), 1);
+
+  // The report deleted by hand: only the report routine runs.
+  fs::remove(Output());
+  EXPECT_EQ(Run(1), (RecalcStatus{0, 0, 0, 0}));
+  EXPECT_EQ(SolverCalls(), 1);
+  EXPECT_EQ(ReportCalls(), 2);
+  EXPECT_TRUE(fs::exists(Output()));
+
+  // The report changed by hand counts as stale too.
+  pile::test::WriteFile(Output(), "{\\rtf1 edited}");
+  Run(1);
+  EXPECT_EQ(ReportCalls(), 3);
+  EXPECT_EQ(pile::test::ReadFile(Output()), "{\\rtf1 report}");
+}
+
+TEST_F(RecalcTest, WithoutReportLibraryTheSolverWritesTheOutput) {
+  Install(false);
+  EXPECT_EQ(Run(1), (RecalcStatus{1, 1, 0, 0}));
+  EXPECT_EQ(RootInt(doc, "testSolverFlag"), 1);
+  EXPECT_EQ(pile::test::ReadFile(Output()), "{\\rtf1 solver}");
+  EXPECT_EQ(Run(1), (RecalcStatus{0, 0, 0, 0}));
+  EXPECT_EQ(SolverCalls(), 1);
+  fs::remove(Output());
+  EXPECT_EQ(Run(1), (RecalcStatus{1, 1, 0, 0}));
+  EXPECT_EQ(SolverCalls(), 2);
+  EXPECT_TRUE(fs::exists(Output()));
+  // A run without output after a stale one clears the output fingerprint.
+  pos.value = 3.0;
+  Run(0);
+  TD_HANDLE info = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "info");
+  unsigned char fp[16] = {1};
+  ASSERT_EQ(TREEDOC_GetBinData(info, "output_fingerprint", fp, 16), 16);
+  for (unsigned char b : fp) EXPECT_EQ(b, 0);
+}
+
+TEST_F(RecalcTest, AnAbortedRunIsTriedAgain) {
+  Install(false);
+  pos.mode = "abort";
+  EXPECT_EQ(Run(0), (RecalcStatus{0, 1, 0, 0}));
+  EXPECT_FALSE(pos.HasCurrentResult());
+  EXPECT_TRUE(pos.IsResultOutdated());
+  EXPECT_EQ(pos.m_strResultMessage, "Abbruch: Eingabe unvollständig");
+  EXPECT_EQ(Run(0), (RecalcStatus{0, 1, 0, 0}));
+  EXPECT_EQ(SolverCalls(), 2);
+  pos.mode = "ok";
+  EXPECT_EQ(Run(0), (RecalcStatus{1, 1, 0, 0}));
+  EXPECT_TRUE(pos.HasCurrentResult());
+}
+
+TEST_F(RecalcTest, MissingOrMisnamedResults) {
+  Install(false);
+  pos.mode = "none";
+  EXPECT_EQ(Run(0), (RecalcStatus{0, 1, 1, 0}));
+  EXPECT_EQ(Run(0), (RecalcStatus{0, 1, 1, 0}));
+  EXPECT_EQ(SolverCalls(), 2);
+  // "results" counts as calculated, but is not read and the next run
+  // calculates again.
+  pos.mode = "results";
+  EXPECT_EQ(Run(0), (RecalcStatus{1, 1, 0, 0}));
+  EXPECT_TRUE(pos.m_Results.empty());
+  EXPECT_FALSE(pos.HasCurrentResult());
+  Run(0);
+  EXPECT_EQ(SolverCalls(), 4);
+}
+
+TEST_F(RecalcTest, PlausibilityAnswers) {
+  Install(false);
+  struct Case {
+    const char* name;
+    std::vector<std::string> warnings, errors;
+    int answer;
+    RecalcStatus status;
+    int solverCalls;
+  };
+  const Case cases[] = {
+      {"warnings, Berechnung starten", {"Neigung groß"}, {}, kStart, {1, 1, 0, 0}, 1},
+      // Escape or the close box with warnings only: nothing is calculated.
+      {"warnings, Escape", {"Neigung groß"}, {}, IDCANCEL, {0, 0, 0, 1}, 0},
+      {"errors, Abbrechen", {}, {"Schichtdicke fehlt"}, IDCANCEL, {0, 0, 0, 1}, 0},
+      {"errors, Berechnung starten", {"Neigung groß"}, {"Schichtdicke fehlt"}, kStart, {0, 0, 0, 0}, 0},
+      {"errors, Zum Eingabefeld springen", {}, {"Schichtdicke fehlt"}, IDOK, {0, 0, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TREEDOC_SetInt(TREEDOC_GetRootElement(doc), "testSolverCalls", 0);
+    pos.value += 1.0;
+    pos.warnings = c.warnings;
+    pos.errors = c.errors;
+    Choices().Expect(c.warnings.empty() ? c.errors[0] : c.warnings[0], c.answer);
+    EXPECT_EQ(Run(0), c.status);
+    EXPECT_EQ(SolverCalls(), c.solverCalls);
+    EXPECT_EQ(Choices().Asked().back().dialog, "CPlauDlg");
+    // After the dialog the stored input fingerprint is cleared (unless the
+    // solver ran afterwards).
+    EXPECT_EQ(pos.HasCurrentResult(), c.solverCalls == 1);
+  }
+}
+
+TEST_F(RecalcTest, WithoutUserWarningsCalculateAndErrorsRefuse) {
+  Install(false);
+  pile::choice::Handler* old = pile::choice::SetHandler(nullptr);
+  pile::test::LogCatcher log;
+  pos.warnings = {"Neigung groß"};
+  EXPECT_EQ(Run(0), (RecalcStatus{1, 1, 0, 0}));
+  EXPECT_TRUE(log.Contains("Neigung groß"));
+  pos.errors = {"Schichtdicke fehlt"};
+  pos.value = 5.0;
+  EXPECT_EQ(Run(0), (RecalcStatus{0, 0, 0, 1}));
+  EXPECT_EQ(SolverCalls(), 1);
+  pile::choice::SetHandler(old);
+}
+
+class JumpRecorder : public pile::PlauWindows {
+ public:
+  void JumpToItem(void*, void*, const CPlauCtrlV2::CPlauItem& item) override { jumped.push_back(item.text); }
+  std::vector<std::string> jumped;
+};
+
+TEST_F(RecalcTest, JumpToTheChosenItem) {
+  Install(false);
+  JumpRecorder recorder;
+  pile::SetPlauWindows(&recorder);
+  pos.errors = {"Schichtdicke fehlt"};
+  Choices().Expect("Schichtdicke fehlt", IDOK);
+  EXPECT_EQ(Run(0), (RecalcStatus{0, 0, 0, 0}));
+  pile::SetPlauWindows(nullptr);
+  EXPECT_EQ(recorder.jumped, std::vector<std::string>{"Schichtdicke fehlt"});
+}
+
+TEST_F(RecalcTest, RefusedRunKeepsTheOldReportAndRunsNoReport) {
+  Install(true);
+  EXPECT_EQ(Run(1), (RecalcStatus{1, 1, 0, 0}));
+  ASSERT_EQ(ReportCalls(), 1);
+  pos.value = 7.0;
+  pos.errors = {"Schichtdicke fehlt"};
+  Choices().Expect("Schichtdicke fehlt", IDCANCEL);
+  EXPECT_EQ(Run(1), (RecalcStatus{0, 0, 0, 1}));
+  EXPECT_EQ(SolverCalls(), 1);
+  EXPECT_EQ(ReportCalls(), 1);
+  EXPECT_EQ(pile::test::ReadFile(Output()), "{\\rtf1 report}");
+  EXPECT_TRUE(pos.IsResultOutdated());
+  // Once allowed, the run calculates and the report is made anew.
+  pos.errors.clear();
+  EXPECT_EQ(Run(1), (RecalcStatus{1, 1, 0, 0}));
+  EXPECT_EQ(ReportCalls(), 2);
+}
+
+TEST_F(RecalcTest, MessageCheckRefusesAndShowsTheMessages) {
+  Install(false);
+  pos.m_bPlauV2 = false;
+  pos.plainMessages = {"Bodenschicht fehlt"};
+  Choices().Expect("Bodenschicht fehlt", IDOK);
+  EXPECT_EQ(Run(0), (RecalcStatus{0, 0, 0, 0}));
+  EXPECT_EQ(Choices().Asked().back().dialog, "CPlausibilitaetDlg");
+  EXPECT_EQ(SolverCalls(), 0);
+  pos.plainMessages.clear();
+  EXPECT_EQ(Run(0), (RecalcStatus{1, 1, 0, 0}));
+}
+
+TEST_F(RecalcTest, UnknownProgramBusyAndNoDocument) {
+  Install(false);
+  pos.m_strModuleName = "T9";
+  Choices().Expect("Unbekannte Programm-Kennung TEST/T9", IDOK);
+  EXPECT_EQ(Run(0), (RecalcStatus{0, 0, 0, 0}));
+  EXPECT_EQ(pos.m_bRecalcBusy, 0);
+
+  pos.m_strModuleName = "T1";
+  pos.m_bRecalcBusy = 1;
+  unsigned char before[16], after[16];
+  TREEDOC_GetFingerPrint(TREEDOC_GetRootElement(doc), before);
+  EXPECT_EQ(Run(1), (RecalcStatus{0, 1, 0, 0}));
+  TREEDOC_GetFingerPrint(TREEDOC_GetRootElement(doc), after);
+  EXPECT_EQ(std::memcmp(before, after, 16), 0);
+  EXPECT_EQ(pos.m_bRecalcBusy, 1);
+
+  pos.m_bRecalcBusy = 0;
+  pos.m_hDoc = 0;
+  EXPECT_EQ(Run(1), (RecalcStatus{0, 1, 0, 0}));
+  EXPECT_EQ(pos.m_bRecalcBusy, 0);
+}
+
+TEST_F(RecalcTest, ExceptionLeavesNoReportInsertsAndIsLogged) {
+  Install(false);
+  CVarDef::Entry e;
+  e.name = "h";
+  e.description = "Höhe";
+  e.value = CDouble(2.0);
+  pos.m_VarDef.AddEntry(e);
+  pos.throwInCheck = true;
+  pile::test::LogCatcher log;
+  EXPECT_EQ(Run(1), (RecalcStatus{0, 1, 0, 0}));
+  EXPECT_EQ(pos.m_bRecalcBusy, 0);
+  EXPECT_EQ(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "rtfFiles"), 0u);
+  EXPECT_TRUE(log.Contains("Prüfung gescheitert"));
+}
+
+TEST_F(RecalcTest, PrefaceReachesTheSolverAndGoesAfterTheRun) {
+  Install(false);
+  CVarDef::Entry e;
+  e.name = "h";
+  e.description = "Höhe";
+  e.value = CDouble(2.0);
+  pos.m_VarDef.AddEntry(e);
+  EXPECT_EQ(Run(1), (RecalcStatus{1, 1, 0, 0}));
+  EXPECT_EQ(RootInt(doc, "testSawPreface"), 1);
+  EXPECT_EQ(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "rtfFiles"), 0u);
+  EXPECT_FALSE(fs::exists(pile::test::TempBase() / "Wand 1.tmp.rtf"));
+}
+
+TEST_F(RecalcTest, MalformedRecordIsSkippedAndLogged) {
+  Install(false);
+  pos.mode = "badrecord";
+  pile::test::LogCatcher log;
+  EXPECT_EQ(Run(0), (RecalcStatus{1, 1, 0, 0}));
+  ASSERT_EQ(pos.m_Results.size(), 1u);
+  EXPECT_EQ(pos.m_Results[0].m_strTitle, "Moment");
+  EXPECT_TRUE(log.Contains("Kaputt"));
+}
+
+TEST_F(RecalcTest, RedrawAfterARunWithoutOutput) {
+  Install(false);
+  Run(0, 1);
+  EXPECT_EQ(pos.drawn2D, 1);
+  Run(1, 1);
+  EXPECT_EQ(pos.drawn2D, 1);
+}
+
+TEST_F(RecalcTest, SaveAlwaysSavesTheDocument) {
+  Install(false);
+  ASSERT_TRUE(g_RegSettings().SetInt("", "bSaveAlways", 1));
+  Run(0);
+  g_RegSettings().SetInt("", "bSaveAlways", 0);
+  ASSERT_TRUE(fs::exists(docPath));
+  const TD_HANDLE saved = TREEDOC_OpenDoc(docPath.c_str());
+  EXPECT_NE(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(saved), "result"), 0u);
+  TREEDOC_CloseDoc(saved);
+}
+
+TEST_F(RecalcTest, CalcAndExportWritesTheExportsOnce) {
+  Install(false);
+  CVarDef::Entry e;
+  e.name = "h";
+  e.description = "Höhe";
+  e.value = CDouble(2.0);
+  e.exported = 1;
+  pos.m_VarDef.AddEntry(e);
+  pos.CalcAndExport();
+  pos.CalcAndExport();
+  EXPECT_EQ(SolverCalls(), 1);
+  EXPECT_TRUE(pos.HasCurrentResult());
+  const TD_HANDLE exports = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "exports");
+  const TD_HANDLE v = TREEDOC_FindFirstChild(exports, "value");
+  ASSERT_NE(v, 0u);
+  EXPECT_STREQ(TREEDOC_GetString(v, "desc"), "Höhe");
+  EXPECT_EQ(TREEDOC_FindNextChild(v, "value"), 0u);
+  // The variables of the definitions reach the position's parser.
+  ASSERT_NE(pos.m_Parser.FindVariable("h"), nullptr);
+  EXPECT_EQ(pos.m_Parser.FindVariable("h")->value, 2.0);
+}
+
+class Windows : public pile::PositionWindows, public pile::RichTextWindows {
+ public:
+  bool IsWindow(void* w) override { return w == &view; }
+  void SelectTab(void*, int) override {}
+  void GotoCell(void*, int, pile::PageGrid, int, int) override {}
+  void RestorePerspective3D(void*) override {}
+  void SetElementStyle(CPlotCanvas2D*, int, int, int, int) override {}
+  void SaveAsMetafile(CPlotCanvas2D*, const std::string&) override {}
+  void SaveAsBitmap(CPlotCanvas3D*, const std::string&) override {}
+  void LoadRichTextFile(void*, const std::string& file) override { shown = "file " + file; }
+  void SetText(void*, const std::string& text) override { shown = "text " + text; }
+  int view = 0;
+  std::string shown;
+};
+
+TEST_F(RecalcTest, ShowOutputInAView) {
+  Install(false);
+  Windows w;
+  pile::SetPositionWindows(&w);
+  pile::SetRichTextWindows(&w);
+  int notAView = 0;
+  pos.ShowOutput(&notAView);
+  EXPECT_EQ(SolverCalls(), 0);
+  pos.ShowOutput(&w.view);
+  EXPECT_EQ(SolverCalls(), 1);
+  EXPECT_EQ(w.shown, "file " + Output().string());
+  // A solver that writes no output: the view says so.
+  pos.mode = "none";
+  pos.value = 9.0;
+  pos.ShowOutput(&w.view);
+  EXPECT_EQ(w.shown, "text \n\nAusgabedatei nicht vorhanden!");
+  pile::SetPositionWindows(nullptr);
+  pile::SetRichTextWindows(nullptr);
+}
+
+TEST_F(RecalcTest, RecalcAndOpenOutputAlwaysCalculates) {
+  Install(false);
+  // The viewer of the settings is a script that notes the file it got.
+  const fs::path marker = pile::test::TempBase() / "opened.txt";
+  fs::path viewer = g_RegSettings().GetViewerProgram();
+  if (viewer.extension() == ".exe") viewer.replace_extension();
+  pile::test::WriteFile(viewer, "#!/bin/sh\necho \"$1\" > '" + marker.string() + "'\n");
+  fs::permissions(viewer, fs::perms::owner_all);
+
+  pos.OpenOutput();
+  EXPECT_EQ(SolverCalls(), 1);
+  pos.RecalcAndOpenOutput();
+  EXPECT_EQ(SolverCalls(), 2);
+  for (int i = 0; i < 500 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(pile::test::ReadFile(marker), Output().string() + "\n");
+}
+
+// --- Output file names -----------------------------------------------------
+
+TEST(OutputFileNameTest, OnlyTheFinalExtensionIsReplaced) {
+  struct Case {
+    const char* doc;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"/P/Wand 1.kvx", "/P/Wand 1.rtf"},
+      {"/P/Wand 1.KVX", "/P/Wand 1.rtf"},
+      {"/P/A.kvx/Pos 1.Kvx", "/P/A.kvx/Pos 1.rtf"},
+      {"/P/Mixed Case/Pos.kvx", "/P/Mixed Case/Pos.rtf"},
+      {"/P/Pos.txt", "/P/Pos.txt.rtf"},
+  };
+  for (const Case& c : cases) {
+    TestPosition pos;
+    pos.m_hDoc = TREEDOC_CreateDoc(c.doc);
+    EXPECT_EQ(pos.GetOutputFileName(), c.output) << c.doc;
+    EXPECT_NE(pos.GetOutputFileName(), c.doc);
+    TREEDOC_CloseDoc(pos.m_hDoc);
+  }
+  TestPosition unnamed;
+  unnamed.m_hDoc = TREEDOC_CreateDoc("");
+  EXPECT_EQ(unnamed.GetOutputFileName(), "");
+  TREEDOC_CloseDoc(unnamed.m_hDoc);
+}
+
+TEST(OutputFileNameTest, PrefaceFileKeepsTheFolderSpelling) {
+  // The folder exists only in mixed case: a lower-cased path would not be
+  // writable and the preface would be lost.
+  const fs::path folder = pile::test::TempBase() / "Projekt A.KVX";
+  fs::create_directories(folder);
+  TestPosition pos;
+  pos.m_hDoc = TREEDOC_CreateDoc((folder / "Pos 1.KVX").c_str());
+  CVarDef::Entry e;
+  e.name = "h";
+  e.description = "Höhe";
+  e.value = CDouble(2.0);
+  pos.m_VarDef.AddEntry(e);
+  pos.StoreVarDefRtf();
+  const TD_HANDLE rtfFiles = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(pos.m_hDoc), "rtfFiles");
+  EXPECT_GT(TREEDOC_GetBinDataLength(rtfFiles, "vardef"), 0);
+  EXPECT_TRUE(fs::is_empty(folder));  // the temporary file is gone
+  TREEDOC_CloseDoc(pos.m_hDoc);
+
+  // A document without a file name still gets its preface.
+  TestPosition unnamed;
+  unnamed.m_hDoc = TREEDOC_CreateDoc("");
+  unnamed.m_VarDef.AddEntry(e);
+  unnamed.StoreVarDefRtf();
+  EXPECT_GT(TREEDOC_GetBinDataLength(
+                TREEDOC_FindFirstChild(TREEDOC_GetRootElement(unnamed.m_hDoc), "rtfFiles"), "vardef"),
+            0);
+  TREEDOC_CloseDoc(unnamed.m_hDoc);
+}
+
+TEST(OutputFileNameTest, SketchNamesFollowTheOutputFile) {
+  TestPosition pos;
+  pos.m_hDoc = TREEDOC_CreateDoc("/P/Pos 1.kvx");
+  std::string name = "x";
+  EXPECT_EQ(pos.SaveSketch2D(&name, nullptr, 0), "");
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(pos.drawn2D, 0);
+  EXPECT_EQ(pos.SaveSketch2D(&name, nullptr, 1), "Pos 12D.emf");
+  EXPECT_EQ(name, "Pos 12D.emf");
+  EXPECT_EQ(pos.drawn2D, 1);
+  EXPECT_EQ(pos.SaveSketch3D(&name, nullptr, 1), "Pos 13D.bmp");
+  TREEDOC_CloseDoc(pos.m_hDoc);
+}
+
+}  // namespace

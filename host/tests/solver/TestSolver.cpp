@@ -1,0 +1,63 @@
+// A solver and report library for the tests of the calculation run. Its
+// behaviour follows the string "testMode" of the position's "input":
+//   "" or "ok"   a result with "abbruch" 0 and one curve record
+//   "abort"      a result with "abbruch" 1
+//   "none"       no result at all
+//   "results"    the result under the name "results"
+//   "badrecord"  besides the good record, one whose "data" comes before
+//                "dataLength"
+// Every call is counted in the root ("testSolverCalls", "testReportCalls"),
+// with the flag it got and whether "rtfFiles" held the preface.
+#include <strings.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "TREEDOC.h"
+
+namespace {
+
+void Count(TD_HANDLE root, const char* name) { TREEDOC_SetInt(root, name, TREEDOC_GetInt(root, name) + 1); }
+
+void WriteOutput(TD_HANDLE doc, const char* text) {
+  std::string path = TREEDOC_GetCompleteFileName(doc);
+  if (path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".kvx") == 0) path.resize(path.size() - 4);
+  std::ofstream(path + ".rtf", std::ios::binary) << text;
+}
+
+void AddCurve(TD_HANDLE parent, const char* title, bool dataFirst) {
+  const TD_HANDLE rec = TREEDOC_AddChildElement(parent, title);
+  const float data[] = {0.0f, 2.0f, 1.0f, -2.0f, 2.0f, 1.0f};
+  TREEDOC_SetString(rec, "title", title);
+  TREEDOC_SetString(rec, "unit", "kNm");
+  if (dataFirst) TREEDOC_SetBinData(rec, "data", sizeof data, data, 1);
+  TREEDOC_SetInt(rec, "dataLength", 3);
+  if (!dataFirst) TREEDOC_SetBinData(rec, "data", sizeof data, data, 1);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void Calc(TD_HANDLE doc, int flag) {
+  const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  Count(root, "testSolverCalls");
+  TREEDOC_SetInt(root, "testSolverFlag", flag);
+  const TD_HANDLE rtfFiles = TREEDOC_FindFirstChild(root, "rtfFiles");
+  TREEDOC_SetInt(root, "testSawPreface", TREEDOC_GetBinDataLength(rtfFiles, "vardef") > 0 ? 1 : 0);
+  const std::string mode = TREEDOC_GetString(TREEDOC_FindFirstChild(root, "input"), "testMode");
+  if (mode == "none") return;
+  const TD_HANDLE result = TREEDOC_AddChildElement(root, mode == "results" ? "results" : "result");
+  TREEDOC_SetInt(result, "abbruch", mode == "abort" ? 1 : 0);
+  TREEDOC_SetString(result, "message", mode == "abort" ? "Abbruch: Eingabe unvollständig" : "Berechnung erfolgreich");
+  TREEDOC_SetInt(result, "nNode", 3);
+  AddCurve(TREEDOC_AddChildElement(result, "verlauf"), "Moment", false);
+  if (mode == "badrecord") AddCurve(result, "Kaputt", true);
+  if (flag) WriteOutput(doc, "{\\rtf1 solver}");
+}
+
+extern "C" __attribute__((visibility("default"))) void Report(TD_HANDLE doc, int flag) {
+  const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  Count(root, "testReportCalls");
+  TREEDOC_SetInt(root, "testReportFlag", flag);
+  WriteOutput(doc, "{\\rtf1 report}");
+}
