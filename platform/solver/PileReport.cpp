@@ -1,0 +1,16 @@
+// libPileReport.so: the wall's report routine. Called with flag 1 it writes
+// the report file beside the position document from the document's input
+// and results; it changes nothing in the document.
+#include <cstdint>
+
+#include "Report.h"
+#include "TREEDOC.h"
+
+extern "C" __attribute__((visibility("default"))) void PileReport(uint32_t document, int flag) {
+  if (flag != 1) return;
+  // Nothing may leave the routine: the caller is C and ignores the result.
+  try {
+    pile::solver::WriteReport(document, nullptr);
+  } catch (...) {
+  }
+}

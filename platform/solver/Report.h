@@ -1,0 +1,31 @@
+// The wall's report: an RTF document with the title, the preface the module
+// hands over in "rtfFiles", the input summary and the results tables. Used
+// by the report library and, when no report library is named, by the
+// solver itself.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "TREEDOC.h"
+#include "WallInput.h"
+#include "WallSolver.h"
+
+namespace pile::solver {
+
+// The report text. `res` null: the position has no results yet.
+std::string BuildReport(const WallInput& in, const WallResult* res, std::string_view prefaceRtf);
+
+// The output file of a document: beside it, named after it with ".rtf";
+// empty when the document has no file name.
+std::string ReportPath(TD_HANDLE doc);
+
+// The preface RTF from root "rtfFiles"@"vardef"; empty when there is none.
+std::string ReadPreface(TD_HANDLE doc);
+
+// Writes the document's report file atomically. `computed` is the result
+// of a calculation just made on this document; without it the report
+// shows what the document's "result" says and recomputes the details from
+// "input". False with `error` set when nothing could be written.
+bool WriteReport(TD_HANDLE doc, const WallResult* computed, std::string* error = nullptr);
+
+}  // namespace pile::solver

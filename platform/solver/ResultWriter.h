@@ -1,0 +1,18 @@
+// Writes the solver's "result" element: the abort flag and message, the
+// embedment ("geometrie"), the moment sums ("nachweise") and the generic
+// result records of earth pressure, shear force, moment and anchor force.
+#pragma once
+#include "TREEDOC.h"
+#include "WallSolver.h"
+
+namespace pile::solver {
+
+// Replaces the root's "result" (and a stray "results") by the result.
+// Touches nothing else of the document.
+void WriteResult(TD_HANDLE doc, const WallResult& r);
+
+// A "result" that says only that the run was aborted, for failures that
+// leave no WallResult.
+void WriteAbort(TD_HANDLE doc, const std::string& message);
+
+}  // namespace pile::solver

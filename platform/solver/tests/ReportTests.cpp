@@ -1,0 +1,164 @@
+// The report: RTF text, the preface taken into it, and the report file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "AtomicFile.h"
+#include "Report.h"
+#include "ResultWriter.h"
+#include "RtfText.h"
+#include "TestSupport.h"
+#include "WallDocs.h"
+
+using namespace pile::solver;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Groups of RTF text close in order and all close (escaped braces aside).
+bool Balanced(const std::string& rtf) {
+  int depth = 0;
+  for (size_t i = 0; i < rtf.size(); ++i) {
+    if (rtf[i] == '\\') {
+      ++i;
+      continue;
+    }
+    if (rtf[i] == '{') ++depth;
+    if (rtf[i] == '}' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const char* kPreface =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Times New Roman;}"
+    "{\\f1\\fswiss\\fcharset0 Arial;}}\n{\\colortbl ;\\red255\\green0\\blue0;}\n{\\*\\generator Msftedit 5.41;}"
+    "\\viewkind4\\uc1\\paperw11906\\pard\\cf1\\f0\\fs20 Variable a = 5 m\\cf0\\f1\\par\n{\\b Vorbemerkung \\'fcber "
+    "{\\i alles}}\\par\n}";
+
+}  // namespace
+
+TEST(RtfText, EscapesTextForWindows1252Readers) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"a{b}c\\d", "a\\{b\\}c\\\\d"},
+      {"Gesamtlänge", "Gesamtl\\'e4nge"},
+      {"Maßgebend Ü", "Ma\\'dfgebend \\'dc"},
+      {"γ φ", "\\u947? \\u966?"},
+      {"kN/m²", "kN/m\\'b2"},
+      {"1\n2", "1\\line 2"},
+      {"\xe4 roh", "\\'e4 roh"},  // not UTF-8: taken as Windows-1252
+      {"€", "\\u8364?"},
+      {"\xF0\x9F\x98\x80", "\\u-10179?\\u-8704?"},  // beyond 16 bits: a surrogate pair
+  };
+  for (const auto& c : cases) EXPECT_EQ(RtfEscape(c.in), c.out) << c.in;
+}
+
+TEST(RtfText, TakesTheBodyAndRenumbersFontsAndColours) {
+  EmbeddedRtf e;
+  ASSERT_TRUE(ExtractRtf(kPreface, 10, 2, e));
+  EXPECT_TRUE(Contains(e.fonts, "{\\f10 \\fnil\\fcharset0 Times New Roman;}")) << e.fonts;
+  EXPECT_TRUE(Contains(e.fonts, "\\f11 ")) << e.fonts;
+  EXPECT_EQ(e.colors, ";\\red255\\green0\\blue0;");
+  EXPECT_TRUE(Contains(e.body, "\\cf3 \\f10 \\fs20 Variable a = 5 m\\cf2 \\f11 \\par")) << e.body;
+  EXPECT_TRUE(Contains(e.body, "{\\b Vorbemerkung \\'fcber {\\i alles}}")) << e.body;
+  for (const char* gone : {"fonttbl", "colortbl", "generator", "viewkind", "paperw", "deflang", "rtf1", "ansicpg"})
+    EXPECT_FALSE(Contains(e.body, gone)) << gone << " in " << e.body;
+  EXPECT_TRUE(Balanced(e.body)) << e.body;
+}
+
+TEST(RtfText, DamagedOrForeignPrefacesStayContained) {
+  EmbeddedRtf e;
+  EXPECT_FALSE(ExtractRtf("Variable a = 5", 10, 2, e));
+  EXPECT_FALSE(ExtractRtf("", 10, 2, e));
+  // Cut short: the groups it opened are closed.
+  ASSERT_TRUE(ExtractRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard {\\b offen {\\i tiefer", 10, 2, e));
+  EXPECT_TRUE(Balanced(e.body)) << e.body;
+  EXPECT_TRUE(Contains(e.body, "offen")) << e.body;
+  // Cut inside the font table: nothing of it leaks into the body.
+  ASSERT_TRUE(ExtractRtf("{\\rtf1{\\fonttbl{\\f0 Ari", 10, 2, e));
+  EXPECT_TRUE(Balanced(e.body)) << e.body;
+  // Extra closing braces end the document.
+  ASSERT_TRUE(ExtractRtf("{\\rtf1 Text}} nachher {", 10, 2, e));
+  EXPECT_EQ(e.body, "Text");
+  // Binary data is copied as it stands, whatever bytes it holds.
+  ASSERT_TRUE(ExtractRtf("{\\rtf1 {\\*\\blipuid x}{\\pict\\bin3 }{}weiter}", 10, 2, e));
+  EXPECT_TRUE(Contains(e.body, "\\bin3 }{}weiter")) << e.body;
+}
+
+namespace {
+
+std::string ReportOf(const walltest::Wall& w, const char* preface = nullptr) {
+  const TD_HANDLE doc = walltest::BuildDoc(w);
+  const WallInput in = ReadWallInput(doc);
+  const WallResult r = Solve(in);
+  TREEDOC_CloseDoc(doc);
+  return BuildReport(in, &r, preface ? preface : "");
+}
+
+}  // namespace
+
+TEST(Report, HoldsTheKeyNumbersAsRtf) {
+  const std::string blum = ReportOf(walltest::Wall{}, kPreface);
+  EXPECT_EQ(blum.rfind("{\\rtf1", 0), 0u);
+  EXPECT_TRUE(Balanced(blum));
+  for (const char* part : {"Unverankerte Spundwand", "Baugrube Nord, Achse A", "7.33 m", "0.44 m", "7.77 m",
+                           "12.77 m", "574.99 kNm/m", "bei z = 9.23 m", "419.97 kN/m", "\\trowd", "\\b ",
+                           "Rechnerische Einbindetiefe t_cal", "Rammtiefenzuschlag \\u916?t", "Sand"})
+    EXPECT_TRUE(Contains(blum, part)) << part;
+  // The preface: its body in ours, its fonts and colours after ours.
+  EXPECT_TRUE(Contains(blum, "Variable a = 5 m"));
+  EXPECT_TRUE(Contains(blum, "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fmodern\\fcharset0 Courier New;}{\\f10 "));
+  EXPECT_TRUE(Contains(blum, "{\\colortbl;\\red0\\green0\\blue0;;\\red255\\green0\\blue0;}"));
+  EXPECT_LT(blum.find("Variable a = 5 m"), blum.find("Eingabe"));
+
+  walltest::Wall w;
+  w.system = 1;
+  w.module = "G2";
+  w.ankerAbstand = 2.5;
+  w.loads = {walltest::Load{1, 2, 10, 0, 0, 0, 0, 0, 0, "Verkehr"}};
+  const std::string anchored = ReportOf(w);
+  EXPECT_TRUE(Balanced(anchored));
+  for (const char* part : {"Einfach verankerte Spundwand", "Ankerkraft horizontal A_h,d", "Ankerkraft je Anker",
+                           "Fl\\'e4chenlast", "Verkehr", "G + Q", "Lastkombinationen", "Summe Momente aktiv"})
+    EXPECT_TRUE(Contains(anchored, part)) << part;
+}
+
+TEST(Report, FileBesideThePositionKeepsTheNamesSpelling) {
+  const fs::path dir = pile::test::TempBase() / "Projekt A";
+  fs::create_directories(dir);
+  const TD_HANDLE doc = walltest::BuildDoc(walltest::Wall{}, (dir / "Wand 1.KVX").string());
+  std::string error;
+  ASSERT_TRUE(WriteReport(doc, nullptr, &error)) << error;
+  const fs::path out = dir / "Wand 1.rtf";
+  ASSERT_TRUE(fs::exists(out));
+  const std::string text = pile::test::ReadFile(out);
+  EXPECT_EQ(text.rfind("{\\rtf1", 0), 0u);
+  EXPECT_TRUE(Contains(text, "Es liegen keine Ergebnisse vor")) << "no \"result\" yet";
+
+  // With an aborted result the report says why.
+  walltest::Wall berm;
+  berm.mitberme = 1;
+  const TD_HANDLE bad = walltest::BuildDoc(berm, (dir / "Wand 2.kvx").string());
+  WriteResult(bad, Solve(ReadWallInput(bad)));
+  ASSERT_TRUE(WriteReport(bad, nullptr, &error)) << error;
+  const std::string aborted = pile::test::ReadFile(dir / "Wand 2.rtf");
+  EXPECT_TRUE(Contains(aborted, "Berechnung abgebrochen"));
+  EXPECT_TRUE(Contains(aborted, "Berme"));
+
+  // With a current result the details are there.
+  WriteResult(doc, Solve(ReadWallInput(doc)));
+  ASSERT_TRUE(WriteReport(doc, nullptr, &error)) << error;
+  EXPECT_TRUE(Contains(pile::test::ReadFile(out), "7.33 m"));
+  TREEDOC_CloseDoc(doc);
+  TREEDOC_CloseDoc(bad);
+
+  // Without a file name there is nowhere to write.
+  const TD_HANDLE unnamed = walltest::BuildDoc(walltest::Wall{});
+  EXPECT_FALSE(WriteReport(unnamed, nullptr, &error));
+  TREEDOC_CloseDoc(unnamed);
+}

@@ -1,0 +1,144 @@
+// Builds wall documents like the module's writer.
+#include "WallDocs.h"
+
+#include <sstream>
+
+namespace walltest {
+namespace {
+
+// A value in the module's document form; a formula also gets its "exp"
+// child, which the solver must ignore.
+void SetValue(TD_HANDLE e, const char* name, double v, const char* formula = nullptr) {
+  TREEDOC_SetDouble(e, name, v);
+  if (formula) {
+    const TD_HANDLE exp = TREEDOC_AddChildElement(e, name);
+    TREEDOC_SetString(exp, "exp", formula);
+  }
+}
+
+}  // namespace
+
+TD_HANDLE BuildDoc(const Wall& w, const std::string& path) {
+  const TD_HANDLE doc = TREEDOC_CreateDoc(path.c_str());
+  const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  TREEDOC_SetString(root, "progname", "PILE");
+  TREEDOC_SetString(root, "modulename", w.module.c_str());
+  TREEDOC_SetString(root, "version", "1.00");
+  const TD_HANDLE info = TREEDOC_AddChildElement(root, "info");
+  TREEDOC_SetString(info, "comment", "");
+  const TD_HANDLE input = TREEDOC_AddChildElement(root, "input");
+  TREEDOC_SetInt(input, "nPage", 1);
+  TREEDOC_SetString(input, "posDesc", w.posDesc.c_str());
+
+  const TD_HANDLE steu = TREEDOC_AddChildElement(input, "steu");
+  TREEDOC_SetInt(steu, "berart", w.berart);
+  TREEDOC_SetInt(steu, "lastfall", w.lastfall);
+  TREEDOC_SetInt(steu, "bLastfall3", w.bLastfall3);
+  TREEDOC_SetInt(steu, "bemassung2d", 1);
+  TREEDOC_SetDouble(steu, "schriftgrad2d", 1.0);
+  TREEDOC_SetInt(steu, "system", w.system);
+  TREEDOC_SetInt(steu, "nwstand", w.nwstand);
+  TREEDOC_SetDouble(steu, "erhstand", w.erhstand);
+  TREEDOC_SetInt(steu, "nwwand", w.nwwand);
+  TREEDOC_SetDouble(steu, "erhwand", w.erhwand);
+  TREEDOC_SetInt(steu, "kumlag", w.kumlag);
+  TREEDOC_SetInt(steu, "druck_nach", 0);
+  TREEDOC_SetInt(steu, "druck_bau", w.druckBau);
+  TREEDOC_SetInt(steu, "mitverd", w.mitverd);
+  TREEDOC_SetInt(steu, "geraet", 0);
+  SetValue(steu, "bp", 0);
+  SetValue(steu, "eg", 0);
+  SetValue(steu, "zk", 0);
+
+  const TD_HANDLE ausg = TREEDOC_AddChildElement(input, "ausg");
+  TREEDOC_SetInt(ausg, "grafik_system", 1);
+
+  const TD_HANDLE geom = TREEDOC_AddChildElement(input, "geom");
+  SetValue(geom, "wand_hw", w.hw, "h_ts");
+  SetValue(geom, "wand_neigung", w.wandNeigung);
+  TREEDOC_SetDouble(geom, "einspannung", 0);
+  SetValue(geom, "einbindetiefe", 0);
+  SetValue(geom, "rundung", w.rundung);
+  SetValue(geom, "ersatz_neigung", 0);
+  SetValue(geom, "gela_neigung", w.gelaNeigung);
+  TREEDOC_SetInt(geom, "mitberme", w.mitberme);
+  SetValue(geom, "berme_abstand", 0);
+  SetValue(geom, "berme_dicke", 0);
+  SetValue(geom, "berme_neigung", 0);
+  SetValue(geom, "berme_gamma", 0);
+  TREEDOC_SetInt(geom, "mitanker", w.system != 0);
+  TREEDOC_SetInt(geom, "anker", w.anker);
+  SetValue(geom, "tiefe_anker", w.ta);
+  SetValue(geom, "ankerneigung", w.ankerNeigung);
+  SetValue(geom, "ankerlaenge", 0);
+  SetValue(geom, "ankerabstand", w.ankerAbstand);
+  SetValue(geom, "hoehenkote", 0);
+  SetValue(geom, "eta_p", w.eta);
+  SetValue(geom, "tgv", w.tgv);
+  SetValue(geom, "tgh", w.tgh);
+
+  const TD_HANDLE bode = TREEDOC_AddChildElement(input, "bode");
+  TREEDOC_SetInt(bode, "in_grad", w.inGrad);
+  int nr = 1;
+  for (const Layer& l : w.layers) {
+    const TD_HANDLE g = TREEDOC_AddChildElement(bode, "gruppe");
+    TREEDOC_SetInt(g, "nr", nr++);
+    TREEDOC_SetString(g, "kurz", "");
+    TREEDOC_SetString(g, "bez", l.bez.c_str());
+    SetValue(g, "sd", l.sd);
+    SetValue(g, "gamma", l.gamma);
+    SetValue(g, "gamma_feucht", l.gamma + 2);
+    SetValue(g, "phi", l.phi);
+    SetValue(g, "delta", l.delta);
+    SetValue(g, "deltp", l.deltp);
+    TREEDOC_SetInt(g, "delta_phi", l.deltaIdx);
+    TREEDOC_SetInt(g, "deltp_phi", l.deltpIdx);
+    SetValue(g, "coh", l.coh);
+  }
+
+  const TD_HANDLE last = TREEDOC_AddChildElement(input, "last");
+  for (const Load& l : w.loads) {
+    const TD_HANDLE g = TREEDOC_AddChildElement(last, "gruppe");
+    TREEDOC_SetInt(g, "lf", l.lf);
+    TREEDOC_SetInt(g, "art", l.art);
+    TREEDOC_SetString(g, "bez", l.bez.c_str());
+    SetValue(g, "h", l.h);
+    SetValue(g, "v", l.v);
+    SetValue(g, "x", l.x);
+    SetValue(g, "y", l.y);
+    SetValue(g, "b", l.b);
+    TREEDOC_SetInt(g, "stelle", l.stelle);
+    SetValue(g, "m", l.m);
+  }
+
+  const TD_HANDLE teil = TREEDOC_AddChildElement(input, "teil");
+  SetValue(teil, "gep1", w.gep[0]);
+  SetValue(teil, "gep2", w.gep[1]);
+  SetValue(teil, "gep3", w.gep[2]);
+  for (const char* n : {"ggr1", "ggr2", "ggr3", "ggl1", "ggl2", "ggl3"}) SetValue(teil, n, 1.0);
+
+  if (w.lkGammaG > 0 || w.lkGammaQ > 0) {
+    const TD_HANDLE lk = TREEDOC_AddChildElement(input, "lastUeberlagerung");
+    TREEDOC_SetInt(lk, "modus", 3);
+    const TD_HANDLE sb = TREEDOC_AddChildElement(lk, "sicherheitsbeiwerte");
+    if (w.lkGammaG > 0) TREEDOC_SetDouble(sb, "gamma_g_unguenstig", w.lkGammaG);
+    if (w.lkGammaQ > 0) TREEDOC_SetDouble(sb, "gamma_q_unguenstig", w.lkGammaQ);
+  }
+  return doc;
+}
+
+TD_HANDLE Find(TD_HANDLE doc, const std::string& path) {
+  TD_HANDLE e = TREEDOC_GetRootElement(doc);
+  std::stringstream ss(path);
+  std::string part;
+  while (e && std::getline(ss, part, '/')) e = TREEDOC_FindFirstChild(e, part.c_str());
+  return e;
+}
+
+std::string FingerprintOf(TD_HANDLE element) {
+  unsigned char fp[16];
+  TREEDOC_GetFingerPrint(element, fp);
+  return std::string(reinterpret_cast<char*>(fp), 16);
+}
+
+}  // namespace walltest
