@@ -13,8 +13,7 @@ function(pile_add_tests name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PILE_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}"
-               TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "PILE_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}" TIMEOUT 300)
 endfunction()
 
 # pile_add_benchmark(<name> SOURCES ... LIBS ...)

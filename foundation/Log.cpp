@@ -33,7 +33,14 @@ void AppendLogLine(const std::string& filePath, const std::string& text) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      // Waiting helps only while the file is busy; a missing folder or a
+      // read-only installation stays so, and start-up must not wait for it.
+      const bool transient = errno == EINTR || errno == EAGAIN || errno == EBUSY || errno == ETXTBSY ||
+                             errno == EMFILE || errno == ENFILE;
+      if (!transient) return;
+      continue;
+    }
     // One write per line, so lines of several processes never interleave.
     const std::string line = pile::LogStamp(std::chrono::system_clock::now()) + " " + text + "\n";
     size_t done = 0;

@@ -6,8 +6,9 @@
 
 // Appends "[dd.mm.yyyy / hh:mm:ss:mmmm] text\n" (UTC) to the file. The file
 // is opened and closed for every line, so several processes may share it;
-// when it cannot be opened the line is tried 10 times, 20 ms apart, and then
-// dropped without a message. The path may be given in the stored form
+// while it is busy the line is tried 10 times, 20 ms apart; then, or at once
+// when the file cannot be written at all (missing folder, no permission),
+// the line is dropped without a message. The path may be given in the stored form
 // (backslashes, drive letter).
 void AppendLogLine(const std::string& filePath, const std::string& text);
 

@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/pile-test-XXXXXX";
   if (!mkdtemp(tmpl)) return 2;
   g_processBase = tmpl;
+  // Windows are drawn off screen: tests need no display.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   MakeFreshFolders();
 
   ::testing::InitGoogleTest(&argc, argv);

@@ -2,7 +2,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -99,13 +98,10 @@ TEST(LogTest, GivesUpQuietlyWhenTheFileCannotBeOpened) {
   EXPECT_TRUE(pile::test::Choices().Asked().empty());
 }
 
-TEST(LogTest, RetriesUntilTheFileCanBeOpened) {
-  const fs::path late = LogDir() / "late" / "x.log";
-  std::thread maker([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    fs::create_directories(late.parent_path());
-  });
-  AppendLogLine(late.string(), "after a retry");
-  maker.join();
-  EXPECT_NE(pile::test::ReadFile(late).find("] after a retry\n"), std::string::npos);
+TEST(LogTest, AMissingFolderDropsTheLine) {
+  // Nothing will create the folder meanwhile; the line is not waited for.
+  const fs::path missing = LogDir() / "missing" / "x.log";
+  AppendLogLine(missing.string(), "lost");
+  EXPECT_FALSE(fs::exists(missing.parent_path()));
+  EXPECT_TRUE(pile::test::Choices().Asked().empty());
 }

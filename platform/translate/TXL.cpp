@@ -9,15 +9,22 @@
 
 namespace {
 
-std::mutex g_mutex;
-std::map<std::string, std::string> g_boundDomains;  // domain -> catalogue folder
+// Function-local, so translations work from any other global's constructor.
+std::mutex& Mutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, std::string>& BoundDomains() {  // domain -> catalogue folder
+  static std::map<std::string, std::string> bound;
+  return bound;
+}
 
 // Binds the domain to the program root's catalogues; again when the root
 // changed since (another program tree in the same process).
 void Bind(const char* domain) {
   const std::string dir = (pile::env::ProgramRoot() / "lang").string();
-  std::lock_guard<std::mutex> lock(g_mutex);
-  std::string& bound = g_boundDomains[domain];
+  std::lock_guard<std::mutex> lock(Mutex());
+  std::string& bound = BoundDomains()[domain];
   if (bound == dir) return;
   bound = dir;
   bindtextdomain(domain, dir.c_str());

@@ -1,0 +1,260 @@
+// pilehost: a small host for the sheet pile wall module. It loads
+// libDlgPile.so from its own program folder and sends it the commands a
+// suite host sends, through call documents.
+#include <fmt/core.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Env.h"
+#include "HostCalls.h"
+#include "PathEdge.h"
+
+namespace fs = std::filesystem;
+using pile::host::CallDocument;
+using pile::host::Module;
+
+namespace {
+
+constexpr const char* kUsage = R"(usage:
+  pilehost calc POS.kvx                      calculate the position without a window and save it
+  pilehost new POS.kvx [--variant G1|G2|G3]  create a new position from the variant's preset
+  pilehost export SRC.kvx MODULE VARIANT TARGET.kvx
+                                             write the position as another variant of the module
+  pilehost can-export                        list the variants a position can be exported to
+  pilehost info POS.kvx                      identify a position and summarise its stored results
+  pilehost --help                            this text
+
+The module is <program root>/prog/libDlgPile.so; the program root is
+PILE_PROGRAM_ROOT or the folder above pilehost's own folder.
+Exit status: 0 success, 1 the command failed, 2 wrong use or unreadable input.
+)";
+
+int Fail(int status, const std::string& message) {
+  std::fprintf(stderr, "pilehost: %s\n", message.c_str());
+  return status;
+}
+
+bool LoadModule(Module& module, std::string& error) {
+  return module.Load(pile::env::ProgramDir() / "libDlgPile.so", error);
+}
+
+// Opens a position document; 0 with a message when it cannot be read.
+TD_HANDLE OpenPosition(const std::string& path) {
+  TD_HANDLE doc = TREEDOC_OpenDoc(path.c_str());
+  if (!doc) {
+    if (!fs::exists(path))
+      Fail(2, path + ": no such file");
+    else
+      Fail(2, path + ": not a position document (damaged or not written by the document store)");
+  }
+  return doc;
+}
+
+struct DocCloser {
+  TD_HANDLE doc;
+  ~DocCloser() {
+    if (doc) TREEDOC_CloseDoc(doc);
+  }
+};
+
+std::string Number(double v, const char* unit) { return fmt::format("{:.2f}{}", v, unit); }
+
+// One generic result record below "result": a series with its extremes.
+struct Series {
+  std::string path;
+  std::string unit;
+  int type = 0;
+  std::vector<float> values;
+};
+
+int WidthOfType(int type) {
+  switch (type) {
+    case 0: return 2;
+    case 1: return 7;
+    case 2:
+    case 3: return 3;
+    default: return 0;
+  }
+}
+
+void CollectSeries(TD_HANDLE element, const std::string& prefix, std::vector<Series>& out) {
+  if (TREEDOC_GetIntWithDefault(element, "type", 0, 1) == -1) return;
+  const std::string title = TREEDOC_GetString(element, "title");
+  const std::string path = title.empty() ? prefix : (prefix.empty() ? title : prefix + "\\" + title);
+  const int length = TREEDOC_GetInt(element, "dataLength");
+  const int width = WidthOfType(TREEDOC_GetInt(element, "type"));
+  const int bytes = TREEDOC_GetBinDataLength(element, "data");
+  if (!title.empty() && length > 0 && width > 0 && bytes > 0) {
+    Series s;
+    s.path = path;
+    s.unit = TREEDOC_GetString(element, "unit");
+    if (s.unit == "-") s.unit.clear();
+    s.type = TREEDOC_GetInt(element, "type");
+    s.values.resize(static_cast<size_t>(bytes) / sizeof(float));
+    TREEDOC_GetBinData(element, "data", s.values.data(), static_cast<int>(s.values.size() * sizeof(float)));
+    out.push_back(std::move(s));
+    return;
+  }
+  for (TD_HANDLE child = TREEDOC_GetFirstChild(element); child; child = TREEDOC_GetNextChild(child))
+    CollectSeries(child, path, out);
+}
+
+// The stored results of a position, as the engineer wants them at a glance.
+void PrintResults(TD_HANDLE root) {
+  TD_HANDLE result = TREEDOC_FindFirstChild(root, "result");
+  if (!result) {
+    fmt::print("Ergebnisse: keine\n");
+    return;
+  }
+  const std::string message = TREEDOC_GetString(result, "message");
+  if (!message.empty()) fmt::print("Meldung: {}\n", message);
+  if (TREEDOC_GetInt(result, "abbruch") != 0) {
+    fmt::print("Berechnung abgebrochen\n");
+    return;
+  }
+  if (TD_HANDLE geo = TREEDOC_FindFirstChild(result, "geometrie")) {
+    fmt::print("Rechnerische Einbindetiefe   {:>12}\n", Number(TREEDOC_GetDouble(geo, "t_cal"), " m"));
+    fmt::print("Rammtiefenzuschlag           {:>12}\n", Number(TREEDOC_GetDouble(geo, "delta_t"), " m"));
+    fmt::print("Gesamtlänge                  {:>12}\n", Number(TREEDOC_GetDouble(geo, "t_ges"), " m"));
+  }
+  std::vector<Series> series;
+  for (TD_HANDLE child = TREEDOC_GetFirstChild(result); child; child = TREEDOC_GetNextChild(child))
+    CollectSeries(child, "", series);
+  for (const Series& s : series) {
+    const int width = WidthOfType(s.type);
+    // The value farthest from zero, with the x (depth) where it lies.
+    double extreme = 0.0, at = 0.0;
+    for (size_t i = 0; i + width <= s.values.size(); i += width)
+      for (int k = 1; k < width; ++k)
+        if (std::fabs(s.values[i + k]) > std::fabs(extreme)) {
+          extreme = s.values[i + k];
+          at = s.values[i];
+        }
+    const std::string unit = s.unit.empty() ? "" : " " + s.unit;
+    if (s.values.size() == static_cast<size_t>(width))
+      fmt::print("{:<28} {:>12}\n", s.path, Number(extreme, unit.c_str()));
+    else
+      fmt::print("{:<28} {:>12}  bei x = {:.2f}\n", s.path, Number(extreme, unit.c_str()), at);
+  }
+}
+
+int Calc(const std::string& path) {
+  Module module;
+  std::string error;
+  TD_HANDLE doc = OpenPosition(path);
+  if (!doc) return 2;
+  DocCloser closer{doc};
+  if (!LoadModule(module, error)) return Fail(1, error);
+
+  CallDocument call("SilentCalc", false);
+  call.Add("int", doc);
+  const std::intptr_t ok = module.Call(call.Handle());
+  PrintResults(TREEDOC_GetRootElement(doc));
+  if (ok != 1) return Fail(1, path + ": no current result; the position was not saved");
+  if (!TREEDOC_SaveDoc(doc)) return Fail(1, path + ": cannot save the position");
+  const std::string report = pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf");
+  if (fs::exists(report)) fmt::print("Bericht: {}\n", report);
+  return 0;
+}
+
+int New(const std::string& path, const std::string& variant) {
+  if (!variant.empty() && variant != "G1" && variant != "G2" && variant != "G3")
+    return Fail(2, "unknown variant " + variant + " (G1, G2 or G3)");
+  if (fs::exists(path)) return Fail(2, path + " exists already; choose another name");
+  const std::string preset = "KV-PILE" + (variant.empty() ? "" : "_" + variant) + " Vorbelegung.kvx";
+  const fs::path presetPath = pile::env::ProgramRoot() / "Vorlagen" / preset;
+  if (TD_HANDLE doc = TREEDOC_OpenDoc(presetPath.c_str())) {
+    DocCloser closer{doc};
+    if (!TREEDOC_SaveDocAs(doc, path.c_str())) return Fail(1, "cannot write " + path);
+    fmt::print("{} created from {}\n", path, presetPath.string());
+    return 0;
+  }
+  // No preset: the module's defaults.
+  Module module;
+  std::string error;
+  if (!LoadModule(module, error)) return Fail(1, error);
+  CallDocument create("CreateInputDlg");
+  create.Add("CWnd*", 0);
+  const std::intptr_t dialog = module.Call(create.Handle());
+  if (!dialog) return Fail(1, "the module did not create its dialog");
+  CallDocument empty("CreateEmptyDoc");
+  empty.Add("CWnd*", dialog);
+  const TD_HANDLE doc = static_cast<TD_HANDLE>(module.Call(empty.Handle()));
+  if (!doc) return Fail(1, "the module did not create a document");
+  DocCloser closer{doc};
+  if (!variant.empty()) TREEDOC_SetString(TREEDOC_GetRootElement(doc), "modulename", variant.c_str());
+  if (!TREEDOC_SaveDocAs(doc, path.c_str())) return Fail(1, "cannot write " + path);
+  fmt::print("{} created with the module's defaults\n", path);
+  return 0;
+}
+
+int Export(const std::string& source, std::string moduleCode, std::string variant, std::string target) {
+  Module module;
+  std::string error;
+  TD_HANDLE doc = OpenPosition(source);
+  if (!doc) return 2;
+  DocCloser closer{doc};
+  if (!LoadModule(module, error)) return Fail(1, error);
+  CallDocument call("Export");
+  call.Add("int", doc).Add("CString*", &moduleCode).Add("CString*", &variant).Add("CString*", &target);
+  const std::intptr_t ok = module.Call(call.Handle());
+  if (ok != 1) return Fail(1, moduleCode + "/" + variant + " is not a variant of this module");
+  fmt::print("{} written as {}/{}\n", target, moduleCode, variant);
+  return 0;
+}
+
+int CanExport() {
+  Module module;
+  std::string error;
+  if (!LoadModule(module, error)) return Fail(1, error);
+  vecExportToStruct targets;
+  std::string unused;
+  CallDocument call("CanExportTo");
+  call.Add("vecExportToStruct*", &targets).Add("CString*", &unused);
+  if (module.Call(call.Handle()) != 1) return Fail(1, "the module refused CanExportTo");
+  for (const ExportTarget& t : targets) fmt::print("{} {}\n", t.module, t.variant);
+  return 0;
+}
+
+int Info(const std::string& path) {
+  TD_HANDLE doc = OpenPosition(path);
+  if (!doc) return 2;
+  DocCloser closer{doc};
+  TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  fmt::print("Programm: {}  Variante: {}  Version: {}\n", TREEDOC_GetString(root, "progname"),
+             TREEDOC_GetString(root, "modulename"), TREEDOC_GetString(root, "version"));
+  TD_HANDLE input = TREEDOC_FindFirstChild(root, "input");
+  if (input && *TREEDOC_GetString(input, "posDesc"))
+    fmt::print("Position: {}\n", TREEDOC_GetString(input, "posDesc"));
+  if (TREEDOC_FindFirstChild(root, "result")) {
+    unsigned char stored[16] = {}, now[16] = {};
+    TREEDOC_GetBinData(TREEDOC_FindFirstChild(root, "info"), "input_fingerprint", stored, sizeof stored);
+    TREEDOC_GetFingerPrint(input, now);
+    fmt::print("Ergebnisse: {}\n", std::memcmp(stored, now, 16) == 0 ? "aktuell" : "veraltet (Eingabe geändert)");
+  }
+  PrintResults(root);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Fail(2, std::string("missing command\n") + kUsage);
+  const std::string& cmd = args[0];
+  if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (cmd == "calc" && args.size() == 2) return Calc(args[1]);
+  if (cmd == "new" && args.size() == 2) return New(args[1], "");
+  if (cmd == "new" && args.size() == 4 && args[2] == "--variant") return New(args[1], args[3]);
+  if (cmd == "export" && args.size() == 5) return Export(args[1], args[2], args[3], args[4]);
+  if (cmd == "can-export" && args.size() == 1) return CanExport();
+  if (cmd == "info" && args.size() == 2) return Info(args[1]);
+  return Fail(2, "wrong use\n" + std::string(kUsage));
+}

@@ -1,0 +1,49 @@
+#include "HostCalls.h"
+
+#include <dlfcn.h>
+
+namespace pile::host {
+
+Module::~Module() {
+  if (handle_) ::dlclose(handle_);
+}
+
+bool Module::Load(const std::filesystem::path& library, std::string& error) {
+  handle_ = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle_) {
+    const char* why = ::dlerror();
+    error = "cannot load the module " + library.string() + (why ? std::string(": ") + why : std::string());
+    return false;
+  }
+  entry_ = reinterpret_cast<InterfaceFuncPtr>(::dlsym(handle_, "interfaceFunc"));
+  if (!entry_) {
+    error = "the module " + library.string() + " has no interfaceFunc";
+    return false;
+  }
+  return true;
+}
+
+CallDocument::CallDocument(const char* action, bool warnIfUnknown) {
+  doc_ = TREEDOC_CreateDoc("dummy");
+  TD_HANDLE root = TREEDOC_GetRootElement(doc_);
+  TREEDOC_SetString(root, "action", action);
+  TREEDOC_SetInt(root, "numOfParams", 0);
+  if (warnIfUnknown) TREEDOC_SetInt(root, "NotImplementedWarning", 1);
+}
+
+CallDocument::~CallDocument() {
+  if (doc_) TREEDOC_CloseDoc(doc_);
+}
+
+CallDocument& CallDocument::Add(const char* type, std::int64_t value) {
+  TD_HANDLE root = TREEDOC_GetRootElement(doc_);
+  const int n = TREEDOC_GetInt(root, "numOfParams");
+  TD_HANDLE param = TREEDOC_AddChildElement(root, "param");
+  TREEDOC_SetInt(param, "num", n);
+  TREEDOC_SetString(param, "type", type);
+  TREEDOC_SetInt64(param, "value", value);
+  TREEDOC_SetInt(root, "numOfParams", n + 1);
+  return *this;
+}
+
+}  // namespace pile::host

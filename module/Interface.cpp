@@ -1,0 +1,239 @@
+// interfaceFunc: the module's one entry point. It reads the command and its
+// typed parameters from the call document, checks them and carries the
+// command out on the main dialog's position or on a temporary one.
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CallDocument.h"
+#include "Choice.h"
+#include "HostTypes.h"
+#include "LiveDialogs.h"
+#include "PileDlg.h"
+#include "Startup.h"
+
+namespace {
+
+using Value = std::intptr_t;
+
+struct Command {
+  const char* name;
+  int count;
+  // Required type names in parameter order; null: any type.
+  std::array<const char*, 4> types;
+};
+
+// In the order they are tested.
+constexpr Command kCommands[] = {
+    {"PreTranslateMessage", 1, {"MSG*"}},
+    {"CreateInputDlg", 1, {"CWnd*"}},
+    {"CreatePreviewDlg", 3, {"CWnd*", "CWnd*", "BOOL"}},
+    {"SetData", 2, {"CWnd*", "int"}},
+    {"GetData", 2, {"CWnd*", "int"}},
+    {"CreateEmptyDoc", 1, {"CWnd*"}},
+    {"SilentCalc", 1, {"int"}},
+    {"Annotation", 3, {"CWnd*", "CString*", "BOOL"}},
+    {"PosAnnotation", 3, {"CWnd*", "CString*", "BOOL"}},
+    {"RegisterShowRtfTip", 1, {"TYPE_SHOWRTFTIP"}},
+    {"CanExportTo", 2, {"vecExportToStruct*", nullptr}},
+    {"Export", 4, {"int", "CString*", "CString*", "CString*"}},
+};
+
+void Log(const std::string& text) { pile::choice::Log(text); }
+
+template <typename T>
+T* Pointer(Value v) {
+  return reinterpret_cast<T*>(v);
+}
+
+TD_HANDLE Handle(Value v) {
+  // A document handle is a 32-bit number; anything wider names none.
+  return (v > 0 && v <= static_cast<Value>(UINT32_MAX)) ? static_cast<TD_HANDLE>(v) : 0;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+Value SetData(CPileDlg& dlg, TD_HANDLE doc) {
+  CPileData& data = dlg.GetData();
+  if (data.m_hDoc != doc) {
+    data.m_hDoc = doc;
+    if (doc) {
+      data.ReadData(doc);
+      dlg.UpdateAllPages(0);
+    }
+  }
+  dlg.SelectTab(data.GetStartTab(2));
+  data.m_VarDef.UpdateImportedValues();
+  data.UpdateVariables();
+  dlg.OnTabChanged();
+  return 1;
+}
+
+Value GetData(CPileDlg& dlg, TD_HANDLE doc) {
+  CPileData& data = dlg.GetData();
+  // Collecting into another document than the one loaded does nothing.
+  if (data.m_hDoc != doc) return 1;
+  dlg.UpdateAllPages(1);
+  data.WriteData(doc);
+  data.SetCurrentTab(dlg.GetCurSel());
+  return 1;
+}
+
+// A new document with the defaults of a position of the dialog's program,
+// without touching the position the dialog holds.
+Value CreateEmptyDoc(CPileDlg& dlg) {
+  const CPileData& shown = dlg.GetData();
+  CPileData fresh;
+  fresh.m_strProgName = shown.m_strProgName.empty() ? "PILE" : shown.m_strProgName;
+  fresh.m_strModuleName = shown.m_strModuleName.empty() ? "G1" : shown.m_strModuleName;
+  fresh.SetDefaults();
+  const TD_HANDLE doc = TREEDOC_CreateDoc("");
+  if (doc) fresh.WriteData(doc);
+  return doc;
+}
+
+// 1 when the position has a current result afterwards.
+Value SilentCalc(TD_HANDLE doc) {
+  if (!TREEDOC_GetRootElement(doc)) {
+    Log("SilentCalc: the document handle names no document");
+    return 0;
+  }
+  auto data = std::make_unique<CPileData>();
+  data->m_hDoc = doc;
+  data->ReadData(doc);
+  data->CalcAndExport();
+  return data->HasCurrentResult() ? 1 : 0;
+}
+
+Value Annotation(CPileDlg& dlg, std::string* text, Value set) {
+  if (!text) return 0;
+  CPileData& data = dlg.GetData();
+  if (set)
+    data.SetAnnotation(dlg.GetCurSel(), *text);
+  else
+    data.GetAnnotation(dlg.GetCurSel(), text);
+  return 1;
+}
+
+Value PosAnnotation(CPileDlg& dlg, std::string* text, Value set) {
+  if (!text) return 0;
+  if (set)
+    dlg.GetData().m_strPosDesc = *text;
+  else
+    *text = dlg.GetData().m_strPosDesc;
+  return 1;
+}
+
+Value CanExportTo(vecExportToStruct* targets) {
+  if (!targets) return 0;
+  targets->clear();
+  for (const char* variant : {"G1", "G2", "G3"}) targets->push_back({"PILE", variant});
+  return 1;
+}
+
+// The source written as another variant into a new document under the
+// target path; 1 when the variant is one of this module's.
+Value Export(TD_HANDLE source, const std::string* module, const std::string* variant, const std::string* target) {
+  if (!module || !variant || !target) return 0;
+  const TD_HANDLE doc = TREEDOC_CreateDoc(target->c_str());
+  if (!doc) return 0;
+  Value result = 0;
+  {
+    auto data = std::make_unique<CPileData>();
+    data->m_hDoc = doc;
+    data->ReadData(source);
+    const std::string key = Upper(*module + *variant);
+    for (const char* v : {"G1", "G2", "G3"}) {
+      if (key == std::string("PILE") + v) {
+        data->m_strModuleName = v;
+        if (key == "PILEG1") data->system = 0;
+        result = 1;
+      }
+    }
+    data->WriteData(doc);
+    if (!TREEDOC_SaveDocAs(doc, target->c_str())) {
+      Log("Export: " + *target + " could not be written");
+      result = 0;
+    }
+  }
+  // The handle is not returned to the host, so the module closes it.
+  TREEDOC_CloseDoc(doc);
+  return result;
+}
+
+Value Dispatch(TD_HANDLE call) {
+  const std::string action = GetActionName(call);
+  const Command* command = nullptr;
+  for (const Command& c : kCommands)
+    if (action == c.name) command = &c;
+  if (!command) {
+    TD_HANDLE root = TREEDOC_GetRootElement(call);
+    if (root && TREEDOC_GetInt(root, "NotImplementedWarning"))
+      pile::choice::MessageBox(fmt::sprintf("Funktion '%s' nicht implementiert!", action), "",
+                               pile::choice::MB_OK);
+    return 0;
+  }
+  if (GetActionParamCount(call) != command->count) {
+    pile::choice::MessageBox("Wrong number of parameters!", "", pile::choice::MB_OK);
+    return 0;
+  }
+  std::vector<Value> p(static_cast<size_t>(command->count), 0);
+  for (int i = 0; i < command->count; ++i) {
+    std::string type;
+    GetActionParam(call, i, &type, &p[static_cast<size_t>(i)]);
+    const char* wanted = command->types[static_cast<size_t>(i)];
+    if (wanted && type != wanted) {
+      pile::choice::MessageBox("Type mismatch!", "", pile::choice::MB_OK);
+      return 0;
+    }
+  }
+
+  const std::string name = command->name;
+  if (name == "PreTranslateMessage") return g_App().PreTranslateMessage(Pointer<void>(p[0]));
+  if (name == "CreateInputDlg") return reinterpret_cast<Value>(new CPileDlg());
+  if (name == "CreatePreviewDlg") return 0;  // the preview comes with the windows
+  if (name == "SilentCalc") return SilentCalc(Handle(p[0]));
+  if (name == "RegisterShowRtfTip") {
+    g_ShowRtfTip = reinterpret_cast<ShowRtfTipFunc>(p[0]);
+    return 1;
+  }
+  if (name == "CanExportTo") return CanExportTo(Pointer<vecExportToStruct>(p[0]));
+  if (name == "Export")
+    return Export(Handle(p[0]), Pointer<std::string>(p[1]), Pointer<std::string>(p[2]), Pointer<std::string>(p[3]));
+
+  // The rest act on a main dialog: only on a live one of this module.
+  CPileDlg* dlg = pile::dialogs::FindMainDialog(Pointer<void>(p[0]));
+  if (!dlg) return 0;
+  if (name == "SetData") return SetData(*dlg, Handle(p[1]));
+  if (name == "GetData") return GetData(*dlg, Handle(p[1]));
+  if (name == "CreateEmptyDoc") return CreateEmptyDoc(*dlg);
+  if (name == "Annotation") return Annotation(*dlg, Pointer<std::string>(p[1]), p[2]);
+  if (name == "PosAnnotation") return PosAnnotation(*dlg, Pointer<std::string>(p[1]), p[2]);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) std::intptr_t interfaceFunc(TD_HANDLE callDocument) {
+  // Nothing that goes wrong inside may reach the host as a crash or pass
+  // for success.
+  try {
+    EnsureModuleStarted();
+    return Dispatch(callDocument);
+  } catch (const std::exception& e) {
+    Log(std::string("interfaceFunc: ") + e.what());
+  } catch (...) {
+    Log("interfaceFunc: unknown failure");
+  }
+  return 0;
+}

@@ -1,0 +1,80 @@
+// The module's start-up: the global objects in their order, built when the
+// host loads the library and destroyed in reverse order when it unloads it.
+#include "Startup.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "AloyHandler.h"
+#include "Choice.h"
+#include "Env.h"
+#include "Log.h"
+#include "FormulaEvaluator.h"
+#include "Geometry.h"
+#include "LiveDialogs.h"
+#include "Parser.h"
+#include "PosConverter.h"
+#include "ProgDB.h"
+#include "ReportOutput.h"
+#include "Settings.h"
+#include "StdProfile.h"
+
+CDlgPileApp& g_App() {
+  static CDlgPileApp app;
+  return app;
+}
+
+namespace {
+
+// Every message the module gives without a user to ask (a run from the
+// command line) goes to standard error and to the user's "pile.log".
+void InstallRunLog() {
+  std::error_code ec;
+  std::filesystem::create_directories(pile::env::UserDir(), ec);
+  pile::choice::SetLogSink([](const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    AppendLogLine((pile::env::UserDir() / "pile.log").string(), line);
+  });
+}
+
+// Builds the module's global objects in their order and lets them go at
+// unload in reverse order. It runs before the host's first command is
+// carried out, not from a static initialiser: the order of those across the
+// libraries linked into the module is not defined.
+struct ModuleStartup {
+  ModuleStartup() {
+    InstallRunLog();
+    g_App();
+    (void)g_Parser;  // a plain global of the foundation, built with it
+    SeedRandom();
+    g_UnaryFunctions();
+    g_BinaryFunctions();
+    g_TernaryFunctions();
+    g_ProgDB();
+    (void)g_SchemeColors;  // constant defaults
+    g_AloyHandler();
+    (void)g_LastImportPos;
+    g_RegSettings();
+    g_ProfileDatabases();
+    g_StdProfile();
+    g_PosConverter();
+    g_FontCache();
+    pile::geo::Origin();
+    pile::geo::NullLine();
+    pile::geo::PlaneXY();
+    pile::geo::PlaneZX();
+    pile::geo::PlaneYZ();
+    pile::geo::NullPlane();
+    (void)g_SymbolNames;
+    pile::dialogs::InstallWindowlessServices();
+  }
+  // The host owns the dialogs it asked for; those still alive when the
+  // module goes are destroyed with it, before the globals they use.
+  ~ModuleStartup() { pile::dialogs::DestroyAllDialogs(); }
+};
+
+}  // namespace
+
+void EnsureModuleStarted() {
+  static ModuleStartup startup;
+}
