@@ -7,6 +7,7 @@
 
 #include "HostCalls.h"
 #include "PathEdge.h"
+#include "ProgramTree.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -19,14 +20,9 @@ namespace {
 class ModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path root = pile::test::ProgramRoot();
-    const fs::path built = fs::path(PILE_MODULE_PATH).parent_path();
-    for (const char* lib : {"libDlgPile.so", "libPileCalc.so", "libPileReport.so"})
-      fs::create_symlink(built / lib, root / "prog" / lib);
-    for (const auto& e : fs::directory_iterator(pile::test::SourceDir() / ".." / "resources" / "pi"))
-      fs::copy_file(e.path(), root / "pi" / e.path().filename());
+    pile::test::InstallProgramTree(fs::path(PILE_MODULE_PATH).parent_path(), pile::test::SourceDir() / "..");
     std::string error;
-    ASSERT_TRUE(module_.Load(root / "prog" / "libDlgPile.so", error)) << error;
+    ASSERT_TRUE(module_.Load(pile::test::ProgramRoot() / "prog" / "libDlgPile.so", error)) << error;
   }
 
   std::intptr_t Call(CallDocument& call) { return module_.Call(call.Handle()); }

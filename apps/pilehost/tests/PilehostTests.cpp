@@ -1,0 +1,138 @@
+// pilehost as an engineer runs it: a separate process on a program tree.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
+#include "ProgramTree.h"
+#include "TREEDOC.h"
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output and error
+};
+
+class PilehostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pile::test::InstallProgramTree(fs::path(PILEHOST_PATH).parent_path(), pile::test::SourceDir() / ".." / "..");
+    // pilehost finds the module in the program root of the environment.
+    setenv("PILE_PROGRAM_ROOT", pile::test::ProgramRoot().c_str(), 1);
+  }
+
+  Outcome Pilehost(const std::string& args) {
+    Outcome run;
+    const std::string cmd = std::string("'") + PILEHOST_PATH + "' " + args + " 2>&1";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
+    const int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+  }
+
+  fs::path Example(const std::string& name = "wall.kvx") {
+    const fs::path copy = pile::test::TempBase() / name;
+    fs::copy_file(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx", copy);
+    return copy;
+  }
+
+  static std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+};
+
+}  // namespace
+
+TEST_F(PilehostTest, CalculatesTheExampleAndSavesIt) {
+  const fs::path pos = Example("Wand Nord.kvx");
+  const Outcome run = Pilehost("calc " + Quoted(pos));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Berechnung erfolgreich abgeschlossen."), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Gesamtlänge"), std::string::npos);
+  EXPECT_NE(run.output.find("Ankerkraft"), std::string::npos);
+  EXPECT_NE(run.output.find("Moment"), std::string::npos);
+  const fs::path report = pile::test::TempBase() / "Wand Nord.rtf";
+  EXPECT_NE(run.output.find(report.string()), std::string::npos);
+  EXPECT_EQ(pile::test::ReadFile(report).rfind("{\\rtf1", 0), 0u);
+
+  TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  ASSERT_NE(doc, 0u);
+  EXPECT_NE(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "result"), 0u);
+  TREEDOC_CloseDoc(doc);
+
+  const Outcome info = Pilehost("info " + Quoted(pos));
+  EXPECT_EQ(info.status, 0);
+  EXPECT_NE(info.output.find("Ergebnisse: aktuell"), std::string::npos) << info.output;
+}
+
+TEST_F(PilehostTest, UnreadableInputIsRefusedAndLeftAsItWas) {
+  const fs::path damaged = pile::test::WriteFile(pile::test::TempBase() / "damaged.kvx", "<root progname=\"PILE\"");
+  const Outcome run = Pilehost("calc " + Quoted(damaged));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("not a position document"), std::string::npos) << run.output;
+  EXPECT_EQ(pile::test::ReadFile(damaged), "<root progname=\"PILE\"");
+
+  const Outcome missing = Pilehost("calc " + Quoted(pile::test::TempBase() / "missing.kvx"));
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.output.find("no such file"), std::string::npos);
+
+  EXPECT_EQ(Pilehost("calc").status, 2);
+  EXPECT_EQ(Pilehost("frobnicate x").status, 2);
+  EXPECT_EQ(Pilehost("--help").status, 0);
+}
+
+TEST_F(PilehostTest, ARefusedCalculationLeavesTheFileAlone) {
+  const fs::path pos = Example();
+  TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  TREEDOC_SetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu"),
+                 "berart", 1);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  TREEDOC_CloseDoc(doc);
+  const std::string before = pile::test::ReadFile(pos);
+  const Outcome run = Pilehost("calc " + Quoted(pos));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("Nachrechnung"), std::string::npos) << run.output;
+  EXPECT_EQ(pile::test::ReadFile(pos), before);
+}
+
+TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPreset) {
+  for (const char* variant : {"G1", "G2", "G3"}) {
+    const fs::path pos = pile::test::TempBase() / (std::string("neu ") + variant + ".kvx");
+    const Outcome run = Pilehost("new " + Quoted(pos) + " --variant " + variant);
+    ASSERT_EQ(run.status, 0) << run.output;
+    TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+    ASSERT_NE(doc, 0u);
+    EXPECT_STREQ(TREEDOC_GetString(TREEDOC_GetRootElement(doc), "modulename"), variant);
+    TREEDOC_CloseDoc(doc);
+    // An existing position is never overwritten.
+    EXPECT_EQ(Pilehost("new " + Quoted(pos)).status, 2);
+  }
+  // The presets calculate as they are (G3 needs the deep slip joint checks).
+  EXPECT_EQ(Pilehost("calc " + Quoted(pile::test::TempBase() / "neu G1.kvx")).status, 0);
+  EXPECT_EQ(Pilehost("calc " + Quoted(pile::test::TempBase() / "neu G2.kvx")).status, 0);
+  EXPECT_EQ(Pilehost("new x.kvx --variant G7").status, 2);
+}
+
+TEST_F(PilehostTest, ExportAndItsTargets) {
+  const fs::path pos = Example();
+  const fs::path target = pile::test::TempBase() / "als G1.kvx";
+  const Outcome run = Pilehost("export " + Quoted(pos) + " PILE G1 " + Quoted(target));
+  ASSERT_EQ(run.status, 0) << run.output;
+  TD_HANDLE doc = TREEDOC_OpenDoc(target.c_str());
+  ASSERT_NE(doc, 0u);
+  EXPECT_STREQ(TREEDOC_GetString(TREEDOC_GetRootElement(doc), "modulename"), "G1");
+  TREEDOC_CloseDoc(doc);
+  EXPECT_EQ(Pilehost("export " + Quoted(pos) + " ROOF H1 " + Quoted(target)).status, 1);
+
+  const Outcome targets = Pilehost("can-export");
+  EXPECT_EQ(targets.status, 0);
+  EXPECT_EQ(targets.output, "PILE G1\nPILE G2\nPILE G3\n");
+}

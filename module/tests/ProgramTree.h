@@ -1,0 +1,24 @@
+// A program tree for tests: the module, the solver and report libraries,
+// the program-information files and the presets, as the build lays them out,
+// below the test's own program root.
+#pragma once
+#include <filesystem>
+
+#include "TestSupport.h"
+
+namespace pile::test {
+
+// `builtProg` is the build's prog/ folder; `sourceRoot` the repository.
+inline void InstallProgramTree(const std::filesystem::path& builtProg, const std::filesystem::path& sourceRoot) {
+  namespace fs = std::filesystem;
+  const fs::path root = ProgramRoot();
+  for (const char* lib : {"libDlgPile.so", "libPileCalc.so", "libPileReport.so"})
+    fs::create_symlink(builtProg / lib, root / "prog" / lib);
+  for (const char* data : {"pi", "Vorlagen"}) {
+    fs::create_directories(root / data);
+    for (const auto& e : fs::directory_iterator(sourceRoot / "resources" / data))
+      fs::copy_file(e.path(), root / data / e.path().filename());
+  }
+}
+
+}  // namespace pile::test
