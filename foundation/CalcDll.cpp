@@ -1,5 +1,6 @@
 // Finding and calling the solver routine.
 #include "CalcDll.h"
+#include "TranslatedFormat.h"
 
 #include <strings.h>
 
@@ -18,34 +19,16 @@ std::string Tr(const char* text) { return pile::Translate("fermo_i_common", "Cal
 
 void Show(const std::string& text) { pile::choice::MessageBox(text, "", pile::choice::MB_OK); }
 
-// A translation whose conversions do not fit its arguments falls back to the
-// German text rather than failing.
 template <typename... Args>
 std::string Message(const char* german, const Args&... args) {
-  try {
-    return fmt::sprintf(Tr(german), args...);
-  } catch (const fmt::format_error&) {
-    return fmt::sprintf(german, args...);
-  }
-}
-
-// "1A2B3C", "0x1a2b3c", " DEAD ": a routine name that reads as an address.
-bool IsHexNumber(std::string s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.erase(s.begin());
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s.erase(0, 2);
-  if (s.empty()) return false;
-  for (char c : s)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  return true;
+  return pile::FormatTranslated("fermo_i_common", "CalcDLL", german, args...);
 }
 
 }  // namespace
 
 CCalcDLL::CCalcDLL(const std::string& libraryName, const std::string& routineName) {
   if (strcasecmp(libraryName.c_str(), kHostProgram) == 0) {
-    if (!IsHexNumber(routineName))
-      m_pRoutine = reinterpret_cast<CALC_ROUTINE>(pile::process::FindInProgram(routineName.c_str()));
+    m_pRoutine = reinterpret_cast<CALC_ROUTINE>(pile::process::FindInProgram(routineName.c_str()));
   } else {
     m_hLibrary = pile::process::Library::Open(libraryName);
     if (!m_hLibrary.IsOpen()) {

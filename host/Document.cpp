@@ -6,28 +6,22 @@
 #include <fmt/printf.h>
 
 #include "BaseData.h"
+#include "TranslatedFormat.h"
 #include "Choice.h"
 #include "ProgDB.h"
 #include "TXL.h"
 
 namespace {
 
-std::string Tr(const char* text) { return pile::Translate("fermo_i_common", "BaseData", text); }
 
 TD_HANDLE FindOrAdd(TD_HANDLE parent, const char* name) {
   const TD_HANDLE found = TREEDOC_FindFirstChild(parent, name);
   return found ? found : TREEDOC_AddChildElement(parent, name);
 }
 
-// A translated format whose conversions do not fit the arguments falls back
-// to the German text.
 template <typename... Args>
 std::string Format(const char* german, const Args&... args) {
-  try {
-    return fmt::sprintf(Tr(german), args...);
-  } catch (const fmt::format_error&) {
-    return fmt::sprintf(german, args...);
-  }
+  return pile::FormatTranslated("fermo_i_common", "BaseData", german, args...);
 }
 
 // The argument that belongs to the suite's default design-code family, or

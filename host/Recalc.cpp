@@ -12,6 +12,7 @@
 #include <fmt/printf.h>
 
 #include "BaseData.h"
+#include "TranslatedFormat.h"
 #include "CalcDll.h"
 #include "Choice.h"
 #include "FingerPrint.h"
@@ -116,13 +117,9 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
 
   const ProgInfo* prog = GetProgDB().FindProgram(m_strProgName, m_strModuleName);
   if (!prog) {
-    std::string text;
-    try {
-      text = fmt::sprintf(Tr("Unbekannte Programm-Kennung %s/%s"), m_strProgName, m_strModuleName);
-    } catch (const fmt::format_error&) {
-      text = fmt::sprintf("Unbekannte Programm-Kennung %s/%s", m_strProgName, m_strModuleName);
-    }
-    pile::choice::MessageBox(text, "", pile::choice::MB_OK);
+    pile::choice::MessageBox(pile::FormatTranslated("fermo_i_common", "BaseData", "Unbekannte Programm-Kennung %s/%s",
+                                                    m_strProgName, m_strModuleName),
+                             "", pile::choice::MB_OK);
     s = RecalcStatus{0, 0, 0, 0};
     return;
   }

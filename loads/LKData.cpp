@@ -16,7 +16,7 @@ void CLKData::ReadData(TD_HANDLE input) {
 
 void CLKData::WriteData(TD_HANDLE input) {
   if (!input || m_Kept.Empty()) return;
-  m_Kept.WriteInto(pile::loads::KeptElement::EmptyChild(input, kElement));
+  m_Kept.WriteInto(pile::KeptElement::EmptyChild(input, kElement));
 }
 
 void CLKData::SetNorm(int code) {

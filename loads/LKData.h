@@ -5,7 +5,7 @@
 #pragma once
 #include <array>
 
-#include "LoadsKeptElement.h"
+#include "KeptElement.h"
 #include "TREEDOC.h"
 
 class CBaseData;
@@ -59,5 +59,5 @@ class CLKData {
   int lknorm = 1;
   int modus = 3;
   bool initialised = false;  // set by SetNorm
-  pile::loads::KeptElement m_Kept;
+  pile::KeptElement m_Kept;
 };

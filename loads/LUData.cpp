@@ -39,7 +39,7 @@ void CLUData::ReadData(TD_HANDLE input) {
 
 void CLUData::WriteData(TD_HANDLE input) {
   if (!input || m_Kept.Empty()) return;
-  m_Kept.WriteInto(pile::loads::KeptElement::EmptyChild(input, kElement));
+  m_Kept.WriteInto(pile::KeptElement::EmptyChild(input, kElement));
 }
 
 int CLUData::CalcAll() { return 0; }

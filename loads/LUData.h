@@ -8,7 +8,7 @@
 
 #include "Double.h"
 #include "LKData.h"
-#include "LoadsKeptElement.h"
+#include "KeptElement.h"
 #include "TREEDOC.h"
 
 class CBaseData;
@@ -107,5 +107,5 @@ class CLUData {
  private:
   std::vector<CLUDataObj> m_List;
   CBaseData* m_pOwner = nullptr;  // not owned
-  pile::loads::KeptElement m_Kept;
+  pile::KeptElement m_Kept;
 };

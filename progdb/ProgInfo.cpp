@@ -11,6 +11,7 @@
 #include <fmt/printf.h>
 
 #include "Choice.h"
+#include "TranslatedFormat.h"
 #include "Folders.h"
 #include "PathEdge.h"
 #include "Process.h"
@@ -30,29 +31,12 @@ bool Exists(const fs::path& p) {
   return fs::exists(p, ec);
 }
 
-// A translated message of the section "ProgDB" with the module's library
-// name; a translation whose conversions do not fit falls back to German.
+// A translated message of the section "ProgDB" with the module's library name.
 std::string Message(const char* german, const std::string& name) {
-  try {
-    return fmt::sprintf(pile::Translate("fermo_i_common", "ProgDB", german), name);
-  } catch (const fmt::format_error&) {
-    return fmt::sprintf(german, name);
-  }
+  return pile::FormatTranslated("fermo_i_common", "ProgDB", german, name);
 }
 
 void Show(const std::string& text) { pile::choice::MessageBox(text, "", pile::choice::MB_OK); }
-
-// "1A2B3C", "0x1a2b3c": a routine name that reads as an address. Such a
-// name is refused: an address read from a file is never called.
-bool IsHexNumber(std::string s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.erase(s.begin());
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s.erase(0, 2);
-  if (s.empty()) return false;
-  for (char c : s)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
 
 // Closes the call document however the call ends.
 struct CloseOnExit {
@@ -138,9 +122,7 @@ void ProgInfo::SavePlugInInfo(const std::string& fileName) const {
 intptr_t ProgInfo::CallInterface(TD_HANDLE callDocument) {
   const CloseOnExit closer{callDocument};
   if (DLLName == kHostProgram) {
-    pfnInterface = IsHexNumber(ProcName)
-                       ? nullptr
-                       : reinterpret_cast<InterfaceRoutine>(pile::process::FindInProgram(ProcName.c_str()));
+    pfnInterface = reinterpret_cast<InterfaceRoutine>(pile::process::FindInProgram(ProcName.c_str()));
   } else {
     if (!hLibrary) {
       // Loaded once per record and kept until the process ends.

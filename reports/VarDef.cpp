@@ -85,7 +85,7 @@ void CVarDef::WriteData(TD_HANDLE input) {
     TREEDOC_DeleteAllElements(input, kElement);
     return;
   }
-  const TD_HANDLE vardef = pile::reports::KeptElement::EmptyChild(input, kElement);
+  const TD_HANDLE vardef = pile::KeptElement::EmptyChild(input, kElement);
   m_Kept.WriteInto(vardef);
   for (Entry& e : m_Entries) {
     const TD_HANDLE v = TREEDOC_AddChildElement(vardef, kVariable);

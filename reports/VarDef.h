@@ -15,7 +15,7 @@
 
 #include "Double.h"
 #include "Parser.h"
-#include "ReportsKeptElement.h"
+#include "KeptElement.h"
 #include "TREEDOC.h"
 
 class CeTXTSubData;
@@ -73,5 +73,5 @@ class CVarDef {
   std::vector<Entry> m_Entries;
   CTEVOParser m_RootParser;         // the entries' variables; parent g_Parser
   CeTXTSubData* m_pReport = nullptr;  // not owned
-  pile::reports::KeptElement m_Kept;  // "vardef" without its "variable" children
+  pile::KeptElement m_Kept;  // "vardef" without its "variable" children
 };

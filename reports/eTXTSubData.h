@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "ReportsKeptElement.h"
+#include "KeptElement.h"
 #include "TREEDOC.h"
 
 class CBaseData;
@@ -57,5 +57,5 @@ class CeTXTSubData {
   int m_bEmpty = 1;
   int m_bConvert = 0;  // asks for the variable table to be converted into the report
   CRtfBuffer m_RtfBuffer;
-  pile::reports::KeptElement m_Kept;
+  pile::KeptElement m_Kept;
 };

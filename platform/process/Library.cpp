@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 
 #include <cctype>
+#include <string_view>
 #include <utility>
 
 #include "Env.h"
@@ -61,8 +62,22 @@ void Library::Close() {
   if (handle_) ::dlclose(std::exchange(handle_, nullptr));
 }
 
+namespace {
+
+bool IsHexNumber(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s.remove_prefix(2);
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
 void* FindInProgram(const char* name) {
-  if (!name || !*name) return nullptr;
+  if (!name || !*name || IsHexNumber(name)) return nullptr;
   return ::dlsym(RTLD_DEFAULT, name);
 }
 

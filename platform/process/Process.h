@@ -132,8 +132,11 @@ class Library {
   void* handle_ = nullptr;
 };
 
-// A symbol exported by the running program or a library loaded with global
-// scope (dlsym with RTLD_DEFAULT); null when none.
+// A routine exported by the running program or a library loaded with global
+// scope (dlsym with RTLD_DEFAULT); null when none. Files of the suite once
+// named such routines by their address: a name that reads as a hexadecimal
+// number ("1A2B3C", "0x1a2b3c") is refused, so an address read from a file
+// is never called.
 void* FindInProgram(const char* name);
 
 }  // namespace pile::process

@@ -227,5 +227,7 @@ TEST(ProcessLibraries, FindsRoutinesExportedToTheWholeProgram) {
   EXPECT_NE(pile::process::FindInProgram("PileFixtureHostCalc"), nullptr);
   EXPECT_EQ(pile::process::FindInProgram("NoSuchRoutineAnywhere"), nullptr);
   EXPECT_EQ(pile::process::FindInProgram(""), nullptr);
+  // Addresses are never taken from a name.
+  for (const char* address : {"1A2B3C", "0x1a2b3c", " DEAD ", "0"}) EXPECT_EQ(pile::process::FindInProgram(address), nullptr);
   ::dlclose(global);
 }

@@ -1,9 +1,9 @@
 // An element of a position document kept aside, unchanged, so that what the
-// loads do not interpret yet is written back byte for byte.
+// module does not interpret (yet) is written back byte for byte.
 #pragma once
 #include "TREEDOC.h"
 
-namespace pile::loads {
+namespace pile {
 
 // Holds a copy of one element (its attributes and its whole subtree) in a
 // document of its own; copies are deep.
@@ -34,4 +34,4 @@ class KeptElement {
   TD_HANDLE m_hDoc = 0;
 };
 
-}  // namespace pile::loads
+}  // namespace pile

@@ -1,9 +1,9 @@
 // An element kept aside in a document of its own.
-#include "ReportsKeptElement.h"
+#include "KeptElement.h"
 
 #include <string>
 
-namespace pile::reports {
+namespace pile {
 
 KeptElement::KeptElement(const KeptElement& other) { *this = other; }
 
@@ -52,4 +52,4 @@ TD_HANDLE KeptElement::EmptyChild(TD_HANDLE parent, const char* name) {
 
 TD_HANDLE KeptElement::Element() const { return m_hDoc ? TREEDOC_GetRootElement(m_hDoc) : 0; }
 
-}  // namespace pile::reports
+}  // namespace pile
