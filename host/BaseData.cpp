@@ -2,6 +2,7 @@
 // start page, annotations, the sketch pictures and the window layer's
 // registration.
 #include "BaseData.h"
+#include "Installed.h"
 
 #include <algorithm>
 
@@ -11,17 +12,8 @@
 #include "TXL.h"
 
 namespace pile {
-namespace {
-PositionWindows* g_pPositionWindows = nullptr;
-}
-
-PositionWindows* SetPositionWindows(PositionWindows* windows) {
-  PositionWindows* old = g_pPositionWindows;
-  g_pPositionWindows = windows;
-  return old;
-}
-
-PositionWindows* GetPositionWindows() { return g_pPositionWindows; }
+PositionWindows* SetPositionWindows(PositionWindows* windows) { return Installed<PositionWindows>::Set(windows); }
+PositionWindows* GetPositionWindows() { return Installed<PositionWindows>::Get(); }
 
 }  // namespace pile
 

@@ -3,43 +3,23 @@
 // drawings and the main dialog's grids.
 #include "PileData.h"
 
+#include <strings.h>
+
+#include "Installed.h"
 #include "PileSketches.h"
 #include "PileWindows.h"
 #include "PositionWindows.h"
 
-namespace {
-pile::PileSketchDrawer* g_pSketchDrawer = nullptr;
-pile::PilePageGrids* g_pPageGrids = nullptr;
-
-bool EqualsNoCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return i == a.size() && b[i] == '\0';
-}
-}  // namespace
-
 namespace pile {
-PileSketchDrawer* SetPileSketchDrawer(PileSketchDrawer* drawer) {
-  PileSketchDrawer* previous = g_pSketchDrawer;
-  g_pSketchDrawer = drawer;
-  return previous;
-}
-PileSketchDrawer* GetPileSketchDrawer() { return g_pSketchDrawer; }
-
-PilePageGrids* SetPilePageGrids(PilePageGrids* grids) {
-  PilePageGrids* previous = g_pPageGrids;
-  g_pPageGrids = grids;
-  return previous;
-}
-PilePageGrids* GetPilePageGrids() { return g_pPageGrids; }
+PileSketchDrawer* SetPileSketchDrawer(PileSketchDrawer* drawer) { return Installed<PileSketchDrawer>::Set(drawer); }
+PileSketchDrawer* GetPileSketchDrawer() { return Installed<PileSketchDrawer>::Get(); }
+PilePageGrids* SetPilePageGrids(PilePageGrids* grids) { return Installed<PilePageGrids>::Set(grids); }
+PilePageGrids* GetPilePageGrids() { return Installed<PilePageGrids>::Get(); }
 
 // Variant codes are compared without regard to case.
-bool IsVariant(const std::string& moduleName, const char* variant) { return EqualsNoCase(moduleName, variant); }
+bool IsVariant(const std::string& moduleName, const char* variant) {
+  return strcasecmp(moduleName.c_str(), variant) == 0;
+}
 }  // namespace pile
 
 // --- Records -------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Opening and showing finished reports; the globals of the value import and
 // the report editor.
 #include "ReportOutput.h"
+#include "Installed.h"
 
 #include <filesystem>
 #include <system_error>
@@ -14,15 +15,8 @@ std::string g_LastImportValuePath;
 std::vector<std::string> g_SymbolNames;
 
 namespace pile {
-namespace {
-RichTextWindows* g_pRichTextWindows = nullptr;
-}
 
-RichTextWindows* SetRichTextWindows(RichTextWindows* windows) {
-  RichTextWindows* old = g_pRichTextWindows;
-  g_pRichTextWindows = windows;
-  return old;
-}
+RichTextWindows* SetRichTextWindows(RichTextWindows* windows) { return Installed<RichTextWindows>::Set(windows); }
 
 }  // namespace pile
 
@@ -36,9 +30,9 @@ void OpenOutputDocument(const std::string& fileName) {
 }
 
 void LoadRichTextFile(void* view, const std::string& fileName) {
-  if (pile::g_pRichTextWindows) pile::g_pRichTextWindows->LoadRichTextFile(view, fileName);
+  if (auto* w = pile::Installed<pile::RichTextWindows>::Get()) w->LoadRichTextFile(view, fileName);
 }
 
 void CRichText::SetText(void* view, const std::string& text) {
-  if (pile::g_pRichTextWindows) pile::g_pRichTextWindows->SetText(view, text);
+  if (auto* w = pile::Installed<pile::RichTextWindows>::Get()) w->SetText(view, text);
 }

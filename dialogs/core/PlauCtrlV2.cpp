@@ -1,19 +1,13 @@
 // Plausibility items and the two plausibility dialogs as modal questions.
 #include "PlauCtrlV2.h"
+#include "Installed.h"
 
 #include "Choice.h"
 #include "TXL.h"
 
 namespace pile {
-namespace {
-PlauWindows* g_pPlauWindows = nullptr;
-}
 
-PlauWindows* SetPlauWindows(PlauWindows* windows) {
-  PlauWindows* old = g_pPlauWindows;
-  g_pPlauWindows = windows;
-  return old;
-}
+PlauWindows* SetPlauWindows(PlauWindows* windows) { return Installed<PlauWindows>::Set(windows); }
 
 }  // namespace pile
 
@@ -47,7 +41,7 @@ int CPlauCtrlV2::GetWarningCount() const {
 }
 
 void CPlauCtrlV2::JumpToItem(const CPlauItem& item) {
-  if (pile::g_pPlauWindows) pile::g_pPlauWindows->JumpToItem(m_pDialog, m_pTab, item);
+  if (auto* w = pile::Installed<pile::PlauWindows>::Get()) w->JumpToItem(m_pDialog, m_pTab, item);
 }
 
 std::string CPlauCtrlV2::CPlauDlg::GetText() const {
