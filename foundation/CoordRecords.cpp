@@ -15,9 +15,6 @@ constexpr double kHalfPi = 1.5707963267948966;
 // Where a perpendicular's second ordinate is capped.
 constexpr double kPerpendicularCap = 294967296.0;
 
-// Rounded half up to ten decimals, the quotient's divisor counts as zero.
-bool IsZeroAtTenDecimals(double d) { return std::floor(d * 1e10 + 0.5) / 1e10 == 0.0; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -267,20 +264,5 @@ XY MaxXY(double x1, double y1, double x2, double y2) { return {std::max(x1, x2),
 
 XY MinXY(double x1, double y1, double x2, double y2) { return {std::min(x1, x2), std::min(y1, y2)}; }
 
-double DirectionAngle2(double x1, double y1, double x2, double y2) {
-  const double dx = x2 - x1;
-  const double dy = y2 - y1;
-  double base = 0.0;
-  if (dx < 0.0 && dy > 0.0)
-    base = 90.0;
-  else if (dx <= 0.0 && dy <= 0.0)
-    base = 180.0;
-  else if (dx > 0.0 && dy < 0.0)
-    base = 270.0;
-  double a;
-  if ((dx < 0.0 && dy > 0.0) || (dx > 0.0 && dy < 0.0))
-    a = IsZeroAtTenDecimals(dy) ? pile::kZeroDivisorAngle : std::fabs(std::atan(dx / dy));
-  else
-    a = IsZeroAtTenDecimals(dx) ? pile::kZeroDivisorAngle : std::fabs(std::atan(dy / dx));
-  return base * pile::kDegToRad + a;
-}
+// The same quadrant rule as the direction of the angle functions.
+double DirectionAngle2(double x1, double y1, double x2, double y2) { return DirectionAngle(x1, y1, x2, y2); }
