@@ -1,15 +1,21 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# pile_add_tests(<name> SOURCES ... LIBS ...)
+# pile_add_tests(<name> [QT] SOURCES ... LIBS ...)
 # One GoogleTest executable per folder; every test runs in its own process
-# with a fresh temporary program root, user folder and registry (see testsupport/).
+# with a fresh temporary program root, user folder and registry (see
+# testsupport/). QT: the tests drive windows, off screen.
 function(pile_add_tests name)
   if(NOT PILE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} pile_testmain GTest::gtest GTest::gmock)
+  if(ARG_QT)
+    set(main pile_testmain_qt)
+  else()
+    set(main pile_testmain)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120

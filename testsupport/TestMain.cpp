@@ -5,6 +5,10 @@
 #include <sstream>
 #include <gtest/gtest.h>
 
+#ifdef PILE_TEST_WITH_QT
+#include <QApplication>
+#endif
+
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -92,6 +96,12 @@ int main(int argc, char** argv) {
   MakeFreshFolders();
 
   ::testing::InitGoogleTest(&argc, argv);
+#ifdef PILE_TEST_WITH_QT
+  // One application object for the windows the tests drive. Qt takes the
+  // desktop's locale for LC_ALL; numbers must keep reading with a point.
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+#endif
   ::testing::UnitTest::GetInstance()->listeners().Append(new ChoiceListener);
   pile::choice::SetHandler(&Choices());
   int rc = RUN_ALL_TESTS();
