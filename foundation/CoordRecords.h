@@ -4,6 +4,7 @@
 // and from float arrays and the geometry classes.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 class CSBPunkt;
@@ -126,6 +127,7 @@ using XYZVectorVector = std::vector<XYZVector>;
 using INTVector = std::vector<int>;
 using DBLVector = std::vector<double>;
 using STRVector = std::vector<std::string>;
+using INTINTVector = std::vector<std::pair<int, int>>;
 
 // The growable float arrays in which point lists go to the graphics controls.
 using FloatArray = std::vector<float>;

@@ -14,14 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "ExportTarget.h"
 #include "TREEDOC.h"
 
-// One variant a position can be exported to (module code and variant code).
-struct ExportTarget {
-  std::string module;
-  std::string variant;
-};
-using vecExportToStruct = std::vector<ExportTarget>;
 
 // The host's tip callback: receives the name of the tip file of a page.
 using TYPE_SHOWRTFTIP = void (*)(const char* file);

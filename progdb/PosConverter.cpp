@@ -1,25 +1,122 @@
-// The converter table and the readers of position-file headers.
+// The converter table and the readers that identify position files from
+// their first bytes.
 #include "PosConverter.h"
 
-#include <strings.h>
+#include <unistd.h>
+#include <unzip.h>
 
-#include <fstream>
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <system_error>
 
+#include "AtomicFile.h"
+#include "Converters.h"
 #include "PathEdge.h"
 
 namespace {
 
-// Up to `limit` bytes from the start of the file, as text up to the first
-// NUL byte; "" when the file cannot be read.
+// Up to `limit` bytes from the start of a regular file; "" when it cannot
+// be read. A pipe or device under the name is never waited on.
 std::string ReadHead(const std::string& path, std::size_t limit) {
-  std::ifstream in(pile::FromStoredPath(path), std::ios::binary);
-  if (!in) return {};
+  const int fd = pile::OpenRegularFileForReading(pile::FromStoredPath(path));
+  if (fd < 0) return {};
   std::string bytes(limit, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(limit));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  const std::size_t nul = bytes.find('\0');
-  if (nul != std::string::npos) bytes.resize(nul);
+  std::size_t got = 0;
+  while (got < limit) {
+    const ssize_t n = ::read(fd, bytes.data() + got, limit - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
   return bytes;
+}
+
+// Text ends at the first NUL byte, as it did for the readers of old.
+void CutAtNul(std::string& text) {
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+}
+
+// Checks that the text is well-formed UTF-8 (no overlong forms, surrogates
+// or values beyond U+10FFFF), but for one character that the end of the
+// text cuts short: false when it is not; otherwise true, and such a cut
+// character is dropped.
+bool TrimToUtf8(std::string& text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    const unsigned char c = s[i];
+    std::size_t length = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    const std::size_t present = std::min(length, size - i);
+    if (present > 1 && (s[i + 1] < lo || s[i + 1] > hi)) return false;
+    for (std::size_t k = 2; k < present; ++k)
+      if (s[i + k] < 0x80 || s[i + k] > 0xBF) return false;
+    if (present < length) {
+      text.resize(i);
+      return true;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// Classic files are Windows-1252 text; inside, text is UTF-8. The five
+// bytes that code page leaves undefined keep their code points.
+std::string Cp1252ToUtf8(const std::string& bytes) {
+  static const char16_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    const char32_t cp = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b;
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+bool EqualsIgnoringAsciiCase(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return i == a.size() && !b[i];
 }
 
 // The text from two characters after the name (past `="`) to the next
@@ -33,14 +130,85 @@ std::string ValueOf(const std::string& text, const std::string& name, std::size_
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// The number at the front of a text as "%d" reads it: blanks skipped, an
+// optional sign, digits; 0 when there are none.
+int LeadingInt(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  int value = 0;
+  const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
+  return result.ec == std::errc() ? value : 0;
+}
+
+constexpr unsigned long kArchiveNameBuffer = 512;
+constexpr unsigned kArchiveReadLimit = 8192;
+
+// The value after "ModuleType" in the first bytes of the current member;
+// "" when it cannot be read whole (a damaged member gives nothing).
+std::string ReadMemberModuleType(unzFile zip) {
+  if (unzOpenCurrentFile(zip) != UNZ_OK) return {};
+  std::string text(kArchiveReadLimit, '\0');
+  unsigned got = 0;
+  bool failed = false;
+  while (got < kArchiveReadLimit) {
+    const int n = unzReadCurrentFile(zip, text.data() + got, kArchiveReadLimit - got);
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    got += static_cast<unsigned>(n);
+  }
+  // Closing checks the CRC when the member was read to its end.
+  if (unzCloseCurrentFile(zip) != UNZ_OK) failed = true;
+  if (failed) return {};
+  text.resize(got);
+  CutAtNul(text);
+
+  // `ModuleType="123"`: up to three characters after `ModuleType="`.
+  const std::size_t at = text.find("ModuleType");
+  if (at == std::string::npos || at + 12 >= text.size()) return {};
+  return text.substr(at + 12, 3);
+}
+
 }  // namespace
 
 CPosConverter::CBaseConverter::~CBaseConverter() = default;
 
 void CPosConverter::CBaseConverter::Convert(const std::string&) {}
 
-// The converters of the older modules join this table as they are built.
-CPosConverter::CPosConverter() = default;
+CPosConverter::CPosConverter() {
+  AddConverter("GIRDST", std::make_unique<CGirdColmSTConverter>());
+  AddConverter("COLMST", std::make_unique<CGirdColmSTConverter>());
+  AddConverter("PADS", std::make_unique<CPadsConverter>());
+  AddConverter("PADSKR", std::make_unique<CPadsKRConverter>());
+  AddConverter("PADSMS", std::make_unique<CPadsMSConverter>());
+  AddConverter("BAND", std::make_unique<CBandConverter>());
+  AddConverter("CANT", std::make_unique<CCantConverter>());
+  AddConverter("FLYT", std::make_unique<CFlytConverter>());
+  for (const char* key : {"ROOF", "ROOFH1", "ROOFH2", "ROOFH3", "ROOFH4", "ROOFH5"})
+    AddConverter(key, std::make_unique<CRoofConverter>());
+  for (const char* key : {"ROOFH6", "ROOF88", "ROOF88H1", "ROOF88H2", "ROOF88H3", "ROOF88H4", "ROOF88H5", "ROOF88H6"})
+    AddConverter(key, std::make_unique<CRoof88Converter>());
+  AddConverter("CORB", std::make_unique<CCorbConverter>());
+  AddConverter("MASN", std::make_unique<CMasnConverter>());
+  AddConverter("AUGR", std::make_unique<CAugrConverter>());
+  AddConverter("MASNDE", std::make_unique<CAugrConverter>());
+  AddConverter("COLMSB", std::make_unique<CColmSBConverter>());
+  AddConverter("COLMHO", std::make_unique<CColmHOConverter>());
+  AddConverter("GIRDSB", std::make_unique<CGirdSBConverter>());
+  AddConverter("GIRDHO", std::make_unique<CGirdHOConverter>());
+  AddConverter("COLMB1", std::make_unique<CColmB1Converter>());
+  AddConverter("COLMH1", std::make_unique<CColmH1Converter>());
+  AddConverter("COLMS1", std::make_unique<CColmS1Converter>());
+  AddConverter("MASNB1", std::make_unique<CMasnB1Converter>());
+  AddConverter("RCDS", std::make_unique<CRcdsConverter>());
+  AddConverter("PNCH", std::make_unique<CPnchConverter>());
+  AddConverter("SLAB", std::make_unique<CSlabConverter>());
+  AddConverter("FLEX", std::make_unique<CFlexConverter>());
+  for (const char* key : {"KNOTAH", "KNOTBL", "KNOTDK", "KNOTLA", "KNOTSB", "KNOTVE", "KNOTZA"})
+    AddConverter(key, std::make_unique<CKnotConverter>());
+  AddConverter("RAILS1", std::make_unique<CRailConverter>());
+  AddConverter("RAILS2", std::make_unique<CRailConverter>());
+}
 
 CPosConverter::~CPosConverter() = default;
 
@@ -63,8 +231,12 @@ CPosConverter& g_PosConverter() {
 }
 
 int ReadPosHeader(const std::string& path, std::string* code, std::string* moduleName, std::string* version) {
-  const std::string text = ReadHead(path, 128);
+  std::string text = ReadHead(path, 128);
+  CutAtNul(text);
   if (text.empty()) return 1;
+  // The store writes UTF-8; bytes that are not are no document's header,
+  // and hold none of the names.
+  if (!TrimToUtf8(text)) text.clear();
   if (code) *code = ValueOf(text, "progname", 0);
   if (moduleName) *moduleName = ValueOf(text, "modulename", 0);
   if (version) {
@@ -75,7 +247,9 @@ int ReadPosHeader(const std::string& path, std::string* code, std::string* modul
 }
 
 std::string ReadOldPosCode(const std::string& path) {
+  // Windows-1252 bytes, one character each, until the code is cut out.
   std::string text = ReadHead(path, 88);
+  CutAtNul(text);
   const std::size_t lineEnd = text.find_first_of("\r\n");
   if (lineEnd != std::string::npos) text.resize(lineEnd);
 
@@ -98,7 +272,39 @@ std::string ReadOldPosCode(const std::string& path) {
   if (code.size() >= 4) {
     const std::string tail = code.substr(code.size() - 4);
     for (const auto& v : kVariants)
-      if (strcasecmp(tail.c_str(), v.fileCode) == 0) return v.code;
+      if (EqualsIgnoringAsciiCase(tail, v.fileCode)) return v.code;
   }
-  return code;
+  return Cp1252ToUtf8(code);
+}
+
+int ReadArchiveModuleType(const std::string& path) {
+  const std::filesystem::path native = pile::FromStoredPath(path);
+  // The zip reader would wait on a pipe for a writer: regular files only.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(native, ec)) return 0;
+  unzFile zip = unzOpen(native.c_str());
+  if (!zip) return 0;
+  unz_global_info global;
+  if (unzGetGlobalInfo(zip, &global) != UNZ_OK) {
+    unzClose(zip);
+    return 0;
+  }
+
+  std::string value;
+  for (int rc = UNZ_OK; rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+    // The reader cuts a longer name to the buffer without ending it.
+    char name[kArchiveNameBuffer + 1];
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(zip, &info, name, kArchiveNameBuffer, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    std::string entry(name, std::min<unsigned long>(info.size_filename, kArchiveNameBuffer));
+    CutAtNul(entry);
+    if (entry.size() < 10 || entry.compare(0, 4, "Zbim") != 0) {
+      unzCloseCurrentFile(zip);
+      continue;
+    }
+    value = ReadMemberModuleType(zip);
+    break;
+  }
+  unzClose(zip);
+  return LeadingInt(value);
 }

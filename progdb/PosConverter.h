@@ -1,7 +1,8 @@
 // Identifying position files without opening them as documents (the header
-// of a position document, the first line of a classic position file), and
-// the table of converters that rewrite documents of older modules in place
-// before the program database looks them up.
+// of a position document, the first line of a classic position file, the
+// module type in an archive of the sibling product family), and the table
+// of converters that rewrite documents of older modules in place before the
+// program database looks them up.
 #pragma once
 #include <map>
 #include <memory>
@@ -18,6 +19,37 @@ class CPosConverter {
 
     std::string m_strVersion;  // version text of the document being converted
   };
+
+  // The converters of the table (Converters.h), one class per old form.
+  class CGirdColmSTConverter;
+  class CPadsConverter;
+  class CPadsKRConverter;
+  class CPadsMSConverter;
+  class CBandConverter;
+  class CCantConverter;
+  class CFlytConverter;
+  class CRoofConverter;
+  class CRoof88Converter;
+  class CCorbConverter;
+  class CMasnConverter;
+  class CAugrConverter;
+  class CColmSBConverter;
+  class CColmHOConverter;
+  class CGirdSBConverter;
+  class CGirdHOConverter;
+  class CColmB1Converter;
+  class CColmH1Converter;
+  class CColmS1Converter;
+  class CMasnB1Converter;
+  class CRcdsConverter;
+  class CPnchConverter;
+  class CSlabConverter;
+  class CFlexConverter;
+  class CKnotConverter;
+  class CRailConverter;
+  // Two of the same kind that the table does not hold.
+  class CModularMarkConverter;
+  class CNormConverter;
 
   CPosConverter();
   virtual ~CPosConverter();
@@ -49,3 +81,9 @@ int ReadPosHeader(const std::string& path, std::string* code, std::string* modul
 // four letters, or a variant code such as "KV-PADS/MS"); "" when there is
 // none or the file cannot be read.
 std::string ReadOldPosCode(const std::string& path);
+
+// The module type of an archive of the sibling product family: the number
+// after "ModuleType" in the first 8192 bytes of its first member whose name
+// begins with "Zbim" and has at least 10 characters; 0 when the archive
+// cannot be read or holds no such value.
+int ReadArchiveModuleType(const std::string& path);

@@ -98,6 +98,19 @@ constexpr ClassicProgram kClassicPrograms[] = {
     {"COLM", "Stütze", 169},
 };
 
+// The program codes of the sibling product family's archives by their
+// module type; "" for a type it does not have.
+std::string ArchiveProgramCode(int moduleType) {
+  static const struct {
+    int type;
+    const char* code;
+  } kArchiveCodes[] = {{100, "_LRC100"}, {101, "_LRC101"}, {102, "_LRC102"},
+                       {200, "_LRC200"}, {600, "_LRC600"}, {650, "_LRC650"}};
+  for (const auto& a : kArchiveCodes)
+    if (a.type == moduleType) return a.code;
+  return "";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -216,13 +229,13 @@ ProgInfo* CProgDB::FindProgramForFile(const std::string& path) const {
   } else if (ext == ".rtf") {
     code = "TXTPOS";
   } else if (ext == ".lrcx") {
-    // Archives of the sibling product family are not identified yet.
-    return nullptr;
+    code = ArchiveProgramCode(ReadArchiveModuleType(path));
   }
 
-  for (const auto& [key, info] : m_Programs)
-    if (info->progType == ProgInfo::kPlugIn && strcasecmp(info->plugInExt.c_str(), ext.c_str()) == 0)
-      code = info->shortProgName;
+  if (ext != ".lrcx")
+    for (const auto& [key, info] : m_Programs)
+      if (info->progType == ProgInfo::kPlugIn && strcasecmp(info->plugInExt.c_str(), ext.c_str()) == 0)
+        code = info->shortProgName;
 
   return FindProgram(code, moduleName);
 }

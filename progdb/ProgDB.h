@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "ExportTarget.h"
 #include "CallDocument.h"
 #include "TREEDOC.h"
 
 // One entry of the host's list that "CanExportTo" fills (defined with the
 // host's types).
-struct ExportTarget;
 
 class ProgInfo {
  public:

@@ -77,8 +77,9 @@ std::optional<std::string> ChooseFolder(const std::string& title, const std::str
   return a.folder;
 }
 
-int AskDialog(const std::string& dialog, const std::string& text, int nonInteractiveAnswer) {
+int AskDialog(const std::string& dialog, const std::string& text, int nonInteractiveAnswer, int displayMs) {
   Question q;
+  q.displayMs = displayMs;
   q.kind = Kind::Dialog;
   q.dialog = dialog;
   q.text = text;

@@ -47,6 +47,8 @@ struct Question {
   unsigned type = MB_OK;
   std::string folder;
   std::string dialog;
+  // How long a self-closing dialog stays (milliseconds; 0: until answered).
+  int displayMs = 0;
   // What a non-interactive run answers.
   int nonInteractiveAnswer = IDOK;
 };
@@ -83,6 +85,6 @@ std::optional<std::string> ChooseFolder(const std::string& title, const std::str
 
 // A modal dialog of the module, identified by `dialog`; the caller says
 // which answer a run without a user gets.
-int AskDialog(const std::string& dialog, const std::string& text, int nonInteractiveAnswer);
+int AskDialog(const std::string& dialog, const std::string& text, int nonInteractiveAnswer, int displayMs = 0);
 
 }  // namespace pile::choice
