@@ -368,11 +368,16 @@ bool CSBKreisbogen::ReadFrom(pile::geo::Source& src) {
   if (!pile::geo::TakeExact(src, b, sizeof b)) return false;
   double v[12];
   for (int i = 0; i < 12; ++i) v[i] = pile::geo::LoadDouble(b + 8 * i);
+  // Only an arc inside its invariant is taken (radius not negative, angles
+  // within a turn): a damaged sweep would otherwise ask the drawing
+  // operations for billions of points.
+  const double r = v[9], start = v[10], sweep = v[11];
+  if (!(r >= 0.0) || !(start >= 0.0 && start <= kTwoPi) || !(sweep > 0.0 && sweep <= kTwoPi)) return false;
   SetAxes(CSBPunkt(v[0], v[1], v[2]), CSBVektor(v[3], v[4], v[5]), CSBVektor(v[6], v[7], v[8]));
   // Stored as held: already normalised, not normalised again.
-  m_dRadius = v[9];
-  m_dStart = v[10];
-  m_dSweep = v[11];
+  m_dRadius = r;
+  m_dStart = start;
+  m_dSweep = sweep;
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The raw stream format of the geometry classes.
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -176,14 +177,54 @@ TEST(GeoStream, AreaStreamsOnlyItsPlane) {
   EXPECT_NEAR(target.GetArea(), 2.0, 1e-12);
 }
 
+namespace {
+
+// The bytes of an arc with radius, start and sweep replaced as given.
+std::string ArcBytes(double r, double start, double sweep) {
+  std::string b = Bytes(CSBKreisbogen(CSBEbene(0, P(1, 1, 1)), 1, 0, 1)).substr(0, 72);
+  for (double v : {r, start, sweep}) pile::geo::AppendDouble(b, v);
+  return b;
+}
+
+}  // namespace
+
 TEST(GeoStream, ArcAnglesAreReadAsStored) {
-  std::string b = Bytes(CSBKreisbogen(g_PlaneXY, 1, 0, 1));
-  std::string raw;
-  pile::geo::AppendDouble(raw, 7.0);  // a start angle no setter would store
-  b.replace(80, 8, raw);
+  // Normalising 0.1 gives 0.09999999999999994: the read keeps the bits.
+  ASSERT_NE(NormalizeAngle(0.1), 0.1);
   CSBKreisbogen arc;
-  ASSERT_TRUE(ReadFromStream(arc, b));
-  EXPECT_EQ(arc.GetStartAngle(), 7.0);
+  ASSERT_TRUE(ReadFromStream(arc, ArcBytes(2.0, 0.1, 2 * geotest::kPi)));
+  EXPECT_EQ(arc.GetStartAngle(), 0.1);
+  EXPECT_EQ(arc.GetSweep(), 2 * geotest::kPi);
+  EXPECT_EQ(Bytes(arc), ArcBytes(2.0, 0.1, 2 * geotest::kPi));
+}
+
+TEST(GeoStream, ArcsOutsideTheirInvariantAreRefused) {
+  // A damaged arc fails to read and leaves the target as it was; a sweep of
+  // 1e12 would otherwise make its drawing points run into the billions.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double kTwoPi = 2 * geotest::kPi;
+  struct Case {
+    const char* name;
+    double r, start, sweep;
+  } cases[] = {
+      {"negative radius", -1, 0, 1},        {"radius not a number", nan, 0, 1},
+      {"negative start", 1, -0.5, 1},       {"start past a turn", 1, 7.0, 1},
+      {"start not a number", 1, nan, 1},    {"zero sweep", 1, 0, 0},
+      {"negative sweep", 1, 0, -1},         {"sweep past a turn", 1, 0, kTwoPi + 1e-9},
+      {"huge sweep", 1, 0, 1e12},           {"sweep not a number", 1, 0, nan},
+  };
+  for (const auto& c : cases) {
+    CSBKreisbogen target(g_PlaneXY, 5, 1, 2);
+    EXPECT_FALSE(ReadFromStream(target, ArcBytes(c.r, c.start, c.sweep))) << c.name;
+    EXPECT_FALSE(ReadFromFile(target, ArcBytes(c.r, c.start, c.sweep))) << c.name;
+    EXPECT_EQ(target.GetRadius(), 5.0) << c.name;
+    EXPECT_EQ(target.GetSweep(), 2.0) << c.name;
+    EXPECT_PT(target.GetCenter(), P(0, 0, 0)) << c.name;
+  }
+  // The edges of the invariant are read.
+  CSBKreisbogen arc;
+  EXPECT_TRUE(ReadFromStream(arc, ArcBytes(0, 0, kTwoPi)));
+  EXPECT_TRUE(ReadFromStream(arc, ArcBytes(1e300, kTwoPi, 1e-300)));
 }
 
 TEST(GeoStream, ShortReadsFailAndLeaveTheObject) {
