@@ -14,6 +14,7 @@
 #include <random>
 
 #include "AtomicFile.h"
+#include "FileFunctions.h"
 #include "PathEdge.h"
 
 namespace fs = std::filesystem;
@@ -302,15 +303,14 @@ class FileBeside {
 };
 
 // The local side of a download: the path converted to a native one and its
-// folder created.
+// folder created level by level. A bare file name needs no folder.
 std::optional<fs::path> PrepareLocal(const std::string& localPath) {
   const std::string text = UrlPath(localPath);
   if (text.empty()) return std::nullopt;
   const fs::path local = pile::FromStoredPath(text);
   if (local.filename().empty()) return std::nullopt;
-  std::error_code ec;
-  if (!local.parent_path().empty()) fs::create_directories(local.parent_path(), ec);
-  if (ec) return std::nullopt;
+  const std::string folder = GetDriveDir(text);
+  if (!folder.empty() && !CreateDirectoryPath(folder)) return std::nullopt;
   return local;
 }
 
@@ -345,7 +345,9 @@ bool Download(Kind kind, const std::string& url, const std::string& localPath, c
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Redirects stay on plain HTTP: one to https (or to a local file) is a
+    // failure, as it was for the Windows internet classes.
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http");
     curl_easy_setopt(h, CURLOPT_USERAGENT, "InternetSession");
     // Fetched from the server itself, never from a cache on the way.
     if (!Append(headers, "Cache-Control: no-cache") || !Append(headers, "Pragma: no-cache")) return false;

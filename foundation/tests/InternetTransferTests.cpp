@@ -215,6 +215,11 @@ TEST_F(HttpTransferTest, DownloadsIntoNewFolderOverTheNamedPort) {
     const fs::path blank = TempBase() / way.name / "blank.txt";
     EXPECT_TRUE(way.get(Url("\\daten%20neu.txt"), blank.string())) << way.name;
     EXPECT_EQ(ReadFile(blank), "mit Blank") << way.name;
+
+    // A local path in the stored form: its folders are made as well.
+    const std::string stored = (TempBase() / way.name).string() + "\\gespeichert\\unter\\data.bin";
+    EXPECT_TRUE(way.get(Url("/data.bin"), stored)) << way.name;
+    EXPECT_EQ(ReadFile(TempBase() / way.name / "gespeichert" / "unter" / "data.bin"), kBinary) << way.name;
   }
 }
 
@@ -249,11 +254,16 @@ TEST_F(HttpTransferTest, ErrorStatusIsAFailureAndKeepsTheOldFile) {
   EXPECT_EQ(LocalNames(), std::vector<std::string>{"ziel.dat"});
 }
 
-TEST_F(HttpTransferTest, RedirectToALocalFileIsRefused) {
+TEST_F(HttpTransferTest, RedirectToALocalFileOrToHttpsIsRefused) {
   const fs::path secret = WriteFile(TempBase() / "geheim.txt", "secret");
   const fs::path target = OldFile();
   EXPECT_FALSE(HttpGetFile(Url("/redirect?to=file://" + secret.string()), target.string()));
   EXPECT_EQ(ReadFile(target), "old content");
+  // Nor is one that leaves plain HTTP.
+  EXPECT_FALSE(HttpGetFile(Url("/redirect?to=https://127.0.0.1:" + std::to_string(server_.Port()) + "/data.bin"),
+                           target.string()));
+  EXPECT_EQ(ReadFile(target), "old content");
+  EXPECT_EQ(LocalNames(), std::vector<std::string>{"ziel.dat"});
 }
 
 TEST_F(HttpTransferTest, RefusedConnectionFailsCleanly) {
