@@ -16,6 +16,7 @@
 #include "Parser.h"
 #include "Settings.h"
 #include "TREEDOC.h"
+#include "TableDefaults.h"
 #include "VarDef.h"
 #include "eTXTSubData.h"
 
@@ -179,6 +180,12 @@ class CBaseData {
 
   bool ApplyDefaultNorm(int codeDIN, int codeEC, int codeSIA, int codeECNA);
   bool ApplyDefaultLKNorm(int codeDIN, int codeEC, int codeSIA, int codeECNA);
+  // Defaults of a parameter record from the five-point tables, scaled for
+  // this position's design code and country.
+  bool ApplyTableDefaults(TableDefaultsRecord& record) const {
+    return ::ApplyTableDefaults(record, m_nNorm, m_nLaenderCode);
+  }
+  static std::string GetNormText(int code) { return ::GetNormText(code); }
   static void CopyReportParts(TD_HANDLE source, TD_HANDLE target);
   int WriteAnnotations(TD_HANDLE input);
   int ReadAnnotations(TD_HANDLE input);
