@@ -146,12 +146,18 @@ void BM_PointInPolygonGlobal(benchmark::State& state) {
 }
 BENCHMARK(BM_PointInPolygonGlobal)->Unit(benchmark::kMicrosecond);
 
+// Not a hot loop: it allocates the copy's arrays, which also shows that the
+// counter sees allocations.
 void BM_ValidatePolygon(benchmark::State& state) {
   const CSBVieleck& poly = BigPolygon();
+  long long items = 0;
+  const long long before = g_allocations.load();
   for (auto _ : state) {
     CSBVieleck copy(poly);  // copying validates again
     benchmark::DoNotOptimize(copy.IsValid());
+    ++items;
   }
+  SetAllocCounter(state, before, items);
 }
 BENCHMARK(BM_ValidatePolygon)->Unit(benchmark::kMillisecond)->Iterations(3);
 
