@@ -97,7 +97,7 @@ const CSBVieleck& BigPolygon() {
       u[i] = r * std::cos(t);
       v[i] = r * std::sin(t);
     }
-    return CSBVieleck(g_PlaneXY, u.data(), v.data(), n);
+    return CSBVieleck(g_PlaneXY(), u.data(), v.data(), n);
   }();
   return poly;
 }

@@ -85,12 +85,12 @@ const CSBEbene& PlaneZX();
 
 }  // namespace pile::geo
 
-// The names the rest of the system uses. Inline references are initialised
-// in every translation unit that includes this header before that unit's
-// own globals, and bind to the objects above.
-inline const CSBPunkt& g_Origin = pile::geo::Origin();
-inline const CSBGerade& g_NullLine = pile::geo::NullLine();
-inline const CSBEbene& g_NullPlane = pile::geo::NullPlane();
-inline const CSBEbene& g_PlaneXY = pile::geo::PlaneXY();
-inline const CSBEbene& g_PlaneYZ = pile::geo::PlaneYZ();
-inline const CSBEbene& g_PlaneZX = pile::geo::PlaneZX();
+// The names the rest of the system uses. Accessors, not variables: a global
+// reference would still be unbound while another unit's global constructor
+// runs ahead of it.
+inline const CSBPunkt& g_Origin() { return pile::geo::Origin(); }
+inline const CSBGerade& g_NullLine() { return pile::geo::NullLine(); }
+inline const CSBEbene& g_NullPlane() { return pile::geo::NullPlane(); }
+inline const CSBEbene& g_PlaneXY() { return pile::geo::PlaneXY(); }
+inline const CSBEbene& g_PlaneYZ() { return pile::geo::PlaneYZ(); }
+inline const CSBEbene& g_PlaneZX() { return pile::geo::PlaneZX(); }

@@ -45,7 +45,7 @@ TEST(GeoArc, SetArcNormalises) {
       {3, 0.5, -kPi / 2, 3, 0.5, 3 * kPi / 2},
   };
   for (const auto& c : cases) {
-    CSBKreisbogen a(g_PlaneXY, c.r, c.start, c.sweep);
+    CSBKreisbogen a(g_PlaneXY(), c.r, c.start, c.sweep);
     EXPECT_EQ(a.GetRadius(), c.wr);
     EXPECT_NEAR(a.GetStartAngle(), c.wstart, 1e-12);
     EXPECT_NEAR(a.GetSweep(), c.wsweep, 1e-12);
@@ -53,7 +53,7 @@ TEST(GeoArc, SetArcNormalises) {
 }
 
 TEST(GeoArc, QuarterArcBoundaryAndDisk) {
-  CSBKreisbogen q(g_PlaneXY, 1, 0, kPi / 2);
+  CSBKreisbogen q(g_PlaneXY(), 1, 0, kPi / 2);
   EXPECT_FALSE(q.IsFullCircle());
   double a = -1;
   EXPECT_EQ(q.IsOnBoundary(P(0, 1, 0), &a, 1), 1);
@@ -73,7 +73,7 @@ TEST(GeoArc, QuarterArcBoundaryAndDisk) {
 }
 
 TEST(GeoArc, LinesMeetingTheCircle) {
-  CSBKreisbogen c(g_PlaneXY, 1, 0, 0);
+  CSBKreisbogen c(g_PlaneXY(), 1, 0, 0);
   struct Case {
     const char* name;
     CSBGerade line;
@@ -102,11 +102,11 @@ TEST(GeoArc, LinesMeetingTheCircle) {
     EXPECT_EQ(v.size(), static_cast<size_t>(k.n));
   }
   CSBPunkt pts[2];
-  EXPECT_EQ(c.IntersectLinePoints(g_NullLine, pts), 0);
+  EXPECT_EQ(c.IntersectLinePoints(g_NullLine(), pts), 0);
 }
 
 TEST(GeoArc, CirclesMeetingCircles) {
-  CSBKreisbogen a(g_PlaneXY, 1, 0, 0);
+  CSBKreisbogen a(g_PlaneXY(), 1, 0, 0);
   CSBKreisbogen b(CSBEbene(0, P(1, 0, 0)), 1, 0, 0);
   CSBPunkt pts[2];
   ASSERT_EQ(a.IntersectCircle(b, pts), 2);
@@ -115,13 +115,13 @@ TEST(GeoArc, CirclesMeetingCircles) {
   CSBKreisbogen c(CSBEbene(0, P(0, 2, 0)), 1, 0, 0);
   ASSERT_EQ(a.IntersectCircle(c, pts), 1);  // touching
   EXPECT_PT_TOL(pts[0], P(0, 1, 0), 1e-7);
-  EXPECT_EQ(a.IntersectCircle(CSBKreisbogen(g_PlaneXY, 2, 0, 0), pts), 0);        // concentric
+  EXPECT_EQ(a.IntersectCircle(CSBKreisbogen(g_PlaneXY(), 2, 0, 0), pts), 0);        // concentric
   EXPECT_EQ(a.IntersectCircle(CSBKreisbogen(CSBEbene(0, P(5, 0, 0)), 1, 0, 0), pts), 0);  // apart
   EXPECT_EQ(a.IntersectCircle(CSBKreisbogen(CSBEbene(0, P(0, 0, 1)), 1, 0, 0), pts), 0);  // not coplanar
   EXPECT_EQ(a.IntersectCircle(CSBKreisbogen(), pts), 0);
 
   CSBPunkt out;
-  CSBKreisbogen q(g_PlaneXY, 1, 0, kPi / 2);
+  CSBKreisbogen q(g_PlaneXY(), 1, 0, kPi / 2);
   // Seen from the quarter arc, the lower point lies just before its start
   // and the upper one nearer its end.
   ASSERT_EQ(q.GetIntersectionWithArc(b, 1, out), 1);
@@ -131,7 +131,7 @@ TEST(GeoArc, CirclesMeetingCircles) {
 }
 
 TEST(GeoArc, PickingIntersectionsByTheArcsEnds) {
-  CSBKreisbogen q(g_PlaneXY, 1, 0, kPi / 2);
+  CSBKreisbogen q(g_PlaneXY(), 1, 0, kPi / 2);
   CSBGerade xAxis(P(-2, 0, 0), P(-1, 0, 0));  // meets (-1, 0) first, then (1, 0)
   CSBPunkt out;
   ASSERT_EQ(q.GetIntersectionWithLine(xAxis, 1, out), 1);
@@ -149,7 +149,7 @@ TEST(GeoArc, PickingIntersectionsByTheArcsEnds) {
 }
 
 TEST(GeoArc, ChordsPointsAndSegmentCounts) {
-  CSBKreisbogen q(g_PlaneXY, 1, 0, kPi / 2);
+  CSBKreisbogen q(g_PlaneXY(), 1, 0, kPi / 2);
   struct Case {
     int n, points;
   } cases[] = {{4, 2}, {10, 4}, {-5, 6}, {0, 0}};
@@ -167,7 +167,7 @@ TEST(GeoArc, ChordsPointsAndSegmentCounts) {
 }
 
 TEST(GeoArc, MeasuresAndTangents) {
-  CSBKreisbogen c(g_PlaneXY, 1, 0, 0);
+  CSBKreisbogen c(g_PlaneXY(), 1, 0, 0);
   double a = 0, d = 0;
   int side = -1;
   ASSERT_EQ(c.GetChordAngle(std::sqrt(2.0), &a), 1);
@@ -194,7 +194,7 @@ TEST(GeoArc, MeasuresAndTangents) {
   EXPECT_PT(t.GetEndPoint(), P(1, 1, 0));
   EXPECT_EQ(c.GetTangent(0, 1e-7, t), 0);
 
-  CSBKreisbogen q(g_PlaneXY, 1, 0, kPi / 2);
+  CSBKreisbogen q(g_PlaneXY(), 1, 0, kPi / 2);
   CSBPunkt near;
   ASSERT_EQ(q.GetNearestPoint(P(2, 2, 0), near, &d), 1);
   EXPECT_PT(near, P(std::sqrt(0.5), std::sqrt(0.5), 0));
@@ -210,35 +210,35 @@ TEST(GeoArc, MeasuresAndTangents) {
 }
 
 TEST(GeoArc, ExtensionUpToTheArc) {
-  CSBKreisbogen q(g_PlaneXY, 1, 0, kPi / 2);
+  CSBKreisbogen q(g_PlaneXY(), 1, 0, kPi / 2);
   CSBGerade seg(P(0, 0.2, 0), P(0.1, 0.2, 0));
   CSBGerade out;
   ASSERT_EQ(q.GetExtension(seg, 1, out), 1);
   EXPECT_PT(out.GetBasePoint(), P(0.1, 0.2, 0));
   EXPECT_PT(out.GetEndPoint(), P(std::sqrt(0.96), 0.2, 0));
   EXPECT_EQ(q.GetExtension(seg, 0, out), 0);  // behind the start the circle lies off the arc
-  CSBKreisbogen full(g_PlaneXY, 1, 0, 0);
+  CSBKreisbogen full(g_PlaneXY(), 1, 0, 0);
   ASSERT_EQ(full.GetExtension(seg, 0, out), 1);
   EXPECT_PT(out.GetEndPoint(), P(-std::sqrt(0.96), 0.2, 0));
 }
 
 TEST(GeoArc, ThroughThreePoints) {
   CSBKreisbogen a;
-  ASSERT_EQ(a.SetThroughPoints(g_PlaneXY, P(1, 0, 0), P(0, 1, 0), P(-1, 0, 0)), 1);
+  ASSERT_EQ(a.SetThroughPoints(g_PlaneXY(), P(1, 0, 0), P(0, 1, 0), P(-1, 0, 0)), 1);
   EXPECT_NEAR(a.GetRadius(), 1.0, 1e-12);
   EXPECT_NEAR(a.GetStartAngle(), 0.0, 1e-12);
   EXPECT_NEAR(a.GetSweep(), kPi, 1e-12);
   EXPECT_PT(a.GetCenter(), P(0, 0, 0));
 
   // Collinear points give no circle; radius and angles stay.
-  CSBKreisbogen b(g_PlaneXY, 2, 0.5, 1.0);
-  EXPECT_EQ(b.SetThroughPoints(g_PlaneXY, P(0, 0, 0), P(1, 1, 0), P(2, 2, 0)), 0);
+  CSBKreisbogen b(g_PlaneXY(), 2, 0.5, 1.0);
+  EXPECT_EQ(b.SetThroughPoints(g_PlaneXY(), P(0, 0, 0), P(1, 1, 0), P(2, 2, 0)), 0);
   EXPECT_EQ(b.GetRadius(), 2.0);
   EXPECT_EQ(b.GetStartAngle(), 0.5);
   EXPECT_EQ(b.GetSweep(), 1.0);
 
   // Without a plane, the points span it.
-  CSBKreisbogen c(g_NullPlane, P(0, 0, 1), P(0, 1, 0), P(0, 0, -1));
+  CSBKreisbogen c(g_NullPlane(), P(0, 0, 1), P(0, 1, 0), P(0, 0, -1));
   EXPECT_NEAR(c.GetRadius(), 1.0, 1e-12);
   EXPECT_PT(c.GetPointAt(0), P(0, 0, 1));
   EXPECT_PT(c.GetPointAt(c.GetSweep()), P(0, 0, -1));

@@ -8,7 +8,7 @@ using geotest::P;
 
 namespace {
 
-CSBVieleck Poly(std::vector<std::pair<double, double>> uv, const CSBEbene& plane = g_PlaneXY) {
+CSBVieleck Poly(std::vector<std::pair<double, double>> uv, const CSBEbene& plane = g_PlaneXY()) {
   std::vector<double> u, v;
   for (auto [a, b] : uv) {
     u.push_back(a);
@@ -50,7 +50,7 @@ TEST(GeoArea, Validation) {
     }
   }
   // A degenerate plane makes every polygon invalid.
-  EXPECT_EQ(Poly({{0, 0}, {1, 0}, {1, 1}}, g_NullPlane).IsValid(), 0);
+  EXPECT_EQ(Poly({{0, 0}, {1, 0}, {1, 1}}, g_NullPlane()).IsValid(), 0);
   EXPECT_EQ(CSBVieleck().IsEmpty(), 1);
 }
 
@@ -114,7 +114,7 @@ TEST(GeoArea, BoundaryIntersectionsAndCentre) {
   EXPECT_EQ(sq.IntersectLine(CSBGerade(P(0, 5, 0), P(1, 5, 0)), pts), 0);
   EXPECT_TRUE(pts.empty());
   pts.assign(1, P(9, 9, 9));
-  EXPECT_EQ(sq.IntersectLine(g_NullLine, pts), 0);
+  EXPECT_EQ(sq.IntersectLine(g_NullLine(), pts), 0);
   EXPECT_EQ(pts.size(), 1u);  // untouched
 
   EXPECT_PT(sq.GetCenter(), P(0.5, 0.5, 0));

@@ -14,12 +14,12 @@ CSBGerade Seg(double x0, double y0, double z0, double x1, double y1, double z1) 
 
 TEST(GeoLine, NullLineIsDegenerate) {
   double t = 0.0;
-  EXPECT_TRUE(g_NullLine.IsDegenerate());
-  EXPECT_FALSE(g_NullLine.Contains(g_Origin, &t, 0));
+  EXPECT_TRUE(g_NullLine().IsDegenerate());
+  EXPECT_FALSE(g_NullLine().Contains(g_Origin(), &t, 0));
   EXPECT_TRUE(CSBGerade().IsDegenerate());
   CSBPunkt p;
-  EXPECT_FALSE(g_NullLine.Intersect(Seg(0, 0, 0, 1, 0, 0), p));
-  EXPECT_FALSE(Seg(0, 0, 0, 1, 0, 0).Intersect(g_NullLine, p));
+  EXPECT_FALSE(g_NullLine().Intersect(Seg(0, 0, 0, 1, 0, 0), p));
+  EXPECT_FALSE(Seg(0, 0, 0, 1, 0, 0).Intersect(g_NullLine(), p));
 }
 
 TEST(GeoLine, ContainsWithSegmentBounds) {
@@ -98,7 +98,7 @@ TEST(GeoLine, PerpendicularFootAndDistance) {
   EXPECT_EQ(nearer, 1);
   EXPECT_TRUE(s.IsNearerToEnd(P(0.2, 3, 0), &nearer));
   EXPECT_EQ(nearer, 0);
-  EXPECT_FALSE(g_NullLine.IsNearerToEnd(P(1, 1, 1), &nearer));
+  EXPECT_FALSE(g_NullLine().IsNearerToEnd(P(1, 1, 1), &nearer));
 
   EXPECT_TRUE(Seg(0, 0, 0, 1, 0, 0).GetDistance(Seg(0, 2, 0, 1, 2, 0), &d));
   EXPECT_DOUBLE_EQ(d, 2.0);
@@ -116,25 +116,25 @@ TEST(GeoLine, AnglesAndParallelsInAPlane) {
   double a = 0;
   EXPECT_EQ(Seg(0, 0, 0, 1, 0, 0).GetAngle(Seg(0, 0, 0, 0, 3, 0), &a), 1);
   EXPECT_DOUBLE_EQ(a, kPi / 2);
-  EXPECT_TRUE(Seg(0, 0, 0, 1, 1, 0).IsParallelInPlane(Seg(5, 0, 0, 3, -2, 0), g_PlaneXY));
-  EXPECT_FALSE(Seg(0, 0, 0, 1, 1, 0).IsParallelInPlane(Seg(0, 0, 0, 1, 0, 0), g_PlaneXY));
-  EXPECT_TRUE(Seg(0, 0, 0, 1, 1, 0).IsPerpendicularInPlane(Seg(0, 0, 0, -1, 1, 0), g_PlaneXY));
+  EXPECT_TRUE(Seg(0, 0, 0, 1, 1, 0).IsParallelInPlane(Seg(5, 0, 0, 3, -2, 0), g_PlaneXY()));
+  EXPECT_FALSE(Seg(0, 0, 0, 1, 1, 0).IsParallelInPlane(Seg(0, 0, 0, 1, 0, 0), g_PlaneXY()));
+  EXPECT_TRUE(Seg(0, 0, 0, 1, 1, 0).IsPerpendicularInPlane(Seg(0, 0, 0, -1, 1, 0), g_PlaneXY()));
 
   CSBGerade par;
-  EXPECT_TRUE(Seg(0, 0, 0, 1, 0, 0).GetParallel(par, 1.0, g_PlaneXY));
+  EXPECT_TRUE(Seg(0, 0, 0, 1, 0, 0).GetParallel(par, 1.0, g_PlaneXY()));
   EXPECT_PT(par.GetBasePoint(), P(0, 1, 0));
   EXPECT_PT(par.GetEndPoint(), P(1, 1, 0));
-  EXPECT_TRUE(Seg(0, 0, 0, 1, 0, 0).GetParallel(par, -2.0, g_PlaneXY));
+  EXPECT_TRUE(Seg(0, 0, 0, 1, 0, 0).GetParallel(par, -2.0, g_PlaneXY()));
   EXPECT_PT(par.GetBasePoint(), P(0, -2, 0));
-  EXPECT_FALSE(Seg(0, 0, 0, 0, 0, 1).GetParallel(par, 1.0, g_PlaneXY));  // no direction in the plane
+  EXPECT_FALSE(Seg(0, 0, 0, 0, 0, 1).GetParallel(par, 1.0, g_PlaneXY()));  // no direction in the plane
 
   CSBGerade perp;
-  EXPECT_TRUE(Seg(0, 0, 0, 2, 0, 0).GetPerpendicularAt(perp, 0.5, 3.0, g_PlaneXY));
+  EXPECT_TRUE(Seg(0, 0, 0, 2, 0, 0).GetPerpendicularAt(perp, 0.5, 3.0, g_PlaneXY()));
   EXPECT_PT(perp.GetBasePoint(), P(1, 0, 0));
   EXPECT_PT(perp.GetEndPoint(), P(1, 3, 0));
 
   CSBGerade r = Seg(1, 0, 0, 2, 0, 0);
-  r.Rotate(0.0, kPi / 2, g_PlaneXY);
+  r.Rotate(0.0, kPi / 2, g_PlaneXY());
   EXPECT_PT(r.GetBasePoint(), P(1, 0, 0));
   EXPECT_PT(r.GetEndPoint(), P(1, 1, 0));
   r.Reverse();

@@ -117,9 +117,9 @@ TEST(GeoVector, Angles) {
   EXPECT_FALSE(std::isnan(a));
   EXPECT_NEAR(a, 0.0, 1e-7);
 
-  EXPECT_EQ(CSBVektor(0, -1, 0).GetAngleInPlane(&a, g_PlaneXY), true);
+  EXPECT_EQ(CSBVektor(0, -1, 0).GetAngleInPlane(&a, g_PlaneXY()), true);
   EXPECT_EQ(a, 3 * kPi / 2);
-  EXPECT_FALSE(CSBVektor(0, 0, 5).GetAngleInPlane(&a, g_PlaneXY));
+  EXPECT_FALSE(CSBVektor(0, 0, 5).GetAngleInPlane(&a, g_PlaneXY()));
   struct Case {
     CSBVektor v;
     double angle;
@@ -127,21 +127,21 @@ TEST(GeoVector, Angles) {
                {CSBVektor(1, 1, 0), kPi / 4}, {CSBVektor(-1, 1, 0), 3 * kPi / 4}, {CSBVektor(-1, -1, 0), 5 * kPi / 4},
                {CSBVektor(1, -1, 0), 7 * kPi / 4}};
   for (const auto& c : cases) {
-    ASSERT_TRUE(c.v.GetAngleInPlane(&a, g_PlaneXY));
+    ASSERT_TRUE(c.v.GetAngleInPlane(&a, g_PlaneXY()));
     EXPECT_NEAR(a, c.angle, 1e-12) << c.v.x << "," << c.v.y;
   }
-  EXPECT_FALSE(CSBVektor(1, 0, 0).GetAngleInPlane(&a, g_NullPlane));
+  EXPECT_FALSE(CSBVektor(1, 0, 0).GetAngleInPlane(&a, g_NullPlane()));
 
   int side = -1;
-  EXPECT_TRUE(CSBVektor(1, 0, 0).GetTurnDirection(P(0, 1, 0), &side, g_PlaneXY));
+  EXPECT_TRUE(CSBVektor(1, 0, 0).GetTurnDirection(P(0, 1, 0), &side, g_PlaneXY()));
   EXPECT_EQ(side, 0);
-  EXPECT_TRUE(CSBVektor(1, 0, 0).GetTurnDirection(P(0, -1, 0), &side, g_PlaneXY));
+  EXPECT_TRUE(CSBVektor(1, 0, 0).GetTurnDirection(P(0, -1, 0), &side, g_PlaneXY()));
   EXPECT_EQ(side, 2);
 }
 
 TEST(GeoPoint, RotationsInPlanes) {
   CSBPunkt p(1, 0, 0);
-  p.RotateInPlane(kPi / 2, g_PlaneXY);
+  p.RotateInPlane(kPi / 2, g_PlaneXY());
   EXPECT_PT(p, P(0, 1, 0));
   // The axis stands on the plane at its origin.
   CSBEbene shifted(0, P(1, 1, 5));
@@ -149,16 +149,16 @@ TEST(GeoPoint, RotationsInPlanes) {
   q.RotateInPlane(kPi / 2, shifted);
   EXPECT_PT(q, P(1, 2, 7));
   CSBPunkt r(3, 0, 0);
-  r.RotateAbout(P(2, 0, 0), kPi, g_PlaneXY);
+  r.RotateAbout(P(2, 0, 0), kPi, g_PlaneXY());
   EXPECT_PT(r, P(1, 0, 0));
   CSBPunkt unchanged(0, 0, 4);  // on the axis: nothing to turn
-  unchanged.RotateInPlane(1.0, g_PlaneXY);
+  unchanged.RotateInPlane(1.0, g_PlaneXY());
   EXPECT_PT(unchanged, P(0, 0, 4));
 
   CSBVektor n;
-  EXPECT_EQ(CSBVektor(2, 0, 0).GetNormalInPlane(n, 3.0, g_PlaneXY), 1);
+  EXPECT_EQ(CSBVektor(2, 0, 0).GetNormalInPlane(n, 3.0, g_PlaneXY()), 1);
   EXPECT_PT(n, P(0, 3, 0));
-  EXPECT_EQ(CSBVektor(2, 0, 0).GetNormalInPlane(n, -1.0, g_PlaneXY), 1);
+  EXPECT_EQ(CSBVektor(2, 0, 0).GetNormalInPlane(n, -1.0, g_PlaneXY()), 1);
   EXPECT_PT(n, P(0, -1, 0));
 }
 

@@ -18,7 +18,7 @@ CSBPolygon Chain(const CSBEbene& plane, std::vector<CSBDPunkt> vertices) {
 }  // namespace
 
 TEST(GeoPolygon, SemicircleEdge) {
-  CSBPolygon p = Chain(g_PlaneXY, {CSBDPunkt(0, 0, 0, 1.0), CSBDPunkt(2, 0, 0, 0.0)});
+  CSBPolygon p = Chain(g_PlaneXY(), {CSBDPunkt(0, 0, 0, 1.0), CSBDPunkt(2, 0, 0, 0.0)});
   CSBKreisbogen arc;
   ASSERT_EQ(p.GetEdgeArc(0, arc), 1);
   EXPECT_NEAR(arc.GetRadius(), 1.0, 1e-12);
@@ -33,14 +33,14 @@ TEST(GeoPolygon, SemicircleEdge) {
   EXPECT_EQ(p.GetEdgeArc(-1, arc), 0);
 
   // A negative bulge turns the other way.
-  CSBPolygon q = Chain(g_PlaneXY, {CSBDPunkt(0, 0, 0, -1.0), CSBDPunkt(2, 0, 0, 0.0)});
+  CSBPolygon q = Chain(g_PlaneXY(), {CSBDPunkt(0, 0, 0, -1.0), CSBDPunkt(2, 0, 0, 0.0)});
   CSBPunkt mid;
   ASSERT_EQ(q.GetEdgePoint(0, 0.5, mid), 1);
   EXPECT_PT(mid, P(1, 1, 0));
 }
 
 TEST(GeoPolygon, DrawingPoints) {
-  CSBPolygon semi = Chain(g_PlaneXY, {CSBDPunkt(0, 0, 0, 1.0), CSBDPunkt(2, 0, 0, 0.0)});
+  CSBPolygon semi = Chain(g_PlaneXY(), {CSBDPunkt(0, 0, 0, 1.0), CSBDPunkt(2, 0, 0, 0.0)});
   std::vector<CSBPunkt> out{P(9, 9, 9)};
   ASSERT_EQ(semi.GetDrawingPoints(out, 4), 3);
   ASSERT_EQ(out.size(), 4u);  // appended behind what was there
@@ -49,14 +49,14 @@ TEST(GeoPolygon, DrawingPoints) {
   EXPECT_PT(out[3], P(2, 0, 0));
 
   CSBPolygon straight =
-      Chain(g_PlaneXY, {CSBDPunkt(0, 0, 0, 0), CSBDPunkt(1, 0, 0, 0), CSBDPunkt(1, 1, 0, 0)});
+      Chain(g_PlaneXY(), {CSBDPunkt(0, 0, 0, 0), CSBDPunkt(1, 0, 0, 0), CSBDPunkt(1, 1, 0, 0)});
   out.clear();
   ASSERT_EQ(straight.GetDrawingPoints(out, 4), 3);
   EXPECT_PT(out[2], P(1, 1, 0));
   EXPECT_EQ(straight.GetEdgeCount(), 2);
 
   // Straight, arc, straight: the shared vertices appear once.
-  CSBPolygon mixed = Chain(g_PlaneXY, {CSBDPunkt(-1, 0, 0, 0), CSBDPunkt(0, 0, 0, 1.0), CSBDPunkt(2, 0, 0, 0),
+  CSBPolygon mixed = Chain(g_PlaneXY(), {CSBDPunkt(-1, 0, 0, 0), CSBDPunkt(0, 0, 0, 1.0), CSBDPunkt(2, 0, 0, 0),
                                        CSBDPunkt(3, 0, 0, 0)});
   out.clear();
   ASSERT_EQ(mixed.GetDrawingPoints(out, 4), 5);
@@ -65,13 +65,13 @@ TEST(GeoPolygon, DrawingPoints) {
   for (int i = 0; i < 5; ++i) EXPECT_PT(out[i], want[i]) << i;
 
   out.clear();
-  EXPECT_EQ(Chain(g_PlaneXY, {CSBDPunkt(0, 0, 0, 0)}).GetDrawingPoints(out, 4), 0);
-  EXPECT_EQ(Chain(g_NullPlane, {CSBDPunkt(0, 0, 0, 0), CSBDPunkt(1, 0, 0, 0)}).GetDrawingPoints(out, 4), 0);
+  EXPECT_EQ(Chain(g_PlaneXY(), {CSBDPunkt(0, 0, 0, 0)}).GetDrawingPoints(out, 4), 0);
+  EXPECT_EQ(Chain(g_NullPlane(), {CSBDPunkt(0, 0, 0, 0), CSBDPunkt(1, 0, 0, 0)}).GetDrawingPoints(out, 4), 0);
   EXPECT_TRUE(out.empty());
 }
 
 TEST(GeoPolygon, EdgeRadius) {
-  CSBPolygon p = Chain(g_PlaneXY, {CSBDPunkt(0, 0, 0, 0), CSBDPunkt(2, 0, 0, 0), CSBDPunkt(2, 0, 0, 0)});
+  CSBPolygon p = Chain(g_PlaneXY(), {CSBDPunkt(0, 0, 0, 0), CSBDPunkt(2, 0, 0, 0), CSBDPunkt(2, 0, 0, 0)});
   ASSERT_EQ(p.SetEdgeRadius(0, 1.0), 1);
   EXPECT_NEAR(p.m_Vertices[0].value, -1.0, 1e-12);
   ASSERT_EQ(p.SetEdgeRadius(0, -2.0), 1);
@@ -141,7 +141,7 @@ TEST(GeoPolygon, ArcEdgeInATiltedPlane) {
 
 TEST(GeoPolygon, NearestEdgeAndExtension) {
   CSBPolygon chain =
-      Chain(g_PlaneXY, {CSBDPunkt(0, 0, 0, 0), CSBDPunkt(1, 0, 0, 0), CSBDPunkt(1, 1, 0, 0)});
+      Chain(g_PlaneXY(), {CSBDPunkt(0, 0, 0, 0), CSBDPunkt(1, 0, 0, 0), CSBDPunkt(1, 1, 0, 0)});
   CSBGerade out;
   ASSERT_EQ(chain.GetNearestEdge(P(0.5, 0.2, 0), out), 1);
   EXPECT_PT(out.GetBasePoint(), P(0, 0, 0));
@@ -154,15 +154,15 @@ TEST(GeoPolygon, NearestEdgeAndExtension) {
   EXPECT_PT(out.GetBasePoint(), P(0.6, 0.5, 0));
   EXPECT_PT(out.GetEndPoint(), P(1, 0.5, 0));
   EXPECT_EQ(chain.GetExtension(CSBGerade(P(0.5, 0.5, 0), P(0.6, 0.5, 0)), 0, out), 0);
-  EXPECT_EQ(chain.GetExtension(g_NullLine, 1, out), 0);
+  EXPECT_EQ(chain.GetExtension(g_NullLine(), 1, out), 0);
 
   // The shorter of two candidates wins, also against an arc edge.
-  CSBPolygon withArc = Chain(g_PlaneXY, {CSBDPunkt(3, -1, 0, 0), CSBDPunkt(3, 1, 0, 0), CSBDPunkt(2, 3, 0, 0),
+  CSBPolygon withArc = Chain(g_PlaneXY(), {CSBDPunkt(3, -1, 0, 0), CSBDPunkt(3, 1, 0, 0), CSBDPunkt(2, 3, 0, 0),
                                          CSBDPunkt(2, -3, 0, 1.0), CSBDPunkt(2, 3, 0, 0)});
   // Edge 3 runs from (2, -3) to (2, 3) as a semicircle through (5, 0).
   ASSERT_EQ(withArc.GetExtension(CSBGerade(P(0, 0, 0), P(1, 0, 0)), 1, out), 1);
   EXPECT_PT_TOL(out.GetEndPoint(), P(2, 0, 0), 1e-9);
-  CSBPolygon onlyArc = Chain(g_PlaneXY, {CSBDPunkt(2, -3, 0, 1.0), CSBDPunkt(2, 3, 0, 0)});
+  CSBPolygon onlyArc = Chain(g_PlaneXY(), {CSBDPunkt(2, -3, 0, 1.0), CSBDPunkt(2, 3, 0, 0)});
   ASSERT_EQ(onlyArc.GetExtension(CSBGerade(P(2, 0, 0), P(3, 0, 0)), 1, out), 1);
   EXPECT_PT_TOL(out.GetEndPoint(), P(5, 0, 0), 1e-9);
 }

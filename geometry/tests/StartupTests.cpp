@@ -1,38 +1,26 @@
-// The global geometry constants are ready for other globals' constructors.
+// The global geometry constants serve the constructors of other units'
+// globals, whatever the link order. This unit is linked ahead of every other
+// one and includes no geometry header, so its global runs before any unit
+// that names the constants has been initialised.
 #include <gtest/gtest.h>
 
-#include "GeoFunctions.h"  // on purpose the only geometry header before the globals below
+#include <array>
+
+// In StartupUse.cpp.
+std::array<double, 6> ReadTheConstants();
 
 namespace {
 
-// Runs during static initialisation, in whatever order the units are linked.
-struct EarlyUser {
-  double angle = NormalizeAngle(-3.14159265358979323846 / 2);
-  int quadrant = GetQuadrant(3.0);
-};
-const EarlyUser early;
+const std::array<double, 6> early = ReadTheConstants();
 
 }  // namespace
 
-#include "Geometry.h"
-
-namespace {
-
-struct EarlyPlaneUser {
-  CSBPunkt local;
-  CSBKreisbogen arc;  // its constructor normalises angles through the XY plane
-  double originX;
-  EarlyPlaneUser() : originX(g_Origin.x) { g_PlaneXY.ToLocal(CSBPunkt(3, 4, 5), local); }
-};
-const EarlyPlaneUser earlyPlane;
-
-}  // namespace
-
-TEST(GeoStartup, ConstantsServeEarlyGlobals) {
-  EXPECT_EQ(early.angle, 3 * 3.14159265358979323846 / 2);
-  EXPECT_EQ(early.quadrant, 1);
-  EXPECT_DOUBLE_EQ(earlyPlane.local.x, 3.0);
-  EXPECT_DOUBLE_EQ(earlyPlane.local.z, 5.0);
-  EXPECT_EQ(earlyPlane.arc.GetSweep(), 2 * 3.14159265358979323846);
-  EXPECT_EQ(earlyPlane.originX, 0.0);
+TEST(GeoStartup, ConstantsServeEarlierGlobals) {
+  const double pi = 3.14159265358979323846;
+  EXPECT_DOUBLE_EQ(early[0], 3.0);  // (3, 4, 5) in the XY plane's coordinates
+  EXPECT_DOUBLE_EQ(early[1], 5.0);
+  EXPECT_EQ(early[2], 0.0);  // the origin
+  EXPECT_EQ(early[3], 3 * pi / 2);  // an angle normalised through the XY plane
+  EXPECT_EQ(early[4], 2 * pi);      // a default arc, built through the same plane
+  EXPECT_EQ(early[5], 1.0);         // the null plane is degenerate
 }

@@ -107,7 +107,7 @@ TEST(GeoStream, SizesAndIdenticalFlavours) {
       {"line", Bytes(CSBGerade(P(1, 2, 3), P(4, 5, 6))), FileBytes(CSBGerade(P(1, 2, 3), P(4, 5, 6))), 48},
       {"plane", Bytes(CSBEbene(1, P(1, 2, 3))), FileBytes(CSBEbene(1, P(1, 2, 3))), 72},
       {"area", Bytes(CSBFlaeche()), FileBytes(CSBFlaeche()), 72},
-      {"arc", Bytes(CSBKreisbogen(g_PlaneXY, 2, 1, 3)), FileBytes(CSBKreisbogen(g_PlaneXY, 2, 1, 3)), 96},
+      {"arc", Bytes(CSBKreisbogen(g_PlaneXY(), 2, 1, 3)), FileBytes(CSBKreisbogen(g_PlaneXY(), 2, 1, 3)), 96},
       {"matrix", Bytes(m), FileBytes(m), 128},
       {"root", Bytes(CSBGeoObjekt()), FileBytes(CSBGeoObjekt()), 0},
   };
@@ -168,7 +168,7 @@ TEST(GeoStream, AreaStreamsOnlyItsPlane) {
   std::vector<CSBPunkt> sq{P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)};
   CSBVieleck source(CSBEbene(0, P(0, 0, 7)), sq);
   std::vector<CSBPunkt> tri{P(0, 0, 0), P(2, 0, 0), P(0, 2, 0)};
-  CSBVieleck target(g_PlaneXY, tri);
+  CSBVieleck target(g_PlaneXY(), tri);
   ASSERT_EQ(Bytes(source).size(), 72u);
   ASSERT_TRUE(ReadFromStream(target, Bytes(source)));
   EXPECT_PT(target.GetOrigin(), P(0, 0, 7));
@@ -214,7 +214,7 @@ TEST(GeoStream, ArcsOutsideTheirInvariantAreRefused) {
       {"huge sweep", 1, 0, 1e12},           {"sweep not a number", 1, 0, nan},
   };
   for (const auto& c : cases) {
-    CSBKreisbogen target(g_PlaneXY, 5, 1, 2);
+    CSBKreisbogen target(g_PlaneXY(), 5, 1, 2);
     EXPECT_FALSE(ReadFromStream(target, ArcBytes(c.r, c.start, c.sweep))) << c.name;
     EXPECT_FALSE(ReadFromFile(target, ArcBytes(c.r, c.start, c.sweep))) << c.name;
     EXPECT_EQ(target.GetRadius(), 5.0) << c.name;
@@ -256,7 +256,7 @@ TEST(GeoStream, ShortReadsFailAndLeaveTheObject) {
     EXPECT_PT(e.GetAxisU(), P(1, 0, 0));
   }
   {
-    CSBKreisbogen a(g_PlaneXY, 5, 1, 2);
+    CSBKreisbogen a(g_PlaneXY(), 5, 1, 2);
     EXPECT_FALSE(ReadFromStream(a, Bytes(CSBKreisbogen(CSBEbene(0, P(1, 1, 1)), 2, 0, 3)).substr(0, 95)));
     EXPECT_EQ(a.GetRadius(), 5.0);
     EXPECT_PT(a.GetCenter(), P(0, 0, 0));
