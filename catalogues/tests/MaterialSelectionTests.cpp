@@ -1,14 +1,16 @@
-// Material and profile selections in documents, over the catalogue
-// stand-ins that hold no material and no profile yet.
+// Material and profile selections in documents, over catalogues without
+// material and profile databases.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "AloyHandler.h"
+#include "Choice.h"
 #include "MaterialSelection.h"
 #include "StdProfile.h"
 #include "TREEDOC.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -126,6 +128,9 @@ TEST(MaterialSelection, ReadBack) {
 
   WriteMaterialSelection(doc.root(), "profil", "Sonstige", "Spundwand", "L 603", 7, "");
   TREEDOC_AddChildElement(TREEDOC_FindFirstChild(doc.root(), "profil"), "objekt");
+  // The stored object is not in the (empty) material database: the engineer
+  // is asked whether to keep it in the user database.
+  pile::test::Choices().Expect("wurde nicht gefunden!", pile::choice::IDNO);
   ReadMaterialSelection(doc.root(), "profil", &category, nullptr, &object, &norm, true);
   EXPECT_EQ(category, "Sonstige");
   EXPECT_EQ(group, "g");
