@@ -126,6 +126,7 @@ class Reader {
   void OnTableText(char32_t cp);
   void Append(char32_t cp);
   void EndParagraph();
+  void Finish();
   void ApplyBlockFormat();
   void Flush();
   bool InSymbolFont() const;
@@ -167,10 +168,11 @@ void Reader::Run(std::string_view rtf) {
       if (tooDeep > 0) {
         --tooDeep;
       } else if (!stack.empty()) {
+        // The outermost group's end is the document's end; its last
+        // paragraph takes the properties in force before that brace.
+        if (stack.size() == 1) Finish();
         st = stack.back();
         stack.pop_back();
-        // The outermost group's end is the document's end.
-        ended = stack.empty();
       }
       continue;
     }
@@ -183,6 +185,12 @@ void Reader::Run(std::string_view rtf) {
       default: break;  // binary data belongs to pictures, which are not read
     }
   }
+  Finish();  // input cut short
+}
+
+void Reader::Finish() {
+  if (ended) return;
+  ended = true;
   Flush();
   if (!paragraphEnded) ApplyBlockFormat();
 }

@@ -176,6 +176,26 @@ TEST(RtfReader, TextAndParagraphs) {
   for (const Case& c : cases) EXPECT_EQ(Text(head + c.body), QString::fromUtf8(c.text)) << c.body;
 }
 
+TEST(RtfReader, LastParagraphWithoutParKeepsItsAlignment) {
+  struct Case {
+    const char* rtf;
+    Qt::Alignment align;
+  } cases[] = {
+      {R"({\rtf1\qc x})", Qt::AlignHCenter},
+      {R"({\rtf1\qr x)", Qt::AlignRight},  // cut short
+      {R"({\rtf1\qr a\par\pard b})", Qt::AlignLeft},
+      {R"({\rtf1 {\qc a\par}b})", Qt::AlignLeft},
+  };
+  for (const Case& c : cases) {
+    QTextDocument doc;
+    ReadRtf(c.rtf, doc);
+    EXPECT_EQ(doc.lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, c.align) << c.rtf;
+  }
+  QTextDocument doc;
+  ReadRtf(R"({\rtf1 {\qc a\par}b})", doc);
+  EXPECT_EQ(doc.firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
 TEST(RtfReader, HostileInputEndsQuickly) {
   std::vector<std::string> inputs = {
       "",
