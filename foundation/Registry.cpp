@@ -413,8 +413,8 @@ int CRegistry::UnLoadKey(const char* subKey) {
   return Fail(kErrorNotSupported);
 }
 
-// A value of another size than asked for is a failure: a shorter one would
-// leave part of the result unread, a longer one would be cut.
+// A value shorter than asked for is a failure (part of the result would be
+// left unread); of a longer one the leading bytes count, as they always did.
 template <typename T>
 T CRegistry::GetFixed(const char* name, const T& defaultValue) {
   T result = defaultValue;
@@ -444,7 +444,7 @@ int CRegistry::GetBinaryBytes(const char* name, void* buffer, std::size_t size) 
   if (!buffer) return Fail(kErrorInvalidParameter);
   std::vector<std::uint8_t> bytes;
   if (!GetValue(name, bytes)) return 0;
-  if (bytes.size() != size) return Fail(reg::kErrorInvalidData);
+  if (bytes.size() < size) return Fail(reg::kErrorInvalidData);
   if (size) std::memcpy(buffer, bytes.data(), size);
   return 1;
 }

@@ -81,11 +81,11 @@ class CRegistry {
   virtual int SetValue(const char* name, const std::vector<std::uint8_t>& value);
   virtual int UnLoadKey(const char* subKey);
 
-  // Fixed-size values kept as binary values. A getter returns the stored
-  // value when it has exactly the size asked for; otherwise it returns the
-  // caller's default and leaves a failure code (the read's own code, or
-  // pile::reg::kErrorInvalidData for a value of another size), so
-  // GetErrorCode() == 0 tells a stored value from the default.
+  // Fixed-size values kept as binary values. A getter returns the leading
+  // bytes of the stored value when it has at least the size asked for;
+  // otherwise it returns the caller's default and leaves a failure code (the
+  // read's own code, or pile::reg::kErrorInvalidData for a shorter value),
+  // so GetErrorCode() == 0 tells a stored value from the default.
   struct Point {
     std::int32_t x = 0, y = 0;
   };
@@ -103,7 +103,7 @@ class CRegistry {
   double GetBinaryDouble(const char* name, double defaultValue);
   Rect GetBinaryRect(const char* name, const Rect& defaultValue);
   WindowPlacement GetBinaryPlacement(const char* name, const WindowPlacement& defaultValue);
-  // Exactly `size` bytes into `buffer`; the buffer is left alone on failure.
+  // The first `size` bytes into `buffer`; the buffer is left alone on failure.
   int GetBinaryBytes(const char* name, void* buffer, std::size_t size);
 
   int SetBinaryDWORD(const char* name, std::uint32_t value);

@@ -286,7 +286,7 @@ TEST_F(CRegistryTest, DeleteKeyWithAPathLeavesTheParentOpen) {
   EXPECT_EQ(reg.GetErrorCode(), 87);
 }
 
-TEST_F(CRegistryTest, FixedSizeValuesOfAnotherSizeAreFailuresNotExceptions) {
+TEST_F(CRegistryTest, ShortFixedSizeValuesAreFailuresNotExceptions) {
   CRegistry reg;
   OpenFresh(reg, "software\\fixed");
   ASSERT_EQ(reg.SetBinaryDWORD("dw", 0xDEADBEEF), 1);
@@ -313,15 +313,18 @@ TEST_F(CRegistryTest, FixedSizeValuesOfAnotherSizeAreFailuresNotExceptions) {
   EXPECT_EQ(back.showCmd, 3u);
   EXPECT_EQ(back.normalPosition.bottom, 40);
 
-  // Too short, too long, missing: the default and a failure code.
+  // Too short or missing: the default and a failure code.
   const struct {
     const char* name;
     long code;
-  } bad[] = {{"two", 13}, {"nine", 13}, {"missing", 2}, {"dbl", 13}};
+  } bad[] = {{"two", 13}, {"missing", 2}};
   for (const auto& b : bad) {
     EXPECT_EQ(reg.GetBinaryDWORD(b.name, 7), 7u) << b.name;
     EXPECT_EQ(reg.GetErrorCode(), b.code) << b.name;
   }
+  // Of a longer value the leading bytes count.
+  EXPECT_EQ(reg.GetBinaryDWORD("nine", 7), 0x34333231u);
+  EXPECT_EQ(reg.GetErrorCode(), 0);
   EXPECT_EQ(reg.GetBinaryDouble("two", 1.5), 1.5);
   EXPECT_EQ(reg.GetErrorCode(), 13);
   EXPECT_EQ(reg.GetBinaryRect("dbl", {9, 9, 9, 9}).left, 9);
