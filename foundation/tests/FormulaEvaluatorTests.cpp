@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -361,6 +362,18 @@ TEST_F(AngleUnitTest, DegreesAndGonFromTheRegistry) {
   reg.SetStringValue("angleUnit", "1");
   reg.Close();
   EXPECT_EQ(GetAngleUnit(), 2);
+}
+
+TEST_F(AngleUnitTest, UnitStoredAsAFourByteNumber) {
+  for (std::uint32_t unit : {1u, 2u, 7u}) {
+    CRegistry reg;
+    ASSERT_EQ(reg.Connect(HKEY_CURRENT_USER, nullptr), 1);
+    ASSERT_EQ(reg.Create("Software\\TEVO\\fermo2005"), 1);
+    ASSERT_EQ(reg.SetDWORDValue("angleUnit", unit), 1);
+    reg.Close();
+    ResetAngleUnitCache();
+    EXPECT_EQ(GetAngleUnit(), unit == 7u ? 0 : static_cast<int>(unit)) << unit;
+  }
 }
 
 TEST_F(AngleUnitTest, MissingOrOddValuesMeanRadians) {
