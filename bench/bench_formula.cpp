@@ -32,8 +32,10 @@ const Variable kVariables[] = {
     {"q", 10.0}, {"phi", 0.52}, {"delta", 0.35}, {"a", 1.7},   {"b", 2.9},   {"d", 0.8},    {"e0", 0.05},
 };
 
-// Each formula in this system's syntax and in muparser's ("," between
-// arguments, "?:" for if, "ln" for the natural logarithm).
+// Typical formulas of 5 to 50 tokens, each in this system's syntax and in
+// muparser's ("," between arguments, "?:" for if, "ln" for the natural
+// logarithm, brackets where "^" groups from the left here and from the
+// right there).
 struct Formula {
   const char* pile;
   const char* mu;
@@ -52,10 +54,8 @@ const Formula kFormulas[] = {
     {"min(max(a*b; c); d*10) + a^2/b - c*d >= 10", "min(max(a*b, c), d*10) + a^2/b - c*d >= 10"},
     {"log10(q) + abs(h - t)*ka^2 + (h > t && q < 100)", "log10(q) + abs(h - t)*ka^2 + (h > t && q < 100)"},
     {"log(q*ka) + tanh(delta) - 1.5e-3*gamma", "ln(q*ka) + tanh(delta) - 1.5e-3*gamma"},
-    {"0.5*gamma*(h+t)^2*ka - 2*c*(h+t)*sqrt(ka) + q*(h+t)*ka - 0.5*gammaw*t^2 + max(a;b)*min(c;d) - "
-     "if(h>t; a*b; c*d)/2 + sqrt(a*a+b*b+c*c)",
-     "0.5*gamma*(h+t)^2*ka - 2*c*(h+t)*sqrt(ka) + q*(h+t)*ka - 0.5*gammaw*t^2 + max(a,b)*min(c,d) - "
-     "(h>t ? a*b : c*d)/2 + sqrt(a*a+b*b+c*c)"},
+    {"0.5*gamma*(h+t)^2*ka - 2*c*(h+t)*sqrt(ka) + q*ka*h - gammaw*t^2/2 + b^2^0.5*d",
+     "0.5*gamma*(h+t)^2*ka - 2*c*(h+t)*sqrt(ka) + q*ka*h - gammaw*t^2/2 + (b^2)^0.5*d"},
 };
 constexpr int kFormulaCount = static_cast<int>(std::size(kFormulas));
 
@@ -220,12 +220,13 @@ void BM_ChainReadAfterChange(benchmark::State& state) {
 }
 BENCHMARK(BM_ChainReadAfterChange)->ArgsProduct({{10, 1000, 10000}, {1, 5}})->ArgNames({"vars", "depth"});
 
-// Prints the runs as usual and keeps their times for the ratios.
+// Prints the runs as usual and keeps their CPU times for the ratios (the
+// wall-clock time of a busy machine would blur them).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
   }
   std::map<std::string, double> times;
 };
