@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Internal.h"
+#include "Records.h"
 
 namespace pile::sections::detail {
 
@@ -27,34 +28,6 @@ struct Sections {
 Sections& State() {
   static Sections* state = new Sections;
   return *state;
-}
-
-void PutU64(std::string& out, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void PutU32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void PutDouble(std::string& out, double d) {
-  std::uint64_t v;
-  std::memcpy(&v, &d, 8);
-  PutU64(out, v);
-}
-std::uint64_t GetU64(const unsigned char* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-std::int32_t GetI32(const unsigned char* p) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
-  return static_cast<std::int32_t>(v);
-}
-double GetDouble(const unsigned char* p) {
-  const std::uint64_t v = GetU64(p);
-  double d;
-  std::memcpy(&d, &v, 8);
-  return d;
 }
 
 }  // namespace
@@ -85,60 +58,41 @@ void Log(const std::string& line) {
   if (sink) sink(line);
 }
 
-std::string EncodePoints(const std::vector<ZPWdefDrawPt>& points) {
-  std::string out;
-  out.reserve(points.size() * kPointBytes);
-  for (const auto& p : points) {
-    PutDouble(out, p.x);
-    PutDouble(out, p.y);
-    PutU32(out, static_cast<std::uint32_t>(p.flag));
-    PutU32(out, 0);
-  }
-  return out;
-}
+std::string EncodePoints(const std::vector<ZPWdefDrawPt>& points) { return PointBytes(points); }
 
 std::string EncodePlates(const std::vector<WallLine>& lines) {
-  std::string out;
-  out.reserve(lines.size() * kPlateBytes);
-  for (const auto& w : lines) {
-    PutU32(out, w.line.flag);
-    PutU32(out, static_cast<std::uint32_t>(w.group));
-    for (double d : {w.line.y1, w.line.z1, w.line.y2, w.line.z2, w.line.t1, w.line.t2, w.line.r0, w.line.r1,
-                     w.line.r2, w.line.r3, w.param})
-      PutDouble(out, d);
+  ByteWriter w;
+  for (const auto& l : lines) {
+    w.Int32(l.line.flag);
+    w.Int32(l.group);
+    for (double d : {l.line.y1, l.line.z1, l.line.y2, l.line.z2, l.line.t1, l.line.t2, l.line.r0, l.line.r1,
+                     l.line.r2, l.line.r3, l.param})
+      w.Double(d);
   }
-  return out;
+  return w.Take();
 }
 
 bool DecodePoints(std::string_view bytes, std::vector<ZPWdefDrawPt>* points) {
   if (bytes.size() % kPointBytes != 0 || bytes.size() / kPointBytes > kZpwMaxPoints) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::vector<ZPWdefDrawPt> out(bytes.size() / kPointBytes);
-  for (auto& pt : out) {
-    pt.x = GetDouble(p);
-    pt.y = GetDouble(p + 8);
-    pt.flag = GetI32(p + 16);
-    p += kPointBytes;
+  std::vector<ZPWdefDrawPt> out = PointsFromBytes(bytes);
+  for (const auto& pt : out)
     if (!std::isfinite(pt.x) || !std::isfinite(pt.y)) return false;
-  }
   *points = std::move(out);
   return true;
 }
 
 bool DecodePlates(std::string_view bytes, std::vector<WallLine>* lines) {
   if (bytes.size() % kPlateBytes != 0 || bytes.size() / kPlateBytes > kZpwMaxPlates) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  ByteReader r(bytes);
   std::vector<WallLine> out(bytes.size() / kPlateBytes);
   for (auto& w : out) {
-    w.line.flag = static_cast<std::uint8_t>(GetI32(p));
-    w.group = GetI32(p + 4);
-    double* fields[] = {&w.line.y1, &w.line.z1, &w.line.y2, &w.line.z2, &w.line.t1, &w.line.t2,
-                        &w.line.r0, &w.line.r1, &w.line.r2, &w.line.r3, &w.param};
-    for (int k = 0; k < 11; ++k) {
-      *fields[k] = GetDouble(p + 8 + 8 * k);
-      if (!std::isfinite(*fields[k])) return false;
+    w.line.flag = static_cast<std::uint8_t>(r.Int32());
+    w.group = r.Int32();
+    for (double* field : {&w.line.y1, &w.line.z1, &w.line.y2, &w.line.z2, &w.line.t1, &w.line.t2, &w.line.r0,
+                          &w.line.r1, &w.line.r2, &w.line.r3, &w.param}) {
+      *field = r.Double();
+      if (!std::isfinite(*field)) return false;
     }
-    p += kPlateBytes;
     if (!(w.line.t1 > 0) || !(w.line.t2 > 0)) return false;
     if (w.line.r0 < 0 || w.line.r1 < 0 || w.line.r2 < 0 || w.line.r3 < 0) return false;
   }

@@ -35,21 +35,6 @@ class OutlineWriter {
   std::vector<ZPWdefDrawPt> points_;
 };
 
-ZPWdefWLine Plate(double y1, double z1, double y2, double z2, double t, double r0 = 0, double r1 = 0,
-                  double r2 = 0, double r3 = 0) {
-  ZPWdefWLine w;
-  w.y1 = y1;
-  w.z1 = z1;
-  w.y2 = y2;
-  w.z2 = z2;
-  w.t1 = w.t2 = t;
-  w.r0 = r0;
-  w.r1 = r1;
-  w.r2 = r2;
-  w.r3 = r3;
-  return w;
-}
-
 StandardShape Standard(int type, double hs, double ts, double bo, double to, double bu, double tu) {
   StandardShape s;
   s.type = type;
@@ -70,12 +55,27 @@ Shape Chain(const std::vector<std::pair<double, double>>& midline, const std::ve
   if (shape.outline.empty()) return Shape();
   for (std::size_t i = 0; i + 1 < midline.size(); ++i)
     shape.plates.push_back(
-        Plate(midline[i].first, midline[i].second, midline[i + 1].first, midline[i + 1].second, thickness[i]));
+        WallLine(midline[i].first, midline[i].second, midline[i + 1].first, midline[i + 1].second, thickness[i]));
   shape.standard = standard;
   return shape;
 }
 
 }  // namespace
+
+ZPWdefWLine WallLine(double y1, double z1, double y2, double z2, double t, double r0, double r1, double r2,
+                     double r3) {
+  ZPWdefWLine w;
+  w.y1 = y1;
+  w.z1 = z1;
+  w.y2 = y2;
+  w.z2 = z2;
+  w.t1 = w.t2 = t;
+  w.r0 = r0;
+  w.r1 = r1;
+  w.r2 = r2;
+  w.r3 = r3;
+  return w;
+}
 
 Shape MakeISection(double h, double b, double tw, double tf, double r) {
   if (!Positive({h, b, tw, tf}) || !NonNegative({r}) || !(2 * tf + 2 * r < h) || !(tw + 2 * r <= b)) return Shape();
@@ -109,8 +109,8 @@ Shape MakeISection(double h, double b, double tw, double tf, double r) {
   o.Point(-xb, yb + tf);
   Shape s;
   s.outline = o.Take();
-  s.plates = {Plate(0, yt - tf / 2, 0, yb + tf / 2, tw, r, r, r, r), Plate(-xb, yt - tf / 2, xb, yt - tf / 2, tf),
-              Plate(-xb, yb + tf / 2, xb, yb + tf / 2, tf)};
+  s.plates = {WallLine(0, yt - tf / 2, 0, yb + tf / 2, tw, r, r, r, r), WallLine(-xb, yt - tf / 2, xb, yt - tf / 2, tf),
+              WallLine(-xb, yb + tf / 2, xb, yb + tf / 2, tf)};
   s.standard = Standard(kZpwTypeIShape, h - 2 * tf, tw, b, tf, b, tf);
   return s;
 }
@@ -136,8 +136,8 @@ Shape MakeChannel(double h, double b, double tw, double tf, double r) {
   o.Point(0, yt);
   Shape s;
   s.outline = o.Take();
-  s.plates = {Plate(tw / 2, yt - tf / 2, tw / 2, yb + tf / 2, tw, r, 0, r, 0),
-              Plate(tw / 2, yt - tf / 2, b, yt - tf / 2, tf), Plate(tw / 2, yb + tf / 2, b, yb + tf / 2, tf)};
+  s.plates = {WallLine(tw / 2, yt - tf / 2, tw / 2, yb + tf / 2, tw, r, 0, r, 0),
+              WallLine(tw / 2, yt - tf / 2, b, yt - tf / 2, tf), WallLine(tw / 2, yb + tf / 2, b, yb + tf / 2, tf)};
   s.standard = Standard(kZpwTypeChannel, h - 2 * tf, tw, b, tf, b, tf);
   return s;
 }
@@ -169,7 +169,7 @@ Shape MakeAngle(double a, double b, double t, double r1, double r2) {
   o.Point(0, a);
   Shape s;
   s.outline = o.Take();
-  s.plates = {Plate(t / 2, t / 2, t / 2, a, t, r1, 0, r2, 0), Plate(t / 2, t / 2, b, t / 2, t, r1, 0, r2, 0)};
+  s.plates = {WallLine(t / 2, t / 2, t / 2, a, t, r1, 0, r2, 0), WallLine(t / 2, t / 2, b, t / 2, t, r1, 0, r2, 0)};
   s.standard = Standard(kZpwTypeAngle, a, t, b, t, 0, 0);
   return s;
 }

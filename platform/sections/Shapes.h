@@ -13,6 +13,11 @@
 
 namespace pile::sections {
 
+// A wall line of constant thickness t from (y1, z1) to (y2, z2) with the
+// radii of its fillets.
+ZPWdefWLine WallLine(double y1, double z1, double y2, double z2, double t, double r0 = 0, double r1 = 0,
+                     double r2 = 0, double r3 = 0);
+
 // I or H section of height h, flange width b, web tw, flanges tf and root
 // radius r (0 for none), centred on the origin. Type 0.
 Shape MakeISection(double h, double b, double tw, double tf, double r);

@@ -219,12 +219,7 @@ TEST(SectionValues, WallLinesArePlates) {
   Section s;
   ASSERT_EQ(ZPW_PRO_Init(s.h, 0), 0);
   auto add = [&](double y1, double z1, double y2, double z2, double t) {
-    ZPWdefWLine w;
-    w.y1 = y1;
-    w.z1 = z1;
-    w.y2 = y2;
-    w.z2 = z2;
-    w.t1 = w.t2 = t;
+    const ZPWdefWLine w = pile::sections::WallLine(y1, z1, y2, z2, t);
     return ZPW_PRO_AddWLine(s.h, &w);
   };
   EXPECT_EQ(add(0, -h / 2, 0, h / 2, tw), 0);
