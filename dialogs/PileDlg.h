@@ -17,6 +17,8 @@ class CMainDlgBase {
   // Selects a tab and runs the tab change, as a click on the tab does. The
   // tab shown is left alone unless it is tab 0, which always refreshes.
   void SelectTab(int index);
+  // Selects a tab as the tab control does, without the tab change.
+  void SetCurSel(int index) { m_nCurSel = index; }
   int GetCurSel() const { return m_nCurSel; }
   virtual void OnTabChanged() {}
 

@@ -72,7 +72,8 @@ Value SetData(CPileDlg& dlg, TD_HANDLE doc) {
       dlg.UpdateAllPages(0);
     }
   }
-  dlg.SelectTab(data.GetStartTab(2));
+  // The tab change runs once, at the end, after the variables are current.
+  dlg.SetCurSel(data.GetStartTab(2));
   data.m_VarDef.UpdateImportedValues();
   data.UpdateVariables();
   dlg.OnTabChanged();
@@ -102,12 +103,26 @@ Value CreateEmptyDoc(CPileDlg& dlg) {
   return doc;
 }
 
+// Lets every question of a run go to the log with its answer for a run
+// without a user, also where the dialogs show real windows.
+class WithoutUser {
+ public:
+  WithoutUser() : previous_(pile::choice::SetHandler(nullptr)) {}
+  ~WithoutUser() { pile::choice::SetHandler(previous_); }
+  WithoutUser(const WithoutUser&) = delete;
+  WithoutUser& operator=(const WithoutUser&) = delete;
+
+ private:
+  pile::choice::Handler* previous_;
+};
+
 // 1 when the position has a current result afterwards.
 Value SilentCalc(TD_HANDLE doc) {
   if (!TREEDOC_GetRootElement(doc)) {
     Log("SilentCalc: the document handle names no document");
     return 0;
   }
+  const WithoutUser noDialogs;
   auto data = std::make_unique<CPileData>();
   data->m_hDoc = doc;
   data->ReadData(doc);

@@ -91,6 +91,18 @@ TEST_F(ModuleTest, ParameterChecksRefuseTheCommand) {
   EXPECT_EQ(RunLog().find("Quietly"), std::string::npos);
 }
 
+TEST_F(ModuleTest, WindowCommandsAnswerZeroUntilThereAreWindows) {
+  int message = 0;
+  CallDocument pre("PreTranslateMessage");
+  pre.Add("MSG*", &message);
+  EXPECT_EQ(Call(pre), 0);
+  const std::intptr_t dlg = CreateDialog();
+  ASSERT_NE(dlg, 0);
+  CallDocument preview("CreatePreviewDlg");
+  preview.Add("CWnd*", 0).Add("CWnd*", dlg).Add("BOOL", 1);
+  EXPECT_EQ(Call(preview), 0);
+}
+
 TEST_F(ModuleTest, CanExportToReplacesTheHostsList) {
   vecExportToStruct targets{{"X", "Y"}, {"A", "B"}, {"C", "D"}, {"E", "F"}};
   std::string unused;
@@ -107,12 +119,16 @@ TEST_F(ModuleTest, WindowsTheModuleDidNotHandOutAreRefused) {
   std::string text;
   int notADialog = 0;
   for (std::int64_t window : {std::int64_t{0}, reinterpret_cast<std::int64_t>(&notADialog), std::int64_t{12345}}) {
-    CallDocument set("SetData");
-    set.Add("CWnd*", window).Add("int", doc);
-    EXPECT_EQ(Call(set), 0);
-    CallDocument annotation("PosAnnotation");
-    annotation.Add("CWnd*", window).Add("CString*", &text).Add("BOOL", 0);
-    EXPECT_EQ(Call(annotation), 0);
+    for (const char* action : {"SetData", "GetData"}) {
+      CallDocument call(action);
+      call.Add("CWnd*", window).Add("int", doc);
+      EXPECT_EQ(Call(call), 0) << action;
+    }
+    for (const char* action : {"Annotation", "PosAnnotation"}) {
+      CallDocument call(action);
+      call.Add("CWnd*", window).Add("CString*", &text).Add("BOOL", 1);
+      EXPECT_EQ(Call(call), 0) << action;
+    }
     CallDocument empty("CreateEmptyDoc");
     empty.Add("CWnd*", window);
     EXPECT_EQ(Call(empty), 0);
@@ -195,6 +211,17 @@ TEST_F(ModuleTest, CreateEmptyDocLeavesTheLoadedPositionAlone) {
   EXPECT_EQ(desc, "Spundwand Baugrube Nord, einfach verankert");
   TREEDOC_CloseDoc(fresh);
   TREEDOC_CloseDoc(doc);
+
+  // A dialog that holds no position yet gives a document of the module's
+  // first variant, which can be calculated.
+  CallDocument first("CreateEmptyDoc");
+  first.Add("CWnd*", CreateDialog());
+  const TD_HANDLE plain = static_cast<TD_HANDLE>(Call(first));
+  ASSERT_NE(plain, 0u);
+  EXPECT_STREQ(TREEDOC_GetString(TREEDOC_GetRootElement(plain), "progname"), "PILE");
+  EXPECT_STREQ(TREEDOC_GetString(TREEDOC_GetRootElement(plain), "modulename"), "G1");
+  EXPECT_STREQ(TREEDOC_GetString(TREEDOC_GetRootElement(plain), "version"), "1.00");
+  TREEDOC_CloseDoc(plain);
 }
 
 TEST_F(ModuleTest, TheTipCallbackHearsOfThePagesShown) {
@@ -209,8 +236,8 @@ TEST_F(ModuleTest, TheTipCallbackHearsOfThePagesShown) {
   CallDocument set("SetData");
   set.Add("CWnd*", dlg).Add("int", doc);
   ASSERT_EQ(Call(set), 1);
-  ASSERT_FALSE(tips.empty());
-  EXPECT_EQ(tips.back(), "PileGeomDlg.rtf");
+  // The page shown is announced once.
+  EXPECT_EQ(tips, std::vector<std::string>{"PileGeomDlg.rtf"});
   CallDocument unreg("RegisterShowRtfTip");
   unreg.Add("TYPE_SHOWRTFTIP", 0);
   EXPECT_EQ(Call(unreg), 1);
@@ -277,7 +304,14 @@ TEST_F(ModuleTest, ExportWritesTheVariant) {
     std::string target = (pile::test::TempBase() / ("export-" + c.variant + ".kvx")).string();
     CallDocument call("Export");
     call.Add("int", doc).Add("CString*", &c.module).Add("CString*", &c.variant).Add("CString*", &target);
+    // The store never reuses a handle number: no document opened during the
+    // export may still be open after it.
+    const TD_HANDLE before = TREEDOC_CreateDoc("");
     EXPECT_EQ(Call(call), c.result) << c.module << c.variant;
+    const TD_HANDLE after = TREEDOC_CreateDoc("");
+    for (TD_HANDLE h = before + 1; h < after; ++h) EXPECT_EQ(TREEDOC_GetRootElement(h), 0u) << "open: " << h;
+    TREEDOC_CloseDoc(before);
+    TREEDOC_CloseDoc(after);
     TD_HANDLE written = TREEDOC_OpenDoc(target.c_str());
     ASSERT_NE(written, 0u) << target;
     TD_HANDLE root = TREEDOC_GetRootElement(written);
