@@ -3,7 +3,7 @@
 // suite host sends, through call documents.
 #include <fmt/core.h>
 
-#include <cmath>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,6 +24,7 @@ constexpr const char* kUsage = R"(usage:
   pilehost new POS.kvx [--variant G1|G2|G3]  create a new position from the variant's preset
   pilehost export SRC.kvx MODULE VARIANT TARGET.kvx
                                              write the position as another variant of the module
+                                             into a new file
   pilehost can-export                        list the variants a position can be exported to
   pilehost info POS.kvx                      identify a position and summarise its stored results
   pilehost --help                            this text
@@ -125,20 +126,25 @@ void PrintResults(TD_HANDLE root) {
   for (TD_HANDLE child = TREEDOC_GetFirstChild(result); child; child = TREEDOC_GetNextChild(child))
     CollectSeries(child, "", series);
   for (const Series& s : series) {
-    const int width = WidthOfType(s.type);
-    // The value farthest from zero, with the x (depth) where it lies.
-    double extreme = 0.0, at = 0.0;
-    for (size_t i = 0; i + width <= s.values.size(); i += width)
-      for (int k = 1; k < width; ++k)
-        if (std::fabs(s.values[i + k]) > std::fabs(extreme)) {
-          extreme = s.values[i + k];
-          at = s.values[i];
-        }
+    // Only curves of one value over the depth: a record of two series (the
+    // earth pressure with the resistance drawn negative) has no single
+    // extreme worth a line; the report lists it.
+    if (s.type != 0 || s.values.size() < 2) continue;
     const std::string unit = s.unit.empty() ? "" : " " + s.unit;
-    if (s.values.size() == static_cast<size_t>(width))
-      fmt::print("{:<28} {:>12}\n", s.path, Number(extreme, unit.c_str()));
-    else
-      fmt::print("{:<28} {:>12}  bei x = {:.2f}\n", s.path, Number(extreme, unit.c_str()), at);
+    if (s.values.size() == 2) {
+      fmt::print("{:<28} {:>12}\n", s.path, Number(s.values[1], unit.c_str()));
+      continue;
+    }
+    // Both extremes with the depth (the x of the curve) where they lie.
+    size_t lo = 0, hi = 0;
+    for (size_t i = 0; i + 1 < s.values.size(); i += 2) {
+      if (s.values[i + 1] < s.values[lo + 1]) lo = i;
+      if (s.values[i + 1] > s.values[hi + 1]) hi = i;
+    }
+    fmt::print("{:<28} {:>12}  bei z = {:.2f} m\n", s.path + " max", Number(s.values[hi + 1], unit.c_str()),
+               s.values[hi]);
+    fmt::print("{:<28} {:>12}  bei z = {:.2f} m\n", s.path + " min", Number(s.values[lo + 1], unit.c_str()),
+               s.values[lo]);
   }
 }
 
@@ -192,17 +198,38 @@ int New(const std::string& path, const std::string& variant) {
   return 0;
 }
 
+// The variants the module writes a position as ("CanExportTo").
+bool ExportTargets(const Module& module, vecExportToStruct& targets) {
+  std::string unused;
+  CallDocument call("CanExportTo");
+  call.Add("vecExportToStruct*", &targets).Add("CString*", &unused);
+  return module.Call(call.Handle()) == 1;
+}
+
+bool SameText(std::string a, std::string b) {
+  for (std::string* s : {&a, &b})
+    for (char& c : *s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return a == b;
+}
+
 int Export(const std::string& source, std::string moduleCode, std::string variant, std::string target) {
+  // The module writes the target even for a variant that is not its own;
+  // a failed export must not replace a file, so both are checked first.
+  if (fs::exists(target)) return Fail(2, target + " exists already; choose another name");
   Module module;
   std::string error;
   TD_HANDLE doc = OpenPosition(source);
   if (!doc) return 2;
   DocCloser closer{doc};
   if (!LoadModule(module, error)) return Fail(1, error);
+  vecExportToStruct targets;
+  if (!ExportTargets(module, targets)) return Fail(1, "the module refused CanExportTo");
+  bool known = false;
+  for (const ExportTarget& t : targets) known = known || (SameText(t.module, moduleCode) && SameText(t.variant, variant));
+  if (!known) return Fail(1, moduleCode + "/" + variant + " is not a variant of this module");
   CallDocument call("Export");
   call.Add("int", doc).Add("CString*", &moduleCode).Add("CString*", &variant).Add("CString*", &target);
-  const std::intptr_t ok = module.Call(call.Handle());
-  if (ok != 1) return Fail(1, moduleCode + "/" + variant + " is not a variant of this module");
+  if (module.Call(call.Handle()) != 1) return Fail(1, "cannot write " + target);
   fmt::print("{} written as {}/{}\n", target, moduleCode, variant);
   return 0;
 }
@@ -212,10 +239,7 @@ int CanExport() {
   std::string error;
   if (!LoadModule(module, error)) return Fail(1, error);
   vecExportToStruct targets;
-  std::string unused;
-  CallDocument call("CanExportTo");
-  call.Add("vecExportToStruct*", &targets).Add("CString*", &unused);
-  if (module.Call(call.Handle()) != 1) return Fail(1, "the module refused CanExportTo");
+  if (!ExportTargets(module, targets)) return Fail(1, "the module refused CanExportTo");
   for (const ExportTarget& t : targets) fmt::print("{} {}\n", t.module, t.variant);
   return 0;
 }

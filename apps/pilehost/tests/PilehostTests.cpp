@@ -56,9 +56,12 @@ TEST_F(PilehostTest, CalculatesTheExampleAndSavesIt) {
   const Outcome run = Pilehost("calc " + Quoted(pos));
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Berechnung erfolgreich abgeschlossen."), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("Gesamtlänge"), std::string::npos);
-  EXPECT_NE(run.output.find("Ankerkraft"), std::string::npos);
-  EXPECT_NE(run.output.find("Moment"), std::string::npos);
+  // The key results of the example, worked out independently of the solver.
+  for (const char* line : {"Rechnerische Einbindetiefe         1.54 m", "Gesamtlänge                        1.60 m",
+                           "Ankerkraft\\horizontal          81.12 kN/m", "Ankerkraft\\je Anker             209.96 kN",
+                           "Moment min                   -100.75 kNm/m  bei z = 4.48 m",
+                           "Moment max                     8.53 kNm/m  bei z = 1.50 m"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
   const fs::path report = pile::test::TempBase() / "Wand Nord.rtf";
   EXPECT_NE(run.output.find(report.string()), std::string::npos);
   EXPECT_EQ(pile::test::ReadFile(report).rfind("{\\rtf1", 0), 0u);
@@ -130,7 +133,15 @@ TEST_F(PilehostTest, ExportAndItsTargets) {
   ASSERT_NE(doc, 0u);
   EXPECT_STREQ(TREEDOC_GetString(TREEDOC_GetRootElement(doc), "modulename"), "G1");
   TREEDOC_CloseDoc(doc);
-  EXPECT_EQ(Pilehost("export " + Quoted(pos) + " ROOF H1 " + Quoted(target)).status, 1);
+  // Neither a foreign variant nor an existing target gets a file written.
+  const std::string before = pile::test::ReadFile(target);
+  EXPECT_EQ(Pilehost("export " + Quoted(pos) + " pile g2 " + Quoted(target)).status, 2);
+  EXPECT_EQ(pile::test::ReadFile(target), before);
+  const fs::path foreign = pile::test::TempBase() / "als H1.kvx";
+  const Outcome refused = Pilehost("export " + Quoted(pos) + " ROOF H1 " + Quoted(foreign));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("ROOF/H1 is not a variant of this module"), std::string::npos) << refused.output;
+  EXPECT_FALSE(fs::exists(foreign));
 
   const Outcome targets = Pilehost("can-export");
   EXPECT_EQ(targets.status, 0);
