@@ -154,6 +154,10 @@ void BM_Recalc(benchmark::State& state) {
   RecalcStatus status;
   wall.Recalc(&status, 0, 0);
   if (!status.bCalculated) state.SkipWithError("the solver did not run");
+  // The report part goes through every run: read, written back, fingerprinted.
+  const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
+  if (TREEDOC_GetBinDataLength(TREEDOC_FindFirstChild(input, "eTXT"), "rtf") != (5 << 20))
+    state.SkipWithError("the report part did not stay in the input");
   for (auto _ : state) {
     if (stale) wall.ClearInputFingerprint();
     wall.Recalc(&status, 0, 0);

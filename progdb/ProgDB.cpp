@@ -215,7 +215,10 @@ ProgInfo* CProgDB::FindProgram(const std::string& code, const std::string& modul
 }
 
 ProgInfo* CProgDB::FindProgramForFile(const std::string& path) const {
-  const std::string ext = "." + GetFileExtension(path);
+  // Appended, not prefixed: the prefixing form trips a false -Wrestrict of
+  // the optimiser.
+  std::string ext = ".";
+  ext += GetFileExtension(path);
   std::string code;
   std::string moduleName;
   if (ext == ".kvx") {
