@@ -357,6 +357,10 @@ bool SaveCopy(Database& d, const fs::path& target) {
     Log(Where(d) + ": cannot save to " + target.string() + ": " + std::strerror(errno));
     return false;
   }
+  // The copy keeps the target's permissions; a new file gets those SQLite
+  // gives its files, not the private ones of a temporary file.
+  struct stat st;
+  ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
   ::close(fd);
   const fs::path temp = pattern;
   Statement vacuum(d.db, "VACUUM INTO ?");

@@ -267,6 +267,16 @@ TEST(ProfileDatabase, SaveToAnotherPathIsAtomic) {
   ZPW_DB_Close(db);
   EXPECT_EQ(CountSections(target), 2);
   EXPECT_EQ(CountSections(file), 3);
+  // The copy keeps the target's permissions; a new one is readable by all.
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  db = ZPW_DB_Open(file.string(), 0);
+  EXPECT_EQ(ZPW_DB_Save(db, target.string()), 0);
+  EXPECT_EQ(ZPW_DB_Save(db, (TempBase() / "out" / "new.pfdb").string()), 0);
+  ZPW_DB_Close(db);
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::status(TempBase() / "out" / "new.pfdb").permissions() & fs::perms::others_read,
+            fs::perms::others_read);
+  fs::remove(TempBase() / "out" / "new.pfdb");
 
   // A save that cannot be finished leaves the old file and no temporary one.
   const std::string old = ReadFile(target);
