@@ -205,7 +205,9 @@ bool SheetPileValuesOf(const SourceSeries& series, const SourceRow& row, SheetPi
 }
 
 bool WriteProfileDatabase(const std::vector<SourceSeries>& series, const fs::path& target, std::string* error) {
-  const fs::path building = target.parent_path() / ("." + target.filename().string() + ".neu");
+  std::string name = ".";
+  name.append(target.filename().string()).append(".neu");
+  const fs::path building = target.parent_path() / name;
   std::error_code ec;
   fs::remove(building, ec);
   const int db = ZPW_DB_Open(building.string(), 3);

@@ -351,7 +351,9 @@ bool SyncPath(const fs::path& path, int flags) {
 // Writes a copy of the database beside the target and renames it over it.
 bool SaveCopy(Database& d, const fs::path& target) {
   const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string name = ".";
+  name.append(target.filename().string()).append(".XXXXXX");
+  std::string pattern = (dir / name).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     Log(Where(d) + ": cannot save to " + target.string() + ": " + std::strerror(errno));
