@@ -76,6 +76,14 @@ class Statement {
   }
   // SQLITE_ROW, SQLITE_DONE or an error.
   int Step() { return ok_ ? sqlite3_step(s_) : SQLITE_ERROR; }
+  // Ready to run again with new values.
+  Statement& Reset() {
+    if (ok_) {
+      sqlite3_reset(s_);
+      sqlite3_clear_bindings(s_);
+    }
+    return *this;
+  }
   bool Run() { return Step() == SQLITE_DONE; }
   std::int64_t Int(int c) const { return sqlite3_column_int64(s_, c); }
   int Type(int c) const { return sqlite3_column_type(s_, c); }
@@ -211,10 +219,27 @@ int Register(std::unique_ptr<Database> d) {
 // A row that cannot be listed is skipped with a log line: a bad id, name or
 // kind, or a second folder of a name already listed (a path names the
 // first one only, so the second could not be reached).
+// Whether the row of the member names that parent. The lookups by parent go
+// through an index; a damaged index could name a member under a folder that
+// is not its parent (the folder itself, so that paths grew without end), so
+// every member found is checked against its own row.
+class ParentCheck {
+ public:
+  explicit ParentCheck(Database& d) : s_(d.db, "SELECT parent FROM member NOT INDEXED WHERE id = ?") {}
+  bool operator()(std::int64_t id, std::int64_t parent) {
+    s_.Reset().Bind(1, id);
+    return s_.Step() == SQLITE_ROW && s_.Type(0) == SQLITE_INTEGER && s_.Int(0) == parent && id != parent;
+  }
+
+ private:
+  Statement s_;
+};
+
 bool ListFolder(Database& d, std::int64_t folder, std::vector<Member>* out) {
   out->clear();
   Statement s(d.db, "SELECT id, name, kind FROM member WHERE parent = ? ORDER BY id");
   s.Bind(1, folder);
+  ParentCheck parentIs(d);
   std::set<std::string> folders;
   int rc;
   while ((rc = s.Step()) == SQLITE_ROW) {
@@ -230,6 +255,10 @@ bool ListFolder(Database& d, std::int64_t folder, std::vector<Member>* out) {
       Log(Where(d) + ": member " + std::to_string(m.id) + " skipped: bad id, name or kind");
       continue;
     }
+    if (!parentIs(m.id, folder)) {
+      Log(Where(d) + ": member " + std::to_string(m.id) + " skipped: listed under a folder that is not its parent");
+      continue;
+    }
     if (m.kind == 1 && !folders.insert(m.name).second) {
       Log(Where(d) + ": folder '" + m.name + "' skipped: a second folder of that name");
       continue;
@@ -242,10 +271,12 @@ bool ListFolder(Database& d, std::int64_t folder, std::vector<Member>* out) {
 // The first member of that name and kind below the folder: its id, 0 when
 // there is none, -1 on a read error.
 std::int64_t FindChild(Database& d, std::int64_t parent, const std::string& name, int kind) {
-  Statement s(d.db, "SELECT id FROM member WHERE parent = ? AND name = ? AND kind = ? AND id > 0 ORDER BY id LIMIT 1");
+  Statement s(d.db, "SELECT id FROM member WHERE parent = ? AND name = ? AND kind = ? AND id > 0 ORDER BY id");
   s.Bind(1, parent).Bind(2, name).Bind(3, static_cast<std::int64_t>(kind));
-  const int rc = s.Step();
-  if (rc == SQLITE_ROW) return s.Int(0);
+  ParentCheck parentIs(d);
+  int rc;
+  while ((rc = s.Step()) == SQLITE_ROW)
+    if (parentIs(s.Int(0), parent)) return s.Int(0);
   return rc == SQLITE_DONE ? 0 : -1;
 }
 

@@ -435,6 +435,23 @@ TEST(ProfileDatabase, DamagedRowsAreSkipped) {
   pile::sections::SetLogSink({});
 }
 
+TEST(ProfileDatabase, ADamagedIndexDoesNotPutAFolderInsideItself) {
+  // The index by parent of this file lists folder "A" (whose row names the
+  // root as its parent) below "A" itself as well.
+  const fs::path file = TempBase() / "index.pfdb";
+  fs::copy_file(pile::test::SourceDir() / "tests" / "fixtures" / "folder-in-itself.pfdb", file);
+  pile::sections::SetLogSink({});
+  const int db = ZPW_DB_Open(file.string(), 0);
+  ASSERT_GE(db, 0);
+  EXPECT_EQ(List(db, ""), (std::vector<std::string>{"A/", "Wand"}));
+  EXPECT_EQ(List(db, "\\A"), (std::vector<std::string>{"Bogen"}));
+  EXPECT_TRUE(List(db, "\\A\\A").empty());
+  Section s;
+  EXPECT_EQ(ZPW_DB_GetProject(db, "\\A\\A\\Bogen", s.h), -1);
+  EXPECT_EQ(ZPW_DB_GetProject(db, "\\A\\Bogen", s.h), 0);
+  ZPW_DB_Close(db);
+}
+
 TEST(ProfileDatabase, HandlesAreRefusedAfterAClose) {
   const fs::path file = MakeDatabase(TempBase() / "h.pfdb", {{"\\S\\A", 20}});
   const int db = ZPW_DB_Open(file.string(), 0);
