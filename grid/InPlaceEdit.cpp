@@ -1,0 +1,199 @@
+// The in-place text editor: first-key rules, ending keys, widening while
+// typing, and the single end-of-edit notification.
+#include "InPlaceEdit.h"
+
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "GridCtrl.h"
+#include "GridPaint.h"
+
+using namespace pile::grid;
+
+namespace {
+// While one editor ends, a nested end (from a focus change that the end
+// notification causes) does nothing.
+bool g_bEndingEdit = false;
+}  // namespace
+
+namespace pile::grid {
+
+FirstKey FirstKeyRule(unsigned nFirstChar, bool bTyped, bool bTabSpaceSelect) {
+  if (bTyped && nFirstChar > VK_SPACE) return FirstKey::Type;
+  if (nFirstChar == VK_LBUTTON || nFirstChar == VK_RETURN) return FirstKey::CaretAtEnd;
+  if (nFirstChar == VK_BACK) return FirstKey::Backspace;
+  if (IsNavigationKey(nFirstChar) || (bTabSpaceSelect && (nFirstChar == VK_TAB || nFirstChar == VK_SPACE)))
+    return FirstKey::SelectAll;
+  return FirstKey::Type;
+}
+
+void ReportEndOfEdit(CGridCtrl* pGrid, QWidget* pEditor, unsigned nID, int nRow, int nCol, const QString& text,
+                     unsigned nEndKey) {
+  GridDispInfo dispinfo;
+  dispinfo.hwndFrom = pEditor;
+  dispinfo.idFrom = nID;
+  dispinfo.code = LVN_ENDLABELEDIT;
+  dispinfo.item.mask = GridItem::maskText | GridItem::maskParam;
+  dispinfo.item.row = nRow;
+  dispinfo.item.col = nCol;
+  dispinfo.item.strText = text.toStdString();
+  dispinfo.item.lParam = static_cast<LPARAM>(nEndKey);
+  if (pGrid) pGrid->OnEndInPlaceEdit(&dispinfo);
+}
+
+bool TakeShortcutOverride(QEvent* e) {
+  if (e->type() != QEvent::ShortcutOverride) return false;
+  e->accept();
+  return true;
+}
+
+}  // namespace pile::grid
+
+CInPlaceEdit::CInPlaceEdit(CGridCtrl* pParent, const QRect& rect, std::uint32_t dwStyle, unsigned nID, int nRow,
+                           int nColumn, const std::string& sInitText, unsigned nFirstChar)
+    : QLineEdit(pParent->viewport()),
+      m_nRow(nRow),
+      m_nCol(nColumn),
+      m_pGrid(pParent),
+      m_sInitText(sInitText),
+      m_Rect(rect),
+      m_nID(nID) {
+  setObjectName(QStringLiteral("CInPlaceEdit"));
+  setContextMenuPolicy(Qt::NoContextMenu);
+  setAlignment(dwStyle == ES_RIGHT ? Qt::AlignRight : dwStyle == ES_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
+  setGeometry(Px(rect));
+  if (const QFont* f = pParent->OnGetFont()) setFont(*f);
+  setText(QString::fromStdString(sInitText));
+  show();
+  setFocus(Qt::OtherFocusReason);
+
+  // A typed character is typed, also one whose code is that of a
+  // navigation key ('(' is VK_DOWN's): only keys select or move.
+  switch (FirstKeyRule(nFirstChar, pParent->IsTypingChar(), true)) {
+    case FirstKey::CaretAtEnd:
+      deselect();
+      end(false);
+      break;
+    case FirstKey::Backspace:
+      deselect();
+      end(false);
+      OnChar(VK_BACK);
+      break;
+    case FirstKey::SelectAll:
+      selectAll();
+      break;
+    case FirstKey::Type:
+      selectAll();
+      OnChar(nFirstChar);
+      break;
+  }
+}
+
+CInPlaceEdit::~CInPlaceEdit() = default;
+
+void CInPlaceEdit::FocusGrid() {
+  if (m_pGrid) m_pGrid->setFocus(Qt::OtherFocusReason);
+}
+
+void CInPlaceEdit::OnChar(unsigned nChar) {
+  if (m_bEnded) return;
+  if (nChar == VK_TAB || nChar == VK_RETURN) {
+    m_nLastChar = nChar;
+    FocusGrid();
+    EndEdit();  // when the focus change did not end it already
+    return;
+  }
+  if (nChar == VK_ESCAPE) {
+    setText(QString::fromStdString(m_sInitText));
+    m_nLastChar = nChar;
+    FocusGrid();
+    EndEdit();
+    return;
+  }
+  if (nChar == VK_BACK) {
+    backspace();
+  } else if (nChar >= 0x20 && nChar != 0x7F) {
+    const char32_t c = nChar;
+    insert(QString::fromUcs4(&c, 1));
+  } else {
+    return;
+  }
+  Widen();
+}
+
+bool CInPlaceEdit::OnKeyDown(unsigned nChar, bool bCtrl) {
+  if (m_bEnded) return true;
+  bool bEnd = nChar == VK_UP || nChar == VK_DOWN;
+  if (bCtrl && (nChar == VK_PRIOR || nChar == VK_NEXT || nChar == VK_LEFT || nChar == VK_RIGHT)) bEnd = true;
+  if (!bEnd) return false;
+  m_nLastChar = nChar;
+  FocusGrid();
+  EndEdit();
+  return true;
+}
+
+void CInPlaceEdit::OnKillFocus() { EndEdit(); }
+
+void CInPlaceEdit::OnRButtonUp(unsigned nFlags, QPoint point) {
+  if (m_pGrid) m_pGrid->OnRButtonUp(nFlags, mapTo(m_pGrid->viewport(), point));
+}
+
+void CInPlaceEdit::Widen() {
+  if (!m_pGrid) return;
+  const int width = QFontMetrics(font()).horizontalAdvance(text() + QStringLiteral("  "));
+  if (width <= WinWidth(m_Rect)) return;
+  const int clientRight = m_pGrid->GetClientRect().right();
+  const int right = std::min(m_Rect.left() + width, clientRight);
+  if (right <= m_Rect.right()) return;  // never narrower
+  m_Rect.setRight(right);
+  setGeometry(Px(m_Rect));
+}
+
+void CInPlaceEdit::EndEdit() {
+  if (g_bEndingEdit || m_bEnded) return;
+  g_bEndingEdit = true;
+  m_bEnded = true;
+
+  ReportEndOfEdit(m_pGrid, this, m_nID, m_nRow, m_nCol, text(), m_nLastChar);
+
+  // The window closes; the object goes with the next turn of the event loop.
+  if (hasFocus()) FocusGrid();
+  hide();
+  deleteLater();
+  g_bEndingEdit = false;
+}
+
+bool CInPlaceEdit::event(QEvent* e) { return TakeShortcutOverride(e) || QLineEdit::event(e); }
+
+void CInPlaceEdit::keyPressEvent(QKeyEvent* e) {
+  const unsigned vk = KeyCodeOf(e);
+  if (OnKeyDown(vk, e->modifiers() & Qt::ControlModifier)) {
+    e->accept();
+    return;
+  }
+  if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
+    OnChar(vk);
+    e->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(e);
+  e->accept();
+  if (!e->text().isEmpty()) Widen();
+}
+
+void CInPlaceEdit::focusOutEvent(QFocusEvent* e) {
+  QLineEdit::focusOutEvent(e);
+  if (e->reason() != Qt::PopupFocusReason) OnKillFocus();
+}
+
+void CInPlaceEdit::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) {
+    OnRButtonUp(0, e->position().toPoint());
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(e);
+}
+
+bool CInPlaceEdit::focusNextPrevChild(bool) { return false; }

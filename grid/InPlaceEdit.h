@@ -1,0 +1,80 @@
+// CInPlaceEdit: the one-line editor a text cell opens over itself. It
+// reports the end of editing to the grid once, with the edited text and
+// the key that ended it, and then closes and deletes itself.
+#pragma once
+#include <QLineEdit>
+#include <QPointer>
+#include <QRect>
+#include <string>
+
+#include "GridDefs.h"
+
+namespace pile::grid {
+
+// What the first key of an edit does to the editor's text: the caret goes
+// after the text, or the text is selected; a key may then be typed.
+enum class FirstKey { CaretAtEnd, Backspace, SelectAll, Type };
+// bTyped: the key is a typed character (it is typed whatever key code it
+// shares); bTabSpaceSelect: Tab and Space select rather than type.
+FirstKey FirstKeyRule(unsigned nFirstChar, bool bTyped, bool bTabSpaceSelect);
+
+// Tells the grid that an editor's edit ended, with its text and the key
+// that ended it (the end-of-edit record, code LVN_ENDLABELEDIT).
+void ReportEndOfEdit(CGridCtrl* pGrid, QWidget* pEditor, unsigned nID, int nRow, int nCol, const QString& text,
+                     unsigned nEndKey);
+
+// Takes every key for an editor while it is open: Alt+letter must not
+// reach the dialog's mnemonics. True when the event was such a request.
+bool TakeShortcutOverride(QEvent* e);
+
+}  // namespace pile::grid
+
+class CInPlaceEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  // Alignment styles of the editor.
+  static constexpr std::uint32_t ES_LEFT = 0;
+  static constexpr std::uint32_t ES_CENTER = 1;
+  static constexpr std::uint32_t ES_RIGHT = 2;
+
+  // Opens at once over rect (the cell, in the grid's client coordinates)
+  // and takes the focus; nFirstChar decides what happens to the text.
+  CInPlaceEdit(CGridCtrl* pParent, const QRect& rect, std::uint32_t dwStyle, unsigned nID, int nRow, int nColumn,
+               const std::string& sInitText, unsigned nFirstChar);
+  ~CInPlaceEdit() override;
+
+  void EndEdit();
+  // WM_CHAR: Tab, Return and Escape end editing; other characters are typed.
+  void OnChar(unsigned nChar);
+  // WM_KEYDOWN: true when the key ended editing.
+  bool OnKeyDown(unsigned nChar, bool bCtrl);
+  void OnKillFocus();
+  void OnRButtonUp(unsigned nFlags, QPoint point);
+
+  int GetRow() const { return m_nRow; }
+  int GetColumn() const { return m_nCol; }
+  unsigned GetEndKey() const { return m_nLastChar; }
+  QRect GetEditRect() const { return m_Rect; }
+  bool IsEnded() const { return m_bEnded; }
+
+ protected:
+  bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  void Widen();
+  void FocusGrid();
+
+  int m_nRow;
+  int m_nCol;
+  QPointer<CGridCtrl> m_pGrid;
+  std::string m_sInitText;
+  unsigned m_nLastChar = 0;
+  QRect m_Rect;
+  unsigned m_nID;
+  bool m_bEnded = false;
+};
