@@ -1,3 +1,5 @@
+// The host side of the module protocol: loading the module and building
+// call documents.
 #include "HostCalls.h"
 
 #include <dlfcn.h>
@@ -9,7 +11,10 @@ Module::~Module() {
 }
 
 bool Module::Load(const std::filesystem::path& library, std::string& error) {
-  handle_ = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A module stays loaded for the life of the host process, as the suite's
+  // hosts keep theirs: its global owners (catalogues, databases) let go of
+  // what they hold at process exit, not when the library is closed.
+  handle_ = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!handle_) {
     const char* why = ::dlerror();
     error = "cannot load the module " + library.string() + (why ? std::string(": ") + why : std::string());

@@ -17,8 +17,8 @@ class Module {
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
 
-  // Loads the library and finds "interfaceFunc"; false with a message when
-  // either fails.
+  // Loads the library (kept loaded until the process ends) and finds
+  // "interfaceFunc"; false with a message when either fails.
   bool Load(const std::filesystem::path& library, std::string& error);
   std::intptr_t Call(TD_HANDLE callDocument) const { return entry_ ? entry_(callDocument) : 0; }
 
