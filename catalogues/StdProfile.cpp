@@ -930,12 +930,13 @@ void CStdProfile::WriteSortedProfileAttributes(int seriesIndex, TD_HANDLE parent
 }
 
 int ShowSecTab(TD_HANDLE document) {
-  // Loaded once and kept until the module goes.
-  static pile::process::Library library;
-  if (!library.IsOpen()) library = pile::process::Library::Open("SecTab.dll");
-  if (!library.IsOpen()) return 0;
+  // Loaded once and never unloaded: what the library keeps stays valid
+  // until the process ends.
+  static auto* library = new pile::process::Library;
+  if (!library->IsOpen()) *library = pile::process::Library::Open("SecTab.dll");
+  if (!library->IsOpen()) return 0;
   using Entry = int (*)(TD_HANDLE, int);
-  const auto entry = reinterpret_cast<Entry>(library.Symbol("SecTab"));
+  const auto entry = reinterpret_cast<Entry>(library->Symbol("SecTab"));
   if (!entry) return 0;
   entry(document, 0);
   return 1;
