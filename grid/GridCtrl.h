@@ -7,6 +7,7 @@
 // event handlers; derived grids may override them.
 #pragma once
 #include <QAbstractScrollArea>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPointer>
 #include <cstdint>
@@ -21,7 +22,6 @@
 #include "TitleTip.h"
 #include "GridDropTarget.h"
 
-class QMimeData;
 class QPrinter;
 
 // Window styles Create understands: only the visible bit is acted upon.

@@ -20,11 +20,13 @@ bool g_bEndingEdit = false;
 
 namespace pile::grid {
 
-FirstKey FirstKeyRule(unsigned nFirstChar, bool bTyped, bool bTabSpaceSelect) {
+FirstKey FirstKeyRule(unsigned nFirstChar, bool bTyped, bool bSpaceSelects) {
   if (bTyped && nFirstChar > VK_SPACE) return FirstKey::Type;
   if (nFirstChar == VK_LBUTTON || nFirstChar == VK_RETURN) return FirstKey::CaretAtEnd;
   if (nFirstChar == VK_BACK) return FirstKey::Backspace;
-  if (IsNavigationKey(nFirstChar) || (bTabSpaceSelect && (nFirstChar == VK_TAB || nFirstChar == VK_SPACE)))
+  // Tab opens an editor when the edit before it ended with Tab: typed into
+  // the new one it would end that one too, and so on without end.
+  if (IsNavigationKey(nFirstChar) || nFirstChar == VK_TAB || (bSpaceSelects && nFirstChar == VK_SPACE))
     return FirstKey::SelectAll;
   return FirstKey::Type;
 }

@@ -15,8 +15,8 @@ namespace pile::grid {
 // after the text, or the text is selected; a key may then be typed.
 enum class FirstKey { CaretAtEnd, Backspace, SelectAll, Type };
 // bTyped: the key is a typed character (it is typed whatever key code it
-// shares); bTabSpaceSelect: Tab and Space select rather than type.
-FirstKey FirstKeyRule(unsigned nFirstChar, bool bTyped, bool bTabSpaceSelect);
+// shares); bSpaceSelects: Space selects rather than types.
+FirstKey FirstKeyRule(unsigned nFirstChar, bool bTyped, bool bSpaceSelects);
 
 // Tells the grid that an editor's edit ended, with its text and the key
 // that ended it (the end-of-edit record, code LVN_ENDLABELEDIT).

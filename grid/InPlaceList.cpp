@@ -74,8 +74,10 @@ CInPlaceList::CInPlaceList(CGridCtrl* pParent, const QRect& rect, std::uint32_t 
   view()->setMinimumWidth(GetCorrectDropWidth());
   view()->installEventFilter(this);
 
+  // An empty text begins every item: it chooses none, so that opening and
+  // leaving the list changes nothing.
   const QString init = QString::fromStdString(sInitText);
-  const int found = findText(init, Qt::MatchStartsWith);
+  const int found = init.isEmpty() ? -1 : findText(init, Qt::MatchStartsWith);
   if (found >= 0) {
     setCurrentIndex(found);
   } else {

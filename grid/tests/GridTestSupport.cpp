@@ -41,7 +41,6 @@ LRESULT RecordingOwner::OnGridNotify(NMHDR* pHdr) {
     if (fill) fill(static_cast<GridDispInfo*>(pHdr)->item);
     return 0;
   }
-  if (pHdr->code == LVN_ENDLABELEDIT && pHdr->idFrom == CGridCtrl::kInPlaceEditId) return 0;
   const auto* nm = static_cast<GridNotify*>(pHdr);
   notices.push_back(Notice{nm->code, nm->row, nm->col});
   const auto it = answers.find(nm->code);
