@@ -51,7 +51,7 @@ TEST(Catalogues, StandInsFindNothingAndNeverThrow) {
   EXPECT_EQ(g_AloyHandler().GetDefaultObjectName("Stahl", "Baustahl", "DIN 18800"), "");
 
   int series = 5, profile = 5;
-  g_StdProfile().FindProfile("Larssen", "L 603", &series, &profile);
+  g_StdProfile().FindProfile("Bohlen alt", "U 603", &series, &profile);
   EXPECT_EQ(series, -1);
   EXPECT_EQ(profile, -1);
   for (auto [s, p] : {std::pair{-1, -1}, {0, 0}, {99, 0}, {0, 99}}) {
@@ -84,12 +84,12 @@ TEST(MaterialSelection, WrittenWithTheGivenTextsAndNoObject) {
       {"eigen", -1, "SIA 263:2003", "SIA 263:2003"},
   };
   for (const auto& c : cases) {
-    WriteMaterialSelection(mate, c.name, "Sonstige", "Spundwand", "L 603", c.normIndex, c.normName);
+    WriteMaterialSelection(mate, c.name, "Sonstige", "Spundwand", "U 603", c.normIndex, c.normName);
     const TD_HANDLE e = TREEDOC_FindFirstChild(mate, c.name);
     ASSERT_NE(e, 0u) << c.name;
     EXPECT_EQ(Attr(e, "kategorie"), "Sonstige");
     EXPECT_EQ(Attr(e, "gruppe"), "Spundwand");
-    EXPECT_EQ(Attr(e, "spez"), "L 603");
+    EXPECT_EQ(Attr(e, "spez"), "U 603");
     EXPECT_EQ(TREEDOC_HasAttr(e, "din"), 1);
     EXPECT_EQ(Attr(e, "din"), c.din);
     EXPECT_EQ(CountChildren(e, "objekt"), 0);
@@ -126,7 +126,7 @@ TEST(MaterialSelection, ReadBack) {
   ReadMaterialSelection(doc.root(), "profil", &category, &group, &object, &norm, true);
   EXPECT_EQ(category + group + object + norm, "kgon");  // no element: untouched
 
-  WriteMaterialSelection(doc.root(), "profil", "Sonstige", "Spundwand", "L 603", 7, "");
+  WriteMaterialSelection(doc.root(), "profil", "Sonstige", "Spundwand", "U 603", 7, "");
   TREEDOC_AddChildElement(TREEDOC_FindFirstChild(doc.root(), "profil"), "objekt");
   // The stored object is not in the (empty) material database: the engineer
   // is asked whether to keep it in the user database.
@@ -134,7 +134,7 @@ TEST(MaterialSelection, ReadBack) {
   ReadMaterialSelection(doc.root(), "profil", &category, nullptr, &object, &norm, true);
   EXPECT_EQ(category, "Sonstige");
   EXPECT_EQ(group, "g");
-  EXPECT_EQ(object, "L 603");
+  EXPECT_EQ(object, "U 603");
   EXPECT_EQ(norm, "DIN 18800");
 }
 
@@ -150,16 +150,16 @@ TEST(MaterialSelection, EnsureNameKeepsANameWhenTheDatabaseListsNothing) {
 TEST(ProfileSelection, UnknownProfileWritesTheTextsOnly) {
   Doc doc;
   const TD_HANDLE e = TREEDOC_AddChildElement(doc.root(), "wand");
-  WriteProfileSelection(e, "prof", "Larssen", "L 603");
-  WriteProfileSelection(e, "prof", "Larssen", "L 604");
-  EXPECT_EQ(Attr(e, "prof_reihe"), "Larssen");
-  EXPECT_EQ(Attr(e, "prof_name"), "L 604");
+  WriteProfileSelection(e, "prof", "Bohlen alt", "U 603");
+  WriteProfileSelection(e, "prof", "Bohlen alt", "U 604");
+  EXPECT_EQ(Attr(e, "prof_reihe"), "Bohlen alt");
+  EXPECT_EQ(Attr(e, "prof_name"), "U 604");
   EXPECT_EQ(TREEDOC_HasAttr(e, "prof_typ"), 0);
   EXPECT_EQ(CountChildren(e, "prof"), 0);
 
   std::string series, profile = "x";
   ReadProfileSelection(e, "prof", &series, &profile);
-  EXPECT_EQ(series, "Larssen");
-  EXPECT_EQ(profile, "L 604x");  // inserted in front, not replaced
+  EXPECT_EQ(series, "Bohlen alt");
+  EXPECT_EQ(profile, "U 604x");  // inserted in front, not replaced
   ReadProfileSelection(e, "prof", nullptr, nullptr);
 }

@@ -96,7 +96,7 @@ void FillInputs(CPileData& d) {
   d.m_SketchOptions.perspektive3d = {1.0f, 2.0f};
   d.m_Output.txt_wasserdruck = 1;
   d.m_OutputUser.vorgabe = 2;
-  d.m_Material.profil = "AZ 18";
+  d.m_Material.profil = "Z 700x440x12";
   d.m_Material.anker.lv = 4.0;
   d.m_Geometry.wand_hw = 5.5;
   d.m_Geometry.einspannung = 50.0;
@@ -198,7 +198,7 @@ TEST(PileData, CopyTakesTheInputsAndLeavesCompactionIdentityAndLinks) {
   source.m_ResultArea.message = "ok";
   source.m_ResultArea.t_ges = 6.0;
   source.m_ResultArea.Ausnutzung = 0.5;
-  source.m_ResultArea.profilName = "AZ 18";
+  source.m_ResultArea.profilName = "Z 700x440x12";
   source.m_ResultArea.sigma_d = 120.0;
   source.m_ResultArea.bhd = 9.0;
   source.m_ResultArea.ad = 4.0;
@@ -229,7 +229,7 @@ TEST(PileData, CopyTakesTheInputsAndLeavesCompactionIdentityAndLinks) {
   EXPECT_EQ(copy.m_ResultArea.message, "ok");
   EXPECT_EQ(copy.m_ResultArea.t_ges, 6.0);
   EXPECT_EQ(copy.m_ResultArea.Ausnutzung, 0.5);
-  EXPECT_EQ(copy.m_ResultArea.profilName, "AZ 18");
+  EXPECT_EQ(copy.m_ResultArea.profilName, "Z 700x440x12");
   EXPECT_EQ(copy.m_ResultArea.entries.size(), 1u);
   // Left as they were.
   EXPECT_EQ(copy.m_strProgName, "OTHER");

@@ -109,10 +109,10 @@ void FullWall(CPileData& d) {
   d.m_OutputUser.txt_profilwahl = 1;
   d.m_OutputUser.relevante_lastfaelle = 1;
   MaterialChoice& m = d.m_Material;
-  m.serie = "AZ";
-  m.profil = "AZ 18";
+  m.serie = "Z-Bohlen";
+  m.profil = "Z 700x440x12";
   m.stahlguete = 2;
-  m.stahlguete_txt = "S 355 GP";
+  m.stahlguete_txt = "St52-3";
   m.anker.Name = "GEWI 32";
   m.anker.typ = 0;
   m.anker.lv = 5.0;
@@ -237,7 +237,7 @@ TEST_F(PileDocument, ValuesReadBack) {
   EXPECT_EQ(d.m_Output.vorgabe, 2);
   EXPECT_EQ(d.m_OutputUser.relevante_lastfaelle, 1);
   EXPECT_EQ(d.m_OutputUser.grafik_system, 0);
-  EXPECT_EQ(d.m_Material.profil, "AZ 18");
+  EXPECT_EQ(d.m_Material.profil, "Z 700x440x12");
   EXPECT_EQ(d.m_Material.stahlguete, 2);
   EXPECT_EQ(d.m_Material.anker.Name, "GEWI 32");
   EXPECT_EQ(d.m_Material.anker.qsk.GetValue(), 120.0);
@@ -361,8 +361,8 @@ TEST_F(PileDocument, MaterialSelectionsForOtherReaders) {
     const char* group;
     const char* object;
   };
-  for (const Case& c : {Case{"profil", "Sonstige", "Spundwand", "AZ 18"},
-                        Case{"baustahl", "Stahl", "Baustahl", "S 355 GP"}}) {
+  for (const Case& c : {Case{"profil", "Sonstige", "Spundwand", "Z 700x440x12"},
+                        Case{"baustahl", "Stahl", "Baustahl", "St52-3"}}) {
     const TD_HANDLE e = At(doc, {"input", "mate", c.child});
     ASSERT_NE(e, 0u) << c.child;
     EXPECT_STREQ(TREEDOC_GetString(e, "kategorie"), c.category);
@@ -371,10 +371,10 @@ TEST_F(PileDocument, MaterialSelectionsForOtherReaders) {
     EXPECT_EQ(TREEDOC_GetString(e, "din"), GetNormName(7, false));
   }
   // Not read back: the plain attributes decide.
-  TREEDOC_SetString(At(doc, {"input", "mate", "profil"}), "spez", "PU 22");
+  TREEDOC_SetString(At(doc, {"input", "mate", "profil"}), "spez", "U 600x420x13");
   CPileData r;
   r.ReadData(doc);
-  EXPECT_EQ(r.m_Material.profil, "AZ 18");
+  EXPECT_EQ(r.m_Material.profil, "Z 700x440x12");
 }
 
 // The design codes below "steu" are read only; rewriting the position keeps

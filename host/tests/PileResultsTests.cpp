@@ -49,7 +49,7 @@ TEST_F(PileResults, NoResultElementLeavesAnEmptyArea) {
   area.message = "old";
   area.t_cal = 3.0;
   area.sigma_d = 7.0;
-  area.profilName = "AZ 18";
+  area.profilName = "Z 700x440x12";
   area.AddEntry(0x100, "Geometrie", {}, 520, true, "");
   area.Parse(root);
   EXPECT_TRUE(area.entries.empty());
@@ -116,18 +116,18 @@ TEST_F(PileResults, ChecksWithoutAttributesGiveAnEntryWithoutRows) {
 
 TEST_F(PileResults, ProfileRowsAreAlwaysShown) {
   TD_HANDLE p = Child(Result(), "profil");
-  TREEDOC_SetString(p, "name", "AZ 26-700");
+  TREEDOC_SetString(p, "name", "Z 700x440x12");
   TREEDOC_SetDouble(p, "sigma_d", 180.456);
   TREEDOC_SetDouble(p, "sigma_rd", 217.0);
   ResultArea area;
   area.Parse(root);
   const ResultEntry* e = Find(area, 0x300);
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->rows, (Rows{{"Profil", "AZ 26-700"},
+  EXPECT_EQ(e->rows, (Rows{{"Profil", "Z 700x440x12"},
                            {"Design-Spannung", "180.46 N/mm²"},
                            {"Design-Widerstand", "217.00 N/mm²"},
                            {"Ausnutzung", "0.00"}}));
-  EXPECT_EQ(area.profilName, "AZ 26-700");
+  EXPECT_EQ(area.profilName, "Z 700x440x12");
 }
 
 TEST_F(PileResults, BearingCapacityRowsOnlyForNonZeroValues) {
