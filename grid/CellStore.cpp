@@ -7,30 +7,38 @@
 namespace pile {
 
 void CellText::Release() {
-  if (IsHeap()) std::free(m_heap.ptr);
+  if (IsHeap()) std::free(Block());
+}
+
+std::size_t CellText::size() const {
+  if (!IsHeap()) return static_cast<std::size_t>(kInline - Tag());
+  std::uint32_t length;
+  std::memcpy(&length, Block(), sizeof length);
+  return length;
 }
 
 void CellText::Assign(std::string_view s) {
   const std::size_t nul = s.find('\0');
   if (nul != std::string_view::npos) s = s.substr(0, nul);
   if (s.size() <= static_cast<std::size_t>(kInline)) {
-    char buf[16];
+    char buf[sizeof m_bytes];
     std::memset(buf, 0, sizeof buf);
     std::memcpy(buf, s.data(), s.size());
     buf[kInline] = static_cast<char>(kInline - static_cast<int>(s.size()));
     Release();
-    std::memcpy(m_inline, buf, sizeof buf);
+    std::memcpy(m_bytes, buf, sizeof buf);
     return;
   }
   if (s.size() > 0xFFFFFFFEu) throw std::bad_alloc();
-  char* p = static_cast<char*>(std::malloc(s.size() + 1));
+  const auto length = static_cast<std::uint32_t>(s.size());
+  char* p = static_cast<char*>(std::malloc(sizeof length + s.size() + 1));
   if (!p) throw std::bad_alloc();
-  std::memcpy(p, s.data(), s.size());
-  p[s.size()] = '\0';
+  std::memcpy(p, &length, sizeof length);
+  std::memcpy(p + sizeof length, s.data(), s.size());
+  p[sizeof length + s.size()] = '\0';
   Release();
-  m_heap.ptr = p;
-  m_heap.len = static_cast<std::uint32_t>(s.size());
-  m_heap.tag = static_cast<char>(kHeapTag);
+  std::memcpy(m_bytes, &p, sizeof p);
+  m_bytes[kInline] = static_cast<char>(kHeapTag);
 }
 
 namespace cellpool {

@@ -197,12 +197,15 @@ bool CGridCellBase::GetTextRect(QRect* pRect) {
 }
 
 QSize CGridCellBase::GetTextExtent(const char* szText, QPainter* pDC) {
-  CGridDefaultCell* pDefCell = dynamic_cast<CGridDefaultCell*>(GetDefaultCell());
-  if (!szText) return pDefCell ? QSize(pDefCell->GetWidth(), pDefCell->GetHeight()) : QSize(0, 0);
+  if (!szText) {
+    CGridDefaultCell* pDefCell = dynamic_cast<CGridDefaultCell*>(GetDefaultCell());
+    return pDefCell ? QSize(pDefCell->GetWidth(), pDefCell->GetHeight()) : QSize(0, 0);
+  }
 
   const QFont* f = GetFontObject();
-  const QFont font = f ? *f : QApplication::font();
-  const QFontMetrics fm = (pDC && pDC->device()) ? QFontMetrics(font, pDC->device()) : QFontMetrics(font);
+  const QFontMetrics fm = !f ? QFontMetrics(QApplication::font())
+                          : (pDC && pDC->device()) ? QFontMetrics(*f, pDC->device())
+                                                   : QFontMetrics(*f);
   const std::uint32_t nFormat = GetFormat();
   const QString text = QString::fromUtf8(szText);
   QSize size;
@@ -316,10 +319,10 @@ const pile::GridCellClass* CGridCell::Class() {
 
 const pile::GridCellClass* CGridCell::GetRuntimeClass() const { return Class(); }
 
-CGridCell::Extras& CGridCell::MakeExtras() {
-  if (!m_pExtras) m_pExtras = std::make_unique<Extras>();
-  return *m_pExtras;
-}
+// A text cell costs 48 bytes plus its pointer in the grid's row.
+static_assert(sizeof(CGridCell) == 48);
+
+CGridCell::Extras& CGridCell::MakeExtras() { return m_pExtras.make(); }
 
 void CGridCell::SetImage(int nImage) {
   if (m_pExtras || nImage != -1) MakeExtras().nImage = nImage;

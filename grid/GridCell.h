@@ -186,12 +186,13 @@ class CGridCell : public CGridCellBase {
   Extras& MakeExtras();
   void SetEditing(bool bEditing, QWidget* pEditWnd);
 
+  // In this order the members pack into 48 bytes with the base's.
   int m_nRow = -1;
   int m_nCol = -1;
   std::uint32_t m_nFormat = 0xFFFFFFFF;  // all bits: the default cell's
-  pile::CellText m_strText;
   CGridCtrl* m_pGrid = nullptr;
-  std::unique_ptr<Extras> m_pExtras;
+  pile::CellText m_strText;
+  pile::PooledRef<Extras> m_pExtras;
 };
 
 class CGridDefaultCell : public CGridCell {

@@ -347,7 +347,7 @@ bool CGridCtrl::SetRowCount(int nRows) {
     try {
       m_rowHeights.Reserve(nRows);
       if (!m_bVirtual) {
-        m_rows.reserve(static_cast<std::size_t>(nRows));
+        pile::GrowFor(m_rows, static_cast<std::size_t>(nRows));
         newRows.reserve(static_cast<std::size_t>(nRows - nOld));
         for (int row = nOld; row < nRows; ++row) {
           newRows.emplace_back(static_cast<std::size_t>(nCols), nullptr);
@@ -393,7 +393,7 @@ bool CGridCtrl::SetColumnCount(int nCols) {
     try {
       m_colWidths.Reserve(nCols);
       if (!m_bVirtual) {
-        for (auto& row : m_rows) row.reserve(static_cast<std::size_t>(nCols));
+        for (auto& row : m_rows) pile::GrowFor(row, static_cast<std::size_t>(nCols));
         newCells.reserve(static_cast<std::size_t>(nRows) * static_cast<std::size_t>(nCols - nOld));
         for (int row = 0; row < nRows; ++row)
           for (int col = nOld; col < nCols; ++col) newCells.push_back(CreateCell(row, col));
@@ -493,7 +493,7 @@ int CGridCtrl::InsertRow(const char* strHeading, int nRow) {
   try {
     m_rowHeights.Reserve(GetRowCount() + 1);
     if (!m_bVirtual) {
-      m_rows.reserve(m_rows.size() + 1);
+      pile::GrowFor(m_rows, m_rows.size() + 1);
       cells.assign(static_cast<std::size_t>(nCols), nullptr);
       for (int col = 0; col < nCols; ++col) cells[static_cast<std::size_t>(col)] = CreateCell(row, col);
     }
@@ -537,7 +537,7 @@ int CGridCtrl::InsertColumn(const char* strHeading, std::uint32_t nFormat, int n
   try {
     m_colWidths.Reserve(GetColumnCount() + 1);
     if (!m_bVirtual) {
-      for (auto& r : m_rows) r.reserve(r.size() + 1);
+      for (auto& r : m_rows) pile::GrowFor(r, r.size() + 1);
       cells.assign(static_cast<std::size_t>(nRows), nullptr);
       for (int row = 0; row < nRows; ++row) cells[static_cast<std::size_t>(row)] = CreateCell(row, col);
     }

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QPointer>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,13 @@ inline constexpr std::uint32_t WS_TABSTOP = 0x00010000;
 
 namespace pile {
 
+// Makes room for n elements, growing by at least half again, so that a
+// table grown one row or column at a time does not copy itself each time.
+template <typename T>
+void GrowFor(std::vector<T>& v, std::size_t n) {
+  if (n > v.capacity()) v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
+}
+
 // Row heights or column widths with their sums, kept so that hit tests and
 // scroll positions cost O(log n) however long the table is.
 class SizeAxis {
@@ -47,8 +55,8 @@ class SizeAxis {
   // Makes room for n sizes and their sums, so that growing to n later
   // allocates nothing.
   void Reserve(int n) {
-    m_sizes.reserve(static_cast<std::size_t>(n));
-    m_prefix.reserve(static_cast<std::size_t>(n) + 1);
+    GrowFor(m_sizes, static_cast<std::size_t>(n));
+    GrowFor(m_prefix, static_cast<std::size_t>(n) + 1);
   }
   long long Total() const { return m_total; }
   // Sum of the sizes [from, to).

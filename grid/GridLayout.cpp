@@ -36,7 +36,7 @@ void SizeAxis::Set(int i, int size) {
 
 void SizeAxis::Resize(int n, int fill) {
   const int old = Count();
-  m_prefix.reserve(static_cast<std::size_t>(n) + 1);
+  GrowFor(m_prefix, static_cast<std::size_t>(n) + 1);
   if (n < old) {
     for (int i = n; i < old; ++i) m_total -= m_sizes[static_cast<std::size_t>(i)];
     Touch(n);

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include "GridCellCombo.h"
@@ -117,11 +118,11 @@ TEST(GridEditor, ArrowKeysEndEditingUpDownAlwaysLeftRightWithControl) {
                                          {Qt::Key_Left, Qt::NoModifier, false, {2, 2}},
                                          {Qt::Key_Right, Qt::ControlModifier, true, {2, 3}},
                                          {Qt::Key_PageDown, Qt::NoModifier, false, {2, 2}}}) {
-    CInPlaceEdit* edit = OpenTextEditor(grid, 2, 2, VK_LBUTTON);
+    QPointer<CInPlaceEdit> edit = OpenTextEditor(grid, 2, 2, VK_LBUTTON);
     ASSERT_NE(edit, nullptr);
     Key(edit, c.key, c.mods);
     Pump();
-    EXPECT_EQ(edit == nullptr || edit->IsEnded(), c.ends) << c.key;
+    EXPECT_EQ(edit.isNull() || edit->IsEnded(), c.ends) << c.key;
     EXPECT_EQ(grid.GetFocusCell(), c.focus) << c.key;
     if (QWidget* open = OpenEditor(grid)) Key(open, Qt::Key_Escape);
     Pump();
