@@ -29,9 +29,11 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 constexpr int kColumns = 20;
 
+// Texts of one length everywhere, so that painting the end of a table
+// draws as much text as painting its start.
 std::string TextOf(int row, int col) {
   char text[32];
-  std::snprintf(text, sizeof text, "r%dc%d", row, col);
+  std::snprintf(text, sizeof text, "%07d.%02d", row, col);
   return text;
 }
 

@@ -100,7 +100,12 @@ TEST(GridEditor, ReturnStoresAndGoesOnAsTab) {
   EXPECT_EQ(next->GetRow(), 2);
   EXPECT_EQ(next->GetColumn(), 3);
   EXPECT_TRUE(next->hasSelectedText() || next->text().isEmpty());
-  Key(next, Qt::Key_Escape);
+  // Shift+Tab goes back.
+  Key(next, Qt::Key_Backtab, Qt::ShiftModifier);
+  Pump();
+  EXPECT_EQ(grid.GetFocusCell(), CCellID(2, 2));
+  ASSERT_NE(OpenEditor(grid), nullptr);
+  Key(OpenEditor(grid), Qt::Key_Escape);
   Pump();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "GridTestSupport.h"
+#include "TestSupport.h"
 
 using namespace gridtest;
 
@@ -53,6 +54,10 @@ TEST(GridItems, SingleAccessorsAndTheirFallbacks) {
   EXPECT_EQ(grid.GetItemText(1, 1), "3.14 m");
   EXPECT_FALSE(grid.FormatItemText(1, 1, "%d %s", 1));  // too few arguments
   EXPECT_EQ(grid.GetItemText(1, 1), "3.14 m");
+  // A desktop with a decimal comma changes nothing.
+  if (pile::test::UnderCommaLocale([&] { grid.FormatItemText(1, 1, "%.1f", 2.5); })) {
+    EXPECT_EQ(grid.GetItemText(1, 1), "2.5");
+  }
   EXPECT_TRUE(grid.SetItemImage(1, 1, 4));
   EXPECT_EQ(grid.GetItemImage(1, 1), 4);
   EXPECT_EQ(grid.GetItemImage(9, 9), -1);
