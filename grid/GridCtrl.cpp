@@ -128,7 +128,9 @@ CGridCtrl::~CGridCtrl() {
 
 void CGridCtrl::CloseEditorsOnDestroy() {
   // An editor still open ends once; the grid, going away, ignores the end.
-  for (QObject* child : viewport()->children()) {
+  // Deleting a child changes the list of children: walk a copy.
+  const QObjectList children = viewport()->children();
+  for (QObject* child : children) {
     if (auto* pEdit = qobject_cast<CInPlaceEdit*>(child)) {
       pEdit->EndEdit();
       delete pEdit;
