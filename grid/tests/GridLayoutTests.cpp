@@ -64,6 +64,19 @@ TEST(GridLayout, ScrollBarsAppearWithTheirRanges) {
   EXPECT_EQ(grid.GetHScrollMax(), 3 * 48 - 1);
 }
 
+TEST(GridLayout, BarsComeBackAfterTheWindowWasTooSmall) {
+  auto shown = MakeShownGrid(20, 4);
+  CGridCtrl& grid = *shown->grid;
+  SetSizes(grid, 20, 45);
+  ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
+  grid.resize(40, 15);  // smaller than the fixed cells: no room for bars
+  EXPECT_FALSE(grid.verticalScrollBar()->isVisible());
+  EXPECT_EQ(grid.GetScrollBarFlags(), 0x2);  // the flags stay
+  grid.resize(200, 100);
+  EXPECT_TRUE(grid.verticalScrollBar()->isVisible());
+  EXPECT_EQ(grid.GetVScrollMax(), 379);
+}
+
 TEST(GridLayout, LineAndPageStepsAndTheEndOfTheRange) {
   auto shown = MakeShownGrid(20, 4);
   CGridCtrl& grid = *shown->grid;
