@@ -1,0 +1,101 @@
+// The radio cell and the rich-text cell.
+#include "TEVOGridCells.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+#include "GridCtrl.h"
+#include "GridPaint.h"
+#include "MarkupRtf.h"
+#include "RtfReader.h"
+
+using namespace pile::grid;
+
+// ---------------------------------------------------------------- radio ----
+
+const pile::GridCellClass* CTEVOGridCellRadio::Class() {
+  static const pile::GridCellClass k{"CTEVOGridCellRadio", &CTEVOGridCellRadio::CreateObject};
+  return &k;
+}
+const pile::GridCellClass* CTEVOGridCellRadio::GetRuntimeClass() const { return Class(); }
+
+bool CTEVOGridCellRadio::Draw(QPainter* pDC, int nRow, int nCol, QRect rect, bool bEraseBkgnd) {
+  const bool bResult = CGridCellBase::Draw(pDC, nRow, nCol, rect, bEraseBkgnd);
+  m_rcCell = rect;
+  CGridCtrl* pGrid = GetGrid();
+  if (!pDC || !pGrid) return bResult;
+  QStyleOptionButton opt;
+  opt.rect = Px(GetCheckPlacement().adjusted(0, 0, -1, -1));
+  opt.state = m_bChecked ? QStyle::State_On : QStyle::State_Off;
+  if (!m_bDisabled) opt.state |= QStyle::State_Enabled;
+  opt.palette = pGrid->palette();
+  if (m_bDisabled) opt.palette.setCurrentColorGroup(QPalette::Disabled);
+  pGrid->style()->drawPrimitive(QStyle::PE_IndicatorRadioButton, &opt, pDC, pGrid);
+  return bResult;
+}
+
+// ------------------------------------------------------------ rich text ----
+
+CTEVOGridCellRich::CTEVOGridCellRich() = default;
+CTEVOGridCellRich::~CTEVOGridCellRich() = default;
+
+const pile::GridCellClass* CTEVOGridCellRich::Class() {
+  static const pile::GridCellClass k{"CTEVOGridCellRich", &CTEVOGridCellRich::CreateObject};
+  return &k;
+}
+const pile::GridCellClass* CTEVOGridCellRich::GetRuntimeClass() const { return Class(); }
+
+bool CTEVOGridCellRich::Draw(QPainter* pDC, int nRow, int nCol, QRect rect, bool bEraseBkgnd) {
+  // The plain cell without its text: the document shows the text.
+  const std::string markup = GetText();
+  m_strText.Clear();
+  const bool bResult = CGridCellBase::Draw(pDC, nRow, nCol, rect, bEraseBkgnd);
+  m_strText.Assign(markup);
+  // The cell counts as being edited from now on, so that no title tip and
+  // no editor covers the document.
+  SetEditing(true, nullptr);
+  CGridCtrl* pGrid = GetGrid();
+  if (!pDC || !pGrid || !bResult) return bResult;
+
+  Key key;
+  key.markup = markup;
+  const LOGFONT* gridFont = pGrid->GetDefaultCell(false, false)->GetFont();
+  key.face = gridFont ? gridFont->lfFaceName : std::string();
+  key.text = GetTextClr();
+  key.back = GetBackClr();
+  key.format = GetFormat();
+  const bool bRead = !m_bCreated || !(key == m_key);
+  if (bRead) {
+    m_key = key;
+    m_rtf = richedit::BuildMarkupRtf(key.markup, key.face, key.text, key.back, key.format);
+    if (!m_doc) {
+      m_doc = std::make_unique<QTextDocument>();
+      m_doc->setDocumentMargin(1);
+    }
+    m_bCreated = true;
+  }
+  PaintRichText(*pDC, rect.adjusted(2, 2, 0, 0), m_rtf, key.back, *m_doc, bRead);
+  return bResult;
+}
+
+namespace pile::grid {
+
+void PaintRichText(QPainter& p, const QRect& winRect, const std::string& rtf, COLORREF back, QTextDocument& doc,
+                   bool bRead) {
+  if (bRead) richedit::ReadRtf(rtf, doc);
+  const QRect px = Px(winRect);
+  if (px.isEmpty()) return;
+  p.save();
+  p.fillRect(px, ToQColor(richedit::MarkupBackColor(back)));
+  if (doc.textWidth() != px.width()) doc.setTextWidth(px.width());
+  p.translate(px.topLeft());
+  p.setClipRect(QRect(QPoint(0, 0), px.size()), Qt::IntersectClip);
+  QAbstractTextDocumentLayout::PaintContext context;
+  context.clip = QRectF(0, 0, px.width(), px.height());
+  doc.documentLayout()->draw(&p, context);
+  p.restore();
+}
+
+}  // namespace pile::grid

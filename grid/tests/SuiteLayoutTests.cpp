@@ -1,0 +1,244 @@
+// Table set-up: the shape and row formats of Setup, proportional column
+// widths, rows that grow and shrink with their type records, hidden rows
+// and columns, and the header strip of merged titles.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "GridPaint.h"
+#include "GridTestSupport.h"
+#include "SuiteGridTestSupport.h"
+
+using namespace suitetest;
+using G = CTEVOGridCtrl;
+
+namespace {
+
+// A grid 400 pixels wide (its client width) in a shown window.
+struct Wide {
+  std::unique_ptr<QWidget> window;
+  RecordingGrid* grid;
+};
+Wide MakeWide(bool bHeaderStrip = false) {
+  Wide w{MakeWindow(440, 300), nullptr};
+  w.grid = AddGrid(w.window.get(), QRect(20, 40, 400, 200));
+  w.grid->SetHeaderStrip(bHeaderStrip);
+  ShowActive(w.window.get());
+  return w;
+}
+
+std::vector<int> Widths(CGridCtrl& g) {
+  std::vector<int> out;
+  for (int col = 0; col < g.GetColumnCount(); ++col) out.push_back(g.GetColumnWidth(col));
+  return out;
+}
+
+TEST(SuiteLayout, SetupShapesTheGridAndFormatsEveryDataRow) {
+  auto w = MakeWide();
+  RecordingGrid& g = *w.grid;
+  g.Setup(4, 3, 1, 1);
+  EXPECT_EQ(g.GetRowCount(), 4);
+  EXPECT_EQ(g.GetColumnCount(), 3);
+  EXPECT_EQ(g.GetFixedRowCount(), 1);
+  EXPECT_EQ(g.GetFixedColumnCount(), 1);
+  EXPECT_EQ(g.Calls("format"), (std::vector<Call>{{"format", 1, -1, 0}, {"format", 2, -1, 0}, {"format", 3, -1, 0}}));
+  EXPECT_EQ(g.GetReturnKey(), VK_TAB);
+  EXPECT_FALSE(g.GetSelectionEnabled());
+  EXPECT_FALSE(g.GetTrackFocusCell());
+  EXPECT_EQ(g.GetDefaultCell(false, false)->GetBackClr(), 0xFFFFFFu);
+  EXPECT_EQ(g.frameShape(), QFrame::NoFrame);
+  for (int col = 0; col < 3; ++col) EXPECT_TRUE(g.IsColumnShown(col));
+
+  // Shapes that cannot be are refused.
+  for (auto [rows, cols, fixedRows, fixedCols] :
+       {std::tuple{-1, 3, 0, 0}, {4, -2, 0, 0}, {2, 3, 3, 0}, {4, 3, 0, 4}, {4, 3, -1, 0}}) {
+    g.Setup(rows, cols, fixedRows, fixedCols);
+    EXPECT_EQ(g.GetRowCount(), 4);
+    EXPECT_EQ(g.GetColumnCount(), 3);
+  }
+}
+
+TEST(SuiteLayout, ColumnWidthsFollowTheFactorsOfTheShownColumns) {
+  const struct {
+    std::vector<int> factors;
+    std::vector<int> hidden;
+    std::vector<int> widths;
+  } cases[] = {
+      {{1, 2, 1}, {}, {100, 200, 100}},
+      {{1, 2, 1}, {1}, {200, 0, 200}},
+      {{1, 2, 1}, {2}, {133, 267, 0}},
+      {{3, 1}, {}, {300, 100}},
+      // Factors that were never set share the width equally.
+      {{0, 0, 0}, {}, {133, 133, 134}},
+      // One column alone fills the width.
+      {{5}, {}, {400}},
+      {{1, 1}, {1}, {400, 0}},
+  };
+  for (const auto& c : cases) {
+    auto w = MakeWide();
+    G& g = *w.grid;
+    const int n = static_cast<int>(c.factors.size());
+    g.Setup(3, n, 0, 0);
+    ASSERT_EQ(pile::grid::WinWidth(g.GetClientRect()), 400);
+    for (int col = 0; col < n; ++col) g.SetColWidthFactor(col, c.factors[static_cast<std::size_t>(col)]);
+    for (int col : c.hidden) g.ShowColumn(col, false, false);
+    g.AdjustColumnWidths();
+    EXPECT_EQ(Widths(g), c.widths) << ::testing::PrintToString(c.factors) << " hidden "
+                                   << ::testing::PrintToString(c.hidden);
+  }
+}
+
+TEST(SuiteLayout, HidingAColumnSpreadsItsWidthAgain) {
+  auto w = MakeWide();
+  G& g = *w.grid;
+  g.Setup(3, 3, 0, 0);
+  for (int col = 0; col < 3; ++col) g.SetColWidthFactor(col, col == 1 ? 2 : 1);
+  g.AdjustColumnWidths();
+  g.ShowColumn(1, false, true);
+  EXPECT_EQ(Widths(g), (std::vector<int>{200, 0, 200}));
+  EXPECT_FALSE(g.IsColumnShown(1));
+  g.ShowColumn(1, true);
+  EXPECT_EQ(Widths(g), (std::vector<int>{100, 200, 100}));
+  // Outside the set-up: ignored.
+  g.ShowColumn(7, false);
+  g.ShowColumn(-1, false);
+  g.SetColWidthFactor(3, 50);
+  g.SetColWidthFactor(0, -4);
+  g.AdjustColumnWidths();
+  EXPECT_EQ(Widths(g), (std::vector<int>{100, 200, 100}));
+  EXPECT_FALSE(g.IsColumnShown(3));
+}
+
+TEST(SuiteLayout, NothingIsAdjustedBeforeSetup) {
+  auto w = MakeWide();
+  G& g = *w.grid;
+  g.SetColumnCount(2);
+  g.SetRowCount(2);
+  g.SetColumnWidth(0, 17);
+  g.AdjustColumnWidths();
+  g.SetColTitle(0, "x");
+  EXPECT_EQ(g.GetColumnWidth(0), 17);
+}
+
+TEST(SuiteLayout, RowsTakeAndLoseTheirTypeRecords) {
+  auto w = MakeWide();
+  RecordingGrid& g = *w.grid;
+  g.rowFormat = [&g](int row) { g.SetCellType(row, 1, G::ctDouble); };
+  g.Setup(3, 2, 1, 0);
+  ASSERT_EQ(g.GetCellType(2, 1), G::ctDouble);
+  g.calls.clear();
+
+  g.AddRow();
+  EXPECT_EQ(g.GetRowCount(), 4);
+  EXPECT_EQ(g.Calls("format"), (std::vector<Call>{{"format", 3, -1, 0}}));
+  g.SetDouble(3, 1, 2.5);
+
+  g.RemoveLastRow();
+  g.RemoveLastRow();
+  EXPECT_EQ(g.GetRowCount(), 2);
+  EXPECT_EQ(g.GetCellInfo(2, 1), nullptr);
+  EXPECT_EQ(g.GetCellInfo(3, 1), nullptr);
+  EXPECT_EQ(g.GetCellType(1, 1), G::ctDouble);
+
+  // Growing again formats the new rows, which start without records.
+  g.rowFormat = nullptr;
+  g.calls.clear();
+  g.SetRows(4);
+  EXPECT_EQ(g.Calls("format"), (std::vector<Call>{{"format", 2, -1, 0}, {"format", 3, -1, 0}}));
+  EXPECT_EQ(g.GetCellInfo(3, 1), nullptr);
+
+  // The base grid's count alone keeps the records of rows that vanished.
+  g.SetCellType(3, 1, G::ctCheck);
+  g.SetRowCount(2);
+  EXPECT_EQ(g.GetCellType(3, 1), G::ctCheck);
+  g.SetRows(-1);  // refused
+  EXPECT_EQ(g.GetRowCount(), 2);
+}
+
+TEST(SuiteLayout, HiddenRowsComeBackWithTheirHeight) {
+  auto w = MakeWide();
+  RecordingGrid& g = *w.grid;
+  // A row that its format hides can be shown again.
+  g.rowFormat = [&g](int row) {
+    if (row == 2) g.ShowRow(row, false);
+  };
+  g.Setup(4, 2, 1, 0);
+  const int height = g.GetRowHeight(1);
+  ASSERT_GT(height, 0);
+  EXPECT_FALSE(g.IsRowShown(2));
+  g.ShowRow(2, true);
+  EXPECT_EQ(g.GetRowHeight(2), height);
+  g.ShowRow(1, false);
+  EXPECT_EQ(g.GetRowHeight(1), 0);
+  EXPECT_EQ(g.GetTotalRowHeight(), 3 * height);
+  g.ShowRow(1, true);
+  EXPECT_TRUE(g.IsRowShown(1));
+  g.ShowRow(9, false);
+  g.ShowRow(-1, false);
+  EXPECT_FALSE(g.IsRowShown(9));
+  EXPECT_EQ(g.GetTotalRowHeight(), 4 * height);
+}
+
+TEST(SuiteLayout, HeaderStripMergesUntitledColumnsIntoTheOneBefore) {
+  auto w = MakeWide(true);
+  G& g = *w.grid;
+  g.Setup(5, 3, 0, 0);
+  for (int row = 0; row < 5; ++row) g.SetRowHeight(row, 20);
+  CGridCtrl* strip = g.GetHeaderGrid();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->parentWidget(), w.window.get());
+  g.SetColWidthFactor(0, 1);
+  g.SetColWidthFactor(1, 2);
+  g.SetColWidthFactor(2, 1);
+  g.SetColTitle(0, "a");
+  g.SetColTitle(2, "b");
+  g.SetColTitle(3, "beyond");  // ignored
+  g.AdjustColumnWidths();
+  ASSERT_EQ(strip->GetColumnCount(), 2);
+  EXPECT_EQ(strip->GetItemText(0, 0), "a");
+  EXPECT_EQ(strip->GetItemText(0, 1), "b");
+  EXPECT_EQ(strip->GetColumnWidth(0), 300);
+  EXPECT_EQ(strip->GetColumnWidth(1), 100);
+  EXPECT_EQ(strip->GetItemFormat(0, 0), 37u);
+  // Right above the grid, as wide as it and one row plus a pixel high.
+  EXPECT_EQ(strip->geometry(), QRect(g.x(), g.y() - 21, g.width(), 21));
+  EXPECT_EQ(g.GetHeaderHeight(), 20);
+
+  // Hiding a column moves the strip's borders with the grid's.
+  g.ShowColumn(1, false);
+  EXPECT_EQ(strip->GetColumnWidth(0), 200);
+  EXPECT_EQ(strip->GetColumnWidth(1), 200);
+  g.SetHeaderText(1, "c");
+  EXPECT_EQ(strip->GetItemText(0, 1), "c");
+
+  // The strip is shown and hidden with the grid.
+  g.hide();
+  EXPECT_FALSE(strip->isVisible());
+  g.show();
+  EXPECT_TRUE(strip->isVisible());
+}
+
+TEST(SuiteLayout, HeaderStripWhoseFirstColumnHasNoTitle) {
+  auto w = MakeWide(true);
+  G& g = *w.grid;
+  g.Setup(2, 3, 1, 0);
+  g.SetColTitle(1, "b");
+  g.AdjustColumnWidths();
+  CGridCtrl* strip = g.GetHeaderGrid();
+  ASSERT_EQ(strip->GetColumnCount(), 2);
+  EXPECT_EQ(strip->GetItemText(0, 0), "");
+  EXPECT_EQ(strip->GetItemText(0, 1), "b");
+  EXPECT_EQ(g.GetHeaderHeight(), g.GetFixedRowHeight());
+}
+
+TEST(SuiteLayout, NoHeaderStripWithoutAsking) {
+  auto w = MakeWide();
+  G& g = *w.grid;
+  g.Setup(2, 2, 1, 0);
+  g.AdjustColumnWidths();
+  EXPECT_EQ(g.GetHeaderGrid(), nullptr);
+  EXPECT_EQ(g.GetHeaderHeight(), 0);
+  g.SetHeaderText(0, "x");
+}
+
+}  // namespace

@@ -1,0 +1,389 @@
+// Context menus with row commands and a value's variables, row marking,
+// linked grids, and the Tab walk into, through and out of grids in a small
+// dialog with the window activated.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "GridTestSupport.h"
+#include "Parser.h"
+#include "SuiteGridTestSupport.h"
+
+using namespace suitetest;
+using G = CTEVOGridCtrl;
+
+namespace {
+
+// Two grids of 2 x 3 input cells with an empty line edit between them and
+// an OK button last, in this tab order.
+struct Dialog {
+  std::unique_ptr<QWidget> window;
+  RecordingGrid* first = nullptr;
+  QLineEdit* edit = nullptr;
+  RecordingGrid* second = nullptr;
+  QPushButton* ok = nullptr;
+};
+
+Dialog MakeDialog() {
+  Dialog d;
+  d.window = MakeWindow(420, 380);
+  d.first = AddGrid(d.window.get(), QRect(10, 10, 300, 80));
+  d.edit = new QLineEdit(d.window.get());
+  d.edit->setGeometry(10, 100, 200, 24);
+  d.second = AddGrid(d.window.get(), QRect(10, 140, 300, 80));
+  d.ok = new QPushButton(QStringLiteral("OK"), d.window.get());
+  d.ok->setGeometry(10, 240, 80, 24);
+  ShowActive(d.window.get());
+  for (RecordingGrid* g : {d.first, d.second}) {
+    g->Setup(3, 3, 1, 0);
+    for (int row = 0; row < 3; ++row) g->SetRowHeight(row, 20);
+    g->AdjustColumnWidths();
+  }
+  // Each test starts from the button, with no grid entered yet.
+  d.ok->setFocus(Qt::OtherFocusReason);
+  for (RecordingGrid* g : {d.first, d.second}) g->SetFocusCell(-1, -1);
+  return d;
+}
+
+CCellID Focus(CTEVOGridCtrl* g) { return g->GetFocusCell(); }
+
+void Tab(QWidget* w, bool bShift = false) {
+  QTest::keyClick(w, Qt::Key_Tab, bShift ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+// ----------------------------------------------------------- Tab walk ----
+
+TEST(TabWalk, TabEntersTheNextGridAtItsFirstInputCell) {
+  Dialog d = MakeDialog();
+  d.edit->setFocus(Qt::OtherFocusReason);
+  Tab(d.edit);
+  EXPECT_EQ(QApplication::focusWidget(), d.second);
+  EXPECT_EQ(Focus(d.second), CCellID(1, 0));
+  EXPECT_TRUE(d.second->IsFocusCellActive());
+}
+
+TEST(TabWalk, ShiftTabEntersThePreviousGridAtItsLastInputCell) {
+  Dialog d = MakeDialog();
+  d.edit->setFocus(Qt::OtherFocusReason);
+  Tab(d.edit, true);
+  EXPECT_EQ(QApplication::focusWidget(), d.first);
+  EXPECT_EQ(Focus(d.first), CCellID(2, 2));
+}
+
+TEST(TabWalk, TabWalksThroughTheGridAndLeavesItForAnEmptyEdit) {
+  Dialog d = MakeDialog();
+  d.first->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(Focus(d.first), CCellID(1, 0));
+  const CCellID walk[] = {{1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}};
+  for (const CCellID& cell : walk) {
+    Tab(d.first);
+    EXPECT_EQ(Focus(d.first), cell);
+  }
+  Tab(d.first);
+  EXPECT_EQ(QApplication::focusWidget(), d.edit);
+  EXPECT_EQ(Focus(d.first), CCellID(-1, -1));
+  EXPECT_FALSE(d.first->IsFocusCellActive());
+}
+
+TEST(TabWalk, BetweenTwoGridsBothWays) {
+  Dialog d = MakeDialog();
+  d.edit->hide();  // hidden controls are passed
+  d.first->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(Focus(d.first), CCellID(1, 0));
+  d.first->GotoCell(2, 2);
+  // Forwards from the last cell, past the hidden edit, into the next grid.
+  Tab(d.first);
+  EXPECT_EQ(QApplication::focusWidget(), d.second);
+  EXPECT_EQ(Focus(d.second), CCellID(1, 0));
+  EXPECT_EQ(Focus(d.first), CCellID(-1, -1));
+  // Backwards from its first cell onto the previous grid's last cell.
+  Tab(d.second, true);
+  EXPECT_EQ(QApplication::focusWidget(), d.first);
+  EXPECT_EQ(Focus(d.first), CCellID(2, 2));
+  EXPECT_EQ(Focus(d.second), CCellID(-1, -1));
+  // Backwards from the first grid's first cell the walk wraps to the button.
+  d.first->GotoCell(1, 0);
+  Tab(d.first, true);
+  EXPECT_EQ(QApplication::focusWidget(), d.ok);
+  // Coming back to a grid from the control after it is Shift+Tab.
+  Tab(d.ok, true);
+  EXPECT_EQ(QApplication::focusWidget(), d.second);
+  EXPECT_EQ(Focus(d.second), CCellID(2, 2));
+}
+
+TEST(TabWalk, DisabledControlsArePassed) {
+  Dialog d = MakeDialog();
+  d.edit->setEnabled(false);
+  d.second->setEnabled(false);
+  d.first->setFocus(Qt::TabFocusReason);
+  d.first->GotoCell(2, 2);
+  Tab(d.first);
+  EXPECT_EQ(QApplication::focusWidget(), d.ok);
+}
+
+TEST(TabWalk, AGridWithoutInputCellsPassesTabOnAtOnce) {
+  Dialog d = MakeDialog();
+  for (int row = 1; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) d.second->SetCellReadOnly(row, col, true);
+  d.edit->setFocus(Qt::OtherFocusReason);
+  Tab(d.edit);
+  ASSERT_EQ(QApplication::focusWidget(), d.second);
+  EXPECT_EQ(Focus(d.second), CCellID(1, 0));  // the first shown cell
+  Tab(d.second);
+  EXPECT_EQ(QApplication::focusWidget(), d.ok);
+}
+
+TEST(TabWalk, AGridAloneKeepsTabInside) {
+  auto window = MakeWindow(300, 200);
+  RecordingGrid* g = AddGrid(window.get(), QRect(10, 10, 250, 80));
+  new QLabel(QStringLiteral("Schichten"), window.get());
+  auto* blank = new QPushButton(window.get());  // no text: passed
+  blank->setGeometry(10, 120, 40, 20);
+  ShowActive(window.get());
+  g->Setup(3, 2, 1, 0);
+  g->setFocus(Qt::TabFocusReason);
+  g->GotoCell(2, 1);
+  Tab(g);
+  EXPECT_EQ(QApplication::focusWidget(), g);
+  EXPECT_EQ(Focus(g), CCellID(1, 0));
+}
+
+TEST(TabWalk, ClickKeepsTheCellAndTabStartsAfresh) {
+  Dialog d = MakeDialog();
+  d.edit->setFocus(Qt::OtherFocusReason);
+  gridtest::ClickCell(*d.first, 2, 1);
+  EXPECT_EQ(QApplication::focusWidget()->parentWidget(), d.first->viewport());  // the cell's editor
+  EXPECT_EQ(Focus(d.first), CCellID(2, 1));
+  d.first->EndEditing();
+  // Another control of the dialog takes the focus: the grid lets its cell go.
+  d.ok->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(Focus(d.first), CCellID(-1, -1));
+  // Back by Tab (the dialog's order wraps): the first input cell.
+  Tab(d.ok);
+  EXPECT_EQ(QApplication::focusWidget(), d.first);
+  EXPECT_EQ(Focus(d.first), CCellID(1, 0));
+}
+
+TEST(TabWalk, AFocusChangeOutsideTheDialogKeepsTheCell) {
+  Dialog d = MakeDialog();
+  d.first->setFocus(Qt::TabFocusReason);
+  d.first->GotoCell(2, 1);
+  auto other = MakeWindow(100, 100);
+  auto* elsewhere = new QLineEdit(other.get());
+  ShowActive(other.get());
+  elsewhere->setFocus();
+  EXPECT_EQ(Focus(d.first), CCellID(2, 1));
+  EXPECT_TRUE(d.first->IsFocusCellActive());
+}
+
+TEST(TabWalk, TheTabHookSwitchesTheWalkOff) {
+  Dialog d = MakeDialog();
+  d.first->SetTabHook(false);
+  d.first->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(Focus(d.first), CCellID(-1, -1));
+  d.first->SetFocusCell(2, 2);
+  EXPECT_FALSE(d.first->OnTabKey(2, 2, false));
+}
+
+// ------------------------------------------- marking and linked grids ----
+
+TEST(RowMarking, MarksAndRestoresByCellState) {
+  auto t = MakeTable(4, 4);
+  G& g = *t.grid;
+  g.SetCellReadOnly(1, 0, true);
+  g.SetCellType(1, 1, G::ctCheck);
+  g.SetCellType(1, 2, G::ctButton);
+  g.MarkRow(1);
+  EXPECT_EQ(g.GetMarkedRow(), 1);
+  EXPECT_EQ(g.GetItemBkColour(1, 0), 0xC8A078u);
+  EXPECT_EQ(g.GetItemBkColour(1, 1), 0xC8A078u);
+  EXPECT_EQ(g.GetItemBkColour(1, 2), CLR_DEFAULT);
+  EXPECT_EQ(g.GetItemBkColour(1, 3), 0xFFC080u);
+  g.MarkRow(2);
+  EXPECT_EQ(g.GetItemBkColour(1, 0), 0xE0E0E0u);
+  EXPECT_EQ(g.GetItemBkColour(1, 1), 0xE0E0E0u);
+  EXPECT_EQ(g.GetItemBkColour(1, 3), 0xFFFFFFu);
+  EXPECT_EQ(g.GetItemBkColour(2, 3), 0xFFC080u);
+  const QImage image = gridtest::Picture(g);
+  QRect cell;
+  g.GetCellRect(2, 3, &cell);
+  EXPECT_EQ(gridtest::PixelAt(image, cell.left() + 3, cell.top() + 3), 0xFFC080u);
+  g.MarkRow(-1);
+  EXPECT_EQ(g.GetMarkedRow(), -1);
+  EXPECT_EQ(g.GetItemBkColour(2, 3), 0xFFFFFFu);
+  g.MarkRow(0);  // a fixed row is stored but not coloured
+  EXPECT_EQ(g.GetItemBkColour(0, 3), CLR_DEFAULT);
+}
+
+TEST(LinkedGrids, ASelectionInOneGridClearsTheOthers) {
+  Dialog d = MakeDialog();
+  d.first->LinkGrid(d.second);
+  d.second->LinkGrid(d.first);
+  d.first->SetRowList(true);
+  d.first->setFocus(Qt::TabFocusReason);
+  d.first->GotoCell(2, 1);
+  EXPECT_EQ(d.first->GetMarkedRow(), 2);
+  EXPECT_EQ(d.first->GetItemBkColour(2, 0), 0xFFC080u);
+  gridtest::ClickCell(*d.second, 1, 2);
+  EXPECT_EQ(Focus(d.second), CCellID(1, 2));
+  EXPECT_EQ(Focus(d.first), CCellID(-1, -1));
+  EXPECT_EQ(d.first->GetMarkedRow(), -1);
+  EXPECT_EQ(d.first->GetItemBkColour(2, 0), 0xFFFFFFu);
+}
+
+TEST(LinkedGrids, AGridGoneFromTheGroupIsForgotten) {
+  Dialog d = MakeDialog();
+  d.first->LinkGrid(d.second);
+  delete d.second;
+  d.first->setFocus(Qt::TabFocusReason);
+  d.first->GotoCell(1, 1);
+  EXPECT_EQ(Focus(d.first), CCellID(1, 1));
+}
+
+// ------------------------------------------------------ context menu ----
+
+struct MenuTable {
+  ShownTable table;
+  gridtest::RecordingOwner owner;
+  CTEVOParser parser;
+};
+
+std::unique_ptr<MenuTable> MakeMenuTable() {
+  auto m = std::make_unique<MenuTable>();
+  m->table = MakeTable(4, 3);
+  m->table.grid->SetOwner(&m->owner);
+  m->parser.SetVariable("Geometrie\\h", "Höhe", "m", 4.0);
+  m->parser.SetVariable("b", "Breite", "m", 2.0);
+  G& g = *m->table.grid;
+  for (int row = 1; row < 4; ++row) {
+    g.SetCellType(row, 1, G::ctValue);
+    g.SetCDouble(row, 1, CDouble(1.0, &m->parser));
+  }
+  return m;
+}
+
+void RightClick(G& g, int row, int col) {
+  QTest::mouseClick(g.viewport(), Qt::RightButton, Qt::NoModifier, gridtest::CellCenter(g, row, col));
+}
+
+TEST(ContextMenu, RegisteredEntriesAndTheValuesVariables) {
+  auto m = MakeMenuTable();
+  RecordingGrid& g = *m->table.grid;
+  g.AddRowMenuAll();
+  g.AddMenuItem(CCellRange(1, 0, 1, 0), "Extras\\Sortieren", 9, true);
+  g.AddMenuItem(CCellRange(1, 0, 1, 0), "Separator", 10);
+  PickingRunner runner("");
+  RightClick(g, 1, 0);
+  EXPECT_EQ(runner.calls, 1);
+  EXPECT_EQ(runner.owner, static_cast<void*>(static_cast<QWidget*>(&g)));
+  EXPECT_EQ(runner.shown, (std::vector<std::string>{"Zeile löschen=1", "Zeile kopieren=2", "Zeile einfügen=3",
+                                                    "Zeile duplizieren=4", "Leerzeile einfügen=5",
+                                                    "Extras\\Sortieren=9", "---"}));
+  // A value cell adds its variables after a separator, with ids above
+  // every registered one.
+  RightClick(g, 2, 1);
+  EXPECT_EQ(runner.shown, (std::vector<std::string>{"Zeile löschen=1", "Zeile kopieren=2", "Zeile einfügen=3",
+                                                    "Zeile duplizieren=4", "Leerzeile einfügen=5", "---",
+                                                    "Geometrie\\Höhe\t(h=4 m)=6", "Breite\t(b=2 m)=7"}));
+  // Without registered entries: only the variables.
+  g.ClearMenuItems();
+  RightClick(g, 2, 1);
+  EXPECT_EQ(runner.shown, (std::vector<std::string>{"Geometrie\\Höhe\t(h=4 m)=1", "Breite\t(b=2 m)=2"}));
+  // Nothing to offer: no menu.
+  RightClick(g, 2, 2);
+  EXPECT_EQ(runner.calls, 3);
+}
+
+TEST(ContextMenu, ADismissedMenuChangesNothing) {
+  auto m = MakeMenuTable();
+  RecordingGrid& g = *m->table.grid;
+  g.AddRowMenuAll();
+  g.SetFocusCell(3, 2);
+  m->owner.Clear();
+  PickingRunner runner("");
+  RightClick(g, 1, 0);
+  EXPECT_EQ(runner.calls, 1);
+  EXPECT_EQ(g.GetFocusCell(), CCellID(3, 2));
+  EXPECT_TRUE(m->owner.notices.empty());
+  EXPECT_TRUE(g.Calls("menu").empty());
+  EXPECT_EQ(g.GetMarkedRow(), 1);  // the row of the click is marked
+}
+
+TEST(ContextMenu, ACommandGoesToTheDerivedGridAfterTheBaseHandling) {
+  auto m = MakeMenuTable();
+  RecordingGrid& g = *m->table.grid;
+  g.AddRowMenu(0);
+  m->owner.Clear();
+  PickingRunner runner("Zeile duplizieren");
+  RightClick(g, 2, 0);
+  EXPECT_EQ(g.Calls("menu"), (std::vector<Call>{{"menu", 2, 0, 4}}));
+  EXPECT_EQ(g.GetFocusCell(), CCellID(2, 0));
+  EXPECT_EQ(m->owner.Codes().back(), NM_RCLICK);
+  // The row commands cover only the columns asked for.
+  RightClick(g, 2, 2);
+  EXPECT_EQ(g.Calls("menu").size(), 1u);
+  EXPECT_EQ(runner.calls, 1);
+  // Right-clicking beside the cells does nothing at all.
+  QTest::mouseClick(g.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(g.viewport()->width() - 2, 195));
+  EXPECT_EQ(runner.calls, 1);
+}
+
+TEST(ContextMenu, AChosenVariableContinuesTheFormula) {
+  auto m = MakeMenuTable();
+  RecordingGrid& g = *m->table.grid;
+  g.SetCDouble(1, 1, CDouble("2+"));
+  g.GetCellInfo(1, 1)->pValue->SetParser(&m->parser);
+  g.calls.clear();
+  PickingRunner runner("Geometrie\\Höhe\t(h=4 m)");
+  RightClick(g, 1, 1);
+  EXPECT_EQ(g.Calls("changed"), (std::vector<Call>{{"changed", 1, 1, G::ctValue}}));
+  // The cell is being edited, with the formula to go on with.
+  QWidget* editor = gridtest::OpenEditor(g);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(editor)->text(), "2+h");
+  g.EndEditing();
+  const CDouble v = g.GetCDouble(1, 1);
+  EXPECT_EQ(v.GetText(), "2+h");
+  EXPECT_EQ(v.GetValue(), 6.0);
+  EXPECT_EQ(g.GetItemText(1, 1), "6");
+  EXPECT_EQ(g.GetItemFont(1, 1)->lfUnderline, 1);
+
+  // On a plain number the formula becomes the variable alone.
+  RightClick(g, 2, 1);
+  g.EndEditing();
+  EXPECT_EQ(g.GetCDouble(2, 1).GetText(), "h");
+  EXPECT_EQ(g.GetItemText(2, 1), "4");
+  EXPECT_TRUE(g.Calls("menu").empty());
+}
+
+TEST(ContextMenu, AVariableChosenWhileEditingEndsTheEditFirst) {
+  auto m = MakeMenuTable();
+  RecordingGrid& g = *m->table.grid;
+  QLineEdit* editor = OpenByF2(g, 3, 1);
+  ASSERT_NE(editor, nullptr);
+  editor->setText("b*");
+  g.calls.clear();
+  // The editor covers the cell: the click lands on it.
+  PickingRunner runner("Breite\t(b=2 m)");
+  QTest::mouseClick(editor, Qt::RightButton, Qt::NoModifier, editor->rect().center());
+  EXPECT_EQ(runner.calls, 1);
+  EXPECT_EQ(g.Calls("changed"), (std::vector<Call>{{"changed", 3, 1, G::ctValue}}));
+  ASSERT_NE(gridtest::OpenEditor(g), nullptr);
+  g.EndEditing();
+  EXPECT_EQ(g.GetCDouble(3, 1).GetText(), "b*b");
+  EXPECT_EQ(g.GetCDouble(3, 1).GetValue(), 4.0);
+}
+
+TEST(MouseHooks, AClickReportsItsCellOnce) {
+  auto t = MakeTable(3, 3);
+  RecordingGrid& g = *t.grid;
+  gridtest::ClickCell(g, 2, 1);
+  gridtest::ClickCell(g, 0, 2);  // fixed cells too
+  EXPECT_EQ(g.Calls("clicked"), (std::vector<Call>{{"clicked", 2, 1, 0}, {"clicked", 0, 2, 0}}));
+}
+
+}  // namespace
