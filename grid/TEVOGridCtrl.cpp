@@ -662,6 +662,8 @@ void CTEVOGridCtrl::Redraw(bool) {
 // ------------------------------------------------------------ editing ----
 
 void CTEVOGridCtrl::OnEditCell(int nRow, int nCol, QPoint point, unsigned nChar) {
+  // Tab out of the grid leaves no focus cell to edit.
+  if (!IsValid(nRow, nCol)) return;
   const cellInfo* info = FindInfo(nRow, nCol);
   const Type type = info ? info->nType : ctText;
   const std::string shown = GetItemText(nRow, nCol);

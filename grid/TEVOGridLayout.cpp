@@ -72,6 +72,9 @@ void CTEVOGridCtrl::Setup(int nRows, int nCols, int nFixedRows, int nFixedCols) 
     header->Create(QRect(rc.left(), rc.top(), rc.width(), h), parentWidget(), 0,
                    WS_CHILD | WS_VISIBLE | WS_TABSTOP);
     PlainTable(*header, parentWidget());
+    // Only titles: a tab stop there would catch Tab, which a grid without
+    // a walk of its own never hands on.
+    header->setFocusPolicy(Qt::NoFocus);
     header->SetGridBkColor(FromQColor(header->palette().color(QPalette::Window)));
     m_headerGrid = header;
     setGeometry(m_rcGrid);

@@ -304,8 +304,12 @@ void CTEVOGridCtrl::OnSetFocus(QWidget* pOldWnd, Qt::FocusReason reason) {
   }
   if (m_bFocusCellActive && IsValid(CGridCtrl::GetFocusCell())) return;
   if (parentWidget()) {
+    // Qt names Tab and Shift+Tab as the reason; any other way in counts as
+    // Shift+Tab when it comes from the control after the grid.
     QWidget* following = NextDialogControl(false, false);
-    const bool bCameBack = following && following == pOldWnd && !dynamic_cast<CGridCtrl*>(following);
+    const bool bCameBack = reason == Qt::BacktabFocusReason ||
+                           (reason != Qt::TabFocusReason && following && following == pOldWnd &&
+                            !dynamic_cast<CGridCtrl*>(following));
     CCellID target;
     if (bCameBack || m_bEnteredBackwards)
       FindLastTabCell(target, true);

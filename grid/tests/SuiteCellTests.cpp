@@ -123,6 +123,30 @@ TEST(RichCell, DrawsTheRtfDocumentOfItsMarkup) {
   EXPECT_EQ(rich->GetDrawnRtf(), expected);
 }
 
+TEST(RichCell, MarkupWordsBecomeRtfWords) {
+  const struct {
+    const char* markup;
+    const char* text;
+  } cases[] = {
+      {R"(h\sub  w)", R"(h\sub \fs20 w)"},
+      {R"(x\super 2\super0 )", R"(x\super \fs202\nosupersub\fs16 )"},  // the digit joins the size
+      {R"(\greek p\default0)", R"(\f2 p\f0)"},
+      {R"(\arial A\arial0\times T\times0)", R"(\f1 A\f0\f3 T\f0)"},
+      {R"(\cfred a\cfblue b\cfgreen c\cfwhite d\cfblack e\cfdefault f)", R"(\cf5 a\cf7 b\cf6 c\cf4 d\cf3 e\cf1 f)"},
+      {R"(\defaultsize x\defaultfont y)", R"(\fs16 x\f0 y)"},
+      {R"(\unknown x)", R"(\unknown x)"},
+  };
+  auto t = MakeTable(3, 2);
+  G& g = *t.grid;
+  for (const auto& c : cases) {
+    g.SetRichText(1, 0, c.markup);
+    gridtest::Picture(g);
+    const std::string rtf = dynamic_cast<CTEVOGridCellRich*>(g.GetCell(1, 0))->GetDrawnRtf();
+    EXPECT_EQ(rtf.substr(rtf.find("\\cb2\\ql ") + 8), std::string(c.text) + "\\par }") << c.markup;
+    EXPECT_EQ(g.GetRichText(1, 0), c.markup);
+  }
+}
+
 TEST(RichCell, KeepsItsMarkupThroughEveryDrawing) {
   auto t = MakeTable(3, 2);
   G& g = *t.grid;

@@ -189,6 +189,68 @@ TEST(TabWalk, TheTabHookSwitchesTheWalkOff) {
   EXPECT_FALSE(d.first->OnTabKey(2, 2, false));
 }
 
+TEST(TabWalk, KeyboardAloneThroughATable) {
+  Dialog d = MakeDialog();
+  d.first->SetCellType(1, 1, G::ctDouble);
+  d.first->SetCellReadOnly(2, 0, true);  // no tab stop
+  d.first->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(Focus(d.first), CCellID(1, 0));
+  // Typing opens the editor; Tab stores and goes on, editing the next cell.
+  for (const char* text : {"Lage", "2,5", "x", "y", "z"}) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    Tab(QApplication::focusWidget());
+  }
+  EXPECT_EQ(d.first->GetItemText(1, 0), "Lage");
+  EXPECT_EQ(d.first->GetDouble(1, 1), 2.5);
+  EXPECT_EQ(d.first->GetItemText(1, 2), "x");
+  EXPECT_EQ(d.first->GetItemText(2, 1), "y");
+  EXPECT_EQ(d.first->GetItemText(2, 2), "z");
+  // Tab in the last cell's editor left the grid for the next control.
+  EXPECT_EQ(QApplication::focusWidget(), d.edit);
+  EXPECT_EQ(Focus(d.first), CCellID(-1, -1));
+  EXPECT_FALSE(d.first->IsFocusCellActive());
+  EXPECT_EQ(gridtest::OpenEditor(*d.first), nullptr);
+}
+
+TEST(TabWalk, TheHeaderStripIsNoStop) {
+  auto window = MakeWindow(400, 300);
+  auto* edit = new QLineEdit(window.get());
+  edit->setGeometry(10, 10, 100, 24);
+  RecordingGrid* g = AddGrid(window.get(), QRect(10, 60, 300, 100));
+  g->SetHeaderStrip(true);
+  ShowActive(window.get());
+  g->Setup(3, 2, 0, 0);
+  g->SetColTitle(0, "a");
+  g->AdjustColumnWidths();
+  edit->setFocus(Qt::OtherFocusReason);
+  Tab(edit);
+  EXPECT_EQ(QApplication::focusWidget(), g);
+  EXPECT_EQ(Focus(g), CCellID(0, 0));
+  Tab(g, true);
+  EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
+TEST(TabWalk, FirstAndLastTabCellsPassHiddenAndReadOnlyCells) {
+  Dialog d = MakeDialog();
+  G& g = *d.first;
+  g.SetColumnWidth(0, 0);
+  g.SetCellReadOnly(1, 1, true);
+  g.SetCellReadOnly(2, 2, true);
+  EXPECT_EQ(g.GetFirstTabCell(true), CCellID(1, 2));
+  EXPECT_EQ(g.GetLastTabCell(true), CCellID(2, 1));
+  EXPECT_EQ(g.GetFirstTabCell(false), CCellID(1, 1));
+  EXPECT_EQ(g.GetLastTabCell(false), CCellID(2, 2));
+  for (int row = 1; row < 3; ++row)
+    for (int col = 1; col < 3; ++col) g.SetCellReadOnly(row, col, true);
+  CCellID cell;
+  EXPECT_FALSE(g.FindFirstTabCell(cell, true));
+  EXPECT_EQ(cell, CCellID(1, 1));  // the first shown cell
+  g.ShowRow(1, false);
+  g.ShowRow(2, false);
+  EXPECT_FALSE(g.FindLastTabCell(cell, false));
+  EXPECT_EQ(cell, CCellID(0, 0));
+}
+
 // ------------------------------------------- marking and linked grids ----
 
 TEST(RowMarking, MarksAndRestoresByCellState) {
