@@ -7,13 +7,11 @@
 
 namespace pile::grid {
 
-namespace {
-
-void AddLevel(QMenu& menu, const CMenuCreator::Entries& level) {
+void FillMenu(QMenu& menu, const CMenuCreator::Entries& level) {
   for (const auto& entry : level) {
     const QString text = QString::fromStdString(entry->strText);
     if (!entry->children.empty()) {
-      AddLevel(*menu.addMenu(text), entry->children);
+      FillMenu(*menu.addMenu(text), entry->children);
     } else if (entry->nFlags & CMenuCreator::kSeparator) {
       menu.addSeparator();
     } else {
@@ -27,11 +25,9 @@ void AddLevel(QMenu& menu, const CMenuCreator::Entries& level) {
   }
 }
 
-}  // namespace
-
 unsigned QMenuRunner::Run(const CMenuCreator::Entries& topLevel, int x, int y, void* owner) {
   QMenu menu(static_cast<QWidget*>(owner));
-  AddLevel(menu, topLevel);
+  FillMenu(menu, topLevel);
   if (menu.isEmpty()) return 0;
   QAction* chosen = menu.exec(QPoint(x, y));
   return chosen ? chosen->data().toUInt() : 0u;

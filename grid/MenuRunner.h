@@ -3,7 +3,13 @@
 #pragma once
 #include "MenuCreator.h"
 
+class QMenu;
+
 namespace pile::grid {
+
+// Appends a level of entries to a menu: nodes with children as sub-menus,
+// separators, and commands that carry their id and check mark.
+void FillMenu(QMenu& menu, const CMenuCreator::Entries& level);
 
 class QMenuRunner : public CMenuCreator::Runner {
  public:

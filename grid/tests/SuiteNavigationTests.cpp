@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
 #include "GridTestSupport.h"
+#include "MenuRunner.h"
 #include "Parser.h"
 #include "SuiteGridTestSupport.h"
 
@@ -438,6 +440,32 @@ TEST(ContextMenu, AVariableChosenWhileEditingEndsTheEditFirst) {
   g.EndEditing();
   EXPECT_EQ(g.GetCDouble(3, 1).GetText(), "b*b");
   EXPECT_EQ(g.GetCDouble(3, 1).GetValue(), 4.0);
+}
+
+TEST(ContextMenu, TheQtMenuShowsTheBuildersTree) {
+  CMenuCreator builder;
+  builder.AddEntry("Zeile löschen", 1, false, false);
+  builder.AddEntry("Separator", 2, true, false);
+  builder.AddEntry("Geometrie\\Höhe\t(h=4 m)", 3, false, false);
+  builder.AddEntry("Raster", 4, false, true);
+  QMenu menu;
+  pile::grid::FillMenu(menu, builder.GetEntries());
+  const QList<QAction*> actions = menu.actions();
+  ASSERT_EQ(actions.size(), 4);
+  EXPECT_EQ(actions[0]->text(), "Zeile löschen");
+  EXPECT_EQ(actions[0]->data().toUInt(), 1u);
+  EXPECT_TRUE(actions[1]->isSeparator());
+  ASSERT_NE(actions[2]->menu(), nullptr);
+  EXPECT_EQ(actions[2]->text(), "Geometrie");
+  ASSERT_EQ(actions[2]->menu()->actions().size(), 1);
+  EXPECT_EQ(actions[2]->menu()->actions()[0]->data().toUInt(), 3u);
+  EXPECT_TRUE(actions[3]->isCheckable());
+  EXPECT_TRUE(actions[3]->isChecked());
+  // Without a runner of its own a grid shows its menus through Qt.
+  auto t = MakeTable(2, 2);
+  CMenuCreator::Runner* installed = CMenuCreator::SetRunner(nullptr);
+  EXPECT_NE(dynamic_cast<pile::grid::QMenuRunner*>(installed), nullptr);
+  CMenuCreator::SetRunner(installed);
 }
 
 TEST(MouseHooks, AClickReportsItsCellOnce) {
