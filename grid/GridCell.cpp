@@ -11,6 +11,7 @@
 #include "GridPaint.h"
 #include "InPlaceEdit.h"
 #include "InPlaceList.h"
+#include "RtfCharsets.h"
 
 using namespace pile::grid;
 
@@ -20,9 +21,23 @@ bool IsPrinting(const QPainter* p) { return p->device() && p->device()->devType(
 
 bool IsVerticalFont(const LOGFONT* lf) { return lf && (lf->lfEscapement == 900 || lf->lfEscapement == -900); }
 
+// The text a cell in the "Symbol" face shows: its letters are that font's
+// codes (an "a" is an alpha), drawn by their Unicode characters.
+QString ShownText(const char* text, const LOGFONT* lf) {
+  if (!lf || QString::fromStdString(lf->lfFaceName).compare(QLatin1String("Symbol"), Qt::CaseInsensitive) != 0)
+    return QString::fromUtf8(text);
+  QString s;
+  for (const char* c = text; *c; ++c) {
+    const auto b = static_cast<unsigned char>(*c);
+    const char32_t cp = b < 0x80 ? richedit::SymbolToUnicode(b) : b;
+    s += QString::fromUcs4(&cp, 1);
+  }
+  return s;
+}
+
 // Text of a cell in its rectangle; an escapement of 900 runs it upwards.
 void DrawCellText(QPainter* p, const QRect& rect, const char* text, std::uint32_t format, const LOGFONT* lf) {
-  const QString s = QString::fromUtf8(text);
+  const QString s = ShownText(text, lf);
   if (lf && lf->lfEscapement == 900) {
     const QRect px = Px(rect);
     p->save();

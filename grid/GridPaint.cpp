@@ -57,7 +57,7 @@ QString FamilyOf(const std::string& face) {
   QString f = QString::fromStdString(face).trimmed().toLower();
   static const char* const sans[] = {"", "arial", "ms sans serif", "microsoft sans serif", "ms shell dlg",
                                      "ms shell dlg 2", "tahoma", "segoe ui", "verdana", "helvetica",
-                                     "system", "dejavu sans"};
+                                     "system", "dejavu sans", "symbol"};
   static const char* const serif[] = {"times new roman", "times", "dejavu serif"};
   static const char* const mono[] = {"courier new", "courier", "consolas", "lucida console", "dejavu sans mono"};
   for (const char* s : sans)

@@ -9,6 +9,7 @@
 
 #include "GridCellButton.h"
 #include "GridCellCombo.h"
+#include "GridPaint.h"
 #include "GridTestSupport.h"
 #include "Parser.h"
 #include "SuiteGridTestSupport.h"
@@ -367,6 +368,20 @@ TEST(TypedCells, FontsAlignmentAndRichTitle) {
   EXPECT_EQ(g.GetItemState(2, 1) & 0x30u, 0x30u);
   EXPECT_EQ(g.GetItemFormat(2, 1), 37u);
   EXPECT_EQ(g.GetRichText(2, 1), "\\symbol a\\symbol0");
+}
+
+TEST(TypedCells, SymbolTextShowsGreekLetters) {
+  auto t = MakeTable(4, 1);
+  G& g = *t.grid;
+  g.SetSymbolCellText(1, 0, "a", true);
+  g.SetSymbolText(2, 0, "\xce\xb1", false);  // an alpha typed as such
+  g.SetCellAlignment(1, 0, 1);
+  EXPECT_EQ(g.GetItemText(1, 0), "a");  // the text stays as it was set
+  const QImage image = gridtest::Picture(g);
+  QRect first, second;
+  g.GetCellRect(1, 0, &first);
+  g.GetCellRect(2, 0, &second);
+  EXPECT_EQ(image.copy(pile::grid::Px(first)), image.copy(pile::grid::Px(second)));
 }
 
 // ---------------------------------------------------------- typing ----
