@@ -136,6 +136,15 @@ bool Convert(std::string_view number, T* value) {
 
 NumberKind FormatKind(std::string_view format) { return Parse(format).kind; }
 
+std::string DoublePercents(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    out.push_back(c);
+    if (c == '%') out.push_back('%');
+  }
+  return out;
+}
+
 std::string PrintDouble(std::string_view format, double value) {
   return Print(format, NumberKind::Floating, "%lg", value);
 }

@@ -17,6 +17,10 @@ enum class NumberKind { None, Integer, Floating };
 // a '*' width) is None, and such a format is never used.
 NumberKind FormatKind(std::string_view format);
 
+// A text that goes into a display format as it is (a unit such as "%"):
+// every percent sign doubled.
+std::string DoublePercents(std::string_view text);
+
 // A value shown by a display format; a format that is not of the value's
 // kind is replaced by "%lg" or "%ld".
 std::string PrintDouble(std::string_view format, double value);

@@ -43,6 +43,14 @@ TEST(CellFormat, ValuesArePrintedByTheirFormatOrByTheDefault) {
   EXPECT_EQ(PrintLong("%lf", 7), "7");
 }
 
+TEST(CellFormat, AUnitGoesIntoAFormatWithItsPercentSignsDoubled) {
+  for (const char* unit : {"%", "kN/m²", "%%", "a%sb"}) {
+    const std::string format = "%.2lf [" + DoublePercents(unit) + "]";
+    EXPECT_EQ(FormatKind(format), NumberKind::Floating) << unit;
+    EXPECT_EQ(PrintDouble(format, 1.5), std::string("1.50 [") + unit + "]");
+  }
+}
+
 TEST(CellFormat, NumbersKeepTheirPointUnderACommaLocale) {
   const bool ran = pile::test::UnderCommaLocale([] {
     EXPECT_EQ(PrintDouble("%.2lf", 3.5), "3.50");
