@@ -19,7 +19,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 struct Parsed {
   NumberKind kind = NumberKind::None;
   std::string prefix;
-  std::string spec;
+  std::string conversion;
   std::string suffix;
 };
 
@@ -41,9 +41,9 @@ Parsed Parse(std::string_view format) {
     }
     if (bHaveConversion) return Parsed{};
     ++i;
-    std::string spec = "%";
+    std::string conversion = "%";
     while (i < format.size() && std::string_view("-+ #0").find(format[i]) != std::string_view::npos)
-      spec.push_back(format[i++]);
+      conversion.push_back(format[i++]);
     auto digits = [&](std::string& to) {
       std::size_t n = 0;
       while (i < format.size() && IsDigit(format[i])) {
@@ -52,10 +52,10 @@ Parsed Parse(std::string_view format) {
       }
       return n;
     };
-    if (digits(spec) > 2) return Parsed{};
+    if (digits(conversion) > 2) return Parsed{};
     if (i < format.size() && format[i] == '.') {
-      spec.push_back(format[i++]);
-      if (digits(spec) > 2) return Parsed{};
+      conversion.push_back(format[i++]);
+      if (digits(conversion) > 2) return Parsed{};
     }
     if (format.substr(i, 2) == "ll")
       i += 2;
@@ -65,14 +65,14 @@ Parsed Parse(std::string_view format) {
     const char conv = format[i++];
     if (conv == 'd' || conv == 'i') {
       out.kind = NumberKind::Integer;
-      spec.push_back('d');
+      conversion.push_back('d');
     } else if (std::string_view("eEfFgG").find(conv) != std::string_view::npos) {
       out.kind = NumberKind::Floating;
-      spec.push_back(conv);
+      conversion.push_back(conv);
     } else {
       return Parsed{};
     }
-    out.spec = std::move(spec);
+    out.conversion = std::move(conversion);
     bHaveConversion = true;
     literal = &out.suffix;
   }
@@ -84,7 +84,7 @@ template <typename T>
 std::string Print(std::string_view format, NumberKind kind, const char* fallback, T value) {
   Parsed p = Parse(format);
   if (p.kind != kind) p = Parse(fallback);
-  return p.prefix + fmt::sprintf(p.spec, value) + p.suffix;
+  return p.prefix + fmt::sprintf(p.conversion, value) + p.suffix;
 }
 
 // The length of the number at the start of s: sign, digits with at most
