@@ -14,6 +14,7 @@
 #include <utility>
 #include <system_error>
 
+#include "AtomicFile.h"
 #include "PathEdge.h"
 
 namespace fs = std::filesystem;
@@ -539,19 +540,6 @@ std::string ChangeExtension(const std::string& path, const std::string& extensio
 
 namespace {
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Closes the descriptor when it goes.
 struct Fd {
   int fd = -1;
@@ -593,7 +581,7 @@ bool CopyFileKeepStatus(const pile::TargetPath& target, const pile::SourcePath& 
       return false;
     }
     if (n == 0) break;
-    if (!WriteAll(out.fd, buffer.data(), static_cast<size_t>(n))) return false;
+    if (!pile::WriteAll(out.fd, std::string_view(buffer.data(), static_cast<size_t>(n)))) return false;
   }
 
   // The status: times and permission bits of the source, on a regular file only

@@ -239,22 +239,9 @@ void SetLogin(CURL* h, const std::string& user, const std::string& password) {
 
 // ---- Local files -------------------------------------------------------------
 
-bool WriteAll(int fd, const char* p, size_t left) {
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 size_t WriteToFd(char* data, size_t size, size_t count, void* user) {
   const size_t bytes = size * count;
-  return WriteAll(*static_cast<int*>(user), data, bytes) ? bytes : 0;
+  return pile::WriteAll(*static_cast<int*>(user), std::string_view(data, bytes)) ? bytes : 0;
 }
 
 size_t ReadFromFd(char* buffer, size_t size, size_t count, void* user) {

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "AtomicFile.h"
 #include "PathEdge.h"
 
 namespace pile {
@@ -43,15 +44,7 @@ void AppendLogLine(const std::string& filePath, const std::string& text) {
     }
     // One write per line, so lines of several processes never interleave.
     const std::string line = pile::LogStamp(std::chrono::system_clock::now()) + " " + text + "\n";
-    size_t done = 0;
-    while (done < line.size()) {
-      ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        break;
-      }
-      done += static_cast<size_t>(n);
-    }
+    pile::WriteAll(fd, line);
     ::close(fd);
     return;
   }

@@ -18,6 +18,16 @@ bool Fail(std::string* error, std::string what) {
   return false;
 }
 
+void SyncFolder(const fs::path& folder) {
+  int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+}  // namespace
+
 bool WriteAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
@@ -32,16 +42,6 @@ bool WriteAll(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-void SyncFolder(const fs::path& folder) {
-  int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-}
-
-}  // namespace
 
 bool WriteFileAtomic(const fs::path& target, std::string_view bytes, Durability durability,
                      std::string* error) {

@@ -17,6 +17,10 @@ enum class Durability {
 bool WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes,
                      Durability durability = Durability::Fsync, std::string* error = nullptr);
 
+// Writes all the bytes to the descriptor, going on after interrupted and
+// short writes; false at the first real failure (errno tells which).
+bool WriteAll(int fd, std::string_view bytes);
+
 // Opens a regular file for reading: a descriptor, or -1 when the path is
 // missing, unreadable or no regular file. A pipe or device under the name
 // is refused without waiting for a writer.
