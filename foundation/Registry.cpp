@@ -169,18 +169,23 @@ int CRegistry::EnumValue(std::uint32_t index, std::string& name, std::uint32_t* 
 
 int CRegistry::Flush() { return Result(reg::FlushKey(m_hKey)); }
 
-int CRegistry::GetBinaryValue(const char* name, std::vector<std::uint8_t>& value) {
-  if (!name) return Fail(kErrorInvalidParameter);
+long CRegistry::QueryKeySized(const char* name, std::vector<char>& buffer, std::uint32_t& size) {
   // The buffer is sized by the last key query (0 after a bare Create).
-  std::vector<std::uint8_t> buffer;
   try {
     buffer.resize(std::max<std::uint32_t>(m_maxValueDataLen, 1));
   } catch (const std::bad_alloc&) {
-    return Fail(reg::kErrorNotEnoughMemory);
+    return reg::kErrorNotEnoughMemory;
   }
-  std::uint32_t size = m_maxValueDataLen;
+  size = m_maxValueDataLen;
   std::uint32_t type = 0;
-  if (const long rc = reg::QueryValue(m_hKey, name, &type, buffer.data(), &size)) return Fail(rc);
+  return reg::QueryValue(m_hKey, name, &type, buffer.data(), &size);
+}
+
+int CRegistry::GetBinaryValue(const char* name, std::vector<std::uint8_t>& value) {
+  if (!name) return Fail(kErrorInvalidParameter);
+  std::vector<char> buffer;
+  std::uint32_t size = 0;
+  if (const long rc = QueryKeySized(name, buffer, size)) return Fail(rc);
   value.assign(buffer.begin(), buffer.begin() + size);
   return Result(reg::kSuccess);
 }
@@ -235,14 +240,8 @@ int CRegistry::GetStringValue(const char* name, std::string& value) {
 int CRegistry::GetStringArrayValue(const char* name, std::vector<std::string>& values) {
   if (!name) return Fail(kErrorInvalidParameter);
   std::vector<char> buffer;
-  try {
-    buffer.resize(std::max<std::uint32_t>(m_maxValueDataLen, 1));
-  } catch (const std::bad_alloc&) {
-    return Fail(reg::kErrorNotEnoughMemory);
-  }
-  std::uint32_t size = m_maxValueDataLen;
-  std::uint32_t type = 0;
-  if (const long rc = reg::QueryValue(m_hKey, name, &type, buffer.data(), &size)) return Fail(rc);
+  std::uint32_t size = 0;
+  if (const long rc = QueryKeySized(name, buffer, size)) return Fail(rc);
   values.clear();
   // Each text ends with a zero byte; an empty text ends the list. A last
   // text without its zero ends with the data.

@@ -124,6 +124,9 @@ class CRegistry {
   void ClearKeyInfo();
   int Fail(long code);
   int Result(long code);
+  // Reads a value into `buffer`, sized as the last key query found the
+  // longest value; `size` receives the bytes read. The registry's code.
+  long QueryKeySized(const char* name, std::vector<char>& buffer, std::uint32_t& size);
   template <typename T>
   T GetFixed(const char* name, const T& defaultValue);
 
