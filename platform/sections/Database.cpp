@@ -290,6 +290,16 @@ std::int64_t ResolveFolder(Database& d, const std::vector<std::string>& parts, s
   return id;
 }
 
+// The id of the section row that a path (folders, then the name) names;
+// 0 or less when there is none.
+std::int64_t FindSectionMember(Database& d, const std::string& path) {
+  const auto parts = SplitPath(path);
+  if (parts.empty()) return -1;
+  const std::int64_t folder = ResolveFolder(d, parts, parts.size() - 1);
+  if (folder < 0) return -1;
+  return FindChild(d, folder, parts.back(), 0);
+}
+
 // The folder named by the parts, creating missing ones: its id, -1 on
 // failure; `created` tells whether one was made.
 std::int64_t EnsureFolder(Database& d, const std::vector<std::string>& parts, std::size_t count, bool* created) {
@@ -558,11 +568,7 @@ int ZPW_DB_GetProject(int db, const std::string& path, int section) {
   Database* d = FindDatabase(db);
   SectionObject* s = FindSection(section);
   if (!d || !s) return -1;
-  const auto parts = SplitPath(path);
-  if (parts.empty()) return -1;
-  const std::int64_t folder = ResolveFolder(*d, parts, parts.size() - 1);
-  if (folder < 0) return -1;
-  const std::int64_t member = FindChild(*d, folder, parts.back(), 0);
+  const std::int64_t member = FindSectionMember(*d, path);
   if (member <= 0) return -1;
   SectionObject loaded;
   if (!ReadSectionRow(*d, member, path, &loaded)) return -1;
@@ -603,11 +609,7 @@ int ZPW_DB_DeleteProject(int db, const std::string& path) {
   std::lock_guard lock(Lock());
   Database* d = FindDatabase(db);
   if (!d || !d->writable) return -1;
-  const auto parts = SplitPath(path);
-  if (parts.empty()) return -1;
-  const std::int64_t folder = ResolveFolder(*d, parts, parts.size() - 1);
-  if (folder < 0) return -1;
-  const std::int64_t member = FindChild(*d, folder, parts.back(), 0);
+  const std::int64_t member = FindSectionMember(*d, path);
   if (member <= 0) return -1;
   Statement a(d->db, "DELETE FROM section WHERE member = ?");
   Statement b(d->db, "DELETE FROM member WHERE id = ?");
