@@ -7,12 +7,11 @@
 #include <malloc.h>
 
 #include <QAbstractTableModel>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QTableView>
-#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -206,14 +205,3 @@ void BM_LoadTextFile(benchmark::State& state) {
 BENCHMARK(BM_LoadTextFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

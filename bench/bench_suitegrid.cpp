@@ -5,10 +5,8 @@
 // and with every document read anew.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <clocale>
 #include <memory>
 #include <string>
 
@@ -125,14 +123,3 @@ void BM_PaintRichCells(benchmark::State& state) {
 BENCHMARK(BM_PaintRichCells)->Arg(1)->Arg(0)->ArgName("cached")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
