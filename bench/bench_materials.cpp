@@ -2,6 +2,7 @@
 // 50 norms, listing one norm's objects, fetching an object with and without
 // the handler's cache, and recalculating an object of 200 formulas.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,14 +86,11 @@ struct Tree {
     const TD_HANDLE single = Add(norm, "Objekt", "Einzeln", 0);
     const TD_HANDLE chain = Add(norm, "Objekt", "Kette", 1);
     for (int i = 0; i < kFormulas; ++i) {
-      char name[8];
-      std::snprintf(name, sizeof name, "f%03d", i);
+      const std::string name = fmt::format("f{:03}", i);
       Property(single, name, "0", "x*" + std::to_string(i + 1) + "+sqrt(" + std::to_string(i) + ")");
       // f000 = f001 + x, f001 = f002 + x, ...: the map meets the chain from
       // its far end, so every pass settles one more link.
-      char next[8];
-      std::snprintf(next, sizeof next, "f%03d", i + 1);
-      Property(chain, name, "0", i + 1 < kFormulas ? std::string(next) + "+x" : std::string("x"));
+      Property(chain, name, "0", i + 1 < kFormulas ? fmt::format("f{:03}+x", i + 1) : std::string("x"));
     }
     if (!pile::materials::WriteDatabase(TREEDOC_GetRootElement(userDoc), pile::materials::UserDatabasePath()))
       std::abort();
