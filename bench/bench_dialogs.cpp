@@ -1,12 +1,17 @@
 // The main dialog: switching tabs with its pages at 1100 x 600 (each switch
 // pictured, as a screen would show it) against a plain tab widget of
 // tables with the same rows; entering the results tab, which calculates;
-// and the host's SetData + GetData with and without the window.
+// and the host's SetData + GetData with and without the window. The option
+// and small dialogs: opening the output switches on a private copy against
+// the same form filled by plain cell calls, a progress step with its event
+// pump against the pump alone, and the tree of vanished imported values
+// against a tree filled without looking up paths.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,10 +19,14 @@
 #include <string>
 
 #include "Choice.h"
+#include "DlgImpValWarning.h"
 #include "Look.h"
+#include "PileAusgDlg.h"
+#include "PileAusgGrids.h"
 #include "PileData.h"
 #include "PileDlg.h"
 #include "PileDlgWindow.h"
+#include "ProgressDlg.h"
 #include "TREEDOC.h"
 #include "dialog_ids.h"
 
@@ -229,5 +238,157 @@ void BM_RoundTrip(benchmark::State& state) {
     for (TD_HANDLE d : pair) TREEDOC_CloseDoc(d);
 }
 BENCHMARK(BM_RoundTrip)->Args({15, 40})->Args({150, 400})->Unit(benchmark::kMillisecond);
+
+// The time per iteration of a subject and of its yardstick, and their ratio.
+void ReportAgainst(benchmark::State& state, const char* subject, Clock::duration a, const char* yardstick,
+                   Clock::duration b, double per = 1.0) {
+  const double n = static_cast<double>(state.iterations()) * per;
+  state.counters[subject] = Ms(a) / n;
+  state.counters[yardstick] = Ms(b) / n;
+  state.counters["ratio"] = Ms(a) / std::max(Ms(b), 1e-9);
+}
+
+// The position a page hands to its option dialogs.
+void ReadPosition(CPileData& d, int layers, int loads) {
+  const TD_HANDLE doc = Position(layers, loads, "option.kvx");
+  d.m_hDoc = doc;
+  d.ReadData(doc);
+  d.m_hDoc = 0;
+  TREEDOC_CloseDoc(doc);
+}
+
+// The output switches' form, its grids filled by plain cell calls with the
+// texts the dialog shows: no position, no copy.
+void FillPlainly(CTEVOGridCtrl* grid, const char* title, const std::vector<const char*>& labels) {
+  grid->SetHeaderStrip(true);
+  grid->Setup(static_cast<int>(labels.size()) + 1, 2, 1, 0);
+  grid->SetColTitle(0, title);
+  grid->SetColWidthFactor(0, 60);
+  grid->SetColWidthFactor(1, 20);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    grid->SetCellText(row, 0, labels[i]);
+    grid->SetCellType(row, 1, CTEVOGridCtrl::ctCheck);
+    grid->SetCheck(row, 1, static_cast<int>(i % 2));
+  }
+  grid->ShowRow(0, false);
+  grid->SetColReadOnly(0, true);
+  grid->AdjustColumnWidths();
+}
+
+// Opening the output switches on the 15-layer, 40-load position, its first
+// paint and OK, against the same form filled plainly; and the share of the
+// two copies of the position (in and out) in the dialog's time.
+void BM_OpenOutputSwitches(benchmark::State& state) {
+  Tree();
+  CPileData data;
+  ReadPosition(data, 15, 40);
+  Clock::duration dialog{}, plain{}, copies{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    {
+      CPileAusgDlg dlg;
+      dlg.SetData(&data);
+      dlg.OnInitDialog();
+      dlg.show();
+      benchmark::DoNotOptimize(dlg.grab());
+      dlg.OnOK();
+    }
+    const auto t1 = Clock::now();
+    {
+      QDialog form;
+      Ui::IDD_PILE_AUSG ui;
+      ui.setupUi(&form);
+      FillPlainly(ui.IDC_AUSG_GRID_TEXT, "Textausgabe",
+                  {"Eingabeprotokoll", "Teilsicherheitsbeiwerte", "Erddruckbeiwerte", "Erddruckordinaten",
+                   "Wasserdruck", "Tragsicherheitsnachweise", "Profilwahl", "alle Lastfallkombinationen",
+                   "relevante Lastfallkombinationen"});
+      FillPlainly(ui.IDC_AUSG_GRID_GRAPHICS, "Grafikausgabe",
+                  {"2D Skizze", "3D Skizze", "System", "char. Erddruck-Beanspruchung", "Design Schnittgrößen",
+                   "Momentenverlauf", "Querkraftverlauf", "Verdrehung"});
+      for (int row : {6, 7, 8}) ui.IDC_AUSG_GRID_GRAPHICS->ShowRow(row, false);
+      for (const char* text : {"benutzerdef.", "minimal", "optimal", "maximal"}) ui.IDC_AUSG_PRESET->addItem(text);
+      form.show();
+      benchmark::DoNotOptimize(form.grab());
+    }
+    const auto t2 = Clock::now();
+    {
+      CPileData copy;
+      const auto t3 = Clock::now();
+      copy = data;
+      data = copy;
+      copies += Clock::now() - t3;
+    }
+    dialog += t1 - t0;
+    plain += t2 - t1;
+  }
+  ReportAgainst(state, "dialog_ms", dialog, "plain_ms", plain);
+  state.counters["copies_share"] = Ms(copies) / std::max(Ms(dialog), 1e-9);
+}
+BENCHMARK(BM_OpenOutputSwitches)->Unit(benchmark::kMillisecond);
+
+// 10 000 steps of a shown progress window, each with its event pump,
+// against 10 000 pumps alone.
+void BM_ProgressStep(benchmark::State& state) {
+  QWidget owner;
+  owner.resize(400, 300);
+  owner.show();
+  CProgressDlg progress(40051);
+  progress.Create(&owner);
+  progress.SetRange(0, 10000);
+  progress.SetStep(1);
+  QApplication::processEvents();
+  Clock::duration steps{}, pumps{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 10000; ++i) progress.StepIt();
+    const auto t1 = Clock::now();
+    for (int i = 0; i < 10000; ++i) QCoreApplication::processEvents();
+    const auto t2 = Clock::now();
+    steps += t1 - t0;
+    pumps += t2 - t1;
+  }
+  // Per step in microseconds.
+  ReportAgainst(state, "step_us", steps, "pump_us", pumps, 10.0);
+}
+BENCHMARK(BM_ProgressStep)->Unit(benchmark::kMillisecond);
+
+// The vanished imported values: `lines` values spread over `files`
+// position files (one file: all under one node), the tree filled by the
+// dialog against the same items put into a tree directly.
+void BM_ImpValFillTree(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0)), files = static_cast<int>(state.range(1));
+  CDlgImpValWarning dlg;
+  for (int i = 0; i < lines; ++i)
+    dlg.m_Lines.push_back("Position " + std::to_string(i % files) + ".kvx\\Lasten\\q" + std::to_string(i) +
+                          " [kN/m] = " + std::to_string(i % 7) + ".50");
+  dlg.show();
+  QTreeWidget direct;
+  direct.show();
+  QApplication::processEvents();
+  Clock::duration fill{}, plain{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    dlg.FillTree();
+    const auto t1 = Clock::now();
+    direct.clear();
+    std::vector<QTreeWidgetItem*> groups;
+    for (int f = 0; f < files; ++f) {
+      auto* file = new QTreeWidgetItem(&direct, QStringList{QStringLiteral("Position %1.kvx").arg(f)});
+      groups.push_back(new QTreeWidgetItem(file, QStringList{QStringLiteral("Lasten")}));
+    }
+    for (int i = 0; i < lines; ++i)
+      new QTreeWidgetItem(groups[static_cast<size_t>(i % files)],
+                          QStringList{QStringLiteral("q%1 [kN/m] = %2.50").arg(i).arg(i % 7)});
+    direct.expandAll();
+    direct.setCurrentItem(direct.topLevelItem(0));
+    const auto t2 = Clock::now();
+    fill += t1 - t0;
+    plain += t2 - t1;
+  }
+  ReportAgainst(state, "fill_ms", fill, "plain_ms", plain);
+  state.counters["per_line_us"] = Ms(fill) * 1000.0 / static_cast<double>(state.iterations()) / lines;
+}
+BENCHMARK(BM_ImpValFillTree)->Args({500, 50})->Args({5000, 50})->Args({5000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "Choice.h"
 #include "DlgBase.h"
+#include "DlgImpValWarning.h"
 #include "FormGlue.h"
+#include "ImpValWarning.h"
 #include "PileBodeDlg.h"
 #include "PileDlg.h"
 #include "PileDlgWindow.h"
@@ -14,6 +16,7 @@
 #include "PileWindows.h"
 #include "PlauCtrlV2.h"
 #include "PlauDlgWindow.h"
+#include "PlausibilitaetDlgWindow.h"
 #include "PositionWindows.h"
 #include "TEVOGridCtrl.h"
 #include "TabCtrl.h"
@@ -55,8 +58,10 @@ QWidget* InWindow(CPileDlg* dlg, void* pointer) {
 // The position data's questions to its windows. A main dialog without a
 // window answers as before it had one: its tab is selected, nothing else
 // happens.
-class WindowServices : public PositionWindows, public PilePageGrids, public PlauWindows {
+class WindowServices : public PositionWindows, public PilePageGrids, public PlauWindows, public ImpValWarningRunner {
  public:
+  int Run(std::vector<std::string>& lines) override { return RunImpValWarningDialog(lines); }
+
   bool IsWindow(void* window) override { return IsLiveWindow(window); }
   void SelectTab(void* inputDlg, int page) override {
     if (CPileDlg* dlg = FindMainDialog(inputDlg)) dlg->SelectTab(page);
@@ -96,6 +101,13 @@ class WindowServices : public PositionWindows, public PilePageGrids, public Plau
     if (answer == IDOK && selected) *selected = window.GetSelectedItem();
     return answer;
   }
+
+  std::optional<int> RunPlausibilitaetDlg(const std::vector<std::string>& messages) override {
+    if (!QApplication::instance() || !pile::choice::CurrentHandler()) return std::nullopt;
+    CPlausibilitaetDlgWindow window(QApplication::activeWindow());
+    window.SetMessages(messages);
+    return window.DoModal();
+  }
 };
 
 }  // namespace
@@ -122,6 +134,7 @@ void InstallWindowServices() {
   SetPositionWindows(&services);
   SetPilePageGrids(&services);
   SetPlauWindows(&services);
+  SetImpValWarningRunner(&services);
 }
 
 }  // namespace pile::dialogs

@@ -21,7 +21,8 @@ void UnregisterMainDialog(CPileDlg* dlg);
 // Deletes every main dialog still alive (the module is being unloaded).
 void DestroyAllDialogs();
 
-// Registers the window layer's answers to the position data.
+// Registers the window layer's answers to the position data, and the
+// dialog of vanished imported values for the variable definitions.
 void InstallWindowServices();
 
 }  // namespace pile::dialogs

@@ -15,6 +15,7 @@
 #include "PileLastDlg.h"
 #include "PileSteuDlg.h"
 #include "TXL.h"
+#include "TEVOTabCtrl.h"
 #include "TabCtrl.h"
 #include "dialog_ids.h"
 
@@ -41,6 +42,15 @@ void ShowTip(const std::string& file) {
 }  // namespace
 
 void CMainDlgBase::SelectTab(int index) {
+  if (auto* keyed = qobject_cast<CTEVOTabCtrl*>(GetTabControl())) {
+    // A key without a shown tab names none: nothing changes.
+    if (!keyed->IsKeyVisible(index)) return;
+    if (keyed->GetCurSelKey() == index && index != 0) return;
+    keyed->SelectByKey(index);
+    m_nCurSel = index;
+    OnTabChanged();
+    return;
+  }
   // An item without a tab names none: nothing changes.
   if (index < 0 || index >= GetTabCount()) return;
   if (m_nCurSel == index && index != 0) return;

@@ -17,6 +17,7 @@
 #include "PileData.h"
 #include "ResizeCtrl.h"
 
+class QObject;
 class QWidget;
 class CDlgVarDef;
 class CPileSteuDlg;
@@ -34,8 +35,11 @@ class CMainDlgBase {
   virtual ~CMainDlgBase() = default;
   // Selects a tab and runs the tab change, as a click on the tab does. The
   // tab shown is left alone unless it is tab 0, which always refreshes; an
-  // index that names no tab changes nothing.
+  // index that names no tab changes nothing. A keyed tab control is
+  // addressed by key instead.
   void SelectTab(int index);
+  // The dialog's tab control when it addresses its tabs by key, else null.
+  virtual QObject* GetTabControl() const { return nullptr; }
   // Selects a tab as the program does, without the tab change.
   virtual void SetCurSel(int index) { m_nCurSel = index; }
   int GetCurSel() const { return m_nCurSel; }

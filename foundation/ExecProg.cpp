@@ -21,8 +21,24 @@ void ShowStartFailure(const std::vector<std::string>& argv, int error) {
                            pile::choice::MB_OK | pile::choice::MB_ICONINFORMATION);
 }
 
+// Opens an existing file with the desktop's opener. A missing file, or an
+// opener that cannot start, is logged (`note` added); true when opened.
+bool OpenExisting(const std::filesystem::path& path, const std::string& note) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    pile::choice::Log("Hilfe: " + path.string() + " nicht gefunden" + note);
+    return false;
+  }
+  const int error = pile::process::OpenWithShell(path);
+  if (error != 0) {
+    pile::choice::Log("Hilfe: " + path.string() + " kann nicht geöffnet werden: " + pile::process::ErrorText(error));
+    return false;
+  }
+  return true;
+}
+
 void OpenBelow(const std::string& folder, const std::string& relativePath) {
-  pile::process::OpenWithShell(pile::FromStoredPath(folder + "\\" + relativePath));
+  OpenExisting(pile::FromStoredPath(folder + "\\" + relativePath), "");
 }
 
 }  // namespace
@@ -110,15 +126,5 @@ void ShellOpenInRootDir(const std::string& relativePath) { OpenBelow(GetProgramR
 
 void ShellOpenInProgramDir(const std::string& file, const std::string& topic) {
   const std::filesystem::path path = pile::FromStoredPath(GetProgramDir() + "\\" + file);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    pile::choice::Log("Hilfe: " + path.string() + " nicht gefunden (Thema " + topic + ")");
-    return;
-  }
-  const int error = pile::process::OpenWithShell(path);
-  if (error != 0) {
-    pile::choice::Log("Hilfe: " + path.string() + " kann nicht geöffnet werden: " + pile::process::ErrorText(error));
-    return;
-  }
-  pile::choice::Log("Hilfe: " + path.string() + ", Thema " + topic);
+  if (OpenExisting(path, " (Thema " + topic + ")")) pile::choice::Log("Hilfe: " + path.string() + ", Thema " + topic);
 }

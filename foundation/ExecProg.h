@@ -61,7 +61,8 @@ class CExecProg {
 };
 
 // Opens GetProgramDir() + "\" + path (or GetProgramRootDir() ...) with the
-// desktop's opener; the outcome is not reported.
+// desktop's opener; a missing file, or an opener that cannot start, is
+// logged instead.
 void ShellOpenInProgramDir(const std::string& relativePath);
 void ShellOpenInRootDir(const std::string& relativePath);
 // Opens a help file of the program folder at a topic. The file opens with

@@ -14,6 +14,7 @@
 #include <limits>
 #include <system_error>
 
+#include "BrowseForFolder.h"
 #include "Choice.h"
 #include "PathEdge.h"
 #include "RegText.h"
@@ -274,6 +275,20 @@ std::string LoadResString(unsigned id) {
   const auto it = StringTable().find(id);
   return it == StringTable().end() ? std::string() : it->second;
 }
+
+namespace {
+
+// The folder chooser's titles by id come from this string table.
+bool LookupResString(int id, std::string* text) {
+  std::string s = id > 0 ? LoadResString(static_cast<unsigned>(id)) : std::string();
+  if (s.empty()) return false;
+  *text = std::move(s);
+  return true;
+}
+
+[[maybe_unused]] const bool g_bStringLookupInstalled = (pile::choice::SetStringLookup(&LookupResString), true);
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Builders

@@ -444,15 +444,13 @@ const std::string& CRegSettings::GetProjectDir() {
     }
   }
 
+  // The chooser starts in the documents folder, which is also the answer
+  // when the user chooses none: it must exist.
+  fsys.MakeDirectories(UserDocumentsDir());
   CProjectBrowser browser(
       Translated("Wählen Sie bitte das Verzeichnis, unter dem Ihre Projekte abgelegt werden sollen"),
       UserDocumentsDir());
-  if (browser.Browse()) {
-    m_strProjectDir = browser.GetSelectedFolder();
-  } else {
-    m_strProjectDir = UserDocumentsDir();
-    fsys.MakeDirectories(m_strProjectDir);
-  }
+  m_strProjectDir = browser.Browse() ? browser.GetSelectedFolder() : UserDocumentsDir();
   return m_strProjectDir;
 }
 

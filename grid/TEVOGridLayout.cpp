@@ -133,7 +133,9 @@ void CTEVOGridCtrl::PlaceHeaderStrip() {
   int first = 0;
   while (first < GetRowCount() && GetRowHeight(first) == 0) ++first;
   if (first >= GetRowCount()) return;
-  const int h = GetFixedRowCount() > 0 ? GetFixedRowHeight() : GetRowHeight(first);
+  // Hidden title rows leave the strip the height of the first shown row.
+  int h = GetFixedRowCount() > 0 ? GetFixedRowHeight() : 0;
+  if (h == 0) h = GetRowHeight(first);
   const QRect rc = geometry();
   m_headerGrid->setGeometry(rc.left(), rc.top() - (h + 1), rc.width(), h + 1);
   if (m_headerGrid->GetRowCount() > 0) m_headerGrid->SetRowHeight(0, h);
@@ -213,7 +215,7 @@ bool CTEVOGridCtrl::IsCellShown(int nRow, int nCol) { return IsCellVisible(nRow,
 
 int CTEVOGridCtrl::GetHeaderHeight() const {
   if (!m_bHeaderStrip) return 0;
-  if (GetFixedRowCount() > 0) return GetFixedRowHeight();
+  if (GetFixedRowCount() > 0 && GetFixedRowHeight() > 0) return GetFixedRowHeight();
   for (int row = 0; row < GetRowCount(); ++row)
     if (GetRowHeight(row) != 0) return GetRowHeight(row);
   return 0;

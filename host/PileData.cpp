@@ -38,6 +38,18 @@ bool SketchOptions::HasDesignCodes() const {
   return false;
 }
 
+void OutputOptions::Assign(const OutputOptions& other, bool bWithSlipJoint) {
+  const OutputOptions own = *this;
+  *this = other;
+  if (bWithSlipJoint) return;
+  txt_tgf_druck_beiwerte = own.txt_tgf_druck_beiwerte;
+  txt_tgf_druck_ordinaten = own.txt_tgf_druck_ordinaten;
+  txt_tgf_materialversagen = own.txt_tgf_materialversagen;
+  txt_tgf_herausziehen = own.txt_tgf_herausziehen;
+  txt_tgf_ankerkraft = own.txt_tgf_ankerkraft;
+  grafik_tgf_darstellung = own.grafik_tgf_darstellung;
+}
+
 void AnchorData::Bind(CTEVOParser* parser) {
   for (CDouble* d : {&lv, &d_vk, &da, &di, &as_min, &ft01k, &gamma_m, &gamma_m0, &gamma_mb, &ankertafel_b,
                      &ankertafel_h, &a_schaft, &a_kern, &fyk, &fuak, &qsk, &kt})
@@ -333,3 +345,5 @@ void CPileData::BuildSketchMenu2D(CPlotCanvas2D* canvas) {
 void CPileData::BuildSketchMenu3D(CPlotCanvas3D* canvas) {
   if (canvas) CBaseData::BuildSketchMenu3D(canvas, GetSketchMenuFlags());
 }
+
+void CPileData::DrawProfilePreview(CPlotCanvas2D*) {}

@@ -78,6 +78,10 @@ class OutputOptions {
   void Write(TD_HANDLE element) const;
   // Missing attributes read as 0, the six deep-slip-joint switches as 1.
   void Read(TD_HANDLE element);
+  // Takes the other's switches and preset; the six of the deep slip joint
+  // only with bWithSlipJoint.
+  void Assign(const OutputOptions& other, bool bWithSlipJoint);
+  bool operator==(const OutputOptions&) const = default;
 
   int grafik_system = 0;
   int grafik_druck_beanspr = 0;
@@ -239,7 +243,9 @@ class CPileData : public CBaseData {
   // once. The code is recorded only when a result canvas drew it.
   void DrawResultGraphic(int code);
   // The anchor sketch into the anchor dialog's canvas.
-  void DrawAnchor(CPlotCanvas2D* canvas);
+  virtual void DrawAnchor(CPlotCanvas2D* canvas);
+  // The preview of the profile dialog, which shows nothing.
+  void DrawProfilePreview(CPlotCanvas2D* canvas);
   // The context menus with the wall's switches.
   using CBaseData::BuildSketchMenu2D;
   using CBaseData::BuildSketchMenu3D;

@@ -1,9 +1,11 @@
 // main() of every test executable.
 #include <unistd.h>
 #include <clocale>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <gtest/gtest.h>
 
 #ifdef PILE_TEST_WITH_QT
@@ -60,6 +62,27 @@ std::string ReadFile(const fs::path& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+RecordingOpener::RecordingOpener() : m_out(g_base / "opened.txt") {
+  const fs::path opener =
+      WriteFile(g_base / "fake-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + m_out.string() + "'\n");
+  fs::permissions(opener, fs::perms::owner_all);
+  setenv("PILE_OPEN_COMMAND", opener.c_str(), 1);
+}
+
+RecordingOpener::~RecordingOpener() { unsetenv("PILE_OPEN_COMMAND"); }
+
+std::vector<std::string> RecordingOpener::Opened(size_t lines) const {
+  std::vector<std::string> opened;
+  for (int i = 0; i < 300; ++i) {
+    opened.clear();
+    std::istringstream in(ReadFile(m_out));
+    for (std::string line; std::getline(in, line);) opened.push_back(line);
+    if (opened.size() >= lines) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return opened;
 }
 
 std::size_t CountOf(const std::string& text, const std::string& part) {

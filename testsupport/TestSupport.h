@@ -20,6 +20,22 @@ std::filesystem::path ProgramRoot();
 std::filesystem::path WriteFile(const std::filesystem::path& path, const std::string& content);
 std::string ReadFile(const std::filesystem::path& path);
 
+// While it lives, a file handed to the desktop's opener is not opened but
+// its path recorded, one line each.
+class RecordingOpener {
+ public:
+  RecordingOpener();
+  ~RecordingOpener();
+  RecordingOpener(const RecordingOpener&) = delete;
+  RecordingOpener& operator=(const RecordingOpener&) = delete;
+  // The paths recorded, waiting up to three seconds for `lines` of them
+  // (the opener runs on its own).
+  std::vector<std::string> Opened(size_t lines = 0) const;
+
+ private:
+  std::filesystem::path m_out;
+};
+
 // How often `part` occurs in `text` (overlaps counted).
 std::size_t CountOf(const std::string& text, const std::string& part);
 

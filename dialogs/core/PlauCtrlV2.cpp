@@ -91,6 +91,9 @@ int CPlauCtrlV2::CPlauDlg::DoModal() {
 }
 
 int CPlausibilitaetDlg::DoModal() {
+  if (auto* windows = pile::Installed<pile::PlauWindows>::Get()) {
+    if (const std::optional<int> answer = windows->RunPlausibilitaetDlg(m_Messages)) return *answer;
+  }
   std::string text;
   for (const std::string& m : m_Messages) {
     if (!text.empty()) text += '\n';

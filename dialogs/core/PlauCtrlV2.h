@@ -80,6 +80,7 @@ class CPlauCtrlV2 {
 };
 
 // The older plausibility dialog: one entry per text; its answer is not used.
+// In a window where the window layer shows one, else as a question.
 class CPlausibilitaetDlg {
  public:
   void SetMessages(const std::vector<std::string>& messages) { m_Messages = messages; }
@@ -100,6 +101,11 @@ class PlauWindows {
   // chosen item in `selected`; nothing when there is no window to show it
   // in.
   virtual std::optional<int> RunPlauDlg(CPlauCtrlV2& /*items*/, CPlauCtrlV2::CPlauItem* /*selected*/) {
+    return std::nullopt;
+  }
+  // Shows the older dialog's list of texts in a window and returns its
+  // answer; nothing when there is no window to show it in.
+  virtual std::optional<int> RunPlausibilitaetDlg(const std::vector<std::string>& /*messages*/) {
     return std::nullopt;
   }
 };

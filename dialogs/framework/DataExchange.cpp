@@ -172,7 +172,14 @@ void CDataExchange::Text(QLineEdit* edit, std::string& value) {
 void CDataExchange::Spin(QSpinBox* spin, int& value) {
   if (!spin) return;
   if (m_bSaveAndValidate) {
-    value = spin->value();
+    // What the edit shows, which may be no number yet ("", "-").
+    double v = 0.0;
+    if (!ParseNumber(spin->cleanText().toStdString(), &v) || v != std::trunc(v) || v < spin->minimum() ||
+        v > spin->maximum()) {
+      Fail(spin);
+      return;
+    }
+    value = static_cast<int>(v);
     return;
   }
   const QSignalBlocker block(spin);

@@ -38,7 +38,7 @@ class CDataExchange {
   void Text(QLineEdit* edit, int& value);
   void Text(int id, std::string& value);
   void Text(QLineEdit* edit, std::string& value);
-  // An edit with its up-down buddy <-> an integer.
+  // An edit with its up-down buddy <-> an integer; its text must be one.
   void Spin(QSpinBox* spin, int& value);
 
   bool Failed() const { return m_pFailed != nullptr; }

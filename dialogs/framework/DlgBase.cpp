@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QToolTip>
 #include <algorithm>
@@ -74,6 +75,7 @@ bool CDlgBase::UpdateData(bool bSave) {
   QWidget* control = dx.FailedControl();
   control->setFocus(Qt::OtherFocusReason);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) spin->selectAll();
   return false;
 }
 

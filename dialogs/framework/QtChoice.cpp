@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <fmt/format.h>
 
+#include "FolderDlg.h"
+#include "ShortInfoDlg.h"
+
 namespace pile::dialogs {
 namespace {
 
@@ -79,11 +82,24 @@ pile::choice::Answer QtChoiceHandler::Ask(const Question& q) {
       answer.code = ShowBox(QString::fromStdString(q.text), QString::fromStdString(q.caption), q.type);
       break;
     case Kind::Dialog:
+      if (q.dialog == "CShortInfoDlg") {
+        CShortInfoDlg box(QApplication::activeWindow());
+        box.SetText(q.text, q.displayMs);
+        answer.code = box.DoModal();
+        break;
+      }
       // The dialog's own window is not there yet: its text, then the answer
       // a run without a user gets.
       ShowBox(QString::fromStdString(q.text), QString::fromStdString(q.dialog), MB_OK | MB_ICONINFORMATION);
       break;
-    case Kind::Folder: answer.code = IDCANCEL; break;
+    case Kind::Folder:
+      if (const std::optional<std::string> folder = RunFolderDialog(q.text, q.folder)) {
+        answer.code = IDOK;
+        answer.folder = *folder;
+      } else {
+        answer.code = IDCANCEL;
+      }
+      break;
   }
   Log(fmt::format("[{}] {}{}: {} -> {}", q.kind == Kind::Message ? "message" : q.kind == Kind::Dialog ? "dialog" : "folder",
                   q.caption, q.dialog, q.text, answer.code));

@@ -1,8 +1,8 @@
 // The handler of blocking choices for a program with windows: message
-// boxes as QMessageBox, every question and its answer logged. A modal
-// dialog of the module that has no window of its own yet shows its text
-// and then gets the answer of a run without a user; the folder chooser is
-// not offered yet and answers as cancelled.
+// boxes as QMessageBox, the folder chooser, the self-closing information
+// ("CShortInfoDlg"), every question and its answer logged. Another modal
+// dialog of the module that has no window of its own here shows its text
+// and then gets the answer of a run without a user.
 #pragma once
 #include "Choice.h"
 

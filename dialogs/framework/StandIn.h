@@ -22,8 +22,5 @@ class CDlgStandIn {
   CBaseData* m_pStandInData = nullptr;  // not owned
 };
 
-// The general output settings (page text, first page number, line widths).
-class CDlgAllg : public CDlgStandIn {
- public:
-  explicit CDlgAllg(QWidget* parent = nullptr) : CDlgStandIn("CDlgAllg", parent) {}
-};
+// Declared here while it was a stand-in; its callers may still look for it here.
+#include "DlgAllg.h"

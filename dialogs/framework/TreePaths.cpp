@@ -121,18 +121,58 @@ QTreeWidgetItem* TreeInsertItem(const QString& text, QTreeWidgetItem* parent, QT
   return item;
 }
 
-bool TreeInsertPath(QTreeWidgetItem** out, const std::string& path, QTreeWidget* tree, TreeInsertAfter after,
-                    bool ignoreCase) {
+namespace {
+
+// Follows the path's segments from the top level, inserting what is
+// missing; find(level, segment) looks a segment up, added(level, item)
+// learns of an inserted item.
+template <class Find, class Added>
+bool InsertPath(QTreeWidgetItem** out, const std::string& path, QTreeWidget* tree, TreeInsertAfter after, Find find,
+                Added added) {
   if (out) *out = nullptr;
   if (!tree || path.empty()) return false;
   QTreeWidgetItem* level = tree->invisibleRootItem();
   for (const QString& segment : Segments(path)) {
-    QTreeWidgetItem* child = FindChild(level, segment, ignoreCase);
-    if (!child) child = TreeInsertItem(segment, level == tree->invisibleRootItem() ? nullptr : level, tree, after);
+    QTreeWidgetItem* child = find(level, segment);
+    if (!child) {
+      child = TreeInsertItem(segment, level == tree->invisibleRootItem() ? nullptr : level, tree, after);
+      added(level, child);
+    }
     level = child;
   }
   if (out) *out = level;
   return true;
+}
+
+}  // namespace
+
+bool TreeInsertPath(QTreeWidgetItem** out, const std::string& path, QTreeWidget* tree, TreeInsertAfter after,
+                    bool ignoreCase) {
+  return InsertPath(
+      out, path, tree, after, [ignoreCase](QTreeWidgetItem* level, const QString& s) { return FindChild(level, s, ignoreCase); },
+      [](QTreeWidgetItem*, QTreeWidgetItem*) {});
+}
+
+bool TreeInsertPath(QTreeWidgetItem** out, const std::string& path, QTreeWidget* tree, TreeInsertAfter after,
+                    TreePathIndex& index) {
+  return InsertPath(
+      out, path, tree, after, [&index](QTreeWidgetItem* level, const QString& s) { return index.Find(level, s); },
+      [&index](QTreeWidgetItem* level, QTreeWidgetItem* item) { index.Add(level, item); });
+}
+
+QString TreePathIndex::Key(const QString& text) const { return m_bIgnoreCase ? text.toCaseFolded() : text; }
+
+QTreeWidgetItem* TreePathIndex::Find(QTreeWidgetItem* level, const QString& text) {
+  if (m_Scanned.insert(level).second) {
+    // The items the level had before: the first of a text is the one found.
+    for (int i = 0; i < level->childCount(); ++i) m_Items.try_emplace({level, Key(level->child(i)->text(0))}, level->child(i));
+  }
+  const auto it = m_Items.find({level, Key(text)});
+  return it == m_Items.end() ? nullptr : it->second;
+}
+
+void TreePathIndex::Add(QTreeWidgetItem* level, QTreeWidgetItem* item) {
+  m_Items.try_emplace({level, Key(item->text(0))}, item);
 }
 
 bool TreeInsertPathTrimmed(QTreeWidgetItem** out, const std::string& path, qlonglong data, int image,
@@ -193,10 +233,15 @@ void TreeDumpToLog(QTreeWidget* tree, const std::string& logFile) {
 
 void TreeDeleteAll(QTreeWidget* tree) {
   if (!tree) return;
-  std::vector<QTreeWidgetItem*> items;
-  TreeCollectItems(nullptr, tree, items, true);
-  // Leaves first, so no item deletes a deep subtree of its own.
-  for (auto it = items.rbegin(); it != items.rend(); ++it) delete *it;
+  // Out of the tree at once, then each item without its children, so that
+  // no item deletes a deep subtree of its own and none is looked for among
+  // its siblings.
+  QList<QTreeWidgetItem*> items = tree->invisibleRootItem()->takeChildren();
+  while (!items.isEmpty()) {
+    QTreeWidgetItem* item = items.takeLast();
+    items.append(item->takeChildren());
+    delete item;
+  }
 }
 
 // ---- Font cache ---------------------------------------------------------------

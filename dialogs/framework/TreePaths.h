@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class QTreeWidget;
@@ -51,6 +53,29 @@ bool TreeGetItemPath(std::string* out, QTreeWidgetItem* item, QTreeWidget* tree)
 // carries only its text). False for a null tree or an empty path.
 bool TreeInsertPath(QTreeWidgetItem** out, const std::string& path, QTreeWidget* tree, TreeInsertAfter after,
                     bool ignoreCase);
+// Looks up a level's items by their text at once, for filling a tree with
+// many paths: a level's items are read the first time it is looked at, and
+// the items inserted through the index are added. Items removed, renamed or
+// inserted otherwise meanwhile are not seen.
+class TreePathIndex {
+ public:
+  explicit TreePathIndex(bool ignoreCase) : m_bIgnoreCase(ignoreCase) {}
+  // The first item of that text below the level (the invisible root for the
+  // top level); null when there is none.
+  QTreeWidgetItem* Find(QTreeWidgetItem* level, const QString& text);
+  void Add(QTreeWidgetItem* level, QTreeWidgetItem* item);
+
+ private:
+  QString Key(const QString& text) const;
+
+  bool m_bIgnoreCase;
+  std::unordered_set<QTreeWidgetItem*> m_Scanned;
+  std::map<std::pair<QTreeWidgetItem*, QString>, QTreeWidgetItem*> m_Items;
+};
+// TreeInsertPath with the lookups through the index, which decides about
+// case.
+bool TreeInsertPath(QTreeWidgetItem** out, const std::string& path, QTreeWidget* tree, TreeInsertAfter after,
+                    TreePathIndex& index);
 // TreeInsertPath on the path without leading blanks, then the item's data
 // and its icon (index into `images`; none when outside).
 bool TreeInsertPathTrimmed(QTreeWidgetItem** out, const std::string& path, qlonglong data, int image,

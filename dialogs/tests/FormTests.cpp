@@ -12,12 +12,28 @@
 #include <memory>
 
 #include "FormGlue.h"
+#include "PileAusgGrids.h"
+#include "PileGeomAnkerGrid.h"
+#include "PileProfilGrid.h"
+#include "PileTeilGrid.h"
+#include "SpinEdit.h"
 #include "TabCtrl.h"
 #include "TEVOGridCtrl.h"
 #include "dialog_ids.h"
 #include "report_ids.h"
+#include "framework_ids.h"
 #include "ui_common_results_6552.h"
+#include "ui_dlg_allg_517.h"
 #include "ui_dlg_vardef_509.h"
+#include "ui_imp_val_warning_562.h"
+#include "ui_pile_ausg_5002.h"
+#include "ui_pile_ausg_tgf_5013.h"
+#include "ui_pile_ausg_verd_5015.h"
+#include "ui_pile_geom_anker_5014.h"
+#include "ui_pile_profil_5004.h"
+#include "ui_pile_teil_5005.h"
+#include "ui_progress_504.h"
+#include "ui_short_info_508.h"
 #include "ui_pile_bode_5006.h"
 #include "ui_pile_dlg_5000.h"
 #include "ui_pile_geom_5003.h"
@@ -128,6 +144,56 @@ std::vector<Form> Forms() {
         {"IDOK", IDOK, "QPushButton", false}}},
       {"IDD_DLG_VARDEF", IDD_DLG_VARDEF, DuRect(0, 0, 432, 124).size(), Setup<Ui::IDD_DLG_VARDEF>(),
        {{"IDC_VARDEF_GRID", IDC_VARDEF_GRID, "CTEVOGridCtrl", false}}},
+      {"IDD_PILE_AUSG", IDD_PILE_AUSG, {}, Setup<Ui::IDD_PILE_AUSG>(),
+       {{"IDC_AUSG_PRESET", IDC_AUSG_PRESET, "QComboBox", false},
+        {"IDC_AUSG_GRID_TEXT", IDC_AUSG_GRID_TEXT, "CTEVOGridCtrl", false},
+        {"IDC_AUSG_GRID_GRAPHICS", IDC_AUSG_GRID_GRAPHICS, "CTEVOGridCtrl", false},
+        {"IDC_AUSG_GENERAL", IDC_AUSG_GENERAL, "QPushButton", true},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_PILE_AUSG_TGF", IDD_PILE_AUSG_TGF, {}, Setup<Ui::IDD_PILE_AUSG_TGF>(),
+       {{"IDC_AUSG_TGF_GRID_TEXT", IDC_AUSG_TGF_GRID_TEXT, "CTEVOGridCtrl", false},
+        {"IDC_AUSG_TGF_GRID_GRAPHICS", IDC_AUSG_TGF_GRID_GRAPHICS, "CTEVOGridCtrl", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_PILE_AUSG_VERD", IDD_PILE_AUSG_VERD, {}, Setup<Ui::IDD_PILE_AUSG_VERD>(),
+       {{"IDC_AUSG_VERD_GRID", IDC_AUSG_VERD_GRID, "CTEVOGridCtrl", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_PILE_GEOM_ANKER", IDD_PILE_GEOM_ANKER, DuRect(0, 0, 537, 290).size(), Setup<Ui::IDD_PILE_GEOM_ANKER>(),
+       {{"IDC_ANKER_PREVIEW", IDC_ANKER_PREVIEW, "QFrame", false},
+        {"IDC_ANKER_GRID", IDC_ANKER_GRID, "CTEVOGridCtrl", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_PILE_PROFIL", IDD_PILE_PROFIL, DuRect(0, 0, 455, 222).size(), Setup<Ui::IDD_PILE_PROFIL>(),
+       {{"IDC_PROFIL_PREVIEW", IDC_PROFIL_PREVIEW, "QFrame", false},
+        {"IDC_PROFIL_GRID", IDC_PROFIL_GRID, "CTEVOGridCtrl", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_PILE_TEIL", IDD_PILE_TEIL, DuRect(0, 0, 231, 103).size(), Setup<Ui::IDD_PILE_TEIL>(),
+       {{"IDC_TEIL_GRID", IDC_TEIL_GRID, "CTEVOGridCtrl", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_PROGRESS", IDD_PROGRESS, {}, Setup<Ui::IDD_PROGRESS>(),
+       {{"IDC_PROGRESS_STATUS", IDC_PROGRESS_STATUS, "QLabel", false},
+        {"IDC_PROGRESS_PERCENT", IDC_PROGRESS_PERCENT, "QLabel", false},
+        {"IDC_PROGRESS_BAR", IDC_PROGRESS_BAR, "QProgressBar", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_SHORT_INFO", IDD_SHORT_INFO, {}, Setup<Ui::IDD_SHORT_INFO>(),
+       {{"IDC_SHORT_INFO_TEXT", IDC_SHORT_INFO_TEXT, "QLabel", false}, {"IDOK", IDOK, "QPushButton", false}}},
+      {"IDD_DLG_ALLG", IDD_DLG_ALLG, {}, Setup<Ui::IDD_DLG_ALLG>(),
+       {{"IDC_ALLG_FREE_TEXT", IDC_ALLG_FREE_TEXT, "QLineEdit", false},
+        {"IDC_ALLG_FIRST_PAGE", IDC_ALLG_FIRST_PAGE, "CSpinEdit", false},
+        {"IDC_ALLG_PAGE_BREAK", IDC_ALLG_PAGE_BREAK, "QCheckBox", false},
+        {"IDC_ALLG_THICK_LINES", IDC_ALLG_THICK_LINES, "QCheckBox", false},
+        {"IDHELP", IDHELP, "QPushButton", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_IMPVAL_WARNING", IDD_IMPVAL_WARNING, DuRect(0, 0, 352, 204).size(), Setup<Ui::IDD_IMPVAL_WARNING>(),
+       {{"IDC_IMPVAL_TREE", IDC_IMPVAL_TREE, "QTreeWidget", false},
+        {"IDC_IMPVAL_REMOVE_ALL", IDC_IMPVAL_REMOVE_ALL, "QPushButton", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
   };
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "ModalScript.h"
 #include "AloyHandler.h"
 #include "DialogTestSupport.h"
 #include "PileBodeDlg.h"
@@ -245,8 +246,10 @@ TEST_F(GeometryPageTest, TheMaterialEditorRunsOnTheProfileAndTheListFollowsTheDa
 
 TEST_F(GeometryPageTest, TheSlipJointAnchorDialogRedrawsWhateverClosedIt) {
   ClickTab(*shown->dlg, 2);
-  Choices().Expect("noch nicht verfügbar", pile::choice::IDOK);
+  ModalScript script;
+  script.Expect("IDD_PILE_GEOM_ANKER", ModalScript::Key(Qt::Key_Escape));
   Click(page->ui.IDC_GEOM_TGF_ANCHOR);
+  EXPECT_EQ(script.StepsLeft(), 0);
   EXPECT_EQ(Data().updatePreview, 1);
   EXPECT_EQ(Data().setupLoadCombinations, 0);
 }

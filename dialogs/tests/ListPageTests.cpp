@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QTest>
 
+#include "ModalScript.h"
 #include "DialogTestSupport.h"
 #include "LKData.h"
 #include "LKDlg.h"
@@ -374,14 +375,19 @@ TEST_F(ListPageTest, TheButtonsOfTheLoadPage) {
   ClickTab(*shown->dlg, 4);
   const std::vector<LoadEntry> before = Loads();
   Data().m_LKData.actions.clear();
-  for (QWidget* button :
-       {static_cast<QWidget*>(loads->ui.IDC_LAST_TAKEOVER), static_cast<QWidget*>(loads->ui.IDC_LAST_PARTIAL),
-        static_cast<QWidget*>(loads->ui.IDC_LAST_ACTIONS)}) {
+  for (QWidget* button : {static_cast<QWidget*>(loads->ui.IDC_LAST_TAKEOVER),
+                          static_cast<QWidget*>(loads->ui.IDC_LAST_ACTIONS)}) {
     Choices().Expect("noch nicht verfügbar", pile::choice::IDOK);
     Click(button);
   }
   const auto& asked = Choices().Asked();
-  ASSERT_EQ(asked.size(), 3u);
+  ASSERT_EQ(asked.size(), 2u);
+  {
+    ModalScript script;
+    script.Expect("IDD_PILE_TEIL", ModalScript::Key(Qt::Key_Escape));
+    Click(loads->ui.IDC_LAST_PARTIAL);
+    EXPECT_EQ(script.StepsLeft(), 0);
+  }
   EXPECT_EQ(Loads().size(), before.size());
   // The cancelled definition of the actions leaves no default actions.
   EXPECT_TRUE(Data().m_LKData.actions.empty());

@@ -161,11 +161,7 @@ TEST_F(MainDlgTest, CancelledPlausibilityLeavesTheEngineerOnTheGeometry) {
 }
 
 TEST_F(MainDlgTest, HelpOpensTheFileAtTheTopicOfTheTab) {
-  const fs::path out = pile::test::TempBase() / "opened.txt";
-  const fs::path opener = pile::test::WriteFile(pile::test::TempBase() / "fake-open",
-                                                "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + out.string() + "'\n");
-  fs::permissions(opener, fs::perms::owner_all);
-  setenv("PILE_OPEN_COMMAND", opener.c_str(), 1);
+  pile::test::RecordingOpener opener;
   std::vector<std::string> logged;
   pile::choice::SetLogSink([&](const std::string& line) { logged.push_back(line); });
 
@@ -190,10 +186,10 @@ TEST_F(MainDlgTest, HelpOpensTheFileAtTheTopicOfTheTab) {
     EXPECT_NE(logged[0].find(std::string("Thema ") + topics[tab]), std::string::npos) << logged[0];
     EXPECT_NE(logged[0].find("pile.chm"), std::string::npos) << logged[0];
   }
-  for (int i = 0; i < 200 && !fs::exists(out); ++i) QTest::qWait(10);
-  EXPECT_NE(pile::test::ReadFile(out).find("/prog/pile.chm"), std::string::npos);
+  const std::vector<std::string> opened = opener.Opened(1);
+  ASSERT_FALSE(opened.empty());
+  EXPECT_NE(opened[0].find("/prog/pile.chm"), std::string::npos);
   pile::choice::SetLogSink(nullptr);
-  unsetenv("PILE_OPEN_COMMAND");
 }
 
 TEST_F(MainDlgTest, TabsByKeyboard) {

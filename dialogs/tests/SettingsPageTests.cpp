@@ -1,6 +1,7 @@
 // The settings page: the standard radios and their codes, the handlers of
 // its controls with their after-effects, which inputs the earth pressure,
 // the system and the variant leave open, and a number that is none.
+#include <map>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "ModalScript.h"
 #include "DialogTestSupport.h"
 #include "PileDlgWindow.h"
 #include "PileGeomDlg.h"
@@ -112,10 +114,13 @@ TEST_F(SettingsPageTest, EachControlRunsItsHandlerWithItsAfterEffects) {
       {"Verdichtungserddruck", [&] { Click(ui.IDC_STEU_VERDICHTUNG); }, 1, 1, [] { return true; }},
       {"Allgemeines", [&] { Click(ui.IDC_STEU_ALLGEMEIN); }, 0, 0, [] { return true; }},
   };
+  const std::map<std::string, QString> dialogs = {
+      {"Ausgabe", "IDD_PILE_AUSG"}, {"Verdichtungserddruck", "IDD_PILE_AUSG_VERD"}, {"Allgemeines", "IDD_DLG_ALLG"}};
   for (const auto& c : cases) {
-    if (std::string(c.what) == "Ausgabe" || std::string(c.what) == "Verdichtungserddruck" ||
-        std::string(c.what) == "Allgemeines")
-      Choices().Expect("noch nicht verfügbar", pile::choice::IDOK);
+    // Each option dialog is left with Escape.
+    ModalScript script;
+    if (auto form = dialogs.find(c.what); form != dialogs.end())
+      script.Expect(form->second, ModalScript::Key(Qt::Key_Escape));
     const int preview = d.updatePreview, combine = d.setupLoadCombinations;
     c.act();
     EXPECT_EQ(d.updatePreview - preview, c.preview) << c.what;

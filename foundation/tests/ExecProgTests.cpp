@@ -134,11 +134,21 @@ TEST(ExecProgTest, ShellOpenersUseTheConfiguredOpener) {
   const fs::path opener =
       WriteScript(pile::test::TempBase() / "fake-open", "printf '%s' \"$1\" >> \"" + out.string() + "\"");
   setenv("PILE_OPEN_COMMAND", opener.c_str(), 1);
+  std::vector<std::string> logged;
+  pile::choice::SetLogSink([&](const std::string& line) { logged.push_back(line); });
+  // Missing: logged, nothing opened.
+  ShellOpenInRootDir("doc\\Handbuch Teil 1.pdf");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("Handbuch Teil 1.pdf nicht gefunden"), std::string::npos) << logged[0];
+  pile::test::WriteFile(fs::path(GetProgramDir()) / "help" / "pile.chm", "Hilfe");
+  pile::test::WriteFile(fs::path(GetProgramRootDir()) / "doc" / "Handbuch Teil 1.pdf", "Handbuch");
   ShellOpenInProgramDir("help\\pile.chm");
   EXPECT_EQ(AwaitFile(out), GetProgramDir() + "/help/pile.chm");
   fs::remove(out);
   ShellOpenInRootDir("doc\\Handbuch Teil 1.pdf");
   EXPECT_EQ(AwaitFile(out), GetProgramRootDir() + "/doc/Handbuch Teil 1.pdf");
+  EXPECT_EQ(logged.size(), 1u);
+  pile::choice::SetLogSink(nullptr);
   unsetenv("PILE_OPEN_COMMAND");
   EXPECT_TRUE(Choices().Asked().empty());
 }

@@ -261,3 +261,36 @@ TEST(SuiteLayout, NoHeaderStripWithoutAsking) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog sets its grids up before its window is first shown.
+TEST(SuiteLayout, ColumnsOfAGridSetUpBeforeItsFirstShowFillItsFrame) {
+  auto window = MakeWindow(440, 300);
+  G& g = *AddGrid(window.get(), QRect(20, 40, 400, 200));
+  g.Setup(3, 2, 1, 0);
+  g.SetColWidthFactor(0, 3);
+  g.SetColWidthFactor(1, 1);
+  g.AdjustColumnWidths();
+  const int inside = g.contentsRect().width();
+  EXPECT_EQ(g.GetColumnWidth(0), (inside * 3 + 2) / 4);
+  EXPECT_EQ(g.GetColumnWidth(0) + g.GetColumnWidth(1), inside);
+}
+
+// The header strip stands in for the title row the grid hides.
+TEST(SuiteLayout, HeaderStripOverAHiddenTitleRowIsARowHigh) {
+  auto w = MakeWindow(440, 300);
+  G& g = *AddGrid(w.get(), QRect(20, 40, 400, 200));
+  g.SetHeaderStrip(true);
+  ShowActive(w.get());
+  g.Setup(4, 2, 1, 0);
+  g.SetColTitle(0, "Ankerangaben");
+  g.ShowRow(0, false);
+  g.AdjustColumnWidths();
+  const int h = g.GetRowHeight(1);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(g.GetHeaderGrid()->geometry(), QRect(g.x(), g.y() - (h + 1), g.width(), h + 1));
+  EXPECT_EQ(g.GetHeaderHeight(), h);
+}
+
+}  // namespace

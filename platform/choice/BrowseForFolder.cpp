@@ -1,9 +1,42 @@
 #include "BrowseForFolder.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
 #include "Choice.h"
 
-CBrowseForFolder::CBrowseForFolder(std::string title, std::string rootFolder)
-    : m_title(std::move(title)), m_root(std::move(rootFolder)) {}
+namespace pile::choice {
+namespace {
+
+constinit StringLookup g_lookup = nullptr;
+
+}  // namespace
+
+StringLookup SetStringLookup(StringLookup lookup) { return std::exchange(g_lookup, lookup); }
+
+bool LookupString(int id, std::string* text) {
+  if (id <= 0 || !g_lookup) return false;
+  return g_lookup(id, text);
+}
+
+}  // namespace pile::choice
+
+CBrowseForFolder::CBrowseForFolder(void* owner, std::string rootFolder, std::string title)
+    : m_pOwner(owner), m_title(std::move(title)), m_root(std::move(rootFolder)) {}
+
+CBrowseForFolder::CBrowseForFolder(void* owner, std::string rootFolder, int titleId)
+    : m_pOwner(owner), m_root(std::move(rootFolder)) {
+  SetTitle(titleId);
+}
+
+bool CBrowseForFolder::SetTitle(int titleId) {
+  std::string text;
+  if (!pile::choice::LookupString(titleId, &text)) return false;
+  m_title = std::move(text);
+  return true;
+}
 
 bool CBrowseForFolder::Browse() {
   auto chosen = pile::choice::ChooseFolder(m_title, m_root);
@@ -15,11 +48,28 @@ bool CBrowseForFolder::Browse() {
 namespace {
 
 std::string WithTrailingSeparator(std::string folder) {
-  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
   return folder;
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return WithTrailingSeparator(home && *home ? home : "/");
+}
+
+// The root the chooser can start at: an existing folder, else (after the
+// message) the home folder; an empty root stays empty (the whole tree).
+std::string UsableRoot(const std::string& root) {
+  if (root.empty()) return root;
+  std::error_code ec;
+  if (std::filesystem::is_directory(std::filesystem::path(root), ec)) return root;
+  pile::choice::MessageBox("Fehler beim Erzeugen der ItemIDList", "", pile::choice::MB_OK | pile::choice::MB_ICONERROR);
+  return HomeFolder();
 }
 
 }  // namespace
 
 CProjectBrowser::CProjectBrowser(const std::string& title, const std::string& rootFolder)
-    : CBrowseForFolder(title, WithTrailingSeparator(rootFolder)) {}
+    : CBrowseForFolder(nullptr, UsableRoot(WithTrailingSeparator(rootFolder)), title) {
+  m_nFlags = kProjectFlags;
+}

@@ -310,7 +310,7 @@ TEST(DlgBaseTest, EmbeddedDialogsIgnoreEndDialog) {
 }
 
 TEST(DlgBaseTest, StandInsSayTheyAreNotThereAndCancel) {
-  CDlgAllg dlg;
+  CDlgStandIn dlg("CLKDlg", nullptr);
   Choices().Expect("Dieser Dialog ist noch nicht verfügbar.", pile::choice::IDOK);
   EXPECT_EQ(dlg.DoModal(), pile::choice::IDCANCEL);
 }
@@ -554,15 +554,17 @@ TEST(QtChoiceTest, MessageBoxesAnswerWithTheirButtonsCodes) {
     script.Expect("MessageBox", Answer("Nein"))
         .Expect("MessageBox", ModalScript::Key(Qt::Key_Escape))
         .Expect("MessageBox", Answer("OK"))
-        .Expect("MessageBox", ModalScript::Key(Qt::Key_Escape));
+        .Expect("MessageBox", ModalScript::Key(Qt::Key_Escape))
+        .Expect("IDD_FOLDER", ModalScript::Key(Qt::Key_Escape));
     EXPECT_EQ(c::MessageBox("Speichern?", "Frage", c::MB_YESNOCANCEL | c::MB_ICONQUESTION), c::IDNO);
     EXPECT_EQ(c::MessageBox("Speichern?", "Frage", c::MB_YESNO), c::IDNO);
     EXPECT_EQ(c::MessageBox("Hinweis", "", c::MB_OK), c::IDOK);
     // A dialog without a window of its own shows its text, then answers as
     // a run without a user.
     EXPECT_EQ(c::AskDialog("CPileTeilDlg", "Teilsicherheitsbeiwerte", 3), 3);
+    // The folder chooser, cancelled.
+    EXPECT_FALSE(c::ChooseFolder("Ordner", "/tmp").has_value());
   }
-  EXPECT_FALSE(c::ChooseFolder("Ordner", "/tmp").has_value());
   ASSERT_EQ(logged.size(), 5u);
   EXPECT_NE(logged[0].find("Speichern?"), std::string::npos);
   EXPECT_NE(logged[0].find("-> 7"), std::string::npos);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "Choice.h"
 #include "TestSupport.h"
 
@@ -39,14 +42,61 @@ TEST(Choice, ScriptedAnswersReachTheCaller) {
 #include "BrowseForFolder.h"
 
 TEST(Choice, ProjectBrowserAsksWithTitleAndRoot) {
-  pile::test::Choices().Expect("Projekte", IDOK, "/home/u/Projekte");
-  CProjectBrowser browser("Wählen Sie bitte das Verzeichnis, unter dem Ihre Projekte abgelegt werden sollen", "/home/u");
-  EXPECT_EQ(browser.GetRootFolder(), "/home/u/");
+  const std::string home = (pile::test::TempBase() / "u").string();
+  std::filesystem::create_directories(home);
+  pile::test::Choices().Expect("Projekte", IDOK, home + "/Projekte");
+  CProjectBrowser browser("Wählen Sie bitte das Verzeichnis, unter dem Ihre Projekte abgelegt werden sollen", home);
+  EXPECT_EQ(browser.GetRootFolder(), home + "/");
+  EXPECT_EQ(browser.GetFlags(), CBrowseForFolder::kProjectFlags);
   ASSERT_TRUE(browser.Browse());
-  EXPECT_EQ(browser.GetSelectedFolder(), "/home/u/Projekte");
-  EXPECT_EQ(pile::test::Choices().Asked().back().folder, "/home/u/");
+  EXPECT_EQ(browser.GetSelectedFolder(), home + "/Projekte");
+  EXPECT_EQ(pile::test::Choices().Asked().back().folder, home + "/");
 
   pile::test::Choices().Expect("Projekte", IDCANCEL);
   EXPECT_FALSE(browser.Browse());
-  EXPECT_EQ(browser.GetSelectedFolder(), "/home/u/Projekte");
+  EXPECT_EQ(browser.GetSelectedFolder(), home + "/Projekte");
+}
+
+TEST(Choice, ProjectBrowserWithoutItsRootStartsAtHome) {
+  const std::string home = (pile::test::TempBase() / "home").string();
+  std::filesystem::create_directories(home);
+  const char* previous = std::getenv("HOME");
+  const std::string saved = previous ? previous : "";
+  setenv("HOME", home.c_str(), 1);
+  pile::test::Choices().Expect("Fehler beim Erzeugen der ItemIDList", IDOK);
+  CProjectBrowser browser("Projekte", (pile::test::TempBase() / "gibt es nicht").string());
+  EXPECT_EQ(browser.GetRootFolder(), home + "/");
+  // A file is no folder either.
+  pile::test::WriteFile(pile::test::TempBase() / "datei", "x");
+  pile::test::Choices().Expect("Fehler beim Erzeugen der ItemIDList", IDOK);
+  EXPECT_EQ(CProjectBrowser("Projekte", (pile::test::TempBase() / "datei").string()).GetRootFolder(), home + "/");
+  // The chooser starts at home.
+  pile::test::Choices().Expect("Projekte", IDCANCEL);
+  EXPECT_FALSE(browser.Browse());
+  EXPECT_EQ(pile::test::Choices().Asked().back().folder, home + "/");
+  if (previous) setenv("HOME", saved.c_str(), 1);
+}
+
+namespace {
+bool TestStrings(int id, std::string* text) {
+  if (id != 7) return false;
+  *text = "Projektverzeichnis";
+  return true;
+}
+}  // namespace
+
+TEST(Choice, TitlesByIdComeFromTheStringLookup) {
+  const pile::choice::StringLookup previous = pile::choice::SetStringLookup(&TestStrings);
+  CBrowseForFolder byId(nullptr, "/", 7);
+  EXPECT_EQ(byId.GetTitle(), "Projektverzeichnis");
+  CBrowseForFolder browser(nullptr, "/", std::string("Titel"));
+  for (int id : {0, -3, 8}) {
+    EXPECT_FALSE(browser.SetTitle(id)) << id;
+    EXPECT_EQ(browser.GetTitle(), "Titel");
+  }
+  EXPECT_TRUE(browser.SetTitle(7));
+  EXPECT_EQ(browser.GetTitle(), "Projektverzeichnis");
+  pile::choice::SetStringLookup(nullptr);
+  EXPECT_FALSE(CBrowseForFolder(nullptr, "/", std::string("Titel")).SetTitle(7));
+  pile::choice::SetStringLookup(previous);
 }
