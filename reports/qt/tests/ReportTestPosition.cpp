@@ -1,11 +1,20 @@
 #include "ReportTestPosition.h"
 
+#include <algorithm>
+
 #include "ProgDB.h"
 #include "TestSupport.h"
 
 namespace pile::test {
 
+void InstallReportTemplate() {
+  const std::filesystem::path target = ProgramRoot() / "Vorlagen" / "Freie Textvorlage.rtf";
+  if (std::filesystem::exists(target)) return;
+  WriteFile(target, ReadFile(SourceDir() / ".." / ".." / "resources" / "Vorlagen" / "Freie Textvorlage.rtf"));
+}
+
 ReportPosition::ReportPosition(const std::filesystem::path& file) {
+  InstallReportTemplate();
   m_strProgName = "PILE";
   m_strModuleName = "G2";
   if (!std::filesystem::exists(file)) WritePosition(file, {}, false);
@@ -62,5 +71,46 @@ void WritePosition(const std::filesystem::path& file, const std::vector<Export>&
 }
 
 std::string PicturePath(const std::string& name) { return std::string(PILE_BINARY_DIR) + "/" + name; }
+
+}  // namespace pile::test
+
+namespace pile::test {
+
+namespace {
+
+unsigned Walk(const CMenuCreator::Entries& level, const std::string& prefix, const std::string& pick,
+              std::vector<std::string>& lines) {
+  unsigned chosen = 0;
+  for (const auto& e : level) {
+    const std::string path = prefix.empty() ? e->strText : prefix + "\\" + e->strText;
+    if (!e->children.empty()) {
+      if (const unsigned id = Walk(e->children, path, pick, lines)) chosen = id;
+      continue;
+    }
+    if (e->nFlags & CMenuCreator::kSeparator) {
+      lines.push_back(prefix + "---");
+      continue;
+    }
+    lines.push_back(path + "=" + std::to_string(e->nID) + ((e->nFlags & CMenuCreator::kChecked) ? " [x]" : ""));
+    if (path == pick) chosen = e->nID;
+  }
+  return chosen;
+}
+
+}  // namespace
+
+MenuRecorder::MenuRecorder(std::string path) : pick(std::move(path)), m_previous(CMenuCreator::SetRunner(this)) {}
+
+MenuRecorder::~MenuRecorder() { CMenuCreator::SetRunner(m_previous); }
+
+unsigned MenuRecorder::Run(const CMenuCreator::Entries& topLevel, int, int, void*) {
+  ++calls;
+  lines.clear();
+  return Walk(topLevel, "", pick, lines);
+}
+
+bool MenuRecorder::Has(const std::string& line) const {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
 }  // namespace pile::test

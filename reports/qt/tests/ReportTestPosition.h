@@ -25,6 +25,9 @@ class ReportPosition : public CBaseData {
   int redraws = 0;
 };
 
+// The empty report template in the program tree.
+void InstallReportTemplate();
+
 // One exported value of a fixture position: the folder path below
 // "exports" ("" for none, "A\B" for nested folders), then the value.
 struct Export {
@@ -42,5 +45,29 @@ void WritePosition(const std::filesystem::path& file, const std::vector<Export>&
 
 // Where the tests write their pictures.
 std::string PicturePath(const std::string& name);
+
+}  // namespace pile::test
+
+#include "MenuCreator.h"
+
+namespace pile::test {
+
+// Answers every popup menu with the entry of a path (levels joined by
+// "\"; "" dismisses it) and records each menu as "path=id" lines, a
+// checked entry with " [x]", a separator as "path---".
+class MenuRecorder : public CMenuCreator::Runner {
+ public:
+  explicit MenuRecorder(std::string pick = {});
+  ~MenuRecorder() override;
+  unsigned Run(const CMenuCreator::Entries& topLevel, int x, int y, void* owner) override;
+  bool Has(const std::string& line) const;
+
+  std::string pick;
+  int calls = 0;
+  std::vector<std::string> lines;
+
+ private:
+  CMenuCreator::Runner* m_previous;
+};
 
 }  // namespace pile::test

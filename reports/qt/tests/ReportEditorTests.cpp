@@ -1,0 +1,338 @@
+// The report editor window: transfer of the text, the bars and boxes that
+// follow the caret's format, the keys, the context and insert menus, the
+// calculation with its load take-over, the take-over protocol, the
+// formula overview and the input values.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Choice.h"
+#include "Folders.h"
+#include "DlgVarDef.h"
+#include "EditorStandIns.h"
+#include "FormulaDlg.h"
+#include "ModalScript.h"
+#include "ReportTestPosition.h"
+#include "Settings.h"
+#include "TestSupport.h"
+#include "VarDefGrid.h"
+#include "ValueImport.h"
+#include "eTXTSubData.h"
+#include "eTXTSubDlg.h"
+#include "etxt_ids.h"
+#include "framework_ids.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pile::test;
+
+const std::string kHead =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"
+    "{\\colortbl ;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}\\pard\\f0\\fs20 ";
+
+// An editor on a position of a project, shown at 1000 x 700.
+struct Editor {
+  explicit Editor(const std::string& body = {}) : pos(TempBase() / "Projekt" / "Haus.kvx") {
+    RegisterTestModule();
+    if (!body.empty()) SetReport(body);
+    dlg = new CeTXTSubDlg;
+    dlg->SetData(&pos);
+    dlg->Create(IDD_ETXT_SUBDLG, &host);
+    host.resize(1000, 700);
+    dlg->setGeometry(0, 0, 1000, 700);
+    host.show();
+    dlg->show();
+    dlg->TransferData(false);
+  }
+  void SetReport(const std::string& body) {
+    const std::string text = kHead + body + "}";
+    pos.m_eTxtData.GetRtfBuffer().RemoveAll();
+    pos.m_eTxtData.GetRtfBuffer().AddBlock(text.data(), static_cast<int>(text.size()));
+  }
+  std::string Text() { return dlg->Control()->GetText(); }
+  std::string Rtf() {
+    CRtfBuffer b;
+    dlg->Control()->GetRtf(b, false);
+    return std::string(b.Text(0));
+  }
+  CeTXTRichEditCtrl* Ctrl() { return dlg->Control(); }
+
+  ReportPosition pos;
+  QWidget host;
+  CeTXTSubDlg* dlg = nullptr;
+};
+
+CImportData::ImpVal Value(const std::string& path, const std::string& name, double v, const std::string& unit) {
+  CImportData::ImpVal value;
+  value.varPath = path;
+  value.varName = name;
+  value.value = v;
+  value.unit = unit;
+  return value;
+}
+
+TEST(ReportEditorTest, EmptyFlagFollowsTheText) {
+  Editor e;
+  e.dlg->TransferData(true);
+  EXPECT_EQ(e.pos.m_eTxtData.IsEmpty(), 1);
+  e.Ctrl()->SetSelection(0, 0);
+  e.Ctrl()->ReplaceSelection("x");
+  e.dlg->TransferData(true);
+  EXPECT_EQ(e.pos.m_eTxtData.IsEmpty(), 0);
+}
+
+TEST(ReportEditorTest, CalculateDocumentFillsTheResults) {
+  Editor e("$FC2$a = 2.50 [m]$FC0$\\par $FC2$b = a*2 = 0.00 [m]$FC0$\\par ");
+  EXPECT_NE(e.Text().find("b = a*2 = 5.00 [m]"), std::string::npos) << e.Text();
+  // The report's results are variables of the position.
+  ASSERT_NE(e.pos.m_Parser.FindVariable("b"), nullptr);
+  EXPECT_DOUBLE_EQ(e.pos.m_Parser.FindVariable("b")->value, 5.0);
+}
+
+TEST(ReportEditorTest, ToolbarFollowsTheSelection) {
+  Editor e("plain {\\b fett} {\\fs40 gross}\\par \\qc Mitte\\par ");
+  struct Case {
+    long start, end;
+    bool bold;
+    const char* height;
+    int alignment;
+  } cases[] = {
+      {6, 10, true, "10", 0},   // "fett"
+      {0, 5, false, "10", 0},   // "plain"
+      {3, 8, false, "10", 0},   // mixed bold: the button keeps its state (off)
+      {6, 10, true, "10", 0},
+      {3, 8, true, "10", 0},    // mixed again: stays on
+      {8, 14, true, "", 0},     // mixed heights: the box is empty
+      {17, 19, false, "10", 1}, // centred paragraph
+  };
+  for (const Case& c : cases) {
+    e.Ctrl()->SetSelection(c.start, c.end);
+    e.dlg->UpdateToolbarState();
+    EXPECT_EQ(e.dlg->Action(ID_ETXT_BOLD)->isChecked(), c.bold) << c.start << "-" << c.end;
+    EXPECT_EQ(e.dlg->HeightBox()->currentText().toStdString(), c.height) << c.start << "-" << c.end;
+    EXPECT_EQ(e.dlg->m_nAlignment, c.alignment) << c.start << "-" << c.end;
+    EXPECT_EQ(e.dlg->Action(ID_ETXT_CENTER)->isChecked(), c.alignment == 1);
+  }
+}
+
+TEST(ReportEditorTest, ZoomSettingReadAndStored) {
+  const struct {
+    int stored;
+    int shown;
+  } cases[] = {{12, 12}, {25, 9}, {-1, 9}, {0, 0}};
+  for (const auto& c : cases) {
+    g_RegSettings().SetInt("eTXT", "iZoom", c.stored);
+    Editor e;
+    EXPECT_EQ(e.dlg->ZoomBox()->currentIndex(), c.shown) << c.stored;
+    e.dlg->ZoomBox()->setCurrentIndex(3);
+    e.dlg->TransferData(true);
+    int stored = -5;
+    g_RegSettings().GetInt("eTXT", "iZoom", &stored, -5);
+    EXPECT_EQ(stored, 3);
+  }
+}
+
+TEST(ReportEditorTest, AltDigitsSetTheParagraphStyle) {
+  Editor e("Titel\\par ");
+  e.Ctrl()->setFocus();
+  e.Ctrl()->SetSelection(1, 1);
+  QTest::keyClick(e.Ctrl(), Qt::Key_2, Qt::AltModifier);
+  e.dlg->UpdateToolbarState();
+  EXPECT_EQ(e.dlg->m_nStyle, 2);
+  EXPECT_EQ(e.dlg->StyleBox()->currentIndex(), 2);
+  QTest::keyClick(e.Ctrl(), Qt::Key_0, Qt::AltModifier);
+  e.dlg->UpdateToolbarState();
+  EXPECT_EQ(e.dlg->m_nStyle, 0);
+}
+
+TEST(ReportEditorTest, OutdentStopsAtZero) {
+  Editor e("\\li300 eingerueckt\\par ");
+  e.Ctrl()->SetSelection(2, 2);
+  e.dlg->UpdateToolbarState();
+  EXPECT_EQ(e.dlg->m_nStartIndent, 300);
+  e.dlg->OnCommand(ID_ETXT_OUTDENT);
+  e.dlg->UpdateToolbarState();
+  EXPECT_EQ(e.dlg->m_nStartIndent, 0);
+}
+
+TEST(ReportEditorTest, ConvertedReportKeepsTheClipboard) {
+  QApplication::clipboard()->setText(QStringLiteral("Meine Zwischenablage"));
+  ReportPosition probe(TempBase() / "Projekt" / "Haus.kvx");
+  Editor e;
+  e.SetReport("Umgewandelt\\par ");
+  e.pos.m_eTxtData.SetConverted(1);
+  e.dlg->TransferData(false);
+  EXPECT_EQ(e.pos.m_eTxtData.IsConverted(), 0);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Meine Zwischenablage");
+  EXPECT_NE(e.Text().find("Umgewandelt"), std::string::npos);
+}
+
+TEST(ReportEditorTest, RegistersWithTheReportAndLeavesIt) {
+  ReportPosition pos(TempBase() / "Projekt" / "Haus.kvx");
+  {
+    CeTXTSubDlg dlg;
+    dlg.SetData(&pos);
+    EXPECT_EQ(pos.m_eTxtData.GetEditorWindow(), &dlg);
+    EXPECT_EQ(pos.m_eTxtData.GetConvertRequest(), 1);
+  }
+  EXPECT_EQ(pos.m_eTxtData.GetEditorWindow(), nullptr);
+  EXPECT_EQ(pos.m_eTxtData.GetConvertRequest(), 0);
+}
+
+TEST(ReportEditorTest, ContextMenuWithAndWithoutVariables) {
+  Editor e("Text\\par ");
+  {
+    MenuRecorder menu;
+    e.dlg->ShowContextMenu(10, 10);
+    EXPECT_TRUE(menu.Has("Wertübernahme\\Einzelwert direkt übernehmen=400"));
+    EXPECT_FALSE(menu.Has("Wertübernahme---"));
+    EXPECT_TRUE(menu.Has("Formatvorlage\\Standard=200 [x]"));
+    EXPECT_TRUE(menu.Has("Texthöhe\\10=214 [x]"));
+    EXPECT_TRUE(menu.Has("Einfügen \\Dokument\\Bibliothek=332"));
+    EXPECT_TRUE(menu.Has("Einfügen=101"));
+  }
+  e.pos.m_Parser.SetVariable("Lasten\\qk", "Nutzlast", "kN/m²", 2.5);
+  {
+    MenuRecorder menu;
+    e.dlg->ShowContextMenu(10, 10);
+    EXPECT_TRUE(menu.Has("Wertübernahme---"));
+    std::string variable;
+    for (const std::string& line : menu.lines)
+      if (line.find("=410") != std::string::npos) variable = line.substr(0, line.rfind('='));
+    ASSERT_FALSE(variable.empty());
+    menu.pick = variable;
+    e.Ctrl()->SetSelection(0, 0);
+    e.dlg->ShowContextMenu(10, 10);
+    EXPECT_EQ(e.Text().substr(0, 2), "qk");
+  }
+  // A right press on a bar opens the same menu.
+  MenuRecorder menu;
+  QTest::mousePress(e.dlg->SecondBar(), Qt::RightButton, {}, QPoint(300, 5));
+  EXPECT_EQ(menu.calls, 1);
+  EXPECT_TRUE(menu.Has("Wertübernahme\\Einzelwert direkt übernehmen=400"));
+  // The check marks follow the caret's format.
+  e.Ctrl()->SetSelection(0, 4);
+  e.dlg->OnCommand(ID_ETXT_BOLD);  // the button is not checked: bold off
+  MenuRecorder bold("Formatierung\\Fett");
+  e.dlg->ShowContextMenu(10, 10);
+  e.dlg->UpdateToolbarState();
+  EXPECT_EQ(e.dlg->m_bBold, 1);
+}
+
+TEST(ReportEditorTest, TakeOverProtocolSettings) {
+  struct Case {
+    int hide, command;
+    bool open, hiddenCommand, plainCommand;
+  } cases[] = {{0, 0, false, false, false}, {1, 0, true, false, false}, {0, 1, false, true, false},
+               {1, 1, true, false, true}};
+  for (const Case& c : cases) {
+    g_RegSettings().SetInt("eTXT", "ltHide", c.hide);
+    g_RegSettings().SetInt("eTXT", "ltCmd", c.command);
+    Editor e("\\par ");
+    pile::reports::AddImportedValue(e.pos.GetReportVarDef(), Value("Wand\\Lager\\Müller", "Wand_A", 3.0, "kN/m²"));
+    e.Ctrl()->SetSelection(0, 0);
+    e.dlg->InsertTakeOverProtocol();
+    const std::string text = e.Text();
+    const std::string rtf = e.Rtf();
+    EXPECT_NE(text.find("Wand - Lager - Müller"), std::string::npos) << text;
+    EXPECT_NE(text.find("[kN/m²]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("/*") != std::string::npos, c.open) << c.hide << c.command;
+    EXPECT_EQ(text.find("*/") != std::string::npos, c.open);
+    const bool hasCommand = text.find("$C_LT(\"Wand\\Lager\\Müller\",\"Wand_A\")") != std::string::npos;
+    EXPECT_EQ(hasCommand, c.hiddenCommand || c.plainCommand) << text;
+    // In the RTF the command's backslashes are doubled.
+    if (hasCommand) {
+      EXPECT_NE(rtf.find("Wand\\\\Lager\\\\M"), std::string::npos) << rtf;
+    }
+  }
+}
+
+TEST(ReportEditorTest, TakeOverProtocolWithoutValuesOnlyTellsSo) {
+  g_RegSettings().SetInt("eTXT", "ltHide", 1);
+  Editor e("Text\\par ");
+  const std::string before = e.Text();
+  Choices().Expect("keine Lastübernahmen", pile::choice::IDOK);
+  e.dlg->InsertTakeOverProtocol();
+  EXPECT_EQ(e.Text(), before);
+}
+
+TEST(ReportEditorTest, LoadTakeOverCommands) {
+  RegisterTestModule();
+  WritePosition(TempBase() / "Projekt" / "Wand.kvx", {{"", "Moment", "Mmax", "kNm", 12.5}});
+  Editor e;
+  CVarDef& varDef = e.pos.GetReportVarDef();
+  // A value that was taken over before keeps its value when the source
+  // no longer has it.
+  pile::reports::AddImportedValue(varDef, Value("Wand\\Weg", "alt", 7.0, "m"));
+  Choices().Expect("nicht gefunden", pile::choice::IDOK);
+  e.dlg->TakeOverCommandValues({"lt|Wand\\Moment|M1", "LT|Wand\\Moment", "LT|Wand\\Moment|M2|x",
+                                "XX|Wand\\Moment|M3", " LT | Wand\\Weg | alt ", "LT|Fehlt\\Moment|M4"});
+  std::vector<CImportData::ImpVal> values;
+  varDef.GetImportedValues(values);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0].varName, "alt");
+  EXPECT_DOUBLE_EQ(values[0].value, 7.0);
+  EXPECT_EQ(values[1].varName, "M1");
+  EXPECT_DOUBLE_EQ(values[1].value, 12.5);
+  const auto& asked = Choices().Asked();
+  ASSERT_EQ(asked.size(), 1u);  // both failures in one box
+  EXPECT_NE(asked[0].text.find("Fehlt.kvx"), std::string::npos);
+  EXPECT_NE(asked[0].text.find("Weg"), std::string::npos);
+}
+
+TEST(ReportEditorTest, PageBreakAndInsertMenu) {
+  Editor e("\\par ");
+  e.Ctrl()->setFocus();
+  e.Ctrl()->SetSelection(0, 0);
+  QTest::keyClick(e.Ctrl(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(e.Text().substr(0, 15), "[Seitenumbruch]");
+  MenuRecorder menu("Seitenumbruch");
+  e.Ctrl()->SetSelection(0, 0);
+  e.dlg->ShowInsertMenu(0, 0);
+  EXPECT_TRUE(menu.Has("Dokument\\Anwendervorlage=331"));
+  EXPECT_EQ(e.Text().substr(0, 30), "[Seitenumbruch][Seitenumbruch]");
+}
+
+TEST(ReportEditorTest, HelpKeyOpensTheEditorHelp) {
+  Editor e;
+  pile::test::RecordingOpener opener;
+  WriteFile(fs::path(GetProgramDir()) / "kv-etxt.chm", "x");
+  e.Ctrl()->setFocus();
+  QTest::keyClick(e.Ctrl(), Qt::Key_F1);
+  const auto opened = opener.Opened(1);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("kv-etxt.chm"), std::string::npos);
+}
+
+TEST(ReportEditorTest, AutoTextAndTextFiles) {
+  const fs::path file = ProgramRoot() / "Vorlagen" / "autoText.dat";
+  fs::create_directories(file.parent_path());
+  const TD_HANDLE doc = TREEDOC_CreateDoc("");
+  const TD_HANDLE cat = TREEDOC_AddChildElement(TREEDOC_GetRootElement(doc), "cat");
+  TREEDOC_SetString(cat, "sCat", "Gruß");
+  const TD_HANDLE item = TREEDOC_AddChildElement(cat, "item");
+  TREEDOC_SetString(item, "title", "Ende");
+  TREEDOC_SetString(item, "text", "Mit freundlichen Grüßen");
+  TREEDOC_SaveDocAs(doc, file.c_str());
+  TREEDOC_CloseDoc(doc);
+  Editor e;
+  std::vector<std::string> paths;
+  EXPECT_EQ(e.dlg->GetAutoTextMenu(paths), 0);
+  EXPECT_EQ(paths, (std::vector<std::string>{"Einfügen \\AutoText\\Gruß\\Ende"}));
+  EXPECT_EQ(e.dlg->GetAutoText(paths[0]), "Mit freundlichen Grüßen");
+  EXPECT_EQ(e.dlg->GetAutoText("x\\Gruß\\Anfang"), "");
+
+  const fs::path text = TempBase() / "t.txt";
+  EXPECT_TRUE(pile::reports::WriteTextFile(text.string(), "eins"));
+  EXPECT_TRUE(pile::reports::WriteTextFile(text.string(), "zwei"));
+  EXPECT_EQ(ReadFile(text), "zwei");
+  EXPECT_FALSE(pile::reports::WriteTextFile((TempBase() / "fehlt" / "t.txt").string(), "x"));
+}
+
+}  // namespace
