@@ -182,6 +182,9 @@ int CVarDefGrid::TransferData(bool bSave) {
   if (bSave) {
     const int rows = GetRowCount();
     const int count = RowKind(rows - 1) >= 0 ? rows - 1 : rows - 2;
+    const auto unit = [this](int row) {
+      return GetCellType(row, 4) == ctCombo ? GetComboText(row, 4) : GetCellText(row, 4);
+    };
     varDef.SetEntryCount(count);
     for (int i = 0; i < count; ++i) {
       const int row = i + 1;
@@ -194,19 +197,19 @@ int CVarDefGrid::TransferData(bool bSave) {
       };
       if (auto* v = dynamic_cast<CVarDef::CVarDefVariable*>(e)) {
         v->desc = GetCellText(row, 1), v->varName = GetCellText(row, 2), value(v->val);
-        v->unit = GetCellText(row, 4), v->bExported = GetCheck(row, 5);
+        v->unit = unit(row), v->bExported = GetCheck(row, 5);
       } else if (auto* h = dynamic_cast<CVarDef::CVarDefHeader*>(e)) {
         h->title = GetCellText(row, 1);
       } else if (auto* t = dynamic_cast<CVarDef::CVarDefText*>(e)) {
         t->text = GetCellText(row, 1);
       } else if (auto* f = dynamic_cast<CVarDef::CVarDefFormula*>(e)) {
-        f->desc = GetCellText(row, 1), value(f->val), f->unit = GetCellText(row, 4);
+        f->desc = GetCellText(row, 1), value(f->val), f->unit = unit(row);
       } else if (auto* p = dynamic_cast<CVarDef::CVarDefPicture*>(e)) {
         if (p->type == CVarDef::kPicture) p->fileName = GetCellText(row, 1);
         p->dWidth = GetDouble(row, 3), p->dHeight = GetDouble(row, 4);
       } else if (auto* s = dynamic_cast<CVarDef::CVarDefTableSum*>(e)) {
         s->desc = GetCellText(row, 1), s->varName = GetCellText(row, 2), s->val = GetDouble(row, 3);
-        s->unit = GetCellText(row, 4), s->bExported = GetCheck(row, 5);
+        s->unit = unit(row), s->bExported = GetCheck(row, 5);
       }
     }
     varDef.Calculate();
@@ -215,6 +218,9 @@ int CVarDefGrid::TransferData(bool bSave) {
   }
 
   const int count = varDef.GetCount();
+  const auto setUnit = [this](int row, const std::string& unit) {
+    GetCellType(row, 4) == ctCombo ? (void)SetComboText(row, 4, unit) : (void)SetCellText(row, 4, unit);
+  };
   SetFilling(true);
   SetRows(1);
   SetRows(count + 2);
@@ -227,13 +233,13 @@ int CVarDefGrid::TransferData(bool bSave) {
     FormatRow(row, e->type);
     if (auto* v = dynamic_cast<CVarDef::CVarDefVariable*>(e)) {
       SetCellText(row, 1, v->desc), SetCellText(row, 2, v->varName), SetCDouble(row, 3, v->val);
-      SetCellText(row, 4, v->unit), SetCheck(row, 5, v->bExported);
+      setUnit(row, v->unit), SetCheck(row, 5, v->bExported);
     } else if (auto* h = dynamic_cast<CVarDef::CVarDefHeader*>(e)) {
       SetCellText(row, 1, h->title);
     } else if (auto* t = dynamic_cast<CVarDef::CVarDefText*>(e)) {
       SetCellText(row, 1, t->text);
     } else if (auto* f = dynamic_cast<CVarDef::CVarDefFormula*>(e)) {
-      SetCellText(row, 1, f->desc), SetCDouble(row, 3, f->val), SetCellText(row, 4, f->unit);
+      SetCellText(row, 1, f->desc), SetCDouble(row, 3, f->val), setUnit(row, f->unit);
     } else if (auto* p = dynamic_cast<CVarDef::CVarDefPicture*>(e)) {
       if (p->type == CVarDef::kPicture) SetCellText(row, 1, p->fileName);
       SetDouble(row, 3, p->dWidth), SetDouble(row, 4, p->dHeight);
@@ -242,7 +248,7 @@ int CVarDefGrid::TransferData(bool bSave) {
       SetDouble(row, 3, iv->impVal.value), SetCellText(row, 4, iv->impVal.unit);
     } else if (auto* s = dynamic_cast<CVarDef::CVarDefTableSum*>(e)) {
       SetCellText(row, 1, s->desc), SetCellText(row, 2, s->varName), SetDouble(row, 3, s->val);
-      SetCellText(row, 4, s->unit), SetCheck(row, 5, s->bExported);
+      setUnit(row, s->unit), SetCheck(row, 5, s->bExported);
     }
   }
   SetFilling(false);
