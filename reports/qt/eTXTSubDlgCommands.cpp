@@ -357,9 +357,13 @@ void CeTXTSubDlg::ApplyInputParameters(int always, CeTXTSubData* report) {
   std::vector<CeTXTRichEditRtf::CFormula> formulas;
   CeTXTRichEditRtf::ParseFormulas(report->GetRtfBuffer(), formulas, colour);
   for (auto& f : formulas) f.Classify();
-  // A report read for import belongs to no position: a parser of its own.
+  // A table of its own that sees the position's variables: the value of
+  // the last calculation, still in the position's parser, is replaced
+  // without the report marking the line as overwritten. A report read for
+  // import belongs to no position and sees nothing else.
   CTEVOParser own;
-  CTEVOParser* parser = report->GetOwner() ? &report->GetOwner()->GetReportParser() : &own;
+  if (report->GetOwner()) own.SetParent(&report->GetOwner()->GetReportParser());
+  CTEVOParser* parser = &own;
   const MACRO_SESSION session = m_pReport ? m_pReport->GetMacroSession() : report->GetMacroSession();
   for (const CeTXTSubData::CVariableDef& input : report->m_InputValues)
     for (std::size_t i = 0; i < formulas.size(); ++i) {
