@@ -250,7 +250,10 @@ void CeTXTSubDlg::ShowContextMenu(int x, int y) {
   if (!texts.empty()) menu.AddEntry(valueMenu + "\\----", 0, true, false);
   for (std::size_t i = 0; i < texts.size(); ++i) {
     std::string text = texts[i];
-    if (const std::size_t slash = text.find('/'); slash != std::string::npos) text[slash] = '\\';
+    // The first "/" of the group part opens one more level; one in the
+    // unit after the tab ("kN/m²") stays.
+    if (const std::size_t slash = text.find('/'); slash != std::string::npos && slash < text.find('\t'))
+      text[slash] = '\\';
     menu.AddEntry(valueMenu + "\\" + text, kVariable + static_cast<unsigned>(i), false, false);
   }
 

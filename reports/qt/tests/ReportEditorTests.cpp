@@ -202,6 +202,10 @@ TEST(ReportEditorTest, ContextMenuWithAndWithoutVariables) {
     MenuRecorder menu;
     e.dlg->ShowContextMenu(10, 10);
     EXPECT_TRUE(menu.Has("Wertübernahme---"));
+    // A unit with "/" stays in its entry.
+    EXPECT_TRUE(std::any_of(menu.lines.begin(), menu.lines.end(), [](const std::string& line) {
+      return line.find("kN/m²)=410") != std::string::npos;
+    }));
     std::string variable;
     for (const std::string& line : menu.lines)
       if (line.find("=410") != std::string::npos) variable = line.substr(0, line.rfind('='));
@@ -333,6 +337,83 @@ TEST(ReportEditorTest, AutoTextAndTextFiles) {
   EXPECT_TRUE(pile::reports::WriteTextFile(text.string(), "zwei"));
   EXPECT_EQ(ReadFile(text), "zwei");
   EXPECT_FALSE(pile::reports::WriteTextFile((TempBase() / "fehlt" / "t.txt").string(), "x"));
+}
+
+}  // namespace
+
+#include <QMenu>
+#include <QPainter>
+
+#include "MenuRunner.h"
+
+namespace {
+
+// Shows the menu and its "Wertübernahme" level side by side in a picture.
+class PictureRunner : public CMenuCreator::Runner {
+ public:
+  explicit PictureRunner(std::string png) : m_png(std::move(png)), m_previous(CMenuCreator::SetRunner(this)) {}
+  ~PictureRunner() override { CMenuCreator::SetRunner(m_previous); }
+  unsigned Run(const CMenuCreator::Entries& topLevel, int, int, void*) override {
+    QMenu menu;
+    pile::grid::FillMenu(menu, topLevel);
+    menu.popup(QPoint(0, 0));
+    QMenu* values = nullptr;
+    for (QAction* a : menu.actions())
+      if (a->menu() && a->text().startsWith(QString::fromUtf8("Wertübernahme"))) values = a->menu();
+    if (!values) return 0;
+    values->popup(QPoint(menu.width(), 0));
+    QMenu* group = nullptr;
+    for (QAction* a : values->actions())
+      if (a->menu()) group = a->menu();
+    if (group) group->popup(QPoint(menu.width() + values->width(), 0));
+    const QPixmap a = menu.grab(), b = values->grab(), c = group ? group->grab() : QPixmap();
+    QImage image(a.width() + b.width() + c.width(), std::max({a.height(), b.height(), c.height()}),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, a);
+    painter.drawPixmap(a.width(), 0, b);
+    if (group) painter.drawPixmap(a.width() + b.width(), 0, c);
+    painter.end();
+    saved = image.save(QString::fromStdString(m_png));
+    if (group) group->hide();
+    values->hide();
+    menu.hide();
+    return 0;
+  }
+  bool saved = false;
+
+ private:
+  std::string m_png;
+  CMenuCreator::Runner* m_previous;
+};
+
+TEST(ReportEditorTest, Pictures) {
+  Editor e(
+      "Nachweis der Wand\\par "
+      "$FC2$a = 2.50 [m]$FC0$\\par "
+      "$FC2$b = a*2 = 0.00 [m]$FC0$\\par "
+      "$FC2$c = x*2 = 0.00 [m]$FC0$\\par "
+      "Winkel {\\f1 a}, {\\f1 b} und {\\f1 g} der Gleitfuge\\par \\par ");
+  e.Ctrl()->SetSelection(1, 1);
+  e.dlg->OnCommand(ID_ETXT_STYLE0 + 1);
+  const std::string text = e.Text();
+  e.Ctrl()->SetSelection(static_cast<long>(QString::fromStdString(text).size()) - 1, -1);
+  static constexpr int kWidths[] = {2835, 1500, 1500};
+  e.Ctrl()->InsertTable(2, 3, kWidths, {"Lastfall", "H [kN]", "V [kN]", "LF 1", "12.50", "30.00"});
+  e.dlg->CalculateDocument();
+  // The caret in the first formula line: the bars show its format.
+  e.Ctrl()->SetSelection(20, 21);
+  e.dlg->UpdateToolbarState();
+  EXPECT_TRUE(e.dlg->Action(ID_ETXT_FORMULA)->isChecked());
+  QApplication::processEvents();
+  EXPECT_TRUE(e.dlg->grab().save(QString::fromStdString(PicturePath("report_editor.png"))));
+
+  e.pos.m_Parser.SetVariable("Lasten\\qk", "Nutzlast", "kN/m²", 2.5);
+  e.pos.m_Parser.SetVariable("Geometrie\\h", "Wandhöhe", "m", 6.0);
+  PictureRunner runner(PicturePath("report_editor_menu.png"));
+  e.dlg->ShowContextMenu(0, 0);
+  EXPECT_TRUE(runner.saved);
 }
 
 }  // namespace
