@@ -366,8 +366,10 @@ TEST_F(ListPageTest, EveryLoadOffersTheTakeOverOfItsValues) {
   }
   EXPECT_EQ(offered, 1);
   // The take-over dialog cancelled: the value stays.
-  Choices().Expect("noch nicht verfügbar", pile::choice::IDOK);
+  ModalScript script;
+  script.Expect("IDD_DLG_SIMPLE_IMPORTVAL", ModalScript::Key(Qt::Key_Escape));
   grid.OnMenuCommand(1, 4, CPileLastGrid01::kTakeOverValue);
+  EXPECT_EQ(script.StepsLeft(), 0);
   EXPECT_EQ(Loads()[0].v.GetValue(), 10.0);
 }
 
@@ -375,13 +377,16 @@ TEST_F(ListPageTest, TheButtonsOfTheLoadPage) {
   ClickTab(*shown->dlg, 4);
   const std::vector<LoadEntry> before = Loads();
   Data().m_LKData.actions.clear();
-  for (QWidget* button : {static_cast<QWidget*>(loads->ui.IDC_LAST_TAKEOVER),
-                          static_cast<QWidget*>(loads->ui.IDC_LAST_ACTIONS)}) {
-    Choices().Expect("noch nicht verfügbar", pile::choice::IDOK);
-    Click(button);
+  {
+    ModalScript script;
+    script.Expect("IDD_DLG_IMPORTVAL", ModalScript::Key(Qt::Key_Escape));
+    Click(loads->ui.IDC_LAST_TAKEOVER);
+    EXPECT_EQ(script.StepsLeft(), 0);
   }
+  Choices().Expect("noch nicht verfügbar", pile::choice::IDOK);
+  Click(loads->ui.IDC_LAST_ACTIONS);
   const auto& asked = Choices().Asked();
-  ASSERT_EQ(asked.size(), 2u);
+  ASSERT_EQ(asked.size(), 1u);
   {
     ModalScript script;
     script.Expect("IDD_PILE_TEIL", ModalScript::Key(Qt::Key_Escape));

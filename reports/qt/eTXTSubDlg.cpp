@@ -127,7 +127,8 @@ bool CeTXTSubDlg::OnInitDialog() {
   m_pCtrl->setProperty("ctrlId", IDC_ETXT_RICHEDIT);
   m_pCtrl->setGeometry(100, 100, 100, 100);
   m_pCtrl->SetOwner(this);
-  m_pCtrl->LoadDefaultTemplate();
+  // The text, or the empty template, comes with the first TransferData:
+  // a page that never shows the editor reads no template.
   BuildBars();
   // A right press anywhere in the window opens the editor's menu.
   const std::vector<QWidget*> watched{m_pBar1,      m_pBar2,     m_pStyleBox, m_pHeightBox,
