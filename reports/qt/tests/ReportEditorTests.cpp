@@ -417,3 +417,104 @@ TEST(ReportEditorTest, Pictures) {
 }
 
 }  // namespace
+
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Keys for the popup menu that is about to open.
+void KeysToNextPopup(std::vector<int> keys) {
+  QTimer::singleShot(50, [keys] {
+    // Each key to the popup open at that moment (a sub-menu opens on Right).
+    for (int key : keys)
+      if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, static_cast<Qt::Key>(key));
+    // A menu left open would block the test.
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+}
+
+TEST(ReportEditorTest, KeyboardOnlyEditing) {
+  ReportPosition pos(TempBase() / "Projekt" / "Haus.kvx");
+  QMainWindow window;
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  auto* dlg = new CeTXTSubDlg;
+  dlg->SetData(&pos);
+  dlg->Create(IDD_ETXT_SUBDLG, central);
+  layout->addWidget(dlg);
+  auto* save = new QPushButton(QStringLiteral("&Speichern"));
+  int saved = 0;
+  QObject::connect(save, &QPushButton::clicked, [&saved] { ++saved; });
+  layout->addWidget(save);
+  window.setCentralWidget(central);
+  window.resize(1000, 700);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  dlg->TransferData(false);
+  CeTXTRichEditCtrl* c = dlg->Control();
+  c->setFocus();
+  QTest::keyClick(c, Qt::Key_1, Qt::AltModifier);
+  QTest::keyClicks(c, "Nachweis");
+  QTest::keyClick(c, Qt::Key_Return);
+  QTest::keyClick(c, Qt::Key_0, Qt::AltModifier);
+  QTest::keyClicks(c, "a = 2.50 [m]");
+  QTest::keyClick(c, Qt::Key_Return);
+  QTest::keyClicks(c, "b = a*2 = 0.00 [m]");
+  QTest::keyClick(c, Qt::Key_Return);
+  for (int line = 0; line < 2; ++line) {
+    if (line == 0) {
+      QTest::keyClick(c, Qt::Key_Up);
+      QTest::keyClick(c, Qt::Key_Up);
+    } else {
+      QTest::keyClick(c, Qt::Key_Down);
+    }
+    QTest::keyClick(c, Qt::Key_Home);
+    QTest::keyClick(c, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(c, Qt::Key_F9);
+  }
+  QTest::keyClick(c, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(c, Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyClick(c, Qt::Key_F5);
+  const std::string text = c->GetText();
+  EXPECT_NE(text.find("b = a*2 = 5.00 [m]"), std::string::npos) << text;
+  EXPECT_NE(text.find("[Seitenumbruch]"), std::string::npos) << text;
+  EXPECT_LT(text.find("b = a*2 = 5.00 [m]"), text.find("[Seitenumbruch]"));
+  // The formats of the tool tips' keys belong to the control.
+  QTest::keyClick(c, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(c, Qt::Key_F, Qt::ControlModifier);
+  dlg->UpdateToolbarState();
+  EXPECT_TRUE(dlg->Action(ID_ETXT_BOLD)->isChecked());
+  // The menu key opens the context menu at the caret; arrows and Enter
+  // choose "Formatvorlage\Überschrift 2".
+  c->SetSelection(1, 1);
+  KeysToNextPopup({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+                   Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down,
+                   Qt::Key_Return});
+  QTest::keyClick(c, Qt::Key_Menu);
+  dlg->UpdateToolbarState();
+  EXPECT_EQ(dlg->m_nStyle, 2);
+  // Alt+S is the editor's, never the host button's mnemonic.
+  Choices().Expect("noch nicht verfügbar", pile::choice::IDOK);
+  QTest::keyClick(c, Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(saved, 0);
+  // F1 opens the editor's help.
+  WriteFile(fs::path(GetProgramDir()) / "kv-etxt.chm", "x");
+  pile::test::RecordingOpener opener;
+  QTest::keyClick(c, Qt::Key_F1);
+  const auto opened = opener.Opened(1);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("kv-etxt.chm"), std::string::npos);
+  // Ctrl+Tab leaves the text for the boxes and the bars.
+  QTest::keyClick(c, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_NE(QApplication::focusWidget(), c);
+  dlg->TransferData(true);
+  const std::string stored(pos.m_eTxtData.GetRtfBuffer().Text(0));
+  EXPECT_NE(stored.find("b = a*2 = 5.00 [m]"), std::string::npos);
+  ASSERT_NE(pos.m_Parser.FindVariable("b"), nullptr);
+  EXPECT_DOUBLE_EQ(pos.m_Parser.FindVariable("b")->value, 5.0);
+}
+
+}  // namespace
