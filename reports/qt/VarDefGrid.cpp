@@ -13,6 +13,7 @@
 #include "DlgImportVal.h"
 #include "Folders.h"
 #include "Process.h"
+#include "Routines.h"
 #include "TXL.h"
 #include "TranslatedFormat.h"
 #include "VarDef.h"
@@ -33,12 +34,6 @@ const std::vector<std::string>& Units() {
   return units;
 }
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 }  // namespace
 

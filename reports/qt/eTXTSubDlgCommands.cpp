@@ -19,6 +19,7 @@
 #include "MenuCreator.h"
 #include "ProgressDlg.h"
 #include "RtfEscape.h"
+#include "Routines.h"
 #include "Settings.h"
 #include "TXL.h"
 #include "ValueImport.h"
@@ -45,12 +46,6 @@ std::vector<std::string> SplitBars(const std::string& command) {
     start = bar + 1;
   }
   return parts;
-}
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
 }
 
 // Context-menu ids.
