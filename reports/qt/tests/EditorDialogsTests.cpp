@@ -148,6 +148,25 @@ TEST(SymbolPaletteTest, OpensWhereThePreviousOneWasAndKeepsTheEnlargement) {
   EXPECT_EQ(again.dlg->m_nEnlarge, 5);
 }
 
+TEST(SymbolPaletteTest, ByKeyboardSpaceInsertsAndTheCaretIsBackInTheReport) {
+  Palette p;
+  Load(p.ctrl, "x");
+  p.host.resize(400, 200);
+  p.host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.host));
+  p.dlg->show();
+  QApplication::setActiveWindow(p.dlg);
+  p.dlg->Button(0)->setFocus();
+  QTest::keyClick(p.dlg->Button(0), Qt::Key_Tab);
+  QWidget* beta = QApplication::focusWidget();
+  ASSERT_EQ(beta, p.dlg->Button(1));
+  QTest::keyClick(beta, Qt::Key_Space);
+  // Symbol runs read as the font's codes: "b" is beta.
+  EXPECT_EQ(p.ctrl.GetText(), "bx");
+  QApplication::setActiveWindow(&p.host);
+  EXPECT_TRUE(p.ctrl.hasFocus());
+}
+
 TEST(SymbolPaletteTest, StoredValuesOutOfRangeFallBack) {
   g_RegSettings().SetInt("eTXT", "symbolDlgPosX", -90000);
   g_RegSettings().SetInt("eTXT", "symbolDlgPosY", 90000);
@@ -325,6 +344,19 @@ TEST(MacroFileDialogTest, AFailedWriteIsShownAndTheFileKept) {
   CeTXTDlgVBS dlg;
   dlg.EditMacroFile((blocker / "user.bas").string());
   EXPECT_EQ(pile::test::ReadFile(blocker), "alt");
+  pile::macros::SetEditor(previous);
+}
+
+TEST(MacroFileDialogTest, AFileOver64MiBIsNotRead) {
+  FakeEditor fake;
+  pile::macros::Editor* previous = pile::macros::SetEditor(&fake);
+  const fs::path file = pile::test::WriteFile(pile::test::TempBase() / "gross.bas", "x");
+  fs::resize_file(file, CeTXTDlgVBS::kMaxMacroFile + 1);  // sparse
+  Choices().Expect("gross.bas\" ist zu groß", pile::choice::IDOK);
+  CeTXTDlgVBS dlg;
+  dlg.EditMacroFile(file.string());
+  EXPECT_EQ(fake.calls, 0);
+  EXPECT_EQ(fs::file_size(file), static_cast<std::uintmax_t>(CeTXTDlgVBS::kMaxMacroFile + 1));
   pile::macros::SetEditor(previous);
 }
 

@@ -87,6 +87,22 @@ TEST(TableEditorTest, FewerRowsAreMarkedDeletedAndMoreAreCopiesOfTheLast) {
   for (const Row& r : e.dlg.m_Rows) EXPECT_EQ(r.bDeleted, 0);
 }
 
+TEST(TableEditorTest, CountsBeyondTheLimitsChangeNothing) {
+  Editor e(Table(2, {1134, 1134}));
+  for (const char* rows : {"1001", "-1"}) {
+    e.dlg.ui.IDC_GRID_ROWS->setText(rows);
+    e.dlg.ui.IDC_GRID_COLS->setText("64");
+    e.dlg.ApplyRowsColumns();
+    EXPECT_EQ(e.dlg.m_Rows.size(), 2u);
+    EXPECT_EQ(e.Borders(), (std::vector<int>{1134, 2268}));
+  }
+  // The edits take no more than the limits from the keyboard.
+  e.dlg.ui.IDC_GRID_COLS->clear();
+  QTest::keyClicks(e.dlg.ui.IDC_GRID_COLS, "640");
+  EXPECT_EQ(e.dlg.ui.IDC_GRID_COLS->text(), "64");
+  EXPECT_FALSE(e.dlg.ui.IDC_GRID_COLS->hasAcceptableInput());
+}
+
 TEST(TableEditorTest, DraggingABorderPastItsNeighboursIsRefused) {
   Editor e(Table(2, {1134, 1134, 1134}));
   const int n = 3;
