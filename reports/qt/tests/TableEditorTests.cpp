@@ -254,6 +254,14 @@ TEST(TableTemplateTest, SaveAndLoadRoundTrip) {
   pile::choice::SetFileHandler(previous);
 }
 
+TEST(TableTemplateTest, AFailedSaveIsShown) {
+  Editor e(Table(2, {1134, 1134}));
+  const fs::path blocker = pile::test::WriteFile(pile::test::TempBase() / "datei", "alt");
+  Choices().Expect("kann nicht gespeichert werden", pile::choice::IDOK);
+  EXPECT_FALSE(e.dlg.SaveTemplateFile((blocker / "v.ttp").string()));
+  EXPECT_EQ(pile::test::ReadFile(blocker), "alt");
+}
+
 void WriteTemplate(const fs::path& path, const std::function<void(TD_HANDLE)>& fill) {
   const TD_HANDLE doc = TREEDOC_CreateDoc("");
   fill(TREEDOC_GetRootElement(doc));
