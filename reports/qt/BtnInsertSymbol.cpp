@@ -1,5 +1,7 @@
 #include "BtnInsertSymbol.h"
 
+#include <algorithm>
+
 #include "OleRichEditCtrl.h"
 #include "RichTextConvert.h"
 #include "eTXTDlgSymbol.h"

@@ -65,7 +65,8 @@ void CeTXTDlgImportDoc::OnInitDialog() {
   m_pPreview = new COleRichEditCtrl(this);
   m_pPreview->setProperty(pile::dialogs::kCtrlId, IDC_IMPORT_DOC_PREVIEW);
   m_pPreview->setObjectName(QStringLiteral("IDC_IMPORT_DOC_PREVIEW"));
-  m_pPreview->setMinimumHeight(510 - 100);
+  // The frame grows by 500 pixels; the preview takes most of it.
+  m_pPreview->setMinimumHeight(400);
   if (auto* grid = qobject_cast<QGridLayout*>(layout()))
     grid->addWidget(m_pPreview, grid->rowCount(), 0, 1, grid->columnCount());
   else
@@ -139,7 +140,7 @@ std::string CeTXTDlgImportDoc::ChosenFile() const {
 void CeTXTDlgImportDoc::accept() {
   // A folder is opened, not imported.
   const QStringList chosen = selectedFiles();
-  if (!chosen.isEmpty() && QFileInfo(chosen.front()).isDir() && m_strCurrent.empty()) {
+  if (!chosen.isEmpty() && QFileInfo(chosen.front()).isDir()) {
     QFileDialog::accept();
     return;
   }

@@ -104,7 +104,7 @@ void CeTXTGridDlg::OnOK() {
   EndDialog(pile::choice::IDOK);
 }
 
-int CeTXTGridDlg::Columns() const { return m_Rows.empty() ? 0 : m_Rows.front().nCells; }
+int CeTXTGridDlg::Columns() const { return m_Rows.empty() ? 0 : static_cast<int>(m_Rows.front().cellx.size()); }
 
 std::vector<CeTXTGridDlg::Row*> CeTXTGridDlg::FullRows() {
   std::vector<Row*> rows;
@@ -178,7 +178,7 @@ void CeTXTGridDlg::DrawTable() {
 
   m_strCurrent = fmt::sprintf(Tr("Aktuell: %.1lf cm ändern auf:"), xn);
   m_nRowCount = a;
-  m_nColumns = first.nCells;
+  m_nColumns = n;
   UpdateData(false);
   m_Sketch.Refresh();
 }
@@ -200,7 +200,7 @@ void CeTXTGridDlg::OnElementSelected(int id, double, double, bool, bool) {
 }
 
 void CeTXTGridDlg::OnElementDragged(double dx, double) {
-  const int n = static_cast<int>(m_Rows.empty() ? 0 : m_Rows.front().cellx.size());
+  const int n = Columns();
   if (m_nSelected <= n || m_nSelected >= 2 * n) return;
   const std::size_t k = static_cast<std::size_t>(m_nSelected - n - 1);
   const int d = static_cast<int>(dx / 2.54 * 1440 + 0.5);
@@ -215,7 +215,7 @@ void CeTXTGridDlg::OnElementDragged(double dx, double) {
 void CeTXTGridDlg::OnMenuCommand(int command) {
   const int s = command % 1000;
   const int kind = command / 1000;
-  const int n = static_cast<int>(m_Rows.empty() ? 0 : m_Rows.front().cellx.size());
+  const int n = Columns();
   if (s < 1 || s > n || kind < 1 || kind > 3) return;
   // The only column stays: a row without borders is no row.
   if (kind == 1 && n == 1) return;

@@ -65,7 +65,7 @@ class CeTXTGridDlg : public CDlgBase, public PlotCanvasOwner {
   }
   void MenuCommand(int command) override { OnMenuCommand(command); }
 
-  int Columns() const;  // cells of the first row, 0 without rows
+  int Columns() const;  // borders of the first row, 0 without rows
   CPlotCanvas2D& Sketch() { return m_Sketch; }
 
   Ui::IDD_ETXT_GRID ui;

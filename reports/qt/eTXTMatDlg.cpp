@@ -120,7 +120,8 @@ const CeTXTMatDlg::CItemRecord* CeTXTMatDlg::RecordOf(QTreeWidgetItem* item) con
 
 void CeTXTMatDlg::FillTree() {
   QTreeWidget* tree = ui.IDC_MAT_TREE;
-  const QSignalBlocker block(tree);
+  // Filling selects nothing; the last entry is selected at the end.
+  tree->blockSignals(true);
   TreePathIndex index(false);
   auto add = [&](const std::string& path, CItemRecord record) {
     QTreeWidgetItem* item = nullptr;
@@ -155,9 +156,9 @@ void CeTXTMatDlg::FillTree() {
     profiles.GetProfileNamesOfSeries(s, names, -1);
     for (const std::string& p : names) add(fmt::sprintf(TrMat("Profile\\%s\\%s"), s, p), {true, {s, p}});
   }
+  tree->blockSignals(false);
   if (m_pReport) {
     QTreeWidgetItem* selected = nullptr;
-    tree->blockSignals(false);
     TreeSelectPath(&selected, m_pReport->lastPath + "\\" + m_pReport->lastObj, tree, false);
   }
 }

@@ -88,6 +88,20 @@ TEST(DatabaseImportTest, TicksAreRememberedPerSeries) {
   EXPECT_EQ(s.report.m_PathCheck.count("Profile\\Walzprofile\\IPE"), 1u);
 }
 
+TEST(DatabaseImportTest, OpensOnTheLastEntryWithItsTicks) {
+  InstallCatalogue();
+  CeTXTSubData report;
+  report.lastPath = "Profile\\Walzprofile\\IPE";
+  report.lastObj = "IPE 240";
+  report.m_PathCheck[report.lastPath] = 1;  // the first value
+  CeTXTMatDlg dlg(&report);
+  dlg.OnInitDialog();
+  ASSERT_NE(dlg.ui.IDC_MAT_TREE->currentItem(), nullptr);
+  EXPECT_EQ(dlg.ui.IDC_MAT_TREE->currentItem()->text(0), "IPE 240");
+  EXPECT_EQ(dlg.m_pGrid->GetCheck(1, 0), 1);
+  EXPECT_EQ(dlg.m_pGrid->GetCheck(2, 0), 0);
+}
+
 TEST(DatabaseImportTest, MaterialValuesAreShownAsStoredAndProfilesByUnit) {
   Shown s;
   s.Select("Stahl\\Baustahl\\DIN 18800\\St37-2");
