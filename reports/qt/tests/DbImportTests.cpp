@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -189,6 +190,28 @@ TEST(DatabaseImportTest, OneTickMakesOneRowAndNoneOrCancelInsertNothing) {
   EXPECT_FALSE(r.Insert("Profile\\Walzprofile\\HEA\\HE 200 A", {"Iy"}, IDCANCEL));
   EXPECT_EQ(r.report.m_PathCheck["Profile\\Walzprofile\\HEA"], 1);
   EXPECT_EQ(Rtf(r.ctrl), before);
+}
+
+TEST(DatabaseImportTest, ByKeyboardAlone) {
+  Importer r;
+  r.host.show();
+  ModalScript script;
+  script.Expect("IDD_ETXT_MAT", [&](QWidget* w) {
+    auto* d = static_cast<CeTXTMatDlg*>(w);
+    QTreeWidgetItem* item = nullptr;
+    TreeSelectPath(&item, kIpe200, d->ui.IDC_MAT_TREE, false);
+    d->ui.IDC_MAT_TREE->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), d->m_pGrid);
+    QTest::keyClick(d->m_pGrid, Qt::Key_Space);
+    QTest::keyClick(d->m_pGrid, Qt::Key_Down);
+    QTest::keyClick(d->m_pGrid, Qt::Key_Space);
+    QTest::keyClick(d->m_pGrid, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  ASSERT_TRUE(InsertDatabaseValues(r.ctrl, r.report, &r.host));
+  std::vector<COleRichEditRtf::CRtfTableRow> rows;
+  EXPECT_EQ(COleRichEditRtf::ParseTableRows(Rtf(r.ctrl), rows), 3);
 }
 
 }  // namespace
