@@ -1,7 +1,6 @@
 #include "QtChoice.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <fmt/format.h>
@@ -76,40 +75,6 @@ int ShowBox(const QString& text, const QString& caption, unsigned type) {
 
 }  // namespace
 
-QStringList FileNameFilters(const std::string& filter) {
-  QStringList parts = QString::fromStdString(filter).split('|');
-  QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString description = parts[i].trimmed();
-    if (description.isEmpty()) break;
-    // The description may show its patterns already: Qt reads them from
-    // the last parentheses, so they are given once, from the pattern part.
-    if (description.endsWith(')') && description.lastIndexOf('(') > 0)
-      description = description.left(description.lastIndexOf('(')).trimmed();
-    filters << description + " (" + parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ') + ")";
-  }
-  return filters;
-}
-
-namespace {
-
-std::optional<std::string> RunFileDialog(const Question& q) {
-  QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(q.text), QString::fromStdString(q.folder));
-  dialog.setObjectName(QStringLiteral("FileDialog"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(q.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(q.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  const QStringList filters = FileNameFilters(q.filter);
-  if (!filters.isEmpty()) dialog.setNameFilters(filters);
-  QString suffix = QString::fromStdString(q.defaultSuffix);
-  while (suffix.startsWith('*') || suffix.startsWith('.')) suffix.remove(0, 1);
-  if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().front().toStdString();
-}
-
-}  // namespace
-
 pile::choice::Answer QtChoiceHandler::Ask(const Question& q) {
   Answer answer{q.nonInteractiveAnswer, {}};
   switch (q.kind) {
@@ -135,19 +100,8 @@ pile::choice::Answer QtChoiceHandler::Ask(const Question& q) {
         answer.code = IDCANCEL;
       }
       break;
-    case Kind::File:
-      if (const std::optional<std::string> file = RunFileDialog(q)) {
-        answer.code = IDOK;
-        answer.folder = *file;
-      } else {
-        answer.code = IDCANCEL;
-      }
-      break;
   }
-  Log(fmt::format("[{}] {}{}: {} -> {}", q.kind == Kind::Message  ? "message"
-                  : q.kind == Kind::Dialog ? "dialog"
-                  : q.kind == Kind::File   ? "file"
-                                           : "folder",
+  Log(fmt::format("[{}] {}{}: {} -> {}", q.kind == Kind::Message ? "message" : q.kind == Kind::Dialog ? "dialog" : "folder",
                   q.caption, q.dialog, q.text, answer.code));
   return answer;
 }

@@ -18,7 +18,6 @@ const char* KindName(Kind k) {
     case Kind::Message: return "message";
     case Kind::Folder: return "folder";
     case Kind::Dialog: return "dialog";
-    case Kind::File: return "file";
   }
   return "?";
 }
@@ -72,21 +71,6 @@ std::optional<std::string> ChooseFolder(const std::string& title, const std::str
   q.kind = Kind::Folder;
   q.text = title;
   q.folder = startFolder;
-  q.nonInteractiveAnswer = IDCANCEL;
-  Answer a = Dispatch(q);
-  if (a.code != IDOK) return std::nullopt;
-  return a.folder;
-}
-
-std::optional<std::string> ChooseFile(const std::string& title, const std::string& startFolder,
-                                      const std::string& filter, const std::string& defaultSuffix, bool save) {
-  Question q;
-  q.kind = Kind::File;
-  q.text = title;
-  q.folder = startFolder;
-  q.filter = filter;
-  q.defaultSuffix = defaultSuffix;
-  q.save = save;
   q.nonInteractiveAnswer = IDCANCEL;
   Answer a = Dispatch(q);
   if (a.code != IDOK) return std::nullopt;

@@ -38,7 +38,6 @@ enum class Kind {
   Message,  // a message box: `type` holds the MB_ flags
   Folder,   // the folder chooser: `folder` holds the start folder
   Dialog,   // a modal dialog of the module: `dialog` names it
-  File,     // a file chooser: `folder` the start folder, `filter`, `defaultSuffix`, `save`
 };
 
 struct Question {
@@ -52,17 +51,11 @@ struct Question {
   int displayMs = 0;
   // What a non-interactive run answers.
   int nonInteractiveAnswer = IDOK;
-  // The file chooser: "Bilder (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*||"
-  // pairs of description and patterns, the suffix a typed name without one
-  // gets, and whether a file is to be saved rather than opened.
-  std::string filter;
-  std::string defaultSuffix;
-  bool save = false;
 };
 
 struct Answer {
   int code = IDCANCEL;
-  std::string folder;  // the chosen folder, or file, when code is IDOK
+  std::string folder;  // the chosen folder when code is IDOK
 };
 
 class Handler {
@@ -89,10 +82,6 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned typ
 
 // The folder chooser: the chosen folder, or nothing when cancelled.
 std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder);
-
-// The file chooser: the chosen file, or nothing when cancelled.
-std::optional<std::string> ChooseFile(const std::string& title, const std::string& startFolder,
-                                      const std::string& filter, const std::string& defaultSuffix, bool save);
 
 // A modal dialog of the module, identified by `dialog`; the caller says
 // which answer a run without a user gets.

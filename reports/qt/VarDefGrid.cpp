@@ -13,6 +13,7 @@
 #include "DlgImportVal.h"
 #include "Folders.h"
 #include "Process.h"
+#include "QtFileChoice.h"
 #include "Routines.h"
 #include "TXL.h"
 #include "TranslatedFormat.h"
@@ -397,8 +398,11 @@ void CVarDefGrid::OnButtonClicked(int nRow, int nCol) {
 void CVarDefGrid::ChoosePicture(int nRow) {
   // Worked out once; every chooser starts there again.
   static const std::string folder = PictureFolder();
-  const std::optional<std::string> file = pile::choice::ChooseFile(
-      "", folder, Tr("emf Dateien (*.emf)|*.emf|Bitmap Dateien (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*||"), "*.emf", false);
+  pile::choice::FileQuestion question;
+  question.filter = Tr("emf Dateien (*.emf)|*.emf|Bitmap Dateien (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*||");
+  question.defaultSuffix = "*.emf";
+  question.startFolder = folder;
+  const std::optional<std::string> file = pile::dialogs::AskFile(question);
   if (!file) return;
   std::string bytes, why;
   if (!pile::reports::ReadWholeFile(*file, bytes, &why)) {

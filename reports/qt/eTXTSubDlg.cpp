@@ -18,7 +18,7 @@
 #include <fmt/format.h>
 
 #include "BaseData.h"
-#include "EditorStandIns.h"
+#include "eTXTDlgSymbol.h"
 #include "ExecProg.h"
 #include "FormGlue.h"
 #include "MenuCreator.h"
@@ -315,13 +315,13 @@ void CeTXTSubDlg::resizeEvent(QResizeEvent* e) {
 
 void CeTXTSubDlg::showEvent(QShowEvent* e) {
   CDlgBase::showEvent(e);
-  if (m_bSymbolDlgOpen) ShowSymbolWindow(this, true);
+  if (m_bSymbolDlgOpen) ShowSymbolWindow(true);
   LayoutControls();
 }
 
 void CeTXTSubDlg::hideEvent(QHideEvent* e) {
   CDlgBase::hideEvent(e);
-  if (m_bSymbolDlgOpen) ShowSymbolWindow(this, false);
+  if (m_bSymbolDlgOpen) ShowSymbolWindow(false);
 }
 
 // ---- Format state ------------------------------------------------------------------------

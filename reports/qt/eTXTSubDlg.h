@@ -76,7 +76,7 @@ class CeTXTSubDlg : public CDlgBase, public richedit::Owner {
   // into its formulas. Every caller passes always = 1.
   void ApplyInputParameters(int always, CeTXTSubData* report);
 
-  // ---- What the report editor dialogs do (their windows are elsewhere)
+  // ---- The report editor's dialogs (eTXTSubDlgDialogs.cpp)
   void InsertDocument(int folder);
   void SaveBuildingBlock();
   void InsertDatabaseValues();
@@ -88,6 +88,8 @@ class CeTXTSubDlg : public CDlgBase, public richedit::Owner {
   void OnReplaceNext();
   void OnSettings();
   void OnMacros();
+  // Shows or hides the open special-character palette with the window.
+  void ShowSymbolWindow(bool show);
 
   // ---- autoText: "Vorlagen/autoText.dat" below the program root.
   int GetAutoTextMenu(std::vector<std::string>& paths);

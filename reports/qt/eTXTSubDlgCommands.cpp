@@ -13,7 +13,6 @@
 #include "BaseData.h"
 #include "Choice.h"
 #include "DlgImportVal.h"
-#include "EditorStandIns.h"
 #include "FormulaDlg.h"
 #include "Folders.h"
 #include "MenuCreator.h"

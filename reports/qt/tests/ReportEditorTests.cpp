@@ -14,7 +14,7 @@
 #include "Choice.h"
 #include "Folders.h"
 #include "DlgVarDef.h"
-#include "EditorStandIns.h"
+#include "eTXTDlgSymbol.h"
 #include "FormulaDlg.h"
 #include "ModalScript.h"
 #include "ReportTestPosition.h"
@@ -496,10 +496,16 @@ TEST(ReportEditorTest, KeyboardOnlyEditing) {
   QTest::keyClick(c, Qt::Key_Menu);
   dlg->UpdateToolbarState();
   EXPECT_EQ(dlg->m_nStyle, 2);
-  // Alt+S is the editor's, never the host button's mnemonic.
-  Choices().Expect("noch nicht verfügbar", pile::choice::IDOK);
+  // Alt+S is the editor's, never the host button's mnemonic: the palette
+  // opens; Escape there hides it.
   QTest::keyClick(c, Qt::Key_S, Qt::AltModifier);
   EXPECT_EQ(saved, 0);
+  ASSERT_NE(dlg->m_pSymbolDlg, nullptr);
+  EXPECT_TRUE(dlg->m_pSymbolDlg->isVisible());
+  QTest::keyClick(dlg->m_pSymbolDlg.get(), Qt::Key_Escape);
+  EXPECT_FALSE(dlg->m_pSymbolDlg->isVisible());
+  EXPECT_FALSE(dlg->m_bSymbolDlgOpen);
+  c->setFocus();
   // F1 opens the editor's help.
   WriteFile(fs::path(GetProgramDir()) / "kv-etxt.chm", "x");
   pile::test::RecordingOpener opener;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "DlgVarDef.h"
+#include "FileChoice.h"
 #include "Folders.h"
 #include "ReportTestPosition.h"
 #include "Settings.h"
@@ -145,12 +146,29 @@ TEST(VarDefGridTest, CopyFormatsHeightsAndDecimals) {
     }
 }
 
+// Answers the file chooser from a list (an empty answer cancels) and
+// records the questions.
+struct ScriptedFiles : pile::choice::FileHandler {
+  explicit ScriptedFiles(std::vector<std::string> answers)
+      : answers(std::move(answers)), previous(pile::choice::SetFileHandler(this)) {}
+  ~ScriptedFiles() override { pile::choice::SetFileHandler(previous); }
+  std::optional<std::string> AskFile(const pile::choice::FileQuestion& q) override {
+    asked.push_back(q);
+    const std::string answer = answers.empty() ? std::string() : answers.front();
+    if (!answers.empty()) answers.erase(answers.begin());
+    return answer.empty() ? std::nullopt : std::optional<std::string>(answer);
+  }
+  std::vector<std::string> answers;
+  std::vector<pile::choice::FileQuestion> asked;
+  pile::choice::FileHandler* previous;
+};
+
 TEST(VarDefGridTest, PictureKeepsOnlyItsNameAndTheChooserStartsInAbbildungen) {
   Page p;
   p.List().AddEntry(CVarDef::CreateEntry(CVarDef::kPicture));
   p.page->TransferData(false);
   const fs::path picture = WriteFile(TempBase() / "anderswo" / "Bild.emf", "EMF-Daten");
-  Choices().Expect("", pile::choice::IDOK, picture.string());
+  ScriptedFiles files({picture.string(), ""});
   p.Grid().OnButtonClicked(1, 2);
   const auto* entry = dynamic_cast<const CVarDef::CVarDefPicture*>(p.List().GetEntry(0));
   ASSERT_NE(entry, nullptr);
@@ -158,13 +176,11 @@ TEST(VarDefGridTest, PictureKeepsOnlyItsNameAndTheChooserStartsInAbbildungen) {
   EXPECT_EQ(entry->fileBuffer, "EMF-Daten");
   EXPECT_EQ(p.Grid().GetCellText(1, 1), "Bild.emf");
   // Cancelled: nothing changes; the chooser starts again in "Abbildungen".
-  Choices().Expect("", pile::choice::IDCANCEL);
   p.Grid().OnButtonClicked(1, 2);
-  const auto& asked = Choices().Asked();
-  ASSERT_EQ(asked.size(), 2u);
-  for (const auto& q : asked) {
-    EXPECT_EQ(q.kind, pile::choice::Kind::File);
-    EXPECT_EQ(q.folder, (ProgramRoot() / "Abbildungen").string());
+  ASSERT_EQ(files.asked.size(), 2u);
+  for (const auto& q : files.asked) {
+    EXPECT_FALSE(q.save);
+    EXPECT_EQ(q.startFolder, (ProgramRoot() / "Abbildungen").string());
     EXPECT_NE(q.filter.find("*.emf"), std::string::npos);
   }
   EXPECT_EQ(entry->fileName, "Bild.emf");
