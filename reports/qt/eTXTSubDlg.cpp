@@ -427,7 +427,7 @@ bool CeTXTSubDlg::OnCommand(int id) {
       return true;
     case ID_ETXT_TAKEOVER: TakeOverValues(); return true;
     case ID_ETXT_INSERT: {
-      const QPoint at = QCursor::pos();
+      const QPoint at = MenuPoint(ID_ETXT_INSERT);
       ShowInsertMenu(at.x(), at.y());
       return true;
     }
@@ -491,13 +491,22 @@ void CeTXTSubDlg::OnBullets() {
   UpdateToolbarState();
 }
 
+QPoint CeTXTSubDlg::MenuPoint(int id) const {
+  // Run from the keyboard, the menu opens below its button.
+  if (const QAction* action = Action(id))
+    for (QObject* o : action->associatedObjects())
+      if (auto* button = qobject_cast<QWidget*>(o); button && button->hasFocus())
+        return button->mapToGlobal(button->rect().bottomLeft());
+  return QCursor::pos();
+}
+
 void CeTXTSubDlg::OnNumberingMenu() {
   CMenuCreator menu;
   const char* texts[] = {"Keine Numerierung", "(1, 2, 3, 4, ...)", "(a, b, c, d, ...)", "(A, B, C, D, ...)",
                          "(i, ii, iii, iv, ...)", "(I, II, III, IV, ...)"};
   for (unsigned id = 1; id <= 6; ++id)
     menu.AddEntry(Tr(texts[id - 1]), id, false, id == 1 ? m_nNumbering < 2 : m_nNumbering == static_cast<int>(id));
-  const QPoint at = QCursor::pos();
+  const QPoint at = MenuPoint(ID_ETXT_NUMBERING);
   const unsigned choice = menu.TrackPopup(at.x(), at.y(), this);
   if (choice == 0) return;
   m_nNumbering = choice == 1 ? 0 : static_cast<int>(choice);
@@ -510,7 +519,7 @@ void CeTXTSubDlg::OnLineSpacingMenu() {
   CMenuCreator menu;
   const char* texts[] = {"1 - facher Zeilenabstand", "1.5 - facher Zeilenabstand", "2 - facher Zeilenabstand"};
   for (unsigned id = 1; id <= 3; ++id) menu.AddEntry(Tr(texts[id - 1]), id, false, m_nLineSpacing == id - 1);
-  const QPoint at = QCursor::pos();
+  const QPoint at = MenuPoint(ID_ETXT_SPACING);
   const unsigned choice = menu.TrackPopup(at.x(), at.y(), this);
   if (choice == 0) return;
   m_nLineSpacing = static_cast<unsigned char>(choice - 1);

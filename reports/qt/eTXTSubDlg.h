@@ -153,6 +153,8 @@ class CeTXTSubDlg : public CDlgBase, public richedit::Owner {
   void OnHelp();
   // The caret's place on the screen, for the keyboard's context menu.
   QPoint CaretPoint() const;
+  // Where the popup menu of a bar button opens.
+  QPoint MenuPoint(int id) const;
   std::string Tr(const char* text) const;
 
   CeTXTRichEditCtrl* m_pCtrl = nullptr;

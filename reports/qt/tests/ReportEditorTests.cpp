@@ -524,3 +524,25 @@ TEST(ReportEditorTest, KeyboardOnlyEditing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportEditorTest, PageWidthZoomFollowsTheWindow) {
+  Editor e("Text\\par ");
+  e.dlg->ZoomBox()->setCurrentIndex(0);  // "Seitenbreite"
+  e.dlg->ApplyZoom();
+  const int before = e.Ctrl()->GetZoom();
+  e.dlg->resize(700, 700);
+  QApplication::processEvents();
+  const int narrow = e.Ctrl()->GetZoom();
+  EXPECT_LT(narrow, before);
+  EXPECT_EQ(narrow, static_cast<int>(e.Ctrl()->viewport()->width() / 650.0 * 100));
+  // A fixed zoom stays when the window changes.
+  e.dlg->ZoomBox()->setCurrentIndex(9);  // "100 %"
+  e.dlg->ApplyZoom();
+  e.dlg->resize(1000, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(e.Ctrl()->GetZoom(), 100);
+}
+
+}  // namespace
