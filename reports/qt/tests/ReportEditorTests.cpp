@@ -546,3 +546,35 @@ TEST(ReportEditorTest, PageWidthZoomFollowsTheWindow) {
 }
 
 }  // namespace
+
+#include <QTreeWidget>
+
+#include "DlgImportVal.h"
+#include "TreePaths.h"
+
+namespace {
+
+TEST(ReportEditorTest, SingleValueFromTheMenuGoesToTheCaretAndThePosition) {
+  RegisterTestModule();
+  WritePosition(TempBase() / "Projekt" / "Wand.kvx", {{"Lager", "Kraft", "A", "kN", 3.5}});
+  Editor e("\\par ");
+  e.Ctrl()->SetSelection(0, 0);
+  ModalScript script;
+  script.Expect("IDD_DLG_SIMPLE_IMPORTVAL", [](QWidget* w) {
+    auto* dlg = static_cast<CDlgSimpleImportVal*>(w);
+    dlg->SelectPosition("Wand");
+    QTreeWidgetItem* leaf = nullptr;
+    TreeFindPath(&leaf, nullptr, "Lager\\Kraft [kN] =   3.50", dlg->ui.IDC_IMPORT_TREE, false);
+    ASSERT_NE(leaf, nullptr);
+    dlg->ui.IDC_IMPORT_TREE->setCurrentItem(leaf);
+    dlg->OnOK();
+  });
+  MenuRecorder menu("Wertübernahme\\Einzelwert direkt übernehmen");
+  e.dlg->ShowContextMenu(0, 0);
+  EXPECT_EQ(script.StepsLeft(), 0);
+  EXPECT_EQ(e.Text().substr(0, 6), "Wand_A");
+  ASSERT_NE(e.pos.m_Parser.FindVariable("Wand_A"), nullptr);
+  EXPECT_DOUBLE_EQ(e.pos.m_Parser.FindVariable("Wand_A")->value, 3.5);
+}
+
+}  // namespace
