@@ -142,9 +142,10 @@ bool CeTXTSubDlg::OnInitDialog() {
   return true;
 }
 
-QAction* CeTXTSubDlg::AddAction(QToolBar* bar, int id, const char* tip, const QString& label, bool checkable) {
+QAction* CeTXTSubDlg::AddAction(QToolBar* bar, int id, const char* name, const char* tip, const QString& label,
+                                bool checkable) {
   auto* action = new QAction(this);
-  action->setObjectName(QString::number(id));
+  action->setObjectName(QString::fromLatin1(name));
   action->setCheckable(checkable);
   if (tip && *tip) action->setToolTip(QString::fromStdString(Tr(tip)));
   action->setIcon(LabelIcon(label, id == ID_ETXT_BOLD, id == ID_ETXT_ITALIC, id == ID_ETXT_UNDERLINE));
@@ -167,47 +168,49 @@ void CeTXTSubDlg::BuildBars() {
   m_pBar2->setIconSize(QSize(16, 15));
   struct Button {
     int id;  // 0: a separator
+    const char* name;  // the id's constant, the action's object name
     const char* tip;
     const char* label;
     bool checkable;
   };
   static const Button kFirst[] = {
-      {0, nullptr, nullptr, false},
-      {ID_ETXT_CUT, "[Strg-X] Ausschneiden", "✂", false},
-      {ID_ETXT_COPY, "[Strg-C] Kopieren Zwischenablage", "C", false},
-      {ID_ETXT_PASTE, "[Strg-V] Einfügen Zwischenablage", "V", false},
-      {ID_ETXT_UNDO, "[Strg-Z] Zurück", "↶", false},
-      {ID_ETXT_REDO, "Wiederherstellen", "↷", false},
-      {0, nullptr, nullptr, false},
-      {ID_ETXT_FIND, "Suchen", "S", false},
-      {ID_ETXT_REPLACE, "Suchen und Ersetzen", "S/E", false},
-      {0, nullptr, nullptr, false},
-      {ID_ETXT_NEW_TABLE, "Neue Tabelle einfügen", "T+", false},
-      {ID_ETXT_EDIT_TABLE, "Markierte Tabelle ändern", "T~", false},
-      {0, nullptr, nullptr, false},
-      {ID_ETXT_SETTINGS, "Einstellungen", "⚙", false},
-      {ID_ETXT_FORMULAS, "Übersicht aller Formeln", "Σ", false},
-      {0, nullptr, nullptr, false},
-      {ID_ETXT_CALCULATE, "[F5] Dokument berechnen", "F5", false},
-      {0, nullptr, nullptr, false},
-      {ID_ETXT_FORMULA, "[F9] Markierung Formel", "f", true},
-      {ID_ETXT_BOLD, "[Strg-F] Markierung Fett", "F", true},
-      {ID_ETXT_ITALIC, "[Strg-K] Markierung Kursiv", "K", true},
-      {ID_ETXT_UNDERLINE, "[Strg-U] Markierung unterstrichen", "U", true},
-      {ID_ETXT_SUBSCRIPT, "[Strg-+] Markierung tiefgestellt", "x₂", true},
-      {ID_ETXT_SUPERSCRIPT, "[Strg-*] Markierung hochgestellt", "x²", true},
-      {ID_ETXT_SYMBOL, "Sonderzeichen", "α", true},
-      {0, nullptr, nullptr, false},
-      {ID_ETXT_INSERT, "Einfügen", "+", false},
-      {0, nullptr, nullptr, false},
-      {ID_ETXT_HELP, "Öffnet die Onlinehilfe", "?", false},
+      {0, nullptr, nullptr, nullptr, false},
+      {ID_ETXT_CUT, "ID_ETXT_CUT", "[Strg-X] Ausschneiden", "✂", false},
+      {ID_ETXT_COPY, "ID_ETXT_COPY", "[Strg-C] Kopieren Zwischenablage", "C", false},
+      {ID_ETXT_PASTE, "ID_ETXT_PASTE", "[Strg-V] Einfügen Zwischenablage", "V", false},
+      {ID_ETXT_UNDO, "ID_ETXT_UNDO", "[Strg-Z] Zurück", "↶", false},
+      {ID_ETXT_REDO, "ID_ETXT_REDO", "Wiederherstellen", "↷", false},
+      {0, nullptr, nullptr, nullptr, false},
+      {ID_ETXT_FIND, "ID_ETXT_FIND", "Suchen", "S", false},
+      {ID_ETXT_REPLACE, "ID_ETXT_REPLACE", "Suchen und Ersetzen", "S/E", false},
+      {0, nullptr, nullptr, nullptr, false},
+      {ID_ETXT_NEW_TABLE, "ID_ETXT_NEW_TABLE", "Neue Tabelle einfügen", "T+", false},
+      {ID_ETXT_EDIT_TABLE, "ID_ETXT_EDIT_TABLE", "Markierte Tabelle ändern", "T~", false},
+      {0, nullptr, nullptr, nullptr, false},
+      {ID_ETXT_SETTINGS, "ID_ETXT_SETTINGS", "Einstellungen", "⚙", false},
+      {ID_ETXT_FORMULAS, "ID_ETXT_FORMULAS", "Übersicht aller Formeln", "Σ", false},
+      {0, nullptr, nullptr, nullptr, false},
+      {ID_ETXT_CALCULATE, "ID_ETXT_CALCULATE", "[F5] Dokument berechnen", "F5", false},
+      {0, nullptr, nullptr, nullptr, false},
+      {ID_ETXT_FORMULA, "ID_ETXT_FORMULA", "[F9] Markierung Formel", "f", true},
+      {ID_ETXT_BOLD, "ID_ETXT_BOLD", "[Strg-F] Markierung Fett", "F", true},
+      {ID_ETXT_ITALIC, "ID_ETXT_ITALIC", "[Strg-K] Markierung Kursiv", "K", true},
+      {ID_ETXT_UNDERLINE, "ID_ETXT_UNDERLINE", "[Strg-U] Markierung unterstrichen", "U", true},
+      {ID_ETXT_SUBSCRIPT, "ID_ETXT_SUBSCRIPT", "[Strg-+] Markierung tiefgestellt", "x₂", true},
+      {ID_ETXT_SUPERSCRIPT, "ID_ETXT_SUPERSCRIPT", "[Strg-*] Markierung hochgestellt", "x²", true},
+      {ID_ETXT_SYMBOL, "ID_ETXT_SYMBOL", "Sonderzeichen", "α", true},
+      {0, nullptr, nullptr, nullptr, false},
+      {ID_ETXT_INSERT, "ID_ETXT_INSERT", "Einfügen", "+", false},
+      {0, nullptr, nullptr, nullptr, false},
+      {ID_ETXT_HELP, "ID_ETXT_HELP", "Öffnet die Onlinehilfe", "?", false},
   };
   for (const Button& b : kFirst)
-    b.id ? (void)AddAction(m_pBar1, b.id, b.tip, QString::fromUtf8(b.label), b.checkable) : (void)m_pBar1->addSeparator();
+    b.id ? (void)AddAction(m_pBar1, b.id, b.name, b.tip, QString::fromUtf8(b.label), b.checkable)
+         : (void)m_pBar1->addSeparator();
 
-  auto box = [this](int id, const char* tip, int width, bool editable) {
+  auto box = [this](int id, const char* name, const char* tip, int width, bool editable) {
     auto* combo = new QComboBox(m_pBar2);
-    combo->setObjectName(QString::number(id));
+    combo->setObjectName(QString::fromLatin1(name));
     combo->setProperty("ctrlId", id);
     combo->setEditable(editable);
     combo->setToolTip(QString::fromStdString(Tr(tip)));
@@ -217,30 +220,31 @@ void CeTXTSubDlg::BuildBars() {
     return combo;
   };
   m_pBar2->addSeparator();
-  m_pStyleBox = box(IDC_ETXT_STYLE, "Formatvorlage", 90 * 3 / 2, false);
+  m_pStyleBox = box(IDC_ETXT_STYLE, "IDC_ETXT_STYLE", "Formatvorlage", 90 * 3 / 2, false);
   m_pStyleBox->addItem(QString::fromStdString(Tr("Standard")));
   for (int i = 1; i <= 9; ++i) m_pStyleBox->addItem(QString::fromStdString(Tr("Überschrift ") + std::to_string(i)));
   m_pStyleBox->setCurrentIndex(0);
   m_pBar2->addSeparator();
-  m_pHeightBox = box(IDC_ETXT_HEIGHT, "Texthöhe", 40 * 3 / 2, true);
+  m_pHeightBox = box(IDC_ETXT_HEIGHT, "IDC_ETXT_HEIGHT", "Texthöhe", 40 * 3 / 2, true);
   for (int h : kHeights) m_pHeightBox->addItem(QString::number(h));
   m_pBar2->addSeparator();
   static const Button kSecond[] = {
-      {ID_ETXT_LEFT, "[Strg-L] Absatz linksbündig", "L", true},
-      {ID_ETXT_CENTER, "[Strg-E] Absatz zentrisch", "Z", true},
-      {ID_ETXT_RIGHT, "[Strg-R] Absatz rechtsbündig", "R", true},
-      {ID_ETXT_JUSTIFY, "Blocksatz", "B", true},
-      {0, nullptr, nullptr, false},
-      {ID_ETXT_SPACING, "Zeilenabstand", "↕", false},
-      {ID_ETXT_NUMBERING, "Aufzählung", "1.", false},
-      {ID_ETXT_BULLETS, "Stichpunkte", "•", true},
-      {ID_ETXT_INDENT, "Einrücken", "→", false},
-      {ID_ETXT_OUTDENT, "Ausrücken", "←", false},
-      {0, nullptr, nullptr, false},
+      {ID_ETXT_LEFT, "ID_ETXT_LEFT", "[Strg-L] Absatz linksbündig", "L", true},
+      {ID_ETXT_CENTER, "ID_ETXT_CENTER", "[Strg-E] Absatz zentrisch", "Z", true},
+      {ID_ETXT_RIGHT, "ID_ETXT_RIGHT", "[Strg-R] Absatz rechtsbündig", "R", true},
+      {ID_ETXT_JUSTIFY, "ID_ETXT_JUSTIFY", "Blocksatz", "B", true},
+      {0, nullptr, nullptr, nullptr, false},
+      {ID_ETXT_SPACING, "ID_ETXT_SPACING", "Zeilenabstand", "↕", false},
+      {ID_ETXT_NUMBERING, "ID_ETXT_NUMBERING", "Aufzählung", "1.", false},
+      {ID_ETXT_BULLETS, "ID_ETXT_BULLETS", "Stichpunkte", "•", true},
+      {ID_ETXT_INDENT, "ID_ETXT_INDENT", "Einrücken", "→", false},
+      {ID_ETXT_OUTDENT, "ID_ETXT_OUTDENT", "Ausrücken", "←", false},
+      {0, nullptr, nullptr, nullptr, false},
   };
   for (const Button& b : kSecond)
-    b.id ? (void)AddAction(m_pBar2, b.id, b.tip, QString::fromUtf8(b.label), b.checkable) : (void)m_pBar2->addSeparator();
-  m_pZoomBox = box(IDC_ETXT_ZOOM, "Ansicht zoomen", 90 * 3 / 2, false);
+    b.id ? (void)AddAction(m_pBar2, b.id, b.name, b.tip, QString::fromUtf8(b.label), b.checkable)
+         : (void)m_pBar2->addSeparator();
+  m_pZoomBox = box(IDC_ETXT_ZOOM, "IDC_ETXT_ZOOM", "Ansicht zoomen", 90 * 3 / 2, false);
   m_pZoomBox->addItem(QString::fromStdString(Tr("Seitenbreite")));
   for (int z : {50, 60, 70, 75, 80, 85, 90, 95, 100, 105, 110, 115, 120, 125, 130, 140, 150, 200})
     m_pZoomBox->addItem(QStringLiteral("%1 %").arg(z));
@@ -248,9 +252,9 @@ void CeTXTSubDlg::BuildBars() {
   g_RegSettings().GetInt("eTXT", "iZoom", &zoom, 9);
   m_pZoomBox->setCurrentIndex(zoom >= 0 && zoom <= 18 ? zoom : 9);
   m_pBar2->addSeparator();
-  AddAction(m_pBar2, ID_ETXT_MACROS, "Öffnet den Dialog 'Lua'", QStringLiteral("Lua"), false);
-  AddAction(m_pBar2, ID_ETXT_TAKEOVER, "Lastübernahme", QStringLiteral("LÜ"), false);
-  AddAction(m_pBar2, ID_ETXT_CALC_OPEN, "Dokument berechnen und Ergebnisdokument öffnen", QStringLiteral("⇒"), false);
+  AddAction(m_pBar2, ID_ETXT_MACROS, "ID_ETXT_MACROS", "Öffnet den Dialog 'Lua'", QStringLiteral("Lua"), false);
+  AddAction(m_pBar2, ID_ETXT_TAKEOVER, "ID_ETXT_TAKEOVER", "Lastübernahme", QStringLiteral("LÜ"), false);
+  AddAction(m_pBar2, ID_ETXT_CALC_OPEN, "ID_ETXT_CALC_OPEN", "Dokument berechnen und Ergebnisdokument öffnen", QStringLiteral("⇒"), false);
 
   connect(m_pStyleBox, &QComboBox::activated, this, [this](int index) { ApplyStyle(index); });
   connect(m_pHeightBox, &QComboBox::activated, this, [this](int index) { ApplyHeight(index); });

@@ -139,7 +139,7 @@ class CeTXTSubDlg : public CDlgBase, public richedit::Owner {
 
  private:
   void BuildBars();
-  QAction* AddAction(QToolBar* bar, int id, const char* tip, const QString& label, bool checkable);
+  QAction* AddAction(QToolBar* bar, int id, const char* name, const char* tip, const QString& label, bool checkable);
   void SetCheck(int id, bool on);
   bool IsChecked(int id) const;
   void OnCharCommand(int id);
