@@ -1,6 +1,8 @@
 // The formula overview with its export and input marks, and the input
 // values written into the report's formulas.
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "FormulaDlg.h"
@@ -145,6 +147,44 @@ TEST(FormulaOverviewTest, InputValuesGoIntoTheFormulas) {
     EXPECT_NE(rtf.find("g = h*2"), std::string::npos) << rtf;  // an expression stays
     EXPECT_NE(rtf.find("k = 4 [m]"), std::string::npos) << rtf;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Shift+F5: the text is stored and written into the document before the
+// input values are asked for, then the report is loaded and calculated
+// with them.
+TEST(FormulaOverviewTest, ShiftF5AsksForTheInputValuesAndCalculates) {
+  Editor e("$FC2$h = 1.000 [m]$FC0$\\par $FC2$g = h*2 = 0.00 [m]$FC0$\\par ");
+  e.pos.m_eTxtData.m_InputValues = {Def("Höhe", "h", "m", 1.0)};
+  // The progress windows of the calculation come and go around it: only
+  // the input dialog is answered.
+  bool written = false, asked = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || w->objectName() != "IDD_ETXT_INPUTVAL" || asked) return;
+    asked = true;
+    // The position was written before the dialog.
+    const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(e.pos.m_hDoc), "input");
+    written = input && TREEDOC_FindFirstChild(input, "eTXT");
+    auto* dlg = static_cast<CeTXTDlgInputVal*>(w);
+    int tr = 0, tc = 0, vr = 0, vc = 0;
+    dlg->ui.IDC_ETXT_INPUTVAL_GRID->GetEntryCells(0, tr, tc, vr, vc);
+    dlg->ui.IDC_ETXT_INPUTVAL_GRID->SetDouble(vr, vc, 2.5);
+    dlg->OnOK();
+  });
+  poll.start();
+  e.dlg->Control()->setFocus();
+  QTest::keyClick(e.dlg->Control(), Qt::Key_F5, Qt::ShiftModifier);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(written);
+  const std::string text = e.dlg->Control()->GetText();
+  EXPECT_NE(text.find("h = 2.500 [m]"), std::string::npos) << text;
+  EXPECT_NE(text.find("g = h*2 = 5.00 [m]"), std::string::npos) << text;
 }
 
 }  // namespace
