@@ -51,7 +51,7 @@ void CDlgVarDef::ShowChosen() {
   const bool editor = ReportEditorOn();
   ui.IDC_VARDEF_GRID->setVisible(!editor);
   m_pEditor->setVisible(editor && isVisible());
-  resizeEvent(nullptr);
+  Layout();
 }
 
 void CDlgVarDef::showEvent(QShowEvent* e) {
@@ -61,7 +61,11 @@ void CDlgVarDef::showEvent(QShowEvent* e) {
 }
 
 void CDlgVarDef::resizeEvent(QResizeEvent* e) {
-  if (e) CDlgBase::resizeEvent(e);
+  CDlgBase::resizeEvent(e);
+  Layout();
+}
+
+void CDlgVarDef::Layout() {
   ui.IDC_VARDEF_GRID->setGeometry(5, 5, std::max(width() - 10, 1), std::max(height() - 10, 1));
   m_pEditor->setGeometry(5, 1, std::max(width() - 10, 1), std::max(height() - 6, 1));
   ui.IDC_VARDEF_GRID->AdjustColumnWidths();

@@ -38,5 +38,7 @@ class CDlgVarDef : public CDlgBase {
 
  private:
   void ShowChosen();
+  // Grid and editor fill the page.
+  void Layout();
   CeTXTSubDlg* m_pEditor = nullptr;  // a child window of the page
 };
