@@ -285,7 +285,8 @@ void CPilePreviewDlg::OnTabChanged(int bGoToResults, int bRedraw) {
 
   ui.IDC_PREVIEW_EDIT->setVisible(GetCurSel() == kTabOutput);
   ui.IDC_PREVIEW_PRINT->setVisible(GetCurSel() == kTabOutput);
-  repaint();
+  // Painted once the refresh below has drawn the page, not before it.
+  update();
   if (bRedraw && m_pData) m_pData->UpdatePreview(0);
 }
 
