@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include "CommonResultsDlg.h"
 #include "DialogTestSupport.h"
@@ -302,12 +304,15 @@ TEST_F(PreviewTest, PerspectiveStoredRestoredAndAShortOneIgnored) {
 
   // A stored view of another length is left to the position, not used.
   canvas.SetViewState(turned.data(), static_cast<int>(turned.size()));
-  for (std::vector<float> odd : {std::vector<float>{1.f, 2.f}, std::vector<float>(view.size() + 1, 1.f),
-                                 std::vector<float>(1000000, 0.5f)}) {
+  std::vector<float> notANumber = view;
+  notANumber[3] = std::numeric_limits<float>::quiet_NaN();
+  for (const std::vector<float>& odd : {std::vector<float>{1.f, 2.f}, std::vector<float>(view.size() + 1, 1.f),
+                                        std::vector<float>(1000000, 0.5f), notANumber}) {
     stored = odd;
     owner->MenuCommand(20);
     EXPECT_EQ(ViewState(canvas), turned);
-    EXPECT_EQ(stored, odd);
+    ASSERT_EQ(stored.size(), odd.size());
+    EXPECT_EQ(std::memcmp(stored.data(), odd.data(), odd.size() * sizeof(float)), 0);
   }
 }
 
