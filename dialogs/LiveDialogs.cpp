@@ -142,6 +142,14 @@ void UnregisterMainDialog(CPileDlg* dlg) { Live().erase(dlg); }
 void RegisterPreviewDialog(CPilePreviewDlg* dlg) { Live()[dlg] = Kind::Preview; }
 void UnregisterPreviewDialog(CPilePreviewDlg* dlg) { Live().erase(dlg); }
 
+void DetachPreviews(const CPileDlg* dlg) {
+  for (const auto& [window, kind] : Live()) {
+    if (kind != Kind::Preview) continue;
+    auto* preview = static_cast<CPilePreviewDlg*>(const_cast<void*>(window));
+    if (preview->m_pData && preview->m_pData->GetInputDlg() == dlg) preview->OnInputDlgGone();
+  }
+}
+
 void DestroyAllDialogs() {
   // Previews first: they take their controls out of the positions.
   for (auto it = Live().begin(); it != Live().end();) {

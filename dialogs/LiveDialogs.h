@@ -22,6 +22,9 @@ void RegisterMainDialog(CPileDlg* dlg);
 void UnregisterMainDialog(CPileDlg* dlg);
 void RegisterPreviewDialog(CPilePreviewDlg* dlg);
 void UnregisterPreviewDialog(CPilePreviewDlg* dlg);
+// Every live preview of the main dialog lets go of its position (the
+// dialog is going; a host may have made more than one preview for it).
+void DetachPreviews(const CPileDlg* dlg);
 
 // Deletes every preview and main dialog still alive (the module is being
 // unloaded).

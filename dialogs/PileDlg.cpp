@@ -72,8 +72,8 @@ CPileDlg::CPileDlg(std::unique_ptr<CPileData> data) : m_pData(std::move(data)) {
 
 CPileDlg::~CPileDlg() {
   pile::dialogs::UnregisterMainDialog(this);
-  // The preview holds the position, which goes with this dialog.
-  if (CPilePreviewDlg* preview = GetPreview()) preview->OnInputDlgGone();
+  // The previews hold the position, which goes with this dialog.
+  pile::dialogs::DetachPreviews(this);
   // The pages point into the position: the window goes first.
   delete m_pWnd.data();
 }

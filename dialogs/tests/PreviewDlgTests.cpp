@@ -400,9 +400,15 @@ TEST_F(PreviewTest, LayoutFollowsTheWindow) {
 TEST_F(PreviewTest, MainDialogDeletedFirst) {
   auto w = ShowWithPreview(OpenExample());
   QPointer<CPilePreviewDlg> p = w->preview;
+  // A host that asked twice: the first preview is no longer the position's,
+  // but holds it as well.
+  QWidget secondHost;
+  QPointer<CPilePreviewDlg> second = CPilePreviewDlg::CreateFor(w->Dlg(), &secondHost);
   w->main.reset();
   ASSERT_TRUE(p);
+  ASSERT_TRUE(second);
   EXPECT_EQ(p->m_pData, nullptr);
+  EXPECT_EQ(second->m_pData, nullptr);
   // Clicks, menus, page changes and resizes find no position and do nothing.
   p->m_dlg2D.m_Graph.GetOwner()->ElementClicked(0x1001, 0, 0, 0, 0);
   p->m_dlg2D.m_Graph.GetOwner()->MenuCommand(30);
