@@ -443,3 +443,47 @@ TEST_F(PreviewTest, PreviewDeletedFirst) {
   EXPECT_TRUE(data.HasCurrentResult());
   EXPECT_EQ(data.m_SketchOptions.skizze2d_datei, "");
 }
+
+namespace {
+
+// A calculation that leaves a given output file behind instead of a report.
+class OutputWriter : public CPileData {
+ public:
+  RecalcStatus* Recalc(RecalcStatus* status, int, int) override {
+    pile::test::WriteFile(pile::FromStoredPath(GetOutputFileName()), output);
+    status->bCalculated = 0;
+    return status;
+  }
+  std::string output;
+};
+
+}  // namespace
+
+TEST_F(PreviewTest, EmptyOrDamagedOutputShowsWhatCanBeRead) {
+  auto data = std::make_unique<OutputWriter>();
+  OutputWriter& writer = *data;
+  CPileDlg dlg(std::move(data));
+  QWidget host, previewHost;
+  ASSERT_TRUE(dlg.Create(IDD_PILE_DLG, &host));
+  QPointer<CPilePreviewDlg> p = CPilePreviewDlg::CreateFor(dlg, &previewHost);
+  const TD_HANDLE doc = OpenExample("Ausgabe.kvx");
+  dlg.OnHostSetData(doc);
+  const struct {
+    std::string file;
+    std::string shown;  // a part of the text shown
+  } cases[] = {
+      {"", ""},
+      {"{\\rtf1\\ansi {\\b Ergebnis", "Ergebnis"},
+      {"{\\rtf1 Teil}}}}\\par\\", "Teil"},
+      {std::string("\x00\xff{\\rtf1", 7), ""},
+  };
+  for (const auto& c : cases) {
+    writer.output = c.file;
+    p->SelectTab(CPilePreviewDlg::kTab2D, 0, 0);
+    ClickPreviewTab(*p, CPilePreviewDlg::kTabOutput);
+    ASSERT_TRUE(p);
+    EXPECT_NE(p->m_dlgRTF.m_Graph.toPlainText().toStdString().find(c.shown), std::string::npos) << c.file;
+  }
+  delete p.data();
+  TREEDOC_CloseDoc(doc);
+}
