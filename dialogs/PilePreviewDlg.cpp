@@ -101,7 +101,7 @@ void CPilePreviewDlg3D::RestorePerspective() {
 
 void CPilePreviewDlg3D::MenuCommand(int command) {
   if (!m_pData || command < 0) return;
-  if (OnGraphicCommand(static_cast<unsigned>(command), m_pData->m_SketchOptions) && m_pData) m_pData->UpdatePreview(0);
+  if (OnGraphicCommand(static_cast<unsigned>(command), m_pData->m_SketchOptions)) m_pData->UpdatePreview(0);
 }
 
 CPilePreviewDlg2D::CPilePreviewDlg2D() : CPilePreviewSubDlg(IDD_PILE_PREVIEW_2D) {

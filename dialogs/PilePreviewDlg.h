@@ -14,6 +14,7 @@
 #include <array>
 
 #include "DlgBase.h"
+#include "FormGlue.h"
 #include "PlotCanvas.h"
 #include "RichText.h"
 #include "ui_pile_preview_2d_5010.h"
@@ -49,7 +50,7 @@ class CPilePreviewSubDlg : public CDlgBasePile {
   template <typename Canvas, typename Frame>
   void CreateCanvasFor(Canvas& canvas, Frame*& frame) {
     const QRect r = frame->geometry();
-    canvas.Create("", "", 0, r.x(), r.y(), r.width(), r.height(), this, frame->property("ctrlId").toInt());
+    canvas.Create("", "", 0, r.x(), r.y(), r.width(), r.height(), this, frame->property(pile::dialogs::kCtrlId).toInt());
     TakeFramePlace(frame, canvas.GetWidget());
     frame = nullptr;
   }
