@@ -23,6 +23,7 @@
 #include "PileSketchDrawing.h"
 #include "PositionWindows.h"
 #include "Scene2D.h"
+#include "Scene3D.h"
 #include "Settings.h"
 #include "TestSupport.h"
 #include "dialog_ids.h"
@@ -130,6 +131,20 @@ TEST_F(PreviewTest, PagesControlsAndLinks) {
   EXPECT_FALSE(p.m_dlg2D.isHidden());
   EXPECT_TRUE(p.m_dlg3D.isHidden());
   EXPECT_GT(p.m_dlg2D.m_Graph.Scene().Elements().size(), 0u);
+  // The sketches bring their context menus: the dimensions on 2D, the
+  // perspective first on 3D.
+  auto commands = [](const std::vector<pile::plot::MenuEntry>& menu) {
+    std::vector<int> ids;
+    for (const pile::plot::MenuEntry& e : menu) ids.push_back(e.command);
+    return ids;
+  };
+  const std::vector<int> menu2D = commands(p.m_dlg2D.m_Graph.Scene().Menu());
+  EXPECT_NE(std::find(menu2D.begin(), menu2D.end(), 30), menu2D.end());
+  ClickPreviewTab(p, CPilePreviewDlg::kTab3D);
+  const std::vector<int> menu3D = commands(p.m_dlg3D.m_Graph.Scene().Menu());
+  ASSERT_GE(menu3D.size(), 3u);
+  EXPECT_EQ(std::vector<int>(menu3D.begin(), menu3D.begin() + 3), (std::vector<int>{10, 20, 2048}));
+  ClickPreviewTab(p, CPilePreviewDlg::kTab2D);
   EXPECT_EQ(p.ui.IDC_PREVIEW_EDIT->text(), "bearbeiten");
   EXPECT_EQ(p.ui.IDC_PREVIEW_PRINT->text(), "drucken");
   EXPECT_FALSE(p.ui.IDC_PREVIEW_EDIT->icon().isNull());
@@ -248,6 +263,25 @@ TEST_F(PreviewTest, TipsOfThePagesGoToTheHost) {
   g_ShowRtfTip = nullptr;
   ClickPreviewTab(p, 0);
   EXPECT_EQ(p.GetCurSel(), 0);
+}
+
+TEST_F(PreviewTest, PagesByKeyboard) {
+  auto w = ShowWithPreview(OpenExample());
+  CPilePreviewDlg& p = *w->preview;
+  QApplication::setActiveWindow(w->previewHost.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w->previewHost.get()));
+  QTabBar* bar = p.ui.IDC_PREVIEW_TAB;
+  bar->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(bar, Qt::Key_Left);
+  Pump();
+  EXPECT_EQ(p.GetCurSel(), CPilePreviewDlg::kTab3D);
+  EXPECT_FALSE(p.m_dlg3D.isHidden());
+  EXPECT_GT(p.m_dlg3D.m_Graph.Scene().Elements().size(), 0u);
+  QTest::keyClick(bar, Qt::Key_Right);
+  QTest::keyClick(bar, Qt::Key_Right);
+  Pump();
+  EXPECT_EQ(p.GetCurSel(), CPilePreviewDlg::kTabOutput);
+  EXPECT_EQ(w->Spy().recalc, 1);
 }
 
 TEST_F(PreviewTest, ContextMenusAndClicksOfTheControls) {
