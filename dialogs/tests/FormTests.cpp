@@ -41,6 +41,11 @@
 #include "ui_pile_dlg_5000.h"
 #include "ui_pile_geom_5003.h"
 #include "ui_pile_last_5007.h"
+#include "ui_pile_preview_2d_5010.h"
+#include "ui_pile_preview_3d_5009.h"
+#include "ui_pile_preview_5008.h"
+#include "ui_pile_preview_resu_5012.h"
+#include "ui_pile_preview_rtf_5011.h"
 #include "ui_pile_steu_5001.h"
 #include "ui_plau_518.h"
 #include "etxt_ids.h"
@@ -187,6 +192,19 @@ std::vector<Form> Forms() {
         {"IDC_PROFIL_GRID", IDC_PROFIL_GRID, "CTEVOGridCtrl", false},
         {"IDOK", IDOK, "QPushButton", false},
         {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_PILE_PREVIEW", IDD_PILE_PREVIEW, {}, Setup<Ui::IDD_PILE_PREVIEW>(),
+       {{"IDC_PREVIEW_TAB", IDC_PREVIEW_TAB, "QTabBar", false},
+        {"IDC_PREVIEW_PAGES", IDC_PREVIEW_PAGES, "QLabel", false},
+        {"IDC_PREVIEW_EDIT", IDC_PREVIEW_EDIT, "QPushButton", false},
+        {"IDC_PREVIEW_PRINT", IDC_PREVIEW_PRINT, "QPushButton", false}}},
+      {"IDD_PILE_PREVIEW_3D", IDD_PILE_PREVIEW_3D, {}, Setup<Ui::IDD_PILE_PREVIEW_3D>(),
+       {{"IDC_PREVIEW_3D", IDC_PREVIEW_3D, "QFrame", false}}},
+      {"IDD_PILE_PREVIEW_2D", IDD_PILE_PREVIEW_2D, {}, Setup<Ui::IDD_PILE_PREVIEW_2D>(),
+       {{"IDC_PREVIEW_2D", IDC_PREVIEW_2D, "QFrame", false}}},
+      {"IDD_PILE_PREVIEW_RTF", IDD_PILE_PREVIEW_RTF, {}, Setup<Ui::IDD_PILE_PREVIEW_RTF>(),
+       {{"IDC_PREVIEW_RTF", IDC_PREVIEW_RTF, "QFrame", false}}},
+      {"IDD_PILE_PREVIEW_RESU", IDD_PILE_PREVIEW_RESU, {}, Setup<Ui::IDD_PILE_PREVIEW_RESU>(),
+       {{"IDC_PREVIEW_RESU", IDC_PREVIEW_RESU, "QFrame", false}}},
       {"IDD_PILE_TEIL", IDD_PILE_TEIL, DuRect(0, 0, 231, 103).size(), Setup<Ui::IDD_PILE_TEIL>(),
        {{"IDC_TEIL_GRID", IDC_TEIL_GRID, "CTEVOGridCtrl", false},
         {"IDOK", IDOK, "QPushButton", false},
