@@ -428,16 +428,23 @@ void CVarDefGrid::MakeSketch(int nRow) {
   const fs::path folder = pattern;
   const std::string program = (fs::path(GetProgramDir()) / "drawpad").string();
   const pile::process::RunResult run = pile::process::RunAndWait({program}, folder);
-  std::string bytes;
-  const bool drawn = run.started && pile::reports::ReadWholeFile((folder / "xxxx.emf").string(), bytes, nullptr);
+  std::string bytes, why;
+  const fs::path metafile = folder / "xxxx.emf";
   std::error_code ec;
+  const bool drawn = run.started && fs::exists(metafile, ec);
+  const bool read = drawn && pile::reports::ReadWholeFile(metafile.string(), bytes, &why);
   fs::remove_all(folder, ec);
   if (!run.started) {
     pile::choice::MessageBox(program + ":\n" + pile::process::ErrorText(run.error), "",
                              pile::choice::MB_OK | pile::choice::MB_ICONINFORMATION);
     return;
   }
+  // No metafile: the engineer drew nothing; one that cannot be taken is said.
   if (!drawn) return;
+  if (!read) {
+    pile::choice::MessageBox(why, "", pile::choice::MB_OK | pile::choice::MB_ICONWARNING);
+    return;
+  }
   auto* sketch = dynamic_cast<CVarDef::CVarDefPicture*>(m_pData->GetReportVarDef().GetEntry(nRow - 1));
   if (!sketch) return;
   sketch->fileBuffer = std::move(bytes);

@@ -184,6 +184,15 @@ TEST(VarDefGridTest, PictureKeepsOnlyItsNameAndTheChooserStartsInAbbildungen) {
     EXPECT_NE(q.filter.find("*.emf"), std::string::npos);
   }
   EXPECT_EQ(entry->fileName, "Bild.emf");
+  // A file over 64 MiB: a message naming it, the picture stays.
+  const fs::path big = TempBase() / "anderswo" / "Riesig.bmp";
+  WriteFile(big, "");
+  fs::resize_file(big, (64u << 20) + 1);
+  files.answers = {big.string()};
+  Choices().Expect("Riesig.bmp", pile::choice::IDOK);
+  p.Grid().OnButtonClicked(1, 2);
+  EXPECT_EQ(entry->fileName, "Bild.emf");
+  EXPECT_EQ(entry->fileBuffer, "EMF-Daten");
 }
 
 TEST(VarDefGridTest, SketchProgramDrawsInAFolderOfItsOwn) {
