@@ -386,7 +386,11 @@ TEST_F(PilehostTest, ShowOpensTabZeroAsTheSettingSays) {
     ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", on));
     const fs::path pos = Example("tab0_" + std::to_string(on) + ".kvx");
     const fs::path grab = pile::test::TempBase() / ("bilder" + std::to_string(on));
-    const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then cancel");
+    // The leak checker's tracer crashed now and then at the end of this
+    // windowed run on a loaded machine (signal 11 in the tracer, no leak
+    // reported); the editor's leaks are checked by its own tests in process.
+    const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then cancel",
+                                 "ASAN_OPTIONS=detect_leaks=0");
     ASSERT_EQ(run.status, 0) << run.output;
     tab0[on] = pile::test::ReadFile(grab / "tab0.png");
     ASSERT_FALSE(tab0[on].empty());
