@@ -281,9 +281,9 @@ class CTEVOGridCtrl : public CGridCtrl {
   // Refuses a typed text that is no valid input: the message is shown and
   // the cell shows its old value again.
   void RefuseInput(int nRow, int nCol, const std::string& message);
-  // The control the Tab walk from this grid reaches; null when it comes
-  // back to the grid.
-  QWidget* NextDialogControl(bool bBackwards, bool bWithTextOnly) const;
+  // The control the Tab walk from this grid reaches in its window's tab
+  // order; null when it comes back to the grid.
+  QWidget* NextDialogControl(bool bBackwards) const;
   // Starts following which widget has the focus (once per process).
   static void WatchFocus();
   // Fixed-cell colours, EnableCell for the non-fixed cells that bCellToo
