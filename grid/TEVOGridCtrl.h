@@ -177,6 +177,9 @@ class CTEVOGridCtrl : public CGridCtrl {
   void SetColWidthFactor(int nCol, int factor);
   // Ignored for a column outside the set-up.
   void SetColTitle(int nCol, const std::string& text);
+  // Shares the width among the shown columns in proportion to their
+  // factors, no column narrower than its widest text; called again when
+  // the grid's size or texts changed.
   void AdjustColumnWidths();
   void SetRows(int nRows);
   void AddRow() { SetRows(m_nRows + 1); }
@@ -291,6 +294,8 @@ class CTEVOGridCtrl : public CGridCtrl {
   void EnableWholeGrid(bool bEnable, const std::function<bool(int, int)>& bCellToo);
   void PlaceHeaderStrip();
   void BuildHeaderStrip();
+  // The width the widest text of a column needs (shown rows only).
+  int ColumnTextWidth(int nCol);
 
   std::unordered_map<std::uint64_t, std::unique_ptr<cellInfo>> m_cellInfo;
   std::vector<menuItem> m_menuItems;
