@@ -296,6 +296,8 @@ class CTEVOGridCtrl : public CGridCtrl {
   void BuildHeaderStrip();
   // The width the widest text of a column needs (shown rows only).
   int ColumnTextWidth(int nCol);
+  // AdjustColumnWidths with the texts' widths it measured last.
+  void SpreadColumnWidths();
 
   std::unordered_map<std::uint64_t, std::unique_ptr<cellInfo>> m_cellInfo;
   std::vector<menuItem> m_menuItems;
@@ -305,6 +307,7 @@ class CTEVOGridCtrl : public CGridCtrl {
   int m_nFixedCols = -1;
   int m_nMarkedRow = -1;
   std::vector<int> m_colWidthFactors;
+  std::vector<int> m_colTextWidths;  // per column, as AdjustColumnWidths measured
   std::vector<int> m_colVisible;
   std::vector<int> m_savedRowHeights;
   QPointer<CGridCtrl> m_headerGrid;

@@ -108,6 +108,17 @@ int CTEVOGridCtrl::ColumnTextWidth(int nCol) {
 void CTEVOGridCtrl::AdjustColumnWidths() {
   if (!m_bSetupDone || m_nRows == 0) return;
   const int nCols = std::min(m_nCols, GetColumnCount());
+  m_colTextWidths.assign(static_cast<std::size_t>(nCols), 0);
+  for (int col = 0; col < nCols; ++col)
+    if (m_colVisible[static_cast<std::size_t>(col)])
+      m_colTextWidths[static_cast<std::size_t>(col)] = ColumnTextWidth(col);
+  SpreadColumnWidths();
+}
+
+void CTEVOGridCtrl::SpreadColumnWidths() {
+  if (!m_bSetupDone || m_nRows == 0) return;
+  const int nCols = std::min(m_nCols, GetColumnCount());
+  m_colTextWidths.resize(static_cast<std::size_t>(nCols), 0);
   long long sum = 0;
   for (int col = 0; col < nCols; ++col)
     if (m_colVisible[static_cast<std::size_t>(col)]) sum += m_colWidthFactors[static_cast<std::size_t>(col)];
@@ -127,7 +138,7 @@ void CTEVOGridCtrl::AdjustColumnWidths() {
   for (int col = 0; col < nCols; ++col) {
     const int factor = m_colWidthFactors[static_cast<std::size_t>(col)];
     if (!m_colVisible[static_cast<std::size_t>(col)] || (sum > 0 && factor == 0)) continue;
-    shares.push_back({col, sum > 0 ? static_cast<double>(factor) : 1.0, ColumnTextWidth(col)});
+    shares.push_back({col, sum > 0 ? static_cast<double>(factor) : 1.0, m_colTextWidths[static_cast<std::size_t>(col)]});
   }
   const int width = WinWidth(GetClientRect());
   double rest = width, factors = 0;
@@ -231,7 +242,9 @@ void CTEVOGridCtrl::SetRows(int nRows) {
     m_savedRowHeights[static_cast<std::size_t>(row)] = GetRowHeight(row);
     SetRowFormat(row);
   }
-  AdjustColumnWidths();
+  // New rows are empty: the texts measured last still hold, and rows
+  // grown one at a time cost no measuring of the others.
+  SpreadColumnWidths();
 }
 
 void CTEVOGridCtrl::ShowRow(int nRow, bool bShow) {
