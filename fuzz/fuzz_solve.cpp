@@ -1,12 +1,14 @@
 // libFuzzer target: a wall built from the bytes (layers, loads, options,
-// every system, design and check), solved. Nothing may crash or hang; a run
-// refuses with a message or gives finite values in equilibrium.
+// every system, design and check), solved and its report's diagrams drawn.
+// Nothing may crash or hang; a run refuses with a message or gives finite
+// values in equilibrium, and every diagram stays on its page.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "DiagramScenes.h"
 #include "ResultWriter.h"
 #include "TREEDOC.h"
 #include "WallInput.h"
@@ -107,6 +109,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     l.stelle = b.Int(0, 1);
     in.loads.push_back(l);
   }
+  // Now and then load-combination data that give the load cases actions:
+  // the generator forms the combinations.
+  if (b.Int(0, 3) == 0) {
+    CombinationDataInput& d = in.combination;
+    d.present = true;
+    d.gammaInfCheck = b.Int(0, 1) == 1;
+    d.gInfFactor = b.Int(0, 3) == 0 ? 1.111111111111111 : 1.0;
+    const int actions = b.Int(1, 5);
+    for (int i = 1; i <= actions; ++i) d.actions.push_back({i, b.Int(-1, 5), b.Int(-1, 18), 0});
+    for (int lf = 0; lf <= 4; ++lf) {
+      const int einw = b.Int(0, actions + 1);
+      d.loadCases.emplace_back(lf, einw);
+      d.actionOfLoadCase.insert_or_assign(lf, einw);
+    }
+  }
   const WallResult r = Solve(in);
   if (r.abbruch != 0) {
     if (r.message.empty()) std::abort();
@@ -123,5 +140,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TD_HANDLE doc = TREEDOC_CreateDoc("");
   WriteResult(doc, r, true);
   TREEDOC_CloseDoc(doc);
+  static const pile::plot::FixedPitchMeasure measure;
+  for (Diagram d : {Diagram::System, Diagram::EarthPressure, Diagram::Forces, Diagram::Moment, Diagram::Shear,
+                    Diagram::Rotation, Diagram::SlipJoint}) {
+    pile::plot::Scene2D scene(&measure);
+    const double height = DrawDiagram(d, in, r, scene);
+    if (!(height >= 0.0) || height > 2000.0 || scene.RefusedCount() != 0) std::abort();
+    const pile::plot::Box all = scene.WorldExtents();
+    if (height > 0.0 && !all.empty &&
+        (all.x1 < -1e-6 || all.y1 < -1e-6 || all.x2 > kDiagramWidthMm + 1e-6 || all.y2 > height + 1e-6))
+      std::abort();
+  }
   return 0;
 }

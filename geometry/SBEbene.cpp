@@ -300,6 +300,15 @@ int CSBEbene::IntersectPlane(const CSBEbene& other, CSBGerade& out) const {
       found[1] = onEdge[1];
     }
   }
+  // Through a corner the plane meets both edges there: the second point
+  // is then the next one found away from the first, else there is no line.
+  if (found[1] == found[0]) {
+    int next = -1;
+    for (int i = 0; i < n && next < 0; ++i)
+      if (!(found[i] == found[0])) next = i;
+    if (next < 0) return 0;
+    found[1] = found[next];
+  }
   out.Set(found[0], found[1]);
   return 1;
 }

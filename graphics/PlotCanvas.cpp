@@ -261,6 +261,16 @@ void CPlotCanvas3D::DrawDimension(const float* start, const float* end, const fl
                                   const std::string& text) {
   m_pScene->AddDimension(start, end, offsetPoint, vector, text);
 }
+void CPlotCanvas3D::DrawDirectedSymbol(const float* point, const float* first, const float* second, float size,
+                                       int filled) {
+  m_pScene->AddDirectedSymbol(point, first, second, size, filled != 0);
+}
+void CPlotCanvas3D::PassFlagAndTexts(int flag, const std::string& text1, const std::string& text2,
+                                     const std::string& text3) {
+  m_pScene->AddFlagAndTexts(flag, text1, text2, text3);
+}
+int CPlotCanvas3D::TriangulatePolygon(int n, const float* xyz) { return m_pScene->TriangulatePolygon(n, xyz); }
+int CPlotCanvas3D::GetTriangulation(float* out, int n) { return m_pScene->GetTriangulation(out, n); }
 void CPlotCanvas3D::SetViewOptions(int, int, int) { m_pScene->Reset(); }
 int CPlotCanvas3D::GetViewStateSize() { return Scene3D::kViewStateSize; }
 void CPlotCanvas3D::GetViewState(float* out) {

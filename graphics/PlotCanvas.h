@@ -133,6 +133,9 @@ class CPlotCanvas3D {
   void DrawText(const float* xyz, const std::string& text);                                                  // 17
   void DrawDimension(const float* start, const float* end, const float* offsetPoint, const float* vector,
                      const std::string& text);  // 18
+  // Pyramids at the point along the non-zero components of both directions.
+  void DrawDirectedSymbol(const float* point, const float* first, const float* second, float size,
+                          int filled);  // 22
   // Starts a new view: geometry, contours and menu go; style and camera stay.
   void SetViewOptions(int a, int b, int c);  // 23
   int GetViewStateSize();                    // 30
@@ -142,6 +145,15 @@ class CPlotCanvas3D {
   // The view as a picture at the canvas's size (PNG, or BMP and SVG by extension).
   bool SaveAsBitmap(const std::string& path, std::string* error = nullptr);        // 33
   void AddMenuItem(const std::string& text, int command, int enabled, int ticked);  // 36
+  // A flag and three texts, kept with the drawing; nothing is drawn.
+  void PassFlagAndTexts(int flag, const std::string& text1, const std::string& text2,
+                        const std::string& text3);  // 38
+  // The triangles of a plane polygon of n points: their number of floats
+  // (0 when refused), kept for GetTriangulation.
+  int TriangulatePolygon(int n, const float* xyz);  // 39
+  // Copies the kept triangles into `out` when n is their number of floats
+  // and returns n; else 0, nothing written.
+  int GetTriangulation(float* out, int n);  // 40
   void Invalidate();
 
   bool SavePicture(const std::string& path, int width, int height, std::string* error = nullptr);

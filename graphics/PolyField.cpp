@@ -1,10 +1,9 @@
-// Polygon fields: the list, drawing, sweeps and transformations.
+// Polygon fields: the list, sweeps and transformations (no window system;
+// drawing is PolyFieldDraw.cpp).
 #include "PolyField.h"
 
 #include <cmath>
 
-#include "Choice.h"
-#include "DebugDump.h"
 #include "NumericFunctions.h"
 #include "PointLists.h"
 #include "Routines.h"
@@ -12,12 +11,6 @@
 #include "SBPunkt.h"
 
 namespace {
-
-FloatArray Floats(const XYZVector& points) {
-  FloatArray f;
-  XYZVectorToFloatArray(points, &f);
-  return f;
-}
 
 char Class(double v) { return v < -1e-5 ? '-' : v > 1e-5 ? '+' : '0'; }
 
@@ -73,13 +66,8 @@ CPolyField& CPolyField::operator=(const CPolyField& other) {
 }
 
 void CPolyField::SetCanvas(CPlotCanvas3D* canvas) {
-  if (canvas) {
-    m_pCanvas = canvas;
-    m_pOwnCanvas.reset();
-    return;
-  }
-  m_pOwnCanvas = std::make_shared<CPlotCanvas3D>();
-  m_pCanvas = m_pOwnCanvas.get();
+  m_pCanvas = canvas;
+  m_pOwnCanvas.reset();
 }
 
 void CPolyField::AddPolygon(XYZVector polygon) {
@@ -120,45 +108,6 @@ void CPolyField::RemovePolygon(int index) {
 void CPolyField::RemovePolygons(int first, int last) {
   if (first < 0 || last >= GetPolygonCount() || first > last) return;
   for (int i = last; i >= first; --i) m_Polygons.erase(m_Polygons.begin() + i);
-}
-
-void CPolyField::Draw(CPlotCanvas3D* canvas, bool outline, bool showErrors) {
-  if (m_Polygons.empty()) return;
-  CPlotCanvas3D* c = canvas ? canvas : m_pCanvas;
-  if (!c) return;
-  if (m_nColor != kNoColor) c->SetDrawStyle(m_nColor, m_bReflective, "", 0, 0.0f);
-  for (size_t k = 0; k < m_Polygons.size(); ++k) {
-    const XYZVector& polygon = m_Polygons[k];
-    if (outline) {
-      for (size_t i = 0; i + 1 < polygon.size(); ++i) {
-        const auto f = Floats({polygon[i], polygon[i + 1]});
-        c->DrawPolyline(2, f.data());
-      }
-      continue;
-    }
-    const auto f = Floats(polygon);
-    const int n = static_cast<int>(polygon.size());
-    if (n <= 0 || c->DrawPolygon(n, f.data(), 1) || !showErrors) continue;
-    pile::choice::MessageBox(
-        "DEBUG-MESSAGE: CPolyField::Draw(..) ==> Fehler in der Methode DrawPolygonPtr bei Polygon Nr. " +
-            std::to_string(k) + "\nNachfolgend das Polygon!",
-        "", pile::choice::MB_OK | pile::choice::MB_ICONERROR);
-    DumpTarget dump;
-    dump.SetCollectMode();
-    dump.DumpXYZVector(polygon);
-  }
-}
-
-void CPolyField::DrawMulticolor(CPlotCanvas3D* canvas) {
-  static constexpr int kPalette[9] = {0x000080, 0x008000, 0x800000, 0x40C0C0, 0x0064B4,
-                                      0xC0C0C0, 0x3CA0FC, 0xFFFF00, 0xFF3787};
-  CPlotCanvas3D* c = canvas ? canvas : m_pCanvas;
-  if (!c) return;
-  for (size_t k = 0; k < m_Polygons.size(); ++k) {
-    const auto f = Floats(m_Polygons[k]);
-    c->SetDrawStyle(kPalette[k % 9], m_bReflective, "", 0, 0.0f);
-    if (!m_Polygons[k].empty()) c->DrawPolygon(static_cast<int>(m_Polygons[k].size()), f.data(), 1);
-  }
 }
 
 int CPolyField::Loft(XYZVector s, XYZVector e) {

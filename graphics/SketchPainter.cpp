@@ -879,9 +879,20 @@ void CSketchPainter::DrawBarDiagram(CPlotCanvas2D* window, XY p1, XY p2, double 
       if (v > 1.0 && markOverflow) rectangle(l.m_nOverflowColor, y2 - H / s, yEnd);
     }
     m_Style.m_nColor = 0;
-    DrawText(window, valueAt, l.m_strValueText, 0);
-    DrawText(window, nameAt, l.m_strName, 0);
-    DrawText(window, unitAt, l.m_strUnit, 0);
+    // A text wider than nine tenths of the bars' pitch could run into its
+    // neighbour's: it is drawn smaller, that wide, centred on its bar, so
+    // that a tenth of the pitch at least stays free between labels.
+    const double room = 0.9 * pitch;
+    for (const auto& [at, text] : {std::pair{valueAt, l.m_strValueText}, {nameAt, l.m_strName}, {unitAt, l.m_strUnit}}) {
+      const double w = MeasureText(window, text);
+      if (w > room && room > 0.0) {
+        m_Style.m_fTextHeight = static_cast<float>(th * room / w);
+        DrawText(window, {xb + (bw - MeasureText(window, text)) / 2.0, at.y}, text, 0);
+        m_Style.m_fTextHeight = static_cast<float>(th);
+      } else {
+        DrawText(window, at, text, 0);
+      }
+    }
     xb += pitch;
   }
   m_Style.m_nColor = 0, m_Style.m_nLineType = 0;

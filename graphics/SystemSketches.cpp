@@ -63,6 +63,24 @@ XYVector Wedge(const SketchGeometry& g, const SketchLayout& l) {
   return Points(l, {8, 9, 11});
 }
 
+// Moving the ends of a straight run outwards can carry a point of the run
+// past its neighbour, so that the outline turns back on itself: such a
+// spike has no area, and a polygon with one is refused, so it goes.
+XYVector WithoutSpikes(XYVector v) {
+  for (size_t i = 0; v.size() > 3 && i < v.size();) {
+    const XY a = v[(i + v.size() - 1) % v.size()], p = v[i], b = v[(i + 1) % v.size()];
+    const double cross = (p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x);
+    const double along = (p.x - a.x) * (b.x - p.x) + (p.y - a.y) * (b.y - p.y);
+    if (cross == 0.0 && along < 0.0) {
+      v.erase(v.begin() + static_cast<long>(i));
+      i = i > 0 ? i - 1 : 0;
+    } else {
+      ++i;
+    }
+  }
+  return v;
+}
+
 std::string LayerText(const XYPair& segment) { return FormatDouble(SpanOf(segment.p1.y, segment.p2.y) / 100.0, 2) + " m"; }
 
 XYZ At(XY p, double z) { return MakeXYZ(p.x, p.y, z); }
@@ -184,7 +202,7 @@ void DrawSystem3D(CPileData& data, CPlotCanvas3D* canvas, const CPlotCanvas2D* s
       for (const auto& [point, shift] : kShift)
         if (point == order[i]) contour[i].x += shift.x * e, contour[i].y += shift.y * e;
     CPolyField body(canvas, g.soilColor3D, true);
-    body.AddSweep(MakeXYZ(0, 0, zc), MakeXYZ(0, 0, zb), contour);
+    body.AddSweep(MakeXYZ(0, 0, zc), MakeXYZ(0, 0, zb), WithoutSpikes(contour));
     body.Draw(nullptr, o.erdreich3d == 0, false);
   }
   if (g.withBerm) {

@@ -24,7 +24,20 @@ ModalScript& ModalScript::Expect(const QString& objectName, Action action) {
   return *this;
 }
 
-void ModalScript::OnFinished() { m_pHandled = nullptr; }
+void ModalScript::OnFinished() {
+  if (sender() != m_pHandled) return;
+  // A modal that ran above another hands it back, with its time anew; the
+  // same dialog may run again right after this run ends.
+  m_pHandled = nullptr;
+  while (!m_Outer.empty() && !m_pHandled) {
+    QPointer<QWidget> outer = m_Outer.back();
+    m_Outer.pop_back();
+    if (outer && outer->isVisible()) {
+      m_pHandled = outer;
+      m_HandledAt = QDateTime::currentMSecsSinceEpoch();
+    }
+  }
+}
 
 void ModalScript::Tick() {
   QWidget* modal = QApplication::activeModalWidget();
@@ -36,6 +49,7 @@ void ModalScript::Tick() {
     if (auto* dlg = qobject_cast<QDialog*>(modal)) dlg->done(pile::choice::IDCANCEL);
     return;
   }
+  if (m_pHandled && m_pHandled->isVisible()) m_Outer.push_back(m_pHandled);
   m_pHandled = modal;
   m_HandledAt = now;
   // The same dialog may run again right after this run ends.

@@ -2,7 +2,10 @@
 // the dialog expected next (its form's object name) and what to do with
 // it. A modal that is not expected, or that stays open after its step, is
 // ended with IDCANCEL and fails the test, so a test never hangs on a
-// dialog. Steps left over fail the test when the script goes.
+// dialog. Steps left over fail the test when the script goes. A modal that
+// an action opens above another is met by the next step once the action
+// runs from the dialog's own event loop (not from the step itself); when it
+// ends, the one below it is the handled one again.
 #pragma once
 #include <QObject>
 #include <QPointer>
@@ -53,6 +56,7 @@ class ModalScript : public QObject {
   std::vector<QString> m_Seen;
   QTimer m_Timer;
   QPointer<QWidget> m_pHandled;  // the modal the last step ran on
+  std::vector<QPointer<QWidget>> m_Outer;  // handled modals that others run above
   qint64 m_HandledAt = 0;
   int m_nWatchdogMs;
 };

@@ -22,6 +22,14 @@ size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
+// The sketch pictures follow the input; the results, with the diagrams,
+// come after them.
+size_t SketchPictures(const std::string& rtf) { return Count(rtf.substr(0, rtf.find("Ergebnisse")), "\\pngblip"); }
+size_t DiagramPictures(const std::string& rtf) {
+  const size_t at = rtf.find("Diagramme");
+  return at == std::string::npos ? 0 : Count(rtf.substr(at), "\\pngblip");
+}
+
 class CalculatePictures : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,7 +88,10 @@ TEST_F(CalculatePictures, PicturesGoBesideThePositionAndIntoTheReport) {
   EXPECT_TRUE(fs::is_regular_file(project / "wall3D.png"));
   EXPECT_FALSE(fs::exists(elsewhere / "wall2D.png"));
   EXPECT_FALSE(fs::exists(elsewhere / "wall3D.png"));
-  EXPECT_EQ(Count(pile::test::ReadFile(project / "wall.rtf"), "\\pngblip"), 2u);
+  const std::string rtf = pile::test::ReadFile(project / "wall.rtf");
+  EXPECT_EQ(SketchPictures(rtf), 2u);
+  // The report library draws the diagrams the example's switches ask for.
+  EXPECT_GT(DiagramPictures(rtf), 0u);
   // The position document names them.
   EXPECT_EQ(storedName2D, "wall2D.png");
 }
@@ -91,5 +102,5 @@ TEST_F(CalculatePictures, NoThreeDPictureWhenItsSwitchIsOff) {
   EXPECT_EQ(dlg.GetData().m_SketchOptions.skizze3d_datei, "");
   EXPECT_TRUE(fs::is_regular_file(project / "wall2D.png"));
   EXPECT_FALSE(fs::exists(project / "wall3D.png"));
-  EXPECT_EQ(Count(pile::test::ReadFile(project / "wall.rtf"), "\\pngblip"), 1u);
+  EXPECT_EQ(SketchPictures(pile::test::ReadFile(project / "wall.rtf")), 1u);
 }

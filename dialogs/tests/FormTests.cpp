@@ -20,6 +20,7 @@
 #include "TabCtrl.h"
 #include "TEVOGridCtrl.h"
 #include "dialog_ids.h"
+#include "loads_ids.h"
 #include "report_ids.h"
 #include "framework_ids.h"
 #include "ui_common_results_6552.h"
@@ -34,6 +35,8 @@
 #include "ui_pile_teil_5005.h"
 #include "ui_progress_504.h"
 #include "ui_short_info_508.h"
+#include "ui_lk_dlg_510.h"
+#include "ui_lk_result_511.h"
 #include "ui_pile_bode_5006.h"
 #include "ui_pile_dlg_5000.h"
 #include "ui_pile_geom_5003.h"
@@ -192,6 +195,20 @@ std::vector<Form> Forms() {
       {"IDD_IMPVAL_WARNING", IDD_IMPVAL_WARNING, DuRect(0, 0, 352, 204).size(), Setup<Ui::IDD_IMPVAL_WARNING>(),
        {{"IDC_IMPVAL_TREE", IDC_IMPVAL_TREE, "QTreeWidget", false},
         {"IDC_IMPVAL_REMOVE_ALL", IDC_IMPVAL_REMOVE_ALL, "QPushButton", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_LK_DLG", IDD_LK_DLG, DuRect(0, 0, 476, 164).size(), Setup<Ui::IDD_LK_DLG>(),
+       {{"IDC_LK_GRID", IDC_LK_GRID, "CTEVOGridCtrl", false},
+        {"IDC_LK_GAMMA_INF", IDC_LK_GAMMA_INF, "QCheckBox", false},
+        {"IDC_LK_GINF_FACTOR", IDC_LK_GINF_FACTOR, "QCheckBox", false},
+        {"IDC_LK_HEIGHT_LABEL", IDC_LK_HEIGHT_LABEL, "QLabel", false},
+        {"IDC_LK_HEIGHT", IDC_LK_HEIGHT, "QLineEdit", false},
+        {"IDC_LK_SHOW_RULES", IDC_LK_SHOW_RULES, "QPushButton", false},
+        {"IDC_LK_GENERATE_RULES", IDC_LK_GENERATE_RULES, "QPushButton", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_LK_RESULT", IDD_LK_RESULT, DuRect(0, 0, 362, 231).size(), Setup<Ui::IDD_LK_RESULT>(),
+       {{"IDC_LK_RESULT_GRID", IDC_LK_RESULT_GRID, "CTEVOGridCtrl", false},
         {"IDOK", IDOK, "QPushButton", false},
         {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
   };

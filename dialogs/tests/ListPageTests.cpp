@@ -375,18 +375,15 @@ TEST_F(ListPageTest, TheButtonsOfTheLoadPage) {
   ClickTab(*shown->dlg, 4);
   const std::vector<LoadEntry> before = Loads();
   Data().m_LKData.actions.clear();
-  for (QWidget* button : {static_cast<QWidget*>(loads->ui.IDC_LAST_TAKEOVER),
-                          static_cast<QWidget*>(loads->ui.IDC_LAST_ACTIONS)}) {
-    Choices().Expect("noch nicht verfügbar", pile::choice::IDOK);
-    Click(button);
-  }
-  const auto& asked = Choices().Asked();
-  ASSERT_EQ(asked.size(), 2u);
-  {
+  Choices().Expect("noch nicht verfügbar", pile::choice::IDOK);
+  Click(loads->ui.IDC_LAST_TAKEOVER);
+  ASSERT_EQ(Choices().Asked().size(), 1u);
+  for (const auto& [button, form] : {std::pair{static_cast<QWidget*>(loads->ui.IDC_LAST_PARTIAL), "IDD_PILE_TEIL"},
+                                     std::pair{static_cast<QWidget*>(loads->ui.IDC_LAST_ACTIONS), "IDD_LK_DLG"}}) {
     ModalScript script;
-    script.Expect("IDD_PILE_TEIL", ModalScript::Key(Qt::Key_Escape));
-    Click(loads->ui.IDC_LAST_PARTIAL);
-    EXPECT_EQ(script.StepsLeft(), 0);
+    script.Expect(form, ModalScript::Key(Qt::Key_Escape));
+    Click(button);
+    EXPECT_EQ(script.StepsLeft(), 0) << form;
   }
   EXPECT_EQ(Loads().size(), before.size());
   // The cancelled definition of the actions leaves no default actions.

@@ -223,6 +223,20 @@ TEST(GeoPlane, PlaneIntersections) {
   EXPECT_EQ(g_PlaneXY().GetIntersectionDirection(CSBEbene(0, P(0, 0, 3)), out), 0);
 }
 
+TEST(GeoPlane, APlaneThroughTheOriginCornerGivesALineNotAPoint) {
+  // Both edges through the corner meet the plane there; the line runs to
+  // the next point found away from it.
+  CSBGerade out;
+  ASSERT_EQ(g_PlaneXY().IntersectPlane(CSBEbene(P(0, 0, 0), CSBVektor(1, 1, 0), CSBVektor(0, 0, 1)), out), 1);
+  EXPECT_PT(out.GetBasePoint(), P(0, 0, 0));
+  EXPECT_PT(out.GetEndPoint(), P(1, 1, 0));
+  // Touching the corner only: the other edges' lines give the direction.
+  ASSERT_EQ(g_PlaneXY().IntersectPlane(CSBEbene(P(0, 0, 0), CSBVektor(1, -1, 0), CSBVektor(0, 0, 1)), out), 1);
+  EXPECT_PT(out.GetBasePoint(), P(0, 0, 0));
+  EXPECT_GT(out.GetDirection().GetLength(1.0), 0.5);
+  EXPECT_NEAR(out.GetDirection().x + out.GetDirection().y, 0.0, 1e-12);
+}
+
 TEST(GeoPlane, MovingPlanes) {
   CSBEbene e(0, P(0, 0, 0));
   EXPECT_EQ(e.Rotate(kPi / 2, 0, 0), 1);  // the XY plane turned about x becomes the XZ plane

@@ -81,6 +81,45 @@ TEST(ResultPictures, GraphicsOfTheExampleAndOfAFixture) {
   for (const auto& [code, name] : more) draw(code, name);
 }
 
+TEST(ResultPictures, NoTwoBarLabelsOverlapAlsoInLargeText) {
+  // A label wider than the bars' pitch is drawn smaller, so that labels of
+  // neighbouring bars stay apart; the others keep the text height.
+  LoadedPosition p(BundledPositions()[0].second);
+  Calculate(p);
+  const TD_HANDLE fixture = FixtureResult();
+  for (const double factor : {1.0, 2.0}) {
+    p.data.m_SketchOptions.schriftgrad2d = factor;
+    for (const int code : {0x100, 0x200, 0x300, 0x400, 0x500, 0x510, 0x520, 0x530}) {
+      if (code == 0x300) p.data.m_ResultArea.Parse(TREEDOC_GetRootElement(fixture));
+      if (code == 0x100) Calculate(p);
+      p.data.DrawResultGraphic(code);
+      struct Box {
+        double x1, y1, x2, y2;
+        std::string text;
+      };
+      std::vector<Box> boxes;
+      double largest = 0.0;
+      for (const pile::plot::Element2D& e : p.resultCanvas.Scene().Elements())
+        for (const pile::plot::Piece& piece : e.pieces)
+          if (piece.type == pile::plot::Piece::Type::Text && piece.angle == 0.0 && piece.width > 0.0) {
+            boxes.push_back({piece.anchor.x, piece.anchor.y, piece.anchor.x + piece.width,
+                             piece.anchor.y + piece.height, piece.text});
+            largest = std::max(largest, piece.height);
+          }
+      ASSERT_FALSE(boxes.empty()) << code;
+      for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+          const Box &a = boxes[i], &b = boxes[j];
+          const bool overlap = a.x1 < b.x2 - 1e-9 && b.x1 < a.x2 - 1e-9 && a.y1 < b.y2 - 1e-9 && b.y1 < a.y2 - 1e-9;
+          EXPECT_FALSE(overlap) << std::hex << code << std::dec << " factor " << factor << ": \"" << a.text
+                                << "\" and \"" << b.text << "\"";
+        }
+      EXPECT_GT(largest, 0.0);
+    }
+  }
+  TREEDOC_CloseDoc(fixture);
+}
+
 TEST(ResultPictures, DiagramsOfTheExampleRecords) {
   LoadedPosition p(BundledPositions()[0].second);
   Calculate(p);

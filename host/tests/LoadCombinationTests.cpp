@@ -33,4 +33,54 @@ TEST(LoadCombinations, TheSolverTakesTheFactorsOfTheDesignSituation) {
   TREEDOC_CloseDoc(doc);
 }
 
+// A position whose load cases have actions: the solver designs for the
+// combinations that the module's generator writes into the position (and
+// its rules protocol) for the geotechnical check of the design situation,
+// with their factors: load case 2 (BS-T) takes 1.20 and 1.30.
+TEST(LoadCombinations, TheSolverDesignsForTheCombinationsOfTheProtocol) {
+  for (int lastfall : {0, 1}) {
+    CPileData wall;
+    wall.m_strProgName = "PILE";
+    wall.m_strModuleName = "G2";
+    wall.lastfall = lastfall;
+    wall.SetupLoadCombinations();
+    CLKData& lk = wall.m_LKData;
+    lk.loadCases = {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}};
+    lk.actions.assign(3, CLKData::LK_EinwType{});
+    for (int i = 0; i < 3; ++i) lk.actions[i].einw = i + 1;
+    lk.actions[1].indexGruppe = lk.actions[1].indexGruppeHHHH = 1;  // variable, Kat. A
+    lk.actions[2].indexGruppe = lk.actions[2].indexGruppeHHHH = 1;  // variable, wind
+    lk.actions[2].indexKategorie = 8;
+    lk.SyncActionsWithLoadCases();
+    const TD_HANDLE doc = TREEDOC_CreateDoc("");
+    wall.WriteData(doc);
+
+    // What the module generated for the design situation's STR/GEO check.
+    const std::string check = lastfall == 0 ? "STR/GEO BS-P" : "STR/GEO BS-T";
+    std::vector<std::string> rules;
+    const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
+    const TD_HANDLE results = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(input, "lastUeberlagerung"), "results");
+    for (TD_HANDLE e = TREEDOC_FindFirstChild(results, "result"); e; e = TREEDOC_FindNextChild(e, "result"))
+      if (TREEDOC_GetString(e, "art") == check) rules.push_back(TREEDOC_GetString(e, "regel"));
+    ASSERT_EQ(rules.size(), 4u) << check;
+
+    const pile::solver::WallInput in = pile::solver::ReadWallInput(doc);
+    ASSERT_TRUE(pile::solver::UsesGenerator(in));
+    const pile::solver::CombinationSet set = pile::solver::BuildCombinations(in);
+    ASSERT_EQ(set.problem, "");
+    ASSERT_EQ(set.list.size(), rules.size());
+    for (size_t i = 0; i < rules.size(); ++i) {
+      EXPECT_EQ(set.list[i].text, rules[i]);
+      EXPECT_EQ(set.list[i].situation, lastfall + 1);
+    }
+    EXPECT_NE(set.rule.find(check), std::string::npos);
+    const double gammaG = lastfall == 0 ? 1.35 : 1.20, gammaQ = lastfall == 0 ? 1.50 : 1.30;
+    EXPECT_DOUBLE_EQ(set.list[0].gammaSoil, gammaG);
+    EXPECT_DOUBLE_EQ(set.list[0].FactorOf(1), gammaG);
+    EXPECT_DOUBLE_EQ(set.list[0].FactorOf(2), gammaQ);
+    EXPECT_DOUBLE_EQ(set.list[1].FactorOf(3), gammaQ);
+    TREEDOC_CloseDoc(doc);
+  }
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 #include "Raster3D.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace pile::plot {
@@ -15,9 +17,13 @@ constexpr std::uint32_t kTranslucent = 0x01000000u;
 
 struct Tri {
   double x[3], y[3], z[3];
-  std::uint32_t argb;
-  bool translucent;
-  double depth;  // of its face's middle, for sorting
+};
+
+// A face: its triangles (a range of a list) in one colour.
+struct Face {
+  size_t first = 0, last = 0;
+  std::uint32_t argb = 0;
+  double depth = 0.0;  // of its middle, for sorting
 };
 
 std::uint32_t Shade(std::uint32_t colour, double f) {
@@ -29,91 +35,127 @@ std::uint32_t Shade(std::uint32_t colour, double f) {
   return 0xFF000000u | (ch(0) << 16) | (ch(8) << 8) | ch(16);
 }
 
-// dst + (src - dst) * alpha, per channel, with alpha in 1/256.
-inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t src) {
-  constexpr std::uint32_t a = static_cast<std::uint32_t>(kAlpha * 256.0 + 0.5), b = 256 - a;
-  const std::uint32_t rb = (((src & 0xFF00FFu) * a + (dst & 0xFF00FFu) * b) >> 8) & 0xFF00FFu;
-  const std::uint32_t g = (((src & 0x00FF00u) * a + (dst & 0x00FF00u) * b) >> 8) & 0x00FF00u;
-  return 0xFF000000u | rb | g;
+// The spans of a row, four pixels at a time in the compilers' vector types
+// (SSE or NEON code). Each pixel's depth comes from the span's start, with
+// no running sum, so nothing is carried from pixel to pixel.
+using F32x4 = float __attribute__((vector_size(16)));
+using I32x4 = std::int32_t __attribute__((vector_size(16)));
+using U32x4 = std::uint32_t __attribute__((vector_size(16)));
+using U8x16 = std::uint8_t __attribute__((vector_size(16)));
+using U16x16 = std::uint16_t __attribute__((vector_size(32)));
+
+template <typename V, typename T>
+inline V Load(const T* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <typename V, typename T>
+inline void Store(T* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+inline F32x4 Depths(double z, double dzdx, int k) {
+  return F32x4{static_cast<float>(z + k * dzdx), static_cast<float>(z + (k + 1) * dzdx),
+               static_cast<float>(z + (k + 2) * dzdx), static_cast<float>(z + (k + 3) * dzdx)};
+}
+
+// Nearer pixels (or as near) take the colour and their depth.
+void OpaqueSpan(std::uint32_t* row, float* depth, int count, double z, double dzdx, std::uint32_t argb) {
+  int k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const F32x4 zf = Depths(z, dzdx, k), d = Load<F32x4>(depth + k);
+    const I32x4 nearer = zf >= d;
+    const I32x4 zi = Load<I32x4>(&zf), di = Load<I32x4>(&d);
+    Store(depth + k, (zi & nearer) | (di & ~nearer));
+    const U32x4 colour = U32x4{} + argb, old = Load<U32x4>(row + k), m = Load<U32x4>(&nearer);
+    Store(row + k, (colour & m) | (old & ~m));
+  }
+  for (; k < count; ++k) {
+    const float zf = static_cast<float>(z + k * dzdx);
+    if (zf >= depth[k]) depth[k] = zf, row[k] = argb;
+  }
+}
+
+// A translucent colour over the pixels it is not behind, without writing
+// depth: dst + (src - dst) * alpha per channel, alpha in 1/256.
+constexpr std::uint16_t kSourceShare = static_cast<std::uint16_t>(kAlpha * 256.0 + 0.5);
+constexpr std::uint16_t kDestShare = 256 - kSourceShare;
+
+inline std::uint32_t Blend(std::uint32_t d, std::uint32_t src) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    out |= ((((d >> shift) & 0xFFu) * kDestShare + ((src >> shift) & 0xFFu) * kSourceShare) >> 8) << shift;
+  return out;
+}
+
+void TranslucentSpan(std::uint32_t* row, float* depth, int count, double z, double dzdx, std::uint32_t argb) {
+  // The source's share of four pixels, channel by channel.
+  const U32x4 colour = U32x4{} + argb;
+  const U16x16 source = __builtin_convertvector(Load<U8x16>(&colour), U16x16) * kSourceShare;
+  int k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const F32x4 zf = Depths(z, dzdx, k), d = Load<F32x4>(depth + k);
+    const I32x4 inFront = zf >= d;
+    const U8x16 old = Load<U8x16>(row + k);
+    const U16x16 mixed = (__builtin_convertvector(old, U16x16) * kDestShare + source) >> 8;
+    const U8x16 blended = __builtin_convertvector(mixed, U8x16), m = Load<U8x16>(&inFront);
+    Store(row + k, (blended & m) | (old & ~m));
+  }
+  for (; k < count; ++k)
+    if (static_cast<float>(z + k * dzdx) >= depth[k]) row[k] = Blend(row[k], argb);
 }
 
 class Target {
  public:
-  Target(std::uint32_t* pixels, int width, int height) : pixels_(pixels), width_(width), height_(height) {
+  // Only the pixels within (x0, y0)-(x1, y1) can be drawn: the depth
+  // buffer is cleared there alone.
+  Target(std::uint32_t* pixels, int width, int height, int x0, int y0, int x1, int y1)
+      : pixels_(pixels), width_(width), height_(height) {
     // One depth buffer per thread, kept between frames: no fresh pages each time.
     thread_local std::vector<float> buffer;
-    buffer.assign(static_cast<size_t>(width) * height, -INFINITY);
+    const size_t size = static_cast<size_t>(width) * height;
+    if (buffer.size() < size) buffer.resize(size);
     depth_ = buffer.data();
+    for (int y = std::max(0, y0); y <= std::min(height - 1, y1); ++y) {
+      float* row = depth_ + static_cast<size_t>(y) * width;
+      std::fill(row + std::max(0, x0), row + std::min(width - 1, x1) + 1, -INFINITY);
+    }
   }
   // Depths are kept as floats: half the memory to walk, ample for a view.
 
-  void FillTri(Tri t, bool writeDepth) {
-    double area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
-    if (!(std::abs(area) > 1e-12)) return;
-    if (area < 0.0) {
-      std::swap(t.x[1], t.x[2]), std::swap(t.y[1], t.y[2]), std::swap(t.z[1], t.z[2]);
-      area = -area;
+  // Fills the union of a face's triangles as one area, row by row from
+  // its outline: the edges two triangles share cancel, so each row of a
+  // face is one span (or a few) however finely it was cut. Depth comes from
+  // the plane of its largest triangle. A face that is not flat on screen
+  // (turned edge-on, folded, or not plane) goes triangle by triangle.
+  void FillFace(const Tri* tris, size_t count, std::uint32_t argb, bool writeDepth) {
+    if (count == 0) return;
+    double sense = 0.0, largest = 0.0;
+    size_t ref = 0;
+    bool mixed = false;
+    for (size_t i = 0; i < count; ++i) {
+      const double a = Area(tris[i]);
+      if (std::abs(a) > largest) largest = std::abs(a), ref = i;
+      if (a != 0.0 && sense != 0.0 && (a > 0.0) != (sense > 0.0)) mixed = true;
+      if (a != 0.0) sense = a;
     }
-    // A pixel on an edge two triangles share belongs to one of them only.
-    const auto owns = [&](int a, int b) { return t.y[b] < t.y[a] || (t.y[b] == t.y[a] && t.x[b] < t.x[a]); };
-    const bool own[3] = {owns(1, 2), owns(2, 0), owns(0, 1)};
-    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({t.x[0], t.x[1], t.x[2]}))));
-    const int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(std::max({t.x[0], t.x[1], t.x[2]}))));
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({t.y[0], t.y[1], t.y[2]}))));
-    const int y1 = std::min(height_ - 1, static_cast<int>(std::ceil(std::max({t.y[0], t.y[1], t.y[2]}))));
-    if (x0 > x1 || y0 > y1) return;
-    // Edge k runs from vertex a to vertex b; e_k(x, y) = A_k (y - ya) - B_k (x - xa) grows by -B_k per pixel.
-    const int from[3] = {1, 2, 0}, to[3] = {2, 0, 1};
-    double A[3], B[3];
-    for (int k = 0; k < 3; ++k) A[k] = t.x[to[k]] - t.x[from[k]], B[k] = t.y[to[k]] - t.y[from[k]];
-    const double dzdx = -(B[0] * t.z[0] + B[1] * t.z[1] + B[2] * t.z[2]) / area;
-    for (int py = y0; py <= y1; ++py) {
-      const double sy = py + 0.5;
-      double e[3];
-      // The span of the row where every edge function is not negative.
-      double lo = x0, hi = x1;
-      bool empty = false;
+    if (!(largest > 1e-12)) return;
+    Plane plane;
+    if (!PlaneOf(tris[ref], plane)) return;
+    if (count > 1 && (mixed || !OnPlane(tris, count, plane))) {
+      for (size_t i = 0; i < count; ++i) FillFace(tris + i, 1, argb, writeDepth);
+      return;
+    }
+    // The outline: every directed edge whose reverse is not there too.
+    edges_.clear();
+    for (size_t i = 0; i < count; ++i)
       for (int k = 0; k < 3; ++k) {
-        e[k] = A[k] * (sy - t.y[from[k]]) - B[k] * (x0 + 0.5 - t.x[from[k]]);
-        if (B[k] > 0.0)
-          hi = std::min(hi, x0 + std::floor(e[k] / B[k]) + 1.0);
-        else if (B[k] < 0.0)
-          lo = std::max(lo, x0 + std::ceil(e[k] / B[k]) - 1.0);
-        else if (e[k] < 0.0)
-          empty = true;
+        const int l = (k + 1) % 3;
+        edges_.push_back({tris[i].x[k], tris[i].y[k], tris[i].x[l], tris[i].y[l]});
       }
-      if (empty || lo > hi) continue;
-      // The exact test (with the shared-edge rule) at the ends of the span
-      // only: inside a triangle a row's pixels form one run.
-      const auto inside = [&](int px) {
-        const double sx = px + 0.5;
-        for (int k = 0; k < 3; ++k) {
-          const double ek = A[k] * (sy - t.y[from[k]]) - B[k] * (sx - t.x[from[k]]);
-          if (ek < 0.0 || (ek == 0.0 && !own[k])) return false;
-        }
-        return true;
-      };
-      int first = static_cast<int>(lo), last = static_cast<int>(hi);
-      while (first <= last && !inside(first)) ++first;
-      while (last >= first && !inside(last)) --last;
-      if (first > last) continue;
-      double z = 0.0;
-      for (int k = 0; k < 3; ++k) z += (e[k] - B[k] * (first - x0)) * t.z[k];
-      z /= area;
-      std::uint32_t* row = pixels_ + static_cast<size_t>(py) * width_;
-      float* depth = depth_ + static_cast<size_t>(py) * width_;
-      if (writeDepth) {
-        for (int px = first; px <= last; ++px, z += dzdx) {
-          const float zf = static_cast<float>(z);
-          const bool nearer = zf >= depth[px];
-          depth[px] = nearer ? zf : depth[px];
-          row[px] = nearer ? t.argb : row[px];
-        }
-      } else {
-        for (int px = first; px <= last; ++px, z += dzdx)
-          if (static_cast<float>(z) >= depth[px]) row[px] = Blend(row[px], t.argb);
-      }
-    }
+    if (count > 1) CancelPairs();
+    Spans(plane, argb, writeDepth);
   }
 
   void Line(double xa, double ya, double za, double xb, double yb, double zb, std::uint32_t argb, double bias) {
@@ -132,10 +174,138 @@ class Target {
     }
   }
 
+
  private:
+  struct Plane {
+    double x0, y0, z0, gx, gy;  // z = z0 + gx (x - x0) + gy (y - y0)
+  };
+  struct EdgeLine {
+    double xa, ya, xb, yb;
+  };
+  struct Active {
+    double x0, y0, slope;  // x at row centre y: x0 + (y - y0) slope
+    int winding;
+    int rowEnd;
+  };
+
+  static double Area(const Tri& t) {
+    return (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
+  }
+  static bool PlaneOf(const Tri& t, Plane& p) {
+    const double ex1 = t.x[1] - t.x[0], ey1 = t.y[1] - t.y[0], dz1 = t.z[1] - t.z[0];
+    const double ex2 = t.x[2] - t.x[0], ey2 = t.y[2] - t.y[0], dz2 = t.z[2] - t.z[0];
+    const double det = ex1 * ey2 - ex2 * ey1;
+    if (!(std::abs(det) > 1e-12)) return false;
+    p = {t.x[0], t.y[0], t.z[0], (dz1 * ey2 - dz2 * ey1) / det, (ex1 * dz2 - ex2 * dz1) / det};
+    return true;
+  }
+  // Within float depth's own resolution of the plane at every corner.
+  static bool OnPlane(const Tri* tris, size_t count, const Plane& p) {
+    for (size_t i = 0; i < count; ++i)
+      for (int k = 0; k < 3; ++k) {
+        const double z = p.z0 + p.gx * (tris[i].x[k] - p.x0) + p.gy * (tris[i].y[k] - p.y0);
+        if (!(std::abs(z - tris[i].z[k]) <= 1e-6 * (1.0 + std::abs(tris[i].z[k])))) return false;
+      }
+    return true;
+  }
+  // Drops each edge together with one edge running the other way between
+  // the same two points (the triangles' corners are the face's own points,
+  // projected alike, so shared edges match exactly).
+  void CancelPairs() {
+    const auto key = [](const EdgeLine& e) {
+      return e.xa < e.xb || (e.xa == e.xb && e.ya < e.yb) ? std::array<double, 4>{e.xa, e.ya, e.xb, e.yb}
+                                                           : std::array<double, 4>{e.xb, e.yb, e.xa, e.ya};
+    };
+    std::sort(edges_.begin(), edges_.end(), [&](const EdgeLine& a, const EdgeLine& b) { return key(a) < key(b); });
+    size_t kept = 0;
+    for (size_t i = 0; i < edges_.size();) {
+      if (i + 1 < edges_.size() && key(edges_[i]) == key(edges_[i + 1]) &&
+          (edges_[i].xa != edges_[i + 1].xa || edges_[i].ya != edges_[i + 1].ya)) {
+        i += 2;
+        continue;
+      }
+      edges_[kept++] = edges_[i++];
+    }
+    edges_.resize(kept);
+  }
+
+  // Pixels whose centres lie where the outline winds around them: on a
+  // row, from the first centre at or right of a crossing to the last one
+  // left of the next; a row counts for an edge when its centre lies in
+  // [top, bottom) of it. Both ends half-open, so two faces that share an
+  // edge never both take a pixel on it.
+  void Spans(const Plane& plane, std::uint32_t argb, bool writeDepth) {
+    pending_.clear();
+    for (const EdgeLine& e : edges_) {
+      if (e.ya == e.yb) continue;
+      const bool down = e.ya < e.yb;
+      const double xt = down ? e.xa : e.xb, yt = down ? e.ya : e.yb, xb = down ? e.xb : e.xa, yb = down ? e.yb : e.ya;
+      const double first = std::ceil(yt - 0.5), last = std::ceil(yb - 0.5) - 1.0;
+      if (last < 0.0 || first > height_ - 1 || first > last) continue;
+      pending_.push_back({xt, yt, (xb - xt) / (yb - yt), down ? 1 : -1,
+                          static_cast<int>(std::min(last, height_ - 1.0))});
+      rowStart_.push_back(static_cast<int>(std::max(first, 0.0)));
+    }
+    if (pending_.empty()) return;
+    // The edges in the order their rows begin.
+    order_.resize(pending_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
+    std::sort(order_.begin(), order_.end(), [&](int a, int b) { return rowStart_[a] < rowStart_[b]; });
+    active_.clear();
+    size_t next = 0;
+    int py = rowStart_[order_[0]];
+    while (next < order_.size() || !active_.empty()) {
+      if (active_.empty()) py = std::max(py, rowStart_[order_[next]]);
+      while (next < order_.size() && rowStart_[order_[next]] <= py) active_.push_back(pending_[order_[next++]]);
+      const double sy = py + 0.5;
+      // A row crosses few edges, mostly two: sorted by insertion in place.
+      crossings_.clear();
+      for (const Active& a : active_) {
+        const Crossing c{a.x0 + (sy - a.y0) * a.slope, a.winding};
+        crossings_.push_back(c);
+        size_t i = crossings_.size() - 1;
+        for (; i > 0 && crossings_[i - 1].x > c.x; --i) crossings_[i] = crossings_[i - 1];
+        crossings_[i] = c;
+      }
+      int winding = 0;
+      for (size_t i = 0; i + 1 < crossings_.size(); ++i) {
+        winding += crossings_[i].winding;
+        if (winding == 0) continue;
+        const double start = std::max(std::ceil(crossings_[i].x - 0.5), 0.0);
+        const double end = std::min(std::ceil(crossings_[i + 1].x - 0.5) - 1.0, width_ - 1.0);
+        if (!(end >= start)) continue;  // also off the image
+        const int from = static_cast<int>(start), count = static_cast<int>(end) - from + 1;
+        const double z = plane.z0 + plane.gx * (from + 0.5 - plane.x0) + plane.gy * (sy - plane.y0);
+        std::uint32_t* row = pixels_ + static_cast<size_t>(py) * width_ + from;
+        float* depth = depth_ + static_cast<size_t>(py) * width_ + from;
+        if (writeDepth)
+          OpaqueSpan(row, depth, count, z, plane.gx, argb);
+        else
+          TranslucentSpan(row, depth, count, z, plane.gx, argb);
+      }
+      // Edges whose last row this was leave.
+      size_t kept = 0;
+      for (const Active& a : active_)
+        if (a.rowEnd > py) active_[kept++] = a;
+      active_.resize(kept);
+      ++py;
+    }
+    rowStart_.clear();
+  }
+
+  struct Crossing {
+    double x;
+    int winding;
+  };
+
   std::uint32_t* pixels_;
   int width_, height_;
   float* depth_ = nullptr;
+  // Scratch, kept between faces.
+  std::vector<EdgeLine> edges_;
+  std::vector<Active> pending_, active_;
+  std::vector<int> rowStart_, order_;
+  std::vector<Crossing> crossings_;
 };
 
 }  // namespace
@@ -188,39 +358,60 @@ void Render3DInto(const Scene3D& scene, int width, int height, std::uint32_t* pi
                   std::vector<ScreenLabel>* labels) {
   std::fill(pixels, pixels + static_cast<size_t>(width) * height, Shade(scene.BackColor(), 1.0));
   const Projection3D proj = MakeProjection(scene, scene.GetCamera(), width, height);
-  Target target(pixels, width, height);
+  // The drawing lies within its bounds' corners on screen (the view is a
+  // parallel projection); a pixel's margin covers rounding.
+  double sx1 = width, sy1 = height, sx2 = -1.0, sy2 = -1.0;
+  if (std::array<float, 6> b{}; scene.Bounds(b))
+    for (int i = 0; i < 8; ++i) {
+      double x, y, z;
+      proj.Project(i & 1 ? b[3] : b[0], i & 2 ? b[4] : b[1], i & 4 ? b[5] : b[2], x, y, z);
+      sx1 = std::min(sx1, x), sy1 = std::min(sy1, y), sx2 = std::max(sx2, x), sy2 = std::max(sy2, y);
+    }
+  const auto pixel = [](double v, double lo, double hi) { return static_cast<int>(std::clamp(v, lo, hi)); };
+  Target target(pixels, width, height, pixel(std::floor(sx1) - 2, -1, width), pixel(std::floor(sy1) - 2, -1, height),
+                pixel(std::ceil(sx2) + 2, -1, width), pixel(std::ceil(sy2) + 2, -1, height));
 
-  std::vector<Tri> translucent;
+  // Opaque faces at once; translucent ones kept for after the lines.
+  std::vector<Tri> tris, glassTris;
+  std::vector<Face> glass;
   for (const Element3D& e : scene.Elements()) {
-    const bool glass = (e.colour & kTranslucent) != 0;
+    const bool translucent = (e.colour & kTranslucent) != 0;
     const size_t count = e.triangles.size() / 9;
     for (size_t f = 0; f < e.faceStarts.size(); ++f) {
       const size_t first = e.faceStarts[f], last = f + 1 < e.faceStarts.size() ? e.faceStarts[f + 1] : count;
-      const size_t before = translucent.size();
-      double faceDepth = 0.0;
+      if (last <= first) continue;
+      std::vector<Tri>& out = translucent ? glassTris : tris;
+      if (!translucent) out.clear();
+      Face face;
+      face.first = out.size();
+      double faceDepth = 0.0, faceArea = 0.0;
       for (size_t k = first; k < last; ++k) {
         const size_t t = 9 * k;
         Tri tri{};
         for (int c = 0; c < 3; ++c)
           proj.Project(e.triangles[t + 3 * c], e.triangles[t + 3 * c + 1], e.triangles[t + 3 * c + 2], tri.x[c],
                        tri.y[c], tri.z[c]);
-        double f = 1.0;
-        if (e.reflective) {
-          const float* n = &e.normals[3 * k];
-          const double nz = proj.m[2][0] * n[0] + proj.m[2][1] * n[1] + proj.m[2][2] * n[2];
-          f = kAmbient + (1.0 - kAmbient) * std::abs(nz);
-        }
-        tri.argb = Shade(e.colour, f);
-        tri.translucent = glass;
-        faceDepth += (tri.z[0] + tri.z[1] + tri.z[2]) / 3.0;
-        if (glass)
-          translucent.push_back(tri);
-        else
-          target.FillTri(tri, true);
+        // The face's depth at its centroid: the triangles' centroids by area,
+        // whichever way the face was cut into triangles.
+        const double area = std::abs((tri.x[1] - tri.x[0]) * (tri.y[2] - tri.y[0]) - (tri.x[2] - tri.x[0]) * (tri.y[1] - tri.y[0]));
+        faceDepth += area * (tri.z[0] + tri.z[1] + tri.z[2]) / 3.0;
+        faceArea += area;
+        out.push_back(tri);
       }
-      // Every triangle of a face sorts with the face, so no seams show.
-      if (last > first)
-        for (size_t k = before; k < translucent.size(); ++k) translucent[k].depth = faceDepth / (last - first);
+      face.last = out.size();
+      face.depth = faceArea > 0.0 ? faceDepth / faceArea : out[face.first].z[0];
+      // All triangles of a face share its normal.
+      double shade = 1.0;
+      if (e.reflective) {
+        const float* n = &e.normals[3 * first];
+        const double nz = proj.m[2][0] * n[0] + proj.m[2][1] * n[1] + proj.m[2][2] * n[2];
+        shade = kAmbient + (1.0 - kAmbient) * std::abs(nz);
+      }
+      face.argb = Shade(e.colour, shade);
+      if (translucent)
+        glass.push_back(face);
+      else
+        target.FillFace(out.data(), out.size(), face.argb, true);
     }
   }
   const double bias = 0.004 * proj.radius;
@@ -233,9 +424,8 @@ void Render3DInto(const Scene3D& scene, int width, int height, std::uint32_t* pi
       target.Line(xa, ya, za, xb, yb, zb, argb, bias);
     }
   }
-  std::stable_sort(translucent.begin(), translucent.end(),
-                   [](const Tri& a, const Tri& b) { return a.depth < b.depth; });
-  for (const Tri& t : translucent) target.FillTri(t, false);
+  std::stable_sort(glass.begin(), glass.end(), [](const Face& a, const Face& b) { return a.depth < b.depth; });
+  for (const Face& f : glass) target.FillFace(glassTris.data() + f.first, f.last - f.first, f.argb, false);
 
   for (const Element3D& e : scene.Elements()) {
     for (const Label3D& l : e.labels) {

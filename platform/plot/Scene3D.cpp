@@ -265,6 +265,53 @@ bool Scene3D::AddLineLoad(const float* start, const float* end, const float* dir
   return true;
 }
 
+bool Scene3D::AddDirectedSymbol(const float* point, const float* first, const float* second, float size,
+                                bool filled) {
+  if (!Finite(point, 3) || !Finite(first, 3) || !Finite(second, 3) || !std::isfinite(size)) return Refuse();
+  Element3D& e = Begin(Kind3D::DirectedSymbol);
+  const P3 p = At(point);
+  e.points = {p, At(first), At(second)};
+  e.values = {size, filled ? 1.f : 0.f};
+  const float h = std::abs(size), w = 0.3f * h;
+  for (const float* d : {first, second})
+    for (int k = 0; k < 3; ++k) {
+      if (d[k] == 0.f) continue;
+      float axis[3] = {0.f, 0.f, 0.f}, across[3] = {0.f, 0.f, 0.f}, up[3] = {0.f, 0.f, 0.f};
+      axis[k] = d[k] > 0.f ? h : -h;
+      across[(k + 1) % 3] = w;
+      up[(k + 2) % 3] = w;
+      const P3 base = Add(p, At(axis)), u = At(across), v = At(up);
+      const P3 corners[4] = {Add(Add(base, u), v), Sub(Add(base, u), v), Sub(Sub(base, u), v), Add(Sub(base, u), v)};
+      for (int c = 0; c < 4; ++c) {
+        if (filled)
+          AddFace(e, {p, corners[c], corners[(c + 1) % 4]});
+        else
+          PushSegment(e, p, corners[c]), PushSegment(e, corners[c], corners[(c + 1) % 4]);
+      }
+      if (filled) AddFace(e, {corners[3], corners[2], corners[1], corners[0]});
+    }
+  return true;
+}
+
+void Scene3D::AddFlagAndTexts(int flag, std::string_view text1, std::string_view text2, std::string_view text3) {
+  Element3D& e = Begin(Kind3D::FlagAndTexts);
+  e.values = {static_cast<float>(flag)};
+  e.text = std::string(text1);
+  e.text2 = std::string(text2);
+  e.text3 = std::string(text3);
+}
+
+int Scene3D::TriangulatePolygon(int n, const float* xyz) {
+  triangulation_ = Triangulate(xyz, n);
+  return static_cast<int>(triangulation_.size());
+}
+
+int Scene3D::GetTriangulation(float* out, int n) const {
+  if (!out || n <= 0 || static_cast<size_t>(n) != triangulation_.size()) return 0;
+  std::copy(triangulation_.begin(), triangulation_.end(), out);
+  return n;
+}
+
 void Scene3D::AddMenuItem(std::string_view text, int command, bool enabled, bool ticked) {
   menu_.push_back(MenuEntry{std::string(text), command, enabled, ticked});
 }

@@ -39,6 +39,8 @@ enum class Kind3D : int {
   ValueDiagram = 15,
   Text = 17,
   Dimension = 18,
+  DirectedSymbol = 22,
+  FlagAndTexts = 38,
 };
 
 struct Label3D {
@@ -53,7 +55,7 @@ struct Element3D {
   bool reflective = true;
   std::vector<P3> points;  // as given
   std::vector<float> values;
-  std::string text;
+  std::string text, text2, text3;
   // What is drawn: 9 floats per triangle with one normal per triangle
   // (3 floats), 6 floats per segment, and labels.
   std::vector<float> triangles;
@@ -100,6 +102,19 @@ class Scene3D {
   bool AddPointLoad(const float* point, const float* direction, float size, float length, std::string_view text);
   bool AddLineLoad(const float* start, const float* end, const float* direction, float size, float length1,
                    float length2, int mode, std::string_view text1, std::string_view text2);
+  // Per non-zero component of each direction a square pyramid of height
+  // |size| with its apex at the point, opening the way the component
+  // points (its base 0.6 |size| wide); faces when filled, else edges.
+  bool AddDirectedSymbol(const float* point, const float* first, const float* second, float size, bool filled);
+  // Recorded only: a flag and three texts that change nothing drawn.
+  void AddFlagAndTexts(int flag, std::string_view text1, std::string_view text2, std::string_view text3);
+
+  // The triangles of a polygon (see Triangulate), kept until the next
+  // call: returns their number of floats, 0 when refused.
+  int TriangulatePolygon(int n, const float* xyz);
+  // Copies the kept triangles when n is their number of floats and returns
+  // n; otherwise 0 and nothing is written.
+  int GetTriangulation(float* out, int n) const;
 
   void AddMenuItem(std::string_view text, int command, bool enabled, bool ticked);
   const std::vector<MenuEntry>& Menu() const { return menu_; }
@@ -125,6 +140,7 @@ class Scene3D {
   void AddArrow(Element3D& e, P3 tip, P3 dir, float length, float head);
 
   std::vector<Element3D> elements_;
+  std::vector<float> triangulation_;
   std::map<int, std::vector<float>> contours_;
   int nextContour_ = 1;
   std::vector<MenuEntry> menu_;

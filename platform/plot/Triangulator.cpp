@@ -1,98 +1,671 @@
-// Ear clipping in the plane the polygon spans most: the normal's largest
-// component is dropped, the rest projected.
+// Sweep-line triangulation. The polygon is projected, bridges to holes are
+// cut out and points on straight runs set aside; one sweep from top to
+// bottom then checks that no two edges meet (neighbours in the sweep
+// status are tested, which finds the first meeting point there is), splits
+// the area into monotone pieces at split and merge points and triangulates
+// each piece as the sweep passes it, with a stack of its pending reflex
+// chain. The points set aside go back by splitting the one triangle on
+// their edge. Every decision is an exact orientation test on the projected
+// coordinates (floats held as doubles, so the expansions below are exact).
 #include "Triangulator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <unordered_map>
 
 namespace pile::plot {
 namespace {
+
+// --- Exact orientation -----------------------------------------------------------
+// Error-free transformations: a result and its rounding error. The product
+// uses a fused multiply-add, which is exact by definition.
+
+inline void TwoSum(double a, double b, double& x, double& y) {
+  x = a + b;
+  const double bv = x - a;
+  const double av = x - bv;
+  y = (a - av) + (b - bv);
+}
+
+inline void TwoDiff(double a, double b, double& x, double& y) {
+  x = a - b;
+  const double bv = a - x;
+  const double av = x + bv;
+  y = (a - av) + (bv - b);
+}
+
+inline void TwoProduct(double a, double b, double& x, double& y) {
+  x = a * b;
+  y = std::fma(a, b, -x);
+}
+
+// A sum of doubles kept without rounding (Shewchuk's expansions: parts in
+// increasing magnitude that do not overlap, so the largest gives the sign).
+// The longest one formed here has 32 parts: the offset turn's sum of four
+// products of two-part differences; the parts live in place.
+class Exact {
+ public:
+  Exact() = default;
+  static Exact Diff(double a, double b) {
+    double x, y;
+    TwoDiff(a, b, x, y);
+    Exact e;
+    e.Grow(y);
+    e.Grow(x);
+    return e;
+  }
+  Exact operator+(const Exact& o) const {
+    Exact r = *this;
+    for (int i = 0; i < o.n_; ++i) r.Grow(o.parts_[i]);
+    return r;
+  }
+  Exact operator-(const Exact& o) const {
+    Exact r = *this;
+    for (int i = 0; i < o.n_; ++i) r.Grow(-o.parts_[i]);
+    return r;
+  }
+  Exact operator*(const Exact& o) const {
+    Exact r;
+    for (int i = 0; i < n_; ++i)
+      for (int j = 0; j < o.n_; ++j) {
+        double x, y;
+        TwoProduct(parts_[i], o.parts_[j], x, y);
+        r.Grow(y);
+        r.Grow(x);
+      }
+    return r;
+  }
+  int Sign() const { return n_ == 0 ? 0 : parts_[n_ - 1] > 0.0 ? 1 : -1; }
+
+ private:
+  static constexpr int kCapacity = 64;
+  // Adds b; the tails that are not 0 move down in place.
+  void Grow(double b) {
+    double q = b;
+    int k = 0;
+    for (int i = 0; i < n_; ++i) {
+      double sum, tail;
+      TwoSum(q, parts_[i], sum, tail);
+      if (tail != 0.0) parts_[k++] = tail;
+      q = sum;
+    }
+    if (q != 0.0) parts_[k++] = q;
+    n_ = k;
+  }
+  double parts_[kCapacity];
+  int n_ = 0;
+};
+
+// (ux, uy) × (vx, vy) with every part exact.
+int CrossSign(const Exact& ux, const Exact& uy, const Exact& vx, const Exact& vy) {
+  return (ux * vy - uy * vx).Sign();
+}
 
 struct P2 {
   double x, y;
 };
 
-double Cross(P2 a, P2 b, P2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+// The working points: projected coordinates and, for the two copies of
+// each point at the end of a keyhole bridge, an infinitesimal offset that
+// moves the two copies of the bridge apart with an empty gap between
+// them. Every test sees the offsets: the polygon is then simple.
+struct Points {
+  std::vector<P2> p;
+  std::vector<P2> e;  // the offset, in units of an infinitely small length
+  bool anyOffset = false;
 
-bool InTriangle(P2 p, P2 a, P2 b, P2 c) {
-  return Cross(a, b, p) >= 0.0 && Cross(b, c, p) >= 0.0 && Cross(c, a, p) >= 0.0;
+  bool Moved(int a) const { return e[a].x != 0.0 || e[a].y != 0.0; }
+
+  // Earlier in the sweep: higher, and on one height further left.
+  bool Before(int a, int b) const {
+    if (p[a].y != p[b].y) return p[a].y > p[b].y;
+    if (p[a].x != p[b].x) return p[a].x < p[b].x;
+    if (e[a].y != e[b].y) return e[a].y > e[b].y;
+    return e[a].x < e[b].x;
+  }
+  bool Same(int a, int b) const {
+    return p[a].x == p[b].x && p[a].y == p[b].y && e[a].x == e[b].x && e[a].y == e[b].y;
+  }
+  // The turn a -> b -> c: 1 counter-clockwise, -1 clockwise, 0 straight.
+  int Orient(int a, int b, int c) const {
+    const int s = Orientation(p[a].x, p[a].y, p[b].x, p[b].y, p[c].x, p[c].y);
+    if (s != 0 || !anyOffset || (!Moved(a) && !Moved(b) && !Moved(c))) return s;
+    // (B - A + t(b - a)) × (C - A + t(c - a)) for a small t: the terms in t
+    // and in t² decide.
+    const Exact bax = Exact::Diff(p[b].x, p[a].x), bay = Exact::Diff(p[b].y, p[a].y);
+    const Exact cax = Exact::Diff(p[c].x, p[a].x), cay = Exact::Diff(p[c].y, p[a].y);
+    const Exact obx = Exact::Diff(e[b].x, e[a].x), oby = Exact::Diff(e[b].y, e[a].y);
+    const Exact ocx = Exact::Diff(e[c].x, e[a].x), ocy = Exact::Diff(e[c].y, e[a].y);
+    const int first = (bax * ocy - bay * ocx + obx * cay - oby * cax).Sign();
+    if (first != 0) return first;
+    return CrossSign(obx, oby, ocx, ocy);
+  }
+};
+
+// --- The sweep ---------------------------------------------------------------------
+
+enum Side : char { kTop = 0, kLeftChain = 1, kRightChain = 2 };
+
+struct Entry {
+  int v;
+  Side side;
+};
+
+// A monotone piece being triangulated: the stack of its reflex chain.
+struct Piece {
+  std::vector<Entry> stack;
+};
+
+// The area between a left and a right edge of the sweep status. After a
+// merge point it holds two pieces, left and right of the diagonal that the
+// next point below will close.
+struct Interval {
+  int a = -1;
+  int b = -1;
+  int merge = -1;
+};
+
+struct Edge {
+  int up = -1, low = -1;
+  bool left = false;  // a left boundary: runs down, the area lies east of it
+  int interval = -1;  // held by left boundaries
+};
+
+class Sweep {
+ public:
+  Sweep(const Points& p, const std::vector<int>& next, const std::vector<int>& prev,
+        const std::vector<char>& alive)
+      : p_(p), next_(next), prev_(prev), alive_(alive), status_(Less{this}) {}
+
+  // Triangles as point triples, counter-clockwise; false when the polygon
+  // is not a valid area.
+  bool Run(std::vector<int>& triangles);
+
+ private:
+  struct Less {
+    Sweep* s;
+    bool operator()(int a, int b) const { return s->LeftOf(a, b); }
+  };
+  using Status = std::set<int, Less>;
+
+  int Orient(int a, int b, int c) const { return p_.Orient(a, b, c); }
+  bool Before(int a, int b) const { return p_.Before(a, b); }
+  // Which side of edge e point v lies on: 1 east, -1 west, 0 on its line.
+  int SideOf(int e, int v) const { return Orient(edges_[e].up, edges_[e].low, v); }
+  bool LeftOf(int a, int b);
+  bool Meet(int a, int b) const;
+  bool CheckPair(int a, int b) const;
+  // Takes the edges that end at the current point out of the status and
+  // puts those that start there in, checking every new pair of neighbours;
+  // `before` receives the edge left of them (-1 for none).
+  bool Replace(std::initializer_list<int> gone, std::initializer_list<int> fresh, int* before);
+
+  void Emit(int a, int b, int c);
+  void Push(int piece, int v, Side side);
+  void Finish(int piece, int v);
+  int NewPiece(int top) {
+    pieces_.push_back(Piece{{{top, kTop}}});
+    return static_cast<int>(pieces_.size()) - 1;
+  }
+  int NewInterval(int a, int b = -1, int merge = -1) {
+    intervals_.push_back(Interval{a, b, merge});
+    return static_cast<int>(intervals_.size()) - 1;
+  }
+
+  const Points& p_;
+  const std::vector<int>& next_;
+  const std::vector<int>& prev_;
+  const std::vector<char>& alive_;
+  std::vector<Edge> edges_;  // edge v runs from v to next_[v]
+  std::vector<Status::iterator> where_;
+  std::vector<Piece> pieces_;
+  std::vector<Interval> intervals_;
+  std::vector<int>* out_ = nullptr;
+  Status status_;
+  bool broken_ = false;
+};
+
+bool Sweep::LeftOf(int a, int b) {
+  if (a == b) return false;
+  const Edge &ea = edges_[a], &eb = edges_[b];
+  if (ea.up == eb.up) {
+    const int s = Orient(ea.up, eb.low, ea.low);
+    if (s == 0) broken_ = true;  // two edges along one ray
+    return s < 0;
+  }
+  if (Before(eb.up, ea.up)) {
+    int s = SideOf(b, ea.up);
+    if (s == 0) {
+      broken_ = true;  // a point on another edge
+      s = SideOf(b, ea.low);
+    }
+    return s < 0;
+  }
+  int s = SideOf(a, eb.up);
+  if (s == 0) {
+    broken_ = true;
+    s = SideOf(a, eb.low);
+  }
+  return s > 0;
+}
+
+// Whether two edges meet other than at the point two neighbours in the
+// outline share.
+bool Sweep::Meet(int a, int b) const {
+  const Edge &ea = edges_[a], &eb = edges_[b];
+  int shared = -1, oa = -1, ob = -1;
+  if (ea.up == eb.up || ea.up == eb.low) shared = ea.up, oa = ea.low, ob = ea.up == eb.up ? eb.low : eb.up;
+  if (ea.low == eb.up || ea.low == eb.low) shared = ea.low, oa = ea.up, ob = ea.low == eb.up ? eb.low : eb.up;
+  if (shared >= 0) {
+    if (Orient(shared, oa, ob) != 0) return false;
+    // Along one line: they overlap when both run the same way.
+    return Before(shared, oa) == Before(shared, ob);
+  }
+  const int o1 = Orient(ea.up, ea.low, eb.up), o2 = Orient(ea.up, ea.low, eb.low);
+  const int o3 = Orient(eb.up, eb.low, ea.up), o4 = Orient(eb.up, eb.low, ea.low);
+  if (o1 == 0 && o2 == 0) {
+    // On one line: the spans in sweep order overlap or touch.
+    return !Before(ea.low, eb.up) && !Before(eb.low, ea.up);
+  }
+  return o1 * o2 <= 0 && o3 * o4 <= 0;
+}
+
+bool Sweep::CheckPair(int a, int b) const {
+  if (edges_[a].left == edges_[b].left) return false;  // inside and outside must alternate
+  return !Meet(a, b);
+}
+
+bool Sweep::Replace(std::initializer_list<int> gone, std::initializer_list<int> fresh, int* before) {
+  // The edges that end here must be neighbours; the gap they leave is
+  // where the edges that start here must go.
+  Status::iterator first = status_.end(), last = status_.end();
+  for (int e : gone) {
+    const auto it = where_[e];
+    if (first == status_.end() || LeftOf(e, *first)) first = it;
+    if (last == status_.end() || LeftOf(*last, e)) last = it;
+  }
+  if (broken_) return false;
+  int lo = -1, hi = -1;
+  if (gone.size() > 0) {
+    if (gone.size() == 2 && std::next(first) != last) return false;
+    if (first != status_.begin()) lo = *std::prev(first);
+    if (std::next(last) != status_.end()) hi = *std::next(last);
+    for (int e : gone) status_.erase(where_[e]);
+  }
+  // The edges around the gap, left to right: at most one on each side and
+  // the two that start here.
+  int row[4], count = 0;
+  for (int e : fresh) {
+    const auto [it, added] = status_.insert(e);
+    if (!added || broken_) return false;
+    where_[e] = it;
+  }
+  if (fresh.size() > 0) {
+    Status::iterator a = where_[*fresh.begin()], b = where_[*std::prev(fresh.end())];
+    if (fresh.size() == 2 && std::next(a) != b) std::swap(a, b);
+    if (fresh.size() == 2 && std::next(a) != b) return false;
+    const int l = a != status_.begin() ? *std::prev(a) : -1;
+    const int h = std::next(b) != status_.end() ? *std::next(b) : -1;
+    if (gone.size() > 0 && (l != lo || h != hi)) return false;
+    lo = l, hi = h;
+  }
+  if (lo >= 0) row[count++] = lo;
+  for (int e : fresh) row[count++] = e;
+  if (fresh.size() == 2 && std::next(where_[*fresh.begin()]) != where_[*std::prev(fresh.end())])
+    std::swap(row[count - 2], row[count - 1]);
+  if (hi >= 0) row[count++] = hi;
+  for (int i = 0; i + 1 < count; ++i)
+    if (!CheckPair(row[i], row[i + 1])) return false;
+  // Outside the leftmost and the rightmost edge lies the outside.
+  if (lo < 0 && count > 0 && !edges_[row[0]].left) return false;
+  if (hi < 0 && count > 0 && edges_[row[count - 1]].left) return false;
+  if (before) *before = lo;
+  return true;
+}
+
+void Sweep::Emit(int a, int b, int c) {
+  const int o = Orient(a, b, c);
+  // A triangle must have an area of its own, not one of the offsets alone.
+  if (o == 0 || Orientation(p_.p[a].x, p_.p[a].y, p_.p[b].x, p_.p[b].y, p_.p[c].x, p_.p[c].y) == 0) {
+    broken_ = true;
+    return;
+  }
+  if (o < 0) std::swap(b, c);
+  out_->insert(out_->end(), {a, b, c});
+}
+
+void Sweep::Push(int piece, int v, Side side) {
+  std::vector<Entry>& s = pieces_[piece].stack;
+  if (s.back().side != side) {
+    for (size_t i = 0; i + 1 < s.size(); ++i) Emit(v, s[i].v, s[i + 1].v);
+    const Entry last = s.back();
+    s.clear();
+    s.push_back(last);
+    s.push_back({v, side});
+    return;
+  }
+  Entry last = s.back();
+  s.pop_back();
+  while (!s.empty()) {
+    const int o = Orient(s.back().v, last.v, v);
+    if (!(side == kLeftChain ? o > 0 : o < 0)) break;
+    Emit(v, last.v, s.back().v);
+    last = s.back();
+    s.pop_back();
+  }
+  s.push_back(last);
+  s.push_back({v, side});
+}
+
+void Sweep::Finish(int piece, int v) {
+  std::vector<Entry>& s = pieces_[piece].stack;
+  for (size_t i = 0; i + 1 < s.size(); ++i) Emit(v, s[i].v, s[i + 1].v);
+  s.clear();
+  s.shrink_to_fit();
+}
+
+bool Sweep::Run(std::vector<int>& triangles) {
+  out_ = &triangles;
+  const int n = static_cast<int>(p_.p.size());
+  std::vector<int> order;
+  for (int v = 0; v < n; ++v)
+    if (alive_[v]) order.push_back(v);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return Before(a, b); });
+  for (size_t i = 1; i < order.size(); ++i)
+    if (p_.Same(order[i - 1], order[i])) return false;  // an outline touches itself
+  edges_.resize(n);
+  where_.resize(n);
+  for (int v : order) {
+    Edge& e = edges_[v];
+    const bool down = Before(v, next_[v]);
+    e.up = down ? v : next_[v];
+    e.low = down ? next_[v] : v;
+    e.left = down;
+  }
+
+  for (int v : order) {
+    const int pv = prev_[v], nv = next_[v];
+    const int ein = pv, eout = v;  // the edges pv -> v and v -> nv
+    const bool prevBelow = Before(v, pv), nextBelow = Before(v, nv);
+    int left = -1;  // the edge left of the point
+    if (prevBelow && nextBelow) {
+      if (!Replace({}, {ein, eout}, &left)) return false;
+      if (Orient(pv, v, nv) > 0) {  // start: an area opens below
+        edges_[eout].interval = NewInterval(NewPiece(v));
+      } else {  // split: the point divides the area around it
+        if (left < 0) return false;
+        const int at = edges_[left].interval;
+        const Interval inside = intervals_[at];
+        if (inside.merge >= 0) {
+          Push(inside.a, v, kRightChain);
+          Push(inside.b, v, kLeftChain);
+          intervals_[at] = Interval{inside.a};
+          edges_[eout].interval = NewInterval(inside.b);
+        } else {
+          // The diagonal goes to the last point of the piece: the part on
+          // the side of that point's chain starts afresh from it.
+          const Entry top = pieces_[inside.a].stack.back();
+          const int fresh = NewPiece(top.v);
+          const bool rightChain = top.side == kRightChain;
+          const int leftPiece = rightChain ? inside.a : fresh, rightPiece = rightChain ? fresh : inside.a;
+          Push(leftPiece, v, kRightChain);
+          Push(rightPiece, v, kLeftChain);
+          intervals_[at] = Interval{leftPiece};
+          edges_[eout].interval = NewInterval(rightPiece);
+        }
+      }
+    } else if (!prevBelow && !nextBelow) {
+      if (Orient(pv, v, nv) > 0) {  // end: an area closes
+        const Interval inside = intervals_[edges_[ein].interval];
+        Finish(inside.a, v);
+        if (inside.merge >= 0) Finish(inside.b, v);
+        if (!Replace({ein, eout}, {}, nullptr)) return false;
+      } else {  // merge: two areas join
+        if (!Replace({ein, eout}, {}, &left) || left < 0) return false;
+        const Interval ia = intervals_[edges_[left].interval], ib = intervals_[edges_[ein].interval];
+        if (ia.merge >= 0) Finish(ia.b, v);
+        Push(ia.a, v, kRightChain);
+        const int pb = ib.merge >= 0 ? ib.b : ib.a;
+        if (ib.merge >= 0) Finish(ib.a, v);
+        Push(pb, v, kLeftChain);
+        intervals_[edges_[left].interval] = Interval{ia.a, pb, v};
+      }
+    } else if (!prevBelow) {  // on a left boundary
+      const int at = edges_[ein].interval;
+      Interval inside = intervals_[at];
+      if (inside.merge >= 0) {
+        Finish(inside.a, v);
+        inside = Interval{inside.b};
+      }
+      Push(inside.a, v, kLeftChain);
+      intervals_[at] = inside;
+      if (!Replace({ein}, {eout}, nullptr)) return false;
+      edges_[eout].interval = at;
+    } else {  // on a right boundary
+      if (!Replace({eout}, {ein}, &left) || left < 0) return false;
+      const int at = edges_[left].interval;
+      Interval inside = intervals_[at];
+      if (inside.merge >= 0) {
+        Finish(inside.b, v);
+        inside = Interval{inside.a};
+      }
+      Push(inside.a, v, kRightChain);
+      intervals_[at] = inside;
+    }
+    if (broken_) return false;
+  }
+  return !broken_ && status_.empty();
 }
 
 }  // namespace
 
+int Orientation(double ax, double ay, double bx, double by, double cx, double cy) {
+  const double left = (ax - cx) * (by - cy), right = (ay - cy) * (bx - cx);
+  const double det = left - right;
+  if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || (left == 0.0 && right == 0.0))
+    return det > 0.0 ? 1 : det < 0.0 ? -1 : 0;
+  // Shewchuk's bound: beyond it the rounded sign is the true one.
+  constexpr double kEpsilon = std::numeric_limits<double>::epsilon() / 2;
+  constexpr double kBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
+  const double bound = kBound * (std::abs(left) + std::abs(right));
+  if (det > bound) return 1;
+  if (-det > bound) return -1;
+  return CrossSign(Exact::Diff(ax, cx), Exact::Diff(ay, cy), Exact::Diff(bx, cx), Exact::Diff(by, cy));
+}
+
 std::vector<float> Triangulate(const float* xyz, int n) {
-  std::vector<float> out;
-  if (!xyz || n < 3) return out;
-  std::vector<int> idx;
-  idx.reserve(static_cast<size_t>(n));
+  if (!xyz || n < 3 || n > kMaxTriangulationPoints) return {};
   for (int i = 0; i < 3 * n; ++i)
-    if (!std::isfinite(xyz[i])) return out;
-  auto same = [&](int a, int b) {
+    if (!std::isfinite(xyz[i])) return {};
+  auto same3 = [&](int a, int b) {
     return xyz[3 * a] == xyz[3 * b] && xyz[3 * a + 1] == xyz[3 * b + 1] && xyz[3 * a + 2] == xyz[3 * b + 2];
   };
+  std::vector<int> src;  // the input point of each working point
+  src.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
-    if (idx.empty() || !same(idx.back(), i)) idx.push_back(i);
-  while (idx.size() > 1 && same(idx.front(), idx.back())) idx.pop_back();
-  if (idx.size() < 3) return out;
+    if (src.empty() || !same3(src.back(), i)) src.push_back(i);
+  while (src.size() > 1 && same3(src.front(), src.back())) src.pop_back();
+  int m = static_cast<int>(src.size());
+  if (m < 3) return {};
 
-  // Newell normal.
-  double nx = 0, ny = 0, nz = 0;
-  for (size_t i = 0; i < idx.size(); ++i) {
-    const float* a = xyz + 3 * idx[i];
-    const float* b = xyz + 3 * idx[(i + 1) % idx.size()];
+  // The plane the polygon leans on most: drop the Newell normal's largest part.
+  double nx = 0.0, ny = 0.0, nz = 0.0;
+  for (int i = 0; i < m; ++i) {
+    const float* a = xyz + 3 * src[i];
+    const float* b = xyz + 3 * src[(i + 1) % m];
     nx += (double(a[1]) - b[1]) * (double(a[2]) + b[2]);
     ny += (double(a[2]) - b[2]) * (double(a[0]) + b[0]);
     nz += (double(a[0]) - b[0]) * (double(a[1]) + b[1]);
   }
   const double ax = std::abs(nx), ay = std::abs(ny), az = std::abs(nz);
-  if (ax + ay + az == 0.0) return out;
-  int u = 0, v = 1;
-  double sign = nz;
-  if (ax >= ay && ax >= az) {
-    u = 1, v = 2, sign = nx;
-  } else if (ay >= az) {
-    u = 2, v = 0, sign = ny;
+  if (!(ax + ay + az > 0.0)) return {};
+  int u = 0, w = 1;
+  if (ax >= ay && ax >= az)
+    u = 1, w = 2;
+  else if (ay >= az)
+    u = 2, w = 0;
+  // A point that repeats the one before it in that plane (an edge square
+  // to it: a polygon far from flat, or float rounding) goes as well.
+  {
+    auto samePlanar = [&](int a, int b) { return xyz[3 * a + u] == xyz[3 * b + u] && xyz[3 * a + w] == xyz[3 * b + w]; };
+    size_t kept = 0;
+    for (const int i : src)
+      if (kept == 0 || !samePlanar(src[kept - 1], i)) src[kept++] = i;
+    src.resize(kept);
+    while (src.size() > 1 && samePlanar(src.front(), src.back())) src.pop_back();
+    m = static_cast<int>(src.size());
+    if (m < 3) return {};
   }
-  std::vector<P2> p(idx.size());
-  for (size_t i = 0; i < idx.size(); ++i) {
-    const float* q = xyz + 3 * idx[i];
-    p[i] = {q[u], sign < 0 ? -double(q[v]) : double(q[v])};  // counter-clockwise in the projection
+  Points pts;
+  pts.p.resize(static_cast<size_t>(m));
+  pts.e.assign(static_cast<size_t>(m), P2{0.0, 0.0});
+  for (int i = 0; i < m; ++i) pts.p[i] = {xyz[3 * src[i] + u], xyz[3 * src[i] + w]};
+  std::vector<int> next(m), prev(m);
+  for (int i = 0; i < m; ++i) next[i] = (i + 1) % m, prev[i] = (i + m - 1) % m;
+
+  // Strictly convex (every turn the same way and one top point in the
+  // sweep, so the outline winds once): a fan, in O(n). Most faces of a
+  // 3D drawing are such.
+  {
+    int sense = 0, tops = 0;
+    for (int i = 0; i < m && tops < 2; ++i) {
+      const int o = pts.Orient(prev[i], i, next[i]);
+      if (o == 0 || (sense != 0 && o != sense)) {
+        sense = 0;
+        break;
+      }
+      sense = o;
+      if (pts.Before(i, prev[i]) && pts.Before(i, next[i])) ++tops;
+    }
+    if (sense != 0 && tops == 1) {
+      std::vector<float> out;
+      out.reserve(static_cast<size_t>(9 * (m - 2)));
+      for (int i = 1; i + 1 < m; ++i)
+        for (const int v : {0, i, i + 1}) out.insert(out.end(), xyz + 3 * src[v], xyz + 3 * src[v] + 3);
+      return out;
+    }
   }
 
-  std::vector<int> ring(idx.size());
-  for (size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<int>(i);
-  auto emit = [&](int a, int b, int c) {
-    for (int k : {a, b, c}) {
-      const float* q = xyz + 3 * idx[static_cast<size_t>(k)];
-      out.insert(out.end(), q, q + 3);
+  // Counter-clockwise: the turn at the first point of the sweep is convex.
+  int top = 0;
+  for (int i = 1; i < m; ++i)
+    if (pts.Before(i, top)) top = i;
+  const int turn = pts.Orient(prev[top], top, next[top]);
+  if (turn == 0) return {};
+  if (turn < 0)
+    for (P2& q : pts.p) q.x = -q.x;
+
+  // Bridges: an edge and the same edge backwards, found by sorting the
+  // edges by their ends. The copy running one way moves to its left, the
+  // other to its right: the inside lies left of every edge, so the gap
+  // between them is outside.
+  {
+    struct Key {
+      P2 lo, hi;
+      bool forward;
+      int e;
+    };
+    auto lexLess = [](const P2& a, const P2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    auto equal = [](const P2& a, const P2& b) { return a.x == b.x && a.y == b.y; };
+    std::vector<Key> keys(m);
+    for (int i = 0; i < m; ++i) {
+      const P2 &a = pts.p[i], &b = pts.p[next[i]];
+      const bool fw = lexLess(a, b);
+      keys[i] = {fw ? a : b, fw ? b : a, fw, i};
     }
-  };
-  size_t guard = 0;
-  size_t i = 0;
-  while (ring.size() > 3 && guard < ring.size() * 2 + 8) {
-    const size_t m = ring.size();
-    const int a = ring[(i + m - 1) % m], b = ring[i % m], c = ring[(i + 1) % m];
-    bool ear = Cross(p[a], p[b], p[c]) > 0.0;
-    for (size_t k = 0; ear && k < m; ++k) {
-      const int q = ring[k];
-      if (q == a || q == b || q == c) continue;
-      if (InTriangle(p[q], p[a], p[b], p[c])) ear = false;
-    }
-    if (ear) {
-      emit(a, b, c);
-      ring.erase(ring.begin() + static_cast<long>(i % m));
-      guard = 0;
-      if (i >= ring.size()) i = 0;
-    } else {
-      i = (i + 1) % m;
-      ++guard;
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+      return equal(a.lo, b.lo) ? lexLess(a.hi, b.hi) : lexLess(a.lo, b.lo);
+    });
+    for (int i = 0; i < m;) {
+      int j = i + 1;
+      while (j < m && equal(keys[j].lo, keys[i].lo) && equal(keys[j].hi, keys[i].hi)) ++j;
+      if (j - i > 2) return {};  // three edges on one segment
+      if (j - i == 2) {
+        if (keys[i].forward == keys[i + 1].forward) return {};  // one edge twice the same way
+        const int a = keys[i].e, b = keys[i + 1].e;
+        if (next[a] == b || next[b] == a) return {};  // a spike, no hole behind it
+        // The right of edge a: (dy, -dx).
+        const P2 d{pts.p[next[a]].x - pts.p[a].x, pts.p[next[a]].y - pts.p[a].y};
+        const P2 r{d.y, -d.x};
+        for (const int v : {a, next[a]}) pts.e[v].x -= r.x, pts.e[v].y -= r.y;
+        for (const int v : {b, next[b]}) pts.e[v].x += r.x, pts.e[v].y += r.y;
+        pts.anyOffset = true;
+      }
+      i = j;
     }
   }
-  if (ring.size() == 3) {
-    if (Cross(p[ring[0]], p[ring[1]], p[ring[2]]) != 0.0) emit(ring[0], ring[1], ring[2]);
-  } else if (ring.size() > 3) {
-    // No ear left (self-touching outline): fan the rest so nothing is lost.
-    for (size_t k = 1; k + 1 < ring.size(); ++k) emit(ring[0], ring[k], ring[k + 1]);
+
+  // Points on a straight run between their neighbours wait aside; a
+  // point where the outline turns back on itself is a fault.
+  std::vector<char> alive(m, 1);
+  const std::vector<int> outline(next);  // the outline before the runs are shortened
+  {
+    std::vector<int> work(m);
+    for (int i = 0; i < m; ++i) work[i] = i;
+    while (!work.empty()) {
+      const int v = work.back();
+      work.pop_back();
+      if (!alive[v]) continue;
+      const int a = prev[v], b = next[v];
+      if (a == b) return {};  // an outline of two points
+      if (pts.Orient(a, v, b) != 0) continue;
+      if (pts.Before(a, v) != pts.Before(v, b)) return {};  // it turns back
+      alive[v] = 0;
+      next[a] = b, prev[b] = a;
+      work.push_back(a);
+      work.push_back(b);
+    }
   }
+
+  std::vector<int> tri;
+  tri.reserve(static_cast<size_t>(3 * m));
+  {
+    Sweep sweep(pts, next, prev, alive);
+    if (!sweep.Run(tri)) return {};
+  }
+
+  // The points set aside: each run of them lies on one edge a -> b of the
+  // shortened outline, which belongs to exactly one triangle (a, b, c);
+  // that triangle becomes a fan from c.
+  std::unordered_map<std::uint64_t, int> at;
+  auto key = [](int a, int b) { return (static_cast<std::uint64_t>(a) << 32) | static_cast<std::uint32_t>(b); };
+  for (int a = 0; a < m; ++a)
+    if (alive[a] && outline[a] != next[a]) at.emplace(key(a, next[a]), -1);
+  if (!at.empty()) {
+    for (size_t t = 0; t < tri.size(); t += 3)
+      for (int k = 0; k < 3; ++k) {
+        auto it = at.find(key(tri[t + k], tri[t + (k + 1) % 3]));
+        if (it != at.end()) it->second = static_cast<int>(t + k);
+      }
+    for (int a = 0; a < m; ++a) {
+      if (!alive[a] || outline[a] == next[a]) continue;
+      const int where = at[key(a, next[a])];
+      if (where < 0) return {};
+      const size_t t = where - where % 3;
+      const int k = where % 3;
+      const int b = tri[t + (k + 1) % 3], c = tri[t + (k + 2) % 3];
+      // (a, s1, c) in place, (s1, s2, c) ... (sn, b, c) at the end; the
+      // triangle's other two edges move with it.
+      const int s1 = outline[a];
+      tri[t] = a, tri[t + 1] = s1, tri[t + 2] = c;
+      if (auto it = at.find(key(c, a)); it != at.end()) it->second = static_cast<int>(t + 2);
+      int from = s1;
+      for (int s = outline[s1]; s != b; s = outline[s]) {
+        tri.insert(tri.end(), {from, s, c});
+        from = s;
+      }
+      tri.insert(tri.end(), {from, b, c});
+      if (auto it = at.find(key(b, c)); it != at.end()) it->second = static_cast<int>(tri.size() - 2);
+    }
+  }
+  if (static_cast<int>(tri.size()) != 3 * (m - 2)) return {};
+
+  std::vector<float> out;
+  out.reserve(tri.size() * 3);
+  for (int v : tri) out.insert(out.end(), xyz + 3 * src[v], xyz + 3 * src[v] + 3);
   return out;
 }
 

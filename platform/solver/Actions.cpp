@@ -2,13 +2,39 @@
 #include "Actions.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <set>
+
+#include "COMBGEN.h"
+#include "Format.h"
 
 namespace pile::solver {
 namespace {
 
 // Combinations of alternatives beyond this are refused: a run must end.
 constexpr size_t kMaxChoices = 256;
+
+// The norms of the load-combination data by "lknorm", as the module's load
+// data name them to the generator.
+constexpr const char* kNormNames[] = {"DIN 1055-100", "DIN 18800", "SIA 260:2003", "EC", "EC_NAD", "EC_NAF"};
+
+// The generator's check of the geotechnical design situation (STR/GEO
+// BS-P, BS-T, BS-A).
+int DesignCheck(int situation) { return 8 + situation; }
+
+// A generator session for one run.
+class Session {
+ public:
+  Session() : id_(COMBGEN_StartSession()) {}
+  ~Session() { COMBGEN_CloseSession(id_); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  int id() const { return id_; }
+
+ private:
+  int id_;
+};
 
 std::string CaseList(const std::vector<int>& lfs) {
   std::string s;
@@ -75,7 +101,126 @@ std::string KindText(ActionKind k) {
   return "";
 }
 
+bool UsesGenerator(const WallInput& in) {
+  const CombinationDataInput& d = in.combination;
+  return d.present && d.modus == 3 &&
+         std::any_of(d.loadCases.begin(), d.loadCases.end(), [](const auto& lc) { return lc.second > 0; });
+}
+
+namespace {
+
+// The design combinations of the load-combination generator: the session
+// gets the load cases, actions and variables as the module's load data
+// pass them when they generate the protocol, and one design situation's
+// geotechnical check (STR/GEO) at a time.
+CombinationSet GeneratedCombinations(const WallInput& in) {
+  CombinationSet set;
+  const CombinationDataInput& d = in.combination;
+  const Session session;
+  const int id = session.id();
+  const std::string norm = kNormNames[d.norm];
+  COMBGEN_SetNorm(id, norm);
+  if (d.norm == 2) COMBGEN_SetVariable(id, "h", std::max(d.snowHeight, 1.0));
+  if (d.norm >= 3) COMBGEN_SetVariable(id, "psi2_kran", d.psi2Crane);
+  COMBGEN_SetVariable(id, "GInfFactor", d.gInfFactor);
+  COMBGEN_ClearLFEW(id);
+  for (const auto& [lf, einw] : d.loadCases)
+    if (einw != 0) COMBGEN_SetLastfall(id, lf, einw);
+  std::set<int> seen;
+  std::map<int, int> groupOf;                   // einw -> the generator's group
+  std::map<int, std::array<double, 3>> psiOf;  // einw -> psi0, psi1, psi2 of its category
+  bool accidental = false;
+  const int groups = COMBGEN_GetNumOfLastGruppen(id);
+  for (const ActionInput& a : d.actions) {
+    if (a.group < 0) continue;
+    if (!seen.insert(a.einw).second) {
+      set.problem = "Lastüberlagerung: Einwirkung " + std::to_string(a.einw) + " ist mehrfach definiert";
+      return set;
+    }
+    const int group = groups > 0 && a.group > groups - 1 ? 0 : a.group;
+    COMBGEN_SetLastGruppe(id, COMBGEN_GetLastGruppe(id, group));
+    const int categories = COMBGEN_GetNumOfLastKat(id);
+    const int category = categories > 0 && (a.category < 0 || a.category >= categories) ? 0 : a.category;
+    COMBGEN_DefEinw(id, a.einw, group, category, group == 0 ? (d.gammaInfCheck ? 1 : 0) : 1);
+    groupOf[a.einw] = group;
+    COMBGEN_GetPsi(id, group, category, psiOf[a.einw]);
+    accidental = accidental || group == 3;
+  }
+  const auto actionOf = [&](int lf) {
+    const auto it = d.actionOfLoadCase.find(lf);
+    return it == d.actionOfLoadCase.end() || !groupOf.count(it->second) ? 0 : it->second;
+  };
+
+  std::vector<int> situations = {in.lastfall + 1};
+  if (in.bLastfall3 && accidental) situations.push_back(3);
+  std::string checks;
+  int number = 0;
+  for (int s : situations) {
+    const int check = DesignCheck(s);
+    for (int k = 0; k < 16; ++k) COMBGEN_EnableNachweis(id, k, k == check ? 1 : 0);
+    COMBGEN_Calc(id);
+    const std::string why = COMBGEN_GetMessage(id);
+    if (!why.empty()) {
+      set.problem = "Lastüberlagerung: " + why;
+      return set;
+    }
+    const int n = COMBGEN_GetNumOfKombi(id);
+    if (n > static_cast<int>(kMaxChoices)) {
+      set.problem = "mehr als " + std::to_string(kMaxChoices) + " Lastkombinationen einer Bemessungssituation";
+      return set;
+    }
+    // The factors of the situation as the generator has them.
+    Combination base;
+    base.situation = s;
+    const auto gamma = [&](int kind) {
+      std::array<double, 2> g{};
+      COMBGEN_GetGamma(id, kind, check, g);
+      return g[1];
+    };
+    base.factors = {gamma(0), gamma(4), gamma(1), s == 3 ? gamma(3) : 1.0, true};
+    base.gammaSoil = in.nwstand == 2 ? base.factors.gammaGE0 : base.factors.gammaG;
+    base.gammaWater = base.factors.gammaG;
+    base.gammaRe = in.gep[s - 1];
+    for (int i = 0; i < n; ++i) {
+      if (i == 0) checks += (checks.empty() ? "" : ", ") + std::string("„") + COMBGEN_GetKombiTypStr(id, i) + "“";
+      Combination c = base;
+      std::vector<double> factors;
+      COMBGEN_GetKombi(id, i, factors);
+      // The leading variable action has gamma_Q psi_lead (psi 1 in the
+      // persistent and transient checks, psi1 in the accidental one), the
+      // others gamma_Q psi0 or psi2: a load case whose factor reads only
+      // as leading leads, else the first that may.
+      int mayLead = 0;
+      for (size_t k = 0; k < factors.size(); ++k) {
+        const int lf = static_cast<int>(k) + 1, einw = actionOf(lf), group = einw ? groupOf[einw] : -1;
+        if (factors[k] == 0.0) continue;
+        c.factor[lf] = factors[k];
+        c.permanent[lf] = group == 0 || group == 4;
+        c.withVariable = c.withVariable || group == 1 || group == 2;
+        if (group != 1 && group != 2) continue;
+        const std::array<double, 3>& psi = psiOf[einw];
+        const double lead = base.factors.gammaQ * (s == 3 ? psi[1] : 1.0);
+        const double other = base.factors.gammaQ * (s == 3 ? psi[2] : psi[0]);
+        if (std::fabs(factors[k] - lead) > 0.006) continue;
+        if (std::fabs(factors[k] - other) > 0.006 && c.leading == 0) c.leading = lf;
+        if (mayLead == 0) mayLead = lf;
+      }
+      if (c.leading == 0) c.leading = mayLead;
+      c.text = COMBGEN_GetKombiStr(id, i);
+      c.number = ++number;
+      set.list.push_back(std::move(c));
+    }
+  }
+  set.rule = "Lastkombinationsgenerator der Lastüberlagerung, Norm „" + norm + "“, Nachweis " +
+             (checks.empty() ? std::string("ohne Kombinationen") : checks) +
+             " (Teilsicherheits- und Kombinationsbeiwerte ψ wie im Protokoll der Lastüberlagerung)";
+  return set;
+}
+
+}  // namespace
+
 CombinationSet BuildCombinations(const WallInput& in) {
+  if (UsesGenerator(in)) return GeneratedCombinations(in);
   CombinationSet set;
   set.rule = "alle veränderlichen Einwirkungen gleichzeitig (ψ = 1), alternative Einwirkungen je einzeln";
   std::set<int> lfs;

@@ -2,10 +2,11 @@
 // case ("lf") belongs to which kind of action, the partial factors of each
 // design situation, and the set of combinations the solver designs for.
 //
-// BuildCombinations is the one place where that set is formed. Each
-// combination carries a factor per load case (0 or absent: not in it) and
-// the factors of the soil, the water and the resistance; the solver does
-// nothing else with the combination rule.
+// BuildCombinations is the one place where that set is formed, with the
+// load-combination generator when the position's data give its load cases
+// actions. Each combination carries a factor per load case (0 or absent:
+// not in it) and the factors of the soil, the water and the resistance; the
+// solver does nothing else with the combination rule.
 #pragma once
 #include <map>
 #include <string>
@@ -50,6 +51,12 @@ ActionFactors FactorsFor(const WallInput& in, int situation);
 ActionKind KindOf(const WallInput& in, int lf, int* alternativeGroup = nullptr);
 std::string KindText(ActionKind k);
 
+// With load-combination data that give the position's load cases their
+// actions (mode 3), the design combinations are the load-combination
+// generator's (platform/combine) of the geotechnical check of each design
+// situation, as the protocol lists them; without, all variable loads act
+// together (psi = 1) and alternatives one at a time.
+bool UsesGenerator(const WallInput& in);
 CombinationSet BuildCombinations(const WallInput& in);
 
 }  // namespace pile::solver

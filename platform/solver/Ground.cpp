@@ -202,9 +202,20 @@ double Ground::EdgeIntegral(Point a, Point b) const {
   const double lo = std::min(a.z, b.z), hi = std::max(a.z, b.z);
   const auto first = std::upper_bound(bandZ_.begin(), bandZ_.end(), lo);
   const auto last = std::upper_bound(bandZ_.begin(), bandZ_.end(), hi);
-  // Within one band G is linear: its mean is G at the middle. Across bands
-  // the integral of G over depth gives the mean.
+  // Within one band G is linear: its mean is G at the middle. Across a few
+  // bands the mean is summed band by band; across many the integral of G
+  // over depth gives it (a difference of H over a short span would cancel:
+  // an edge that ends a hair's breadth beyond a band's top weighed wrongly).
   if (first == last || hi - lo <= 0.0) return dx * G(0.5 * (a.z + b.z));
+  if (last - first <= 16) {
+    double sum = 0.0, z = lo;
+    for (auto it = first; it != last; ++it) {
+      sum += G(0.5 * (z + *it)) * (*it - z);
+      z = *it;
+    }
+    sum += G(0.5 * (z + hi)) * (hi - z);
+    return dx * sum / (hi - lo);
+  }
   return dx * (H(hi) - H(lo)) / (hi - lo);
 }
 

@@ -1,8 +1,10 @@
 // libPileReport.so: the wall's report routine. Called with flag 1 it writes
 // the report file beside the position document from the document's input
-// and results; it changes nothing in the document.
+// and results, with the diagrams as pictures; it changes nothing in the
+// document.
 #include <cstdint>
 
+#include "DiagramPictures.h"
 #include "Report.h"
 #include "TREEDOC.h"
 
@@ -10,7 +12,8 @@ extern "C" __attribute__((visibility("default"))) void PileReport(uint32_t docum
   if (flag != 1) return;
   // Nothing may leave the routine: the caller is C and ignores the result.
   try {
-    pile::solver::WriteReport(document, nullptr);
+    const pile::solver::PlotDiagramPainter diagrams;
+    pile::solver::WriteReport(document, nullptr, nullptr, &diagrams);
   } catch (...) {
   }
 }

@@ -82,7 +82,10 @@ Piecewise PressureModel::State(double p) const {
     if (g.hasBerm) {
       const double last = std::min(z1, g.zMax);
       const int n = std::clamp(static_cast<int>(std::ceil((last - z0) / 0.5)), 1, 20);
-      for (int k = 1; k <= n; ++k) zs.push_back(z0 + (last - z0) * k / n);
+      // The last station is the stratum's end itself: z0 + (last - z0) n / n
+      // can round beyond it into the next stratum.
+      for (int k = 1; k < n; ++k) zs.push_back(z0 + (last - z0) * k / n);
+      zs.push_back(last);
       for (size_t k = 0; k < zs.size(); ++k) ea.push_back(TrialWedge(g, zs[k], s.layer, p, k + 1 < zs.size() ? 1 : -1).ordinate);
     } else {
       zs.push_back(z1);

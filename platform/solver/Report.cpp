@@ -11,6 +11,7 @@
 #include "AtomicFile.h"
 #include "Format.h"
 #include "PathEdge.h"
+#include "ReportDiagrams.h"
 #include "ReportPictures.h"
 #include "RtfText.h"
 
@@ -451,24 +452,27 @@ void ProfileSection(RtfBody& r, const WallResult& res) {
   r.Para("N_d(z) = V_d + A_v,d (unter dem Anker) + E_av,d oberhalb z; elastischer Nachweis.");
 }
 
-// The place of the diagrams: the pictures of the switched-on diagrams are
-// inserted here once the report can draw them.
-void DiagramSection(RtfBody& r, const WallInput& in, const WallResult& res) {
-  std::vector<std::string> names;
-  const OutputSwitches& o = in.output;
-  if (o.grafikSystem) names.push_back("System");
-  if (o.grafikDruckBeanspr) names.push_back("charakteristische Erddruckbeanspruchung");
-  if (o.grafikSchnittgroessen) names.push_back("Schnittgrößen");
-  if (o.grafikMomentenverlauf) names.push_back("Momentenverlauf");
-  if (o.grafikQuerkraftverlauf) names.push_back("Querkraftverlauf");
-  if (o.grafikVerdrehung && res.system >= 2) names.push_back("Verdrehung");
-  if (in.IsG3() && o.grafikTgf) names.push_back("tiefe Gleitfuge");
-  if (names.empty()) return;
-  std::string list;
-  for (size_t i = 0; i < names.size(); ++i) list += (i ? ", " : "") + names[i];
+// The diagrams the switches ask for, as pictures when the report can draw
+// them, else a line that names them and says why they are missing.
+void DiagramSection(RtfBody& r, const WallInput& in, const WallResult& res, const DiagramPainter* painter) {
+  const std::vector<Diagram> wanted = WantedDiagrams(in, res);
+  if (wanted.empty()) return;
   r.Heading("Diagramme");
-  r.Para("Die Diagramme (" + list + ") sind in dieser Ausgabe nicht als Bild enthalten; ihre Werte stehen in den "
-         "Ergebnissen der Position.");
+  const std::string why = painter ? painter->Unavailable() : std::string("der Bericht des Rechenkerns zeichnet keine Bilder");
+  if (!why.empty()) {
+    std::string list;
+    for (size_t i = 0; i < wanted.size(); ++i) list += (i ? ", " : "") + DiagramName(wanted[i]);
+    r.Para("Die Diagramme (" + list + ") sind nicht als Bild enthalten (" + why + "); ihre Werte stehen in den "
+           "Ergebnissen der Position.");
+    return;
+  }
+  for (Diagram d : wanted) {
+    const std::string picture = PngPictureRtf(painter->Png(d, in, res));
+    if (picture.empty())
+      r.Para("Das Diagramm „" + DiagramName(d) + "“ konnte nicht gezeichnet werden.");
+    else
+      r.Raw("{\\pard\\plain\\qc\\sb120\\sa120 " + picture + "\\par}\n");
+  }
 }
 
 void AnchorSection(RtfBody& r, const WallInput& in, const WallResult& res) {
@@ -552,8 +556,36 @@ void KranzSection(RtfBody& r, const WallInput& in, const WallResult& res) {
 
 }  // namespace
 
+std::string DiagramName(Diagram d) {
+  switch (d) {
+    case Diagram::System: return "System";
+    case Diagram::EarthPressure: return "charakteristische Erddruckbeanspruchung";
+    case Diagram::Forces: return "Schnittgrößen";
+    case Diagram::Moment: return "Momentenverlauf";
+    case Diagram::Shear: return "Querkraftverlauf";
+    case Diagram::Rotation: return "Verdrehung";
+    case Diagram::SlipJoint: return "tiefe Gleitfuge";
+  }
+  return "";
+}
+
+std::vector<Diagram> WantedDiagrams(const WallInput& in, const WallResult& res) {
+  std::vector<Diagram> out;
+  if (res.abbruch != 0 || res.cases.empty()) return out;
+  const OutputSwitches& o = in.output;
+  if (o.grafikSystem) out.push_back(Diagram::System);
+  if (o.grafikDruckBeanspr) out.push_back(Diagram::EarthPressure);
+  if (o.grafikSchnittgroessen) out.push_back(Diagram::Forces);
+  if (o.grafikMomentenverlauf) out.push_back(Diagram::Moment);
+  if (o.grafikQuerkraftverlauf) out.push_back(Diagram::Shear);
+  // The elastic line needs the wall's bending stiffness.
+  if (o.grafikVerdrehung && res.system >= 2 && res.Governing().beam.HasDeflection()) out.push_back(Diagram::Rotation);
+  if (in.IsG3() && o.grafikTgf && res.kranz.done) out.push_back(Diagram::SlipJoint);
+  return out;
+}
+
 std::string BuildReport(const WallInput& in, const WallResult* res, std::string_view prefaceRtf,
-                        std::string_view picturesRtf) {
+                        std::string_view picturesRtf, const DiagramPainter* diagrams) {
   EmbeddedRtf preface;
   const bool hasPreface = !prefaceRtf.empty() && ExtractRtf(prefaceRtf, kFontBase, kColorBase, preface);
   const OutputSwitches& o = in.output;
@@ -595,7 +627,7 @@ std::string BuildReport(const WallInput& in, const WallResult* res, std::string_
       AnchorSection(r, in, *res);
       KranzSection(r, in, *res);
     }
-    DiagramSection(r, in, *res);
+    DiagramSection(r, in, *res, diagrams);
     if (!res->notes.empty()) {
       r.Heading("Hinweise");
       for (const std::string& n : res->notes) r.Para(n + ".");
@@ -633,7 +665,7 @@ std::string ReadPreface(TD_HANDLE doc) {
   return bytes;
 }
 
-bool WriteReport(TD_HANDLE doc, const WallResult* computed, std::string* error) {
+bool WriteReport(TD_HANDLE doc, const WallResult* computed, std::string* error, const DiagramPainter* diagrams) {
   const std::string path = ReportPath(doc);
   if (path.empty()) {
     if (error) *error = "the document has no file name";
@@ -662,7 +694,7 @@ bool WriteReport(TD_HANDLE doc, const WallResult* computed, std::string* error) 
   // position: the position on disk still holds that calculation.
   std::error_code ec;
   if (res && refused(*res) && std::filesystem::exists(std::filesystem::path(path), ec)) return true;
-  const std::string text = BuildReport(in, res, ReadPreface(doc), SketchPicturesRtf(doc, path));
+  const std::string text = BuildReport(in, res, ReadPreface(doc), SketchPicturesRtf(doc, path), diagrams);
   return pile::WriteFileAtomic(std::filesystem::path(path), text, pile::Durability::Fsync, error);
 }
 

@@ -12,10 +12,13 @@
 
 namespace pile::solver {
 
+class DiagramPainter;
+
 // The report text. `res` null: the position has no results yet. The
-// pictures (RTF groups) follow the input.
+// pictures (RTF groups) follow the input. Without `diagrams` the report
+// names the diagrams the switches ask for instead of showing them.
 std::string BuildReport(const WallInput& in, const WallResult* res, std::string_view prefaceRtf,
-                        std::string_view picturesRtf = {});
+                        std::string_view picturesRtf = {}, const DiagramPainter* diagrams = nullptr);
 
 // The output file of a document: beside it, named after it with ".rtf";
 // empty when the document has no file name.
@@ -28,6 +31,7 @@ std::string ReadPreface(TD_HANDLE doc);
 // of a calculation just made on this document; without it the report
 // shows what the document's "result" says and recomputes the details from
 // "input". False with `error` set when nothing could be written.
-bool WriteReport(TD_HANDLE doc, const WallResult* computed, std::string* error = nullptr);
+bool WriteReport(TD_HANDLE doc, const WallResult* computed, std::string* error = nullptr,
+                 const DiagramPainter* diagrams = nullptr);
 
 }  // namespace pile::solver

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "AtomicFile.h"
 #include "Env.h"
+#include "RtfPicture.h"
 
 namespace pile::solver {
 namespace {
@@ -32,36 +34,17 @@ bool IsBareName(const std::string& name) {
   return lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".png") == 0;
 }
 
-std::uint32_t BigEndian(const std::string& s, size_t at) {
-  return (static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) << 24) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 3]));
-}
-
 }  // namespace
 
 std::string PngPictureRtf(const std::string& png) {
-  static const char kSignature[] = "\x89PNG\r\n\x1a\n";
-  if (png.size() < 24 || png.compare(0, 8, kSignature, 8) != 0 || png.compare(12, 4, "IHDR") != 0) return {};
-  const long w = static_cast<long>(BigEndian(png, 16)), h = static_cast<long>(BigEndian(png, 20));
-  if (w <= 0 || h <= 0 || w > 100000 || h > 100000) return {};
-  long goalW = w * kTwipsPerPixel, goalH = h * kTwipsPerPixel;
+  const std::optional<rtf::PictureInfo> picture = rtf::SniffPicture(png);
+  if (!picture || picture->format != rtf::Object::Png) return {};
+  std::int64_t goalW = std::int64_t{picture->width} * kTwipsPerPixel, goalH = std::int64_t{picture->height} * kTwipsPerPixel;
   if (goalW > kMaxWidthTwips) {
     goalH = goalH * kMaxWidthTwips / goalW;
     goalW = kMaxWidthTwips;
   }
-  static const char kHex[] = "0123456789abcdef";
-  std::string rtf = "{\\pict\\pngblip\\picw" + std::to_string(w) + "\\pich" + std::to_string(h) + "\\picwgoal" +
-                    std::to_string(goalW) + "\\pichgoal" + std::to_string(goalH) + "\n";
-  rtf.reserve(rtf.size() + png.size() * 2 + png.size() / 64 + 2);
-  for (size_t i = 0; i < png.size(); ++i) {
-    const auto c = static_cast<unsigned char>(png[i]);
-    rtf += kHex[c >> 4];
-    rtf += kHex[c & 15];
-    if (i % 64 == 63) rtf += '\n';
-  }
-  return rtf + "}";
+  return rtf::PictureGroup(*picture, static_cast<std::int32_t>(goalW), static_cast<std::int32_t>(goalH));
 }
 
 std::string SketchPicturesRtf(TD_HANDLE doc, const std::string& reportPath) {

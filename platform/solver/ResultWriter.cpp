@@ -44,36 +44,13 @@ void SetPositive(TD_HANDLE e, const char* name, double v) { TREEDOC_SetDouble(e,
 
 // The curves of one combination.
 void WriteCurves(TD_HANDLE parent, const WallResult& r, const DesignCase& c) {
-  std::vector<float> pressure, shear, moment, rotation, deflection;
-  std::vector<int> shearPoi, momentPoi;
-  const Beam& b = c.beam;
-  for (const Station& s : DiagramStations(c, true)) {
-    const auto at = [&](const Piecewise& p) { return s.below ? p.ValueBelow(s.z) : p.ValueAbove(s.z); };
-    const double ea = at(c.characteristic.earth) + at(c.characteristic.water);
-    // The resistance acts from the excavation side: drawn on the other side.
-    const double ep = at(c.passive) * c.gammaRe;
-    pressure.insert(pressure.end(), {float(s.z), float(ea), ep == 0.0 ? 0.0f : float(-ep)});
-  }
-  const auto isExtreme = [&](double z, double v, const Extreme& hi, const Extreme& lo) {
-    return (z == hi.z && v == hi.value) || (z == lo.z && v == lo.value);
-  };
-  for (const Station& s : DiagramStations(c, false)) {
-    const double v = b.Shear(s.z, s.below), m = b.Moment(s.z, s.below);
-    shear.insert(shear.end(), {float(s.z), float(v)});
-    moment.insert(moment.end(), {float(s.z), float(m)});
-    shearPoi.push_back(isExtreme(s.z, v, b.maxShear, b.minShear) ? 1 : 0);
-    momentPoi.push_back(isExtreme(s.z, m, b.maxMoment, b.minMoment) ? 1 : 0);
-    if (b.HasDeflection() && (rotation.empty() || rotation[rotation.size() - 2] != float(s.z))) {
-      rotation.insert(rotation.end(), {float(s.z), float(1000.0 * b.Rotation(s.z))});
-      deflection.insert(deflection.end(), {float(s.z), float(1000.0 * b.Deflection(s.z))});
-    }
-  }
-  WriteRecord(parent, "Erddruck", 2, "kN/m²", 0, c.number, 3, pressure);
-  WriteRecord(parent, "Querkraft", 0, "kN/m", -1, c.number, 2, shear, shearPoi);
-  WriteRecord(parent, "Moment", 0, "kNm/m", -1, c.number, 2, moment, momentPoi);
-  if (!rotation.empty()) {
-    WriteRecord(parent, "Verdrehung", 0, "mrad", -1, c.number, 2, rotation);
-    WriteRecord(parent, "Biegelinie", 0, "mm", -1, c.number, 2, deflection);
+  const CaseCurves k = CurvesOf(c);
+  WriteRecord(parent, "Erddruck", 2, "kN/m²", 0, c.number, 3, k.pressure);
+  WriteRecord(parent, "Querkraft", 0, "kN/m", -1, c.number, 2, k.shear, k.shearPoi);
+  WriteRecord(parent, "Moment", 0, "kNm/m", -1, c.number, 2, k.moment, k.momentPoi);
+  if (!k.rotation.empty()) {
+    WriteRecord(parent, "Verdrehung", 0, "mrad", -1, c.number, 2, k.rotation);
+    WriteRecord(parent, "Biegelinie", 0, "mm", -1, c.number, 2, k.deflection);
   }
   if (r.system != 0) {
     const TD_HANDLE group = Group(parent, "Ankerkraft");
@@ -85,6 +62,33 @@ void WriteCurves(TD_HANDLE parent, const WallResult& r, const DesignCase& c) {
 }
 
 }  // namespace
+
+CaseCurves CurvesOf(const DesignCase& c) {
+  CaseCurves k;
+  const Beam& b = c.beam;
+  for (const Station& s : DiagramStations(c, true)) {
+    const auto at = [&](const Piecewise& p) { return s.below ? p.ValueBelow(s.z) : p.ValueAbove(s.z); };
+    const double ea = at(c.characteristic.earth) + at(c.characteristic.water);
+    // The resistance acts from the excavation side: drawn on the other side.
+    const double ep = at(c.passive) * c.gammaRe;
+    k.pressure.insert(k.pressure.end(), {float(s.z), float(ea), ep == 0.0 ? 0.0f : float(-ep)});
+  }
+  const auto isExtreme = [&](double z, double v, const Extreme& hi, const Extreme& lo) {
+    return (z == hi.z && v == hi.value) || (z == lo.z && v == lo.value);
+  };
+  for (const Station& s : DiagramStations(c, false)) {
+    const double v = b.Shear(s.z, s.below), m = b.Moment(s.z, s.below);
+    k.shear.insert(k.shear.end(), {float(s.z), float(v)});
+    k.moment.insert(k.moment.end(), {float(s.z), float(m)});
+    k.shearPoi.push_back(isExtreme(s.z, v, b.maxShear, b.minShear) ? 1 : 0);
+    k.momentPoi.push_back(isExtreme(s.z, m, b.maxMoment, b.minMoment) ? 1 : 0);
+    if (b.HasDeflection() && (k.rotation.empty() || k.rotation[k.rotation.size() - 2] != float(s.z))) {
+      k.rotation.insert(k.rotation.end(), {float(s.z), float(1000.0 * b.Rotation(s.z))});
+      k.deflection.insert(k.deflection.end(), {float(s.z), float(1000.0 * b.Deflection(s.z))});
+    }
+  }
+  return k;
+}
 
 void WriteAbort(TD_HANDLE doc, const std::string& message) {
   const TD_HANDLE result = FreshResult(doc);

@@ -3,10 +3,23 @@
 // checks ("profil", "trag", "tgf") and the generic result records of earth
 // pressure, shear force, moment, the elastic line and the anchor force.
 #pragma once
+#include <vector>
+
 #include "TREEDOC.h"
 #include "WallSolver.h"
 
 namespace pile::solver {
+
+// The curves of the generic records of one combination, as stored (32-bit
+// floats): "Erddruck" (z, e_ah,k + w_k, −e_ph,k), "Querkraft" and "Moment"
+// (z, value) with their points of interest, and with the elastic line
+// "Verdrehung" (mrad) and "Biegelinie" (mm). The report's diagrams draw
+// these very numbers.
+struct CaseCurves {
+  std::vector<float> pressure, shear, moment, rotation, deflection;
+  std::vector<int> shearPoi, momentPoi;
+};
+CaseCurves CurvesOf(const DesignCase& c);
 
 // Replaces the root's "result" (and a stray "results") by the result.
 // Touches nothing else of the document. `allCombinations` adds the records

@@ -1,11 +1,13 @@
 // Reading the wall's input from the document and checking it.
 #include "WallInput.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <utility>
 
+#include "Actions.h"
 #include "Format.h"
 
 namespace pile::solver {
@@ -88,17 +90,35 @@ void ReadCombinationData(TD_HANDLE lk, CombinationDataInput& c) {
       c.gammaE0G[n] = TREEDOC_GetDoubleWithDefault(sb, ("gamma_e0g_" + k).c_str(), 0.0, 1);
     }
   }
+  const auto number = [&](const char* name, double def) {
+    const double v = TREEDOC_HasAttr(lk, name) ? TREEDOC_GetDouble(lk, name) : def;
+    return std::isfinite(v) ? v : def;
+  };
+  const int norm = TREEDOC_GetIntWithDefault(lk, "lknorm", 0, 1), modus = TREEDOC_GetIntWithDefault(lk, "modus", 3, 1);
+  c.norm = norm >= 0 && norm <= 5 ? norm : 0;
+  c.modus = modus >= 1 && modus <= 3 ? modus : 3;
+  c.gammaInfCheck = TREEDOC_GetIntWithDefault(lk, "nachweisMitGammaInf", 1, 1) != 0;
+  c.gInfFactor = number("GInfFactor", 1.0);
+  c.psi2Crane = number("psi2_kran", 0.77);
+  c.snowHeight = number("schneeHoehe", 0.0);
+  // Numbers beyond 1..9999 are what the load data leave out too.
+  const auto valid = [](int n) { return n >= 1 && n <= 9999; };
   if (const TD_HANDLE lfs = TREEDOC_FindFirstChild(lk, "lastfaelle")) {
-    for (TD_HANDLE e = TREEDOC_FindFirstChild(lfs, "lastfall"); e; e = TREEDOC_FindNextChild(e, "lastfall"))
-      c.actionOfLoadCase.emplace(Int(e, "lf"), Int(e, "einw"));
+    for (TD_HANDLE e = TREEDOC_FindFirstChild(lfs, "lastfall"); e; e = TREEDOC_FindNextChild(e, "lastfall")) {
+      const int lf = Int(e, "lf"), einw = Int(e, "einw");
+      if (!valid(lf) || einw < 0 || einw > 9999) continue;
+      c.loadCases.emplace_back(lf, einw);
+      c.actionOfLoadCase.insert_or_assign(lf, einw);
+    }
   }
   if (const TD_HANDLE ews = TREEDOC_FindFirstChild(lk, "einwirkungen")) {
     for (TD_HANDLE e = TREEDOC_FindFirstChild(ews, "einwirkung"); e; e = TREEDOC_FindNextChild(e, "einwirkung")) {
       ActionInput a;
       a.einw = Int(e, "einw");
       a.group = Int(e, "indexGruppeHHHH");
+      a.category = Int(e, "indexKategorie");
       a.altGroup = Int(e, "alternativgruppe");
-      if (a.einw > 0) c.actions.push_back(a);
+      if (valid(a.einw)) c.actions.push_back(a);
     }
   }
 }
@@ -430,6 +450,13 @@ std::vector<std::string> CheckInput(const WallInput& in) {
                 " m) liegt nicht über der Baugrubensohle");
 
   // Loads.
+  const bool generated = UsesGenerator(in);
+  const auto assigned = [&](int lf) {
+    const auto it = in.combination.actionOfLoadCase.find(lf);
+    if (it == in.combination.actionOfLoadCase.end() || it->second == 0) return false;
+    return std::any_of(in.combination.actions.begin(), in.combination.actions.end(),
+                       [&](const ActionInput& a) { return a.einw == it->second && a.group >= 0; });
+  };
   for (size_t i = 0; i < in.loads.size(); ++i) {
     const LoadInput& l = in.loads[i];
     const std::string where = Nr("Last", i);
@@ -438,6 +465,11 @@ std::vector<std::string> CheckInput(const WallInput& in) {
       continue;
     }
     if (l.art != kCrest && l.v < 0.0) r.push_back(Field(where, "v") + "negative Auflast");
+    // The generator combines the load cases of the data only: a load of
+    // another load case would be in no combination.
+    if (generated && !assigned(l.lf))
+      r.push_back(Field(where, "lf") + "Lastfall " + std::to_string(l.lf) +
+                  " ist in der Lastüberlagerung keiner Einwirkung zugeordnet");
     if (l.art == kPartialArea || l.art == kLine) {
       if (l.x < 0.0) r.push_back(Field(where, "x") + "negativer Abstand");
       if (l.y < 0.0) r.push_back(Field(where, "y") + "negative Tiefe");

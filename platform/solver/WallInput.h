@@ -53,12 +53,22 @@ struct MaterialValues {
 struct ActionInput {
   int einw = 0;
   int group = 1;     // "indexGruppeHHHH": 0 permanent, 1 variable, 2 alternative, 3 accidental, 4 permanent at rest
+  int category = 0;  // "indexKategorie"
   int altGroup = 0;  // "alternativgruppe"
 };
 
+// The load-combination data ("lastUeberlagerung"), read as the module's
+// load data read it: numbers that are missing or no finite number take
+// the defaults, load cases and actions numbered beyond 1..9999 are left
+// out.
 struct CombinationDataInput {
   bool present = false;
-  std::map<int, int> actionOfLoadCase;  // "lf" -> "einw"
+  int norm = 0;   // "lknorm" 0..5
+  int modus = 3;  // 3: the position's own load cases
+  bool gammaInfCheck = true;  // "nachweisMitGammaInf": permanent actions also favourable
+  double gInfFactor = 1.0, psi2Crane = 0.77, snowHeight = 0.0;  // "GInfFactor", "psi2_kran", "schneeHoehe"
+  std::vector<std::pair<int, int>> loadCases;  // ("lf", "einw") in document order
+  std::map<int, int> actionOfLoadCase;         // "lf" -> "einw", the last entry of a load case
   std::vector<ActionInput> actions;
   // "gamma_g_N", "gamma_q_N", "gamma_e0g_N" for load case N = 1..3; 0 when missing.
   double gammaG[3] = {0, 0, 0}, gammaQ[3] = {0, 0, 0}, gammaE0G[3] = {0, 0, 0};

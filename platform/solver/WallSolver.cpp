@@ -118,28 +118,36 @@ class SystemSolver {
       }
     }
   }
-  // The reactions for a given resistance share mu, or (mu < 0) the share
-  // that the system's condition asks for at this toe.
+  // The share of the resistance that the system's condition asks for at
+  // this toe, with the reactions.
   Mobilised Solve(double t, double kappa) const {
     const AtToe a = At(t);
     const double l = Lever(t);
-    Mobilised m;
+    double mu = 0.0;
     switch (system_) {
-      case 0:
-        m.mu = a.ma / a.mp;
-        m.c = m.mu * a.fp - a.fa;
-        break;
-      case 1:
-        m.mu = (l * a.fa - a.ma) / (l * a.fp - a.mp);
-        m.anchor = a.fa - m.mu * a.fp;
-        break;
+      case 0: mu = a.ma / a.mp; break;
+      case 1: mu = (l * a.fa - a.ma) / (l * a.fp - a.mp); break;
       default: {
         double ra, rp;
         Rotations(a, t, ra, rp);
-        m.mu = kappa * ra / rp;
-        m.anchor = (a.ma - m.mu * a.mp) / l;
-        m.c = m.mu * a.fp - a.fa + m.anchor;
+        mu = kappa * ra / rp;
       }
+    }
+    return Reactions(a, l, mu);
+  }
+  // The reactions in equilibrium with the resistance share mu: the anchor
+  // from the moments about the toe (systems 2, 3) or the horizontal sum
+  // (1), Blum's force from the horizontal sum.
+  Mobilised Reactions(double t, double mu) const { return Reactions(At(t), Lever(t), mu); }
+  Mobilised Reactions(const AtToe& a, double l, double mu) const {
+    Mobilised m;
+    m.mu = mu;
+    switch (system_) {
+      case 0: m.c = mu * a.fp - a.fa; break;
+      case 1: m.anchor = a.fa - mu * a.fp; break;
+      default:
+        m.anchor = (a.ma - mu * a.mp) / l;
+        m.c = mu * a.fp - a.fa + m.anchor;
     }
     return m;
   }
@@ -247,8 +255,10 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
 
   Mobilised m;
   if (in.berart == 0) {
-    m = s.Solve(c.tCal, kappaAt(c.tCal));
-    m.mu = 1.0;  // the designed toe mobilises the whole resistance
+    // The designed toe mobilises the whole resistance; the reactions follow
+    // from it, so that the wall is in equilibrium however closely the root
+    // was found.
+    m = s.Reactions(c.tCal, 1.0);
   } else if (system == 1) {
     c.tCal = in.einbindetiefe;
     m = s.Solve(c.tCal, 1.0);

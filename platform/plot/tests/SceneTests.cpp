@@ -240,3 +240,60 @@ TEST(Raster3D, TranslucentFacesShowWhatLiesBehindThem) {
   EXPECT_GT((mid >> 16) & 0xFF, 0x60u);  // red still shows
   EXPECT_GT(mid & 0xFF, 0x60u);          // tinted blue
 }
+
+TEST(Raster3D, AFaceCutIntoManyTrianglesIsBlendedOncePerPixel) {
+  // A translucent comb of 20 teeth (40 triangles, edges shared inside)
+  // over white: each pixel is white or blended once, never twice, and the
+  // blended pixels cover the comb's area.
+  Scene3D s;
+  s.SetBackColor(0xFFFFFF);
+  s.SetDrawStyle(0x01FF0000, false, "", 0, 0);
+  std::vector<float> comb{0, 0, 0, 40, 0, 0};
+  for (int k = 19; k >= 0; --k) comb.insert(comb.end(), {2.0f * k + 2, 10, 0, 2.0f * k + 1, 30, 0});
+  const int n = static_cast<int>(comb.size() / 3);
+  s.AddPolygon(n, comb.data(), true);
+  ASSERT_EQ(s.Elements().size(), 1u);
+  EXPECT_EQ(s.Elements()[0].triangles.size(), 9u * 40u);
+  s.GetCamera() = Camera{0, 0, 1, 0, 0};
+  const Raster3D r = Render3D(s, 400, 400);
+  double blended = 0;
+  for (const std::uint32_t p : r.pixels) {
+    const std::uint32_t red = (p >> 16) & 0xFF;
+    ASSERT_TRUE(red == 0xFF || red == 140) << std::hex << p;
+    blended += red == 140;
+  }
+  double area = 0, perimeter = 0;
+  for (int i = 0; i < n; ++i) {
+    const float *a = &comb[3 * i], *b = &comb[3 * ((i + 1) % n)];
+    area += (a[0] * b[1] - b[0] * a[1]) / 2.0;
+    perimeter += std::hypot(b[0] - a[0], b[1] - a[1]);
+  }
+  const double scale = MakeProjection(s, s.GetCamera(), 400, 400).scale;
+  EXPECT_NEAR(blended, area * scale * scale, perimeter * scale / 2.0);
+}
+
+TEST(Raster3D, AFaceNotFlatOnScreenIsStillDrawnTriangleByTriangle) {
+  // A twisted quadrilateral: its two triangles lie in different planes.
+  Scene3D s;
+  s.SetBackColor(0xFFFFFF);
+  s.SetDrawStyle(0x000000FF, false, "", 0, 0);
+  const float twisted[12] = {0, 0, 0, 10, 0, 2, 10, 10, 0, 0, 10, 2};
+  s.AddPolygon(4, twisted, true);
+  s.GetCamera() = Camera{0, 0, 1, 0, 0};
+  const Raster3D r = Render3D(s, 100, 100);
+  EXPECT_EQ(r.pixels[50 * 100 + 50], 0xFFFF0000u);
+  EXPECT_EQ(r.pixels[0], 0xFFFFFFFFu);
+}
+
+TEST(Raster3D, AFaceReachingFarBeyondTheImageIsClippedToIt) {
+  // Zoomed in a billion times: the square's corners lie some 1e10 pixels
+  // away, and every pixel of the image lies inside it.
+  Scene3D s;
+  s.SetBackColor(0xFFFFFF);
+  s.SetDrawStyle(0x000000FF, false, "", 0, 0);
+  const float square[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+  s.AddPolygon(4, square, true);
+  s.GetCamera() = Camera{0, 0, 1e9f, 0, 0};
+  const Raster3D r = Render3D(s, 64, 48);
+  for (const std::uint32_t p : r.pixels) ASSERT_EQ(p, 0xFFFF0000u);
+}

@@ -101,6 +101,10 @@ TEST(Libraries, ReportLibraryWritesTheFileAndLeavesTheDocumentAlone) {
   EXPECT_EQ(text.rfind("{\\rtf1", 0), 0u);
   EXPECT_NE(text.find("Vorspann mit Variablen"), std::string::npos);
   EXPECT_NE(text.find("7.33 m"), std::string::npos);
+  // A program without windows has no QGuiApplication: the diagrams are
+  // named with the reason, not drawn.
+  EXPECT_NE(text.find("ohne grafische Oberfl\\'e4che"), std::string::npos);
+  EXPECT_EQ(text.find("\\pngblip"), std::string::npos);
   EXPECT_EQ(WholeFingerprint(doc), before);
   TREEDOC_CloseDoc(doc);
   write(0, 1);

@@ -22,12 +22,6 @@ std::string Png(unsigned w, unsigned h) {
   return s + std::string("\x08\x06\0\0\0", 5);
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 }  // namespace
 
 TEST(ReportPictures, SizeComesFromTheHeaderAtMostSixteenCentimetresWide) {
@@ -62,9 +56,9 @@ TEST(ReportPictures, OnlyBareNamesOfPngFilesBesideTheReportAreTaken) {
     TREEDOC_SetString(steu, "skizze2d_datei", c.name2D);
     TREEDOC_SetString(steu, "skizze3d_datei", c.name3D);
     const std::string rtf = SketchPicturesRtf(doc, ReportPath(doc));
-    EXPECT_EQ(Count(rtf, "\\pngblip"), c.pictures) << c.name2D;
+    EXPECT_EQ(walltest::Occurrences(rtf, "\\pngblip"), c.pictures) << c.name2D;
     ASSERT_TRUE(WriteReport(doc, nullptr));
-    EXPECT_EQ(Count(pile::test::ReadFile(dir / "wand.rtf"), "\\pngblip"), c.pictures) << c.name2D;
+    EXPECT_EQ(walltest::Occurrences(pile::test::ReadFile(dir / "wand.rtf"), "\\pngblip"), c.pictures) << c.name2D;
     TREEDOC_CloseDoc(doc);
   }
 }

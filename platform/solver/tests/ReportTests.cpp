@@ -207,12 +207,7 @@ TEST(Report, NumbersAreTheStoredValuesAndSectionsFollowTheSwitches) {
   EXPECT_TRUE(Contains(ReportOf(s), " G\\cell "));
 
   // The deep slip joint's sections with their force polygons.
-  walltest::Wall g3 = walltest::Layered(1);
-  g3.module = "G3";
-  g3.ankerLaenge = 14;
-  g3.ankerAbstand = 2.5;
-  g3.anchor.lv = 5, g3.anchor.dvk = 15, g3.anchor.asMin = 12.57, g3.anchor.ft01k = 500, g3.anchor.gammaM = 1.1;
-  g3.anchor.qsk = 150;
+  walltest::Wall g3 = walltest::DeepSlipJoint();
   const std::string tgf = ReportOf(g3);
   for (const char* part : {"Tiefe Gleitfuge (Kranz)", "Lamelle", "A_m\\'f6gl,k", "Materialversagen", "Herausziehen",
                            "R_t,d", "Ersatzankerwand"})
@@ -223,4 +218,20 @@ TEST(Report, NumbersAreTheStoredValuesAndSectionsFollowTheSwitches) {
   EXPECT_FALSE(Contains(some, "Lamelle"));
   EXPECT_FALSE(Contains(some, "Materialversagen"));
   EXPECT_TRUE(Contains(some, "Herausziehen"));
+}
+
+// With load-combination data the report lists the generator's combinations
+// by their rules, as the rules protocol does, and names the rule it used.
+TEST(Report, ListsTheGeneratorsCombinationsAndNamesTheirRule) {
+  walltest::Wall w = walltest::Layered(1);
+  w.loads = {walltest::Load{1, 1, 5}, walltest::Load{1, 2, 10}, walltest::Load{0, 3, 0, 3.0}};
+  w.lk.present = true;
+  w.lk.loadCases = {{1, 1}, {2, 2}, {3, 3}};
+  w.lk.actions = {{1, 0, 0}, {2, 1, 0, 0}, {3, 1, 0, 8}};
+  const std::string text = ReportOf(w);
+  for (const char* part : {"1.35*(1) + 1.50*(2) + 0.90*(3)", "1.35*(1) + 1.05*(2) + 1.50*(3)",
+                           "1.00*(1) + 1.50*(2) + 0.90*(3)", "1.00*(1) + 1.05*(2) + 1.50*(3)",
+                           "Kombinationsregel: Lastkombinationsgenerator", "STR/GEO BS-P"})
+    EXPECT_TRUE(Contains(text, part)) << part;
+  EXPECT_FALSE(Contains(text, "\\u968?= 1"));
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EarthPressure.h"
+#include "Format.h"
 #include "ResultWriter.h"
 #include "SolveWall.h"
 #include "WallDocs.h"
@@ -578,6 +579,25 @@ TEST(Equilibrium, EveryCombinationOfEveryCase) {
     w.loads = {Load{3, 1, 40, 0, 0, 0.0, 2.0, 0}};  // line load at the wall: a point force at 2 m
     cases.push_back({"line load at the wall, anchor at the head", w});
   }
+  {
+    // Fault mended: a design took the full resistance at its toe but Blum's
+    // force from the share the root's residual left there; on a lever of a
+    // fraction of a millimetre the two differed and the shear did not
+    // close at the toe.
+    Wall w;
+    w.system = 3;
+    w.module = "G2";
+    w.hw = 0.00061036087586785687;
+    w.ta = 0;
+    w.wandNeigung = -20;
+    w.gelaNeigung = -15.234149691004806;
+    w.eta = 0.032813000686655984;
+    w.gep[0] = 0.0077821011673151752;
+    w.layers = {Layer{5.6797894254978258, 18.813275349050127, 8.1960784313725483, 8.9411764705882355, -6.0094570032178583,
+                      -5.7533256439830822},
+                Layer{0.34117647058823519, 3.5764705882352938, 0}};
+    cases.push_back({"a hair of excavation, anchored at the head, fully fixed", w});
+  }
   for (const Case& c : cases) ExpectEquilibrium(SolveWall(c.wall), c.name, c.wall.ta);
 }
 
@@ -913,6 +933,62 @@ TEST(Options, BermAsSteepAsTheGroundIsNoBerm) {
   EXPECT_GT(far.Governing().tCal, none.Governing().tCal - 1e-9);
 }
 
+// Fault mended: a wedge edge that ended a hair's breadth beyond a layer's
+// top was weighed from the difference of two nearly equal depth integrals;
+// over a berm on layered soil that gave ordinates of 10^5 kN/m² and an
+// embedment of 38 m. Every trial wedge weighs what its overburden
+// integrates to, and the wall stays near the one without a berm.
+TEST(Options, WedgesOverABermOnLayeredSoilWeighTheirOverburden) {
+  Wall w = walltest::Layered(1);
+  w.loads.clear();
+  w.tgh = 3.0;
+  const WallResult none = SolveWall(w);
+  w.mitberme = 1, w.bermeAbstand = 2.0, w.bermeDicke = 1.5, w.bermeNeigung = 20, w.bermeGamma = 18;
+  const TD_HANDLE doc = walltest::BuildDoc(w);
+  const WallInput in = ReadWallInput(doc);
+  TREEDOC_CloseDoc(doc);
+  const Ground g = Ground::Build(in, 30.0);
+  for (double theta : {50.0, 60.0, 70.0}) {
+    const double t = std::tan(theta * std::numbers::pi / 180.0);
+    for (int i = 0; i <= 450; ++i) {
+      const Point toe{0.0, 0.02 * i};
+      const Point exit = g.SurfaceExit(toe, theta);
+      std::vector<Point> wedge = {toe};
+      for (const Point& p : g.surface)
+        if (p.x < exit.x) wedge.push_back(p);
+      wedge.push_back(exit);
+      // The overburden along the slip surface, strip by strip.
+      const int n = 2000;
+      double quadrature = 0.0;
+      for (int k = 0; k < n; ++k) {
+        const double x = exit.x * (k + 0.5) / n;
+        quadrature += g.Overburden(x, toe.z - x * t) * exit.x / n;
+      }
+      EXPECT_NEAR(g.Weight(wedge), quadrature, 1e-6 * std::max(1.0, quadrature)) << theta << " " << toe.z;
+    }
+  }
+  const WallResult berm = SolveWall(w);
+  ASSERT_EQ(berm.abbruch, 0) << berm.message;
+  EXPECT_GT(berm.tCal, none.tCal);
+  EXPECT_LT(berm.tCal, none.tCal + 1.0);
+  for (double z = 0.0; z < berm.Governing().toe; z += 0.1)
+    EXPECT_LT(berm.Governing().characteristic.earth.ValueBelow(z), 2.0 * none.Governing().characteristic.earth.ValueBelow(z) + 20.0)
+        << z;
+}
+
+// Fault mended: the last trial-wedge station of a stratum was computed as
+// z0 + (z1 - z0) n / n, which can round beyond z1 and overlap the next
+// stratum; the solver then failed with an internal error. A water level at
+// 3.3334300000000003 m below a layer boundary at 2 m does it.
+TEST(Options, BermStationsEndWhereTheirStratumEnds) {
+  Wall w = UnitFactors(1, 6.0);
+  w.layers = {Layer{2.0, 18, 30, 0, 20}, Layer{30, 19, 32.5, 0, 20}};
+  w.tgh = 3.3334300000000003;
+  w.mitberme = 1, w.bermeAbstand = 2, w.bermeDicke = 1.5, w.bermeNeigung = 20, w.bermeGamma = 18;
+  const WallResult r = SolveWall(w);
+  EXPECT_EQ(r.abbruch, 0) << r.message;
+}
+
 // gamma 1.35 on every action with gamma_R,e divided by 1.35 scales every
 // ordinate, actions and resistance alike, by 1.35: the same embedment, every
 // force 1.35 times.
@@ -943,27 +1019,30 @@ TEST(Factors, ActionsOfTheCombinationData) {
   EXPECT_DOUBLE_EQ(r.cases[0].comb.FactorOf(2), 0.0);
   EXPECT_DOUBLE_EQ(r.cases[1].comb.FactorOf(2), 1.5);
   EXPECT_NE(r.combinationRule.find("ψ = 1"), std::string::npos);
-  // With data: load case 2 permanent (action 2, group 0), load case 1
-  // variable (action 1, group 1); the factors of the data.
+  // Data that give no load case an action: the same rule with the data's
+  // factors; a missing factor falls back to DIN 1054: gamma_G,E0 1.20 in BS-P.
   w.lk.present = true;
   w.lk.gammaG[0] = 1.4;
   w.lk.gammaQ[0] = 1.6;
-  w.lk.loadCases = {{1, 1}, {2, 2}};
-  w.lk.actions = {{1, 1, 0}, {2, 0, 0}};
   r = SolveWall(w);
   ASSERT_EQ(r.cases.size(), 2u);
-  EXPECT_DOUBLE_EQ(r.cases[0].comb.FactorOf(2), 1.4);
-  EXPECT_DOUBLE_EQ(r.cases[0].comb.FactorOf(1), 0.0);
-  EXPECT_DOUBLE_EQ(r.cases[1].comb.FactorOf(1), 1.6);
+  EXPECT_DOUBLE_EQ(r.cases[0].comb.FactorOf(1), 1.4);
+  EXPECT_DOUBLE_EQ(r.cases[1].comb.FactorOf(2), 1.6);
   EXPECT_TRUE(r.cases[0].comb.factors.fromData);
-  // A missing factor falls back to DIN 1054: gamma_G,E0 1.20 in BS-P.
   EXPECT_DOUBLE_EQ(r.cases[0].comb.factors.gammaGE0, 1.20);
-  // Two alternatives of one group: each in turn.
+  EXPECT_NE(r.combinationRule.find("ψ = 1"), std::string::npos);
+  // Load cases derived from the actions (modes 1 and 2) are not the wall's:
+  // the wall's rule with the actions of its load cases. Load case 2
+  // permanent (action 2, group 0), the alternatives 1 and 3 (group 2,
+  // alternative group 1) each in turn.
   w.loads.push_back(Load{1, 3, 20, 0, 0, 0, 0, 0, 0, "Kran"});
+  w.lk.modus = 2;
   w.lk.loadCases = {{1, 1}, {2, 2}, {3, 3}};
   w.lk.actions = {{1, 2, 1}, {2, 0, 0}, {3, 2, 1}};
   r = SolveWall(w);
   ASSERT_EQ(r.cases.size(), 3u);
+  EXPECT_DOUBLE_EQ(r.cases[0].comb.FactorOf(2), 1.4);
+  EXPECT_DOUBLE_EQ(r.cases[0].comb.FactorOf(1), 0.0);
   EXPECT_TRUE(r.cases[1].comb.Has(1) != r.cases[1].comb.Has(3));
   EXPECT_TRUE(r.cases[2].comb.Has(1) != r.cases[2].comb.Has(3));
   EXPECT_NE(r.cases[1].comb.Has(1), r.cases[2].comb.Has(1));
@@ -980,6 +1059,98 @@ TEST(Factors, ActionsOfTheCombinationData) {
   EXPECT_DOUBLE_EQ(a.gammaRe, 1.2);
   EXPECT_FALSE(r.cases[0].comb.Has(3));
   EXPECT_FALSE(r.cases[1].comb.Has(3));
+}
+
+// Data that give the wall's load cases their actions: the design
+// combinations are the generator's, those its protocol lists for the
+// geotechnical check of each design situation (STR/GEO, DIN 1054:2010 with
+// DIN EN 1990/NA). Permanent action 1, variable Kat. A (psi0 0.7, psi1 0.5,
+// psi2 0.3) 2, wind (0.6, 0.2, 0) 3:
+//   BS-P: gamma_G 1.35 (favourable 1.00), gamma_Q 1.50; leading 1.50,
+//         accompanying 1.50 psi0: Kat. A 1.05, wind 0.90;
+//   BS-T: 1.20, 1.30; accompanying 0.91 and 0.78;
+//   BS-A: gamma_G 1.10, A 1.00, leading gamma_Q psi1, others gamma_Q psi2:
+//         Kat. A 1.10 0.5 = 0.55 or 1.10 0.3 = 0.33, wind 1.10 0.2 = 0.22
+//         or 1.10 0 (left out).
+TEST(Combinations, TheGeneratorsOfTheDataAsItsProtocolListsThem) {
+  struct Case {
+    const char* name;
+    std::function<void(Wall&)> change;
+    std::vector<std::string> rules;
+    std::vector<int> situations, leading;
+    double soil;
+  } cases[] = {
+      {"BS-P", [](Wall&) {},
+       {"1.35*(1) + 1.50*(2) + 0.90*(3)", "1.35*(1) + 1.05*(2) + 1.50*(3)", "1.00*(1) + 1.50*(2) + 0.90*(3)",
+        "1.00*(1) + 1.05*(2) + 1.50*(3)"},
+       {1, 1, 1, 1}, {2, 3, 2, 3}, 1.35},
+      {"BS-T", [](Wall& w) { w.lastfall = 1; },
+       {"1.20*(1) + 1.30*(2) + 0.78*(3)", "1.20*(1) + 0.91*(2) + 1.30*(3)", "1.00*(1) + 1.30*(2) + 0.78*(3)",
+        "1.00*(1) + 0.91*(2) + 1.30*(3)"},
+       {2, 2, 2, 2}, {2, 3, 2, 3}, 1.20},
+      {"no favourable permanent variant", [](Wall& w) { w.lk.gammaInfCheck = 0; },
+       {"1.35*(1) + 1.50*(2) + 0.90*(3)", "1.35*(1) + 1.05*(2) + 1.50*(3)"}, {1, 1}, {2, 3}, 1.35},
+      {"gamma_G,sup 1.50", [](Wall& w) { w.lk.gInfFactor = 1.111111111111111; },
+       {"1.50*(1) + 1.50*(2) + 0.90*(3)", "1.50*(1) + 1.05*(2) + 1.50*(3)", "1.00*(1) + 1.50*(2) + 0.90*(3)",
+        "1.00*(1) + 1.05*(2) + 1.50*(3)"},
+       {1, 1, 1, 1}, {2, 3, 2, 3}, 1.50},
+      {"BS-A",
+       [](Wall& w) {
+         w.lk.gammaInfCheck = 0;
+         w.bLastfall3 = 1;
+         w.loads.push_back(Load{0, 4, 0, 20.0});
+         w.lk.loadCases.push_back({4, 4});
+         w.lk.actions.push_back({4, 3, 0});
+       },
+       {"1.35*(1) + 1.50*(2) + 0.90*(3)", "1.35*(1) + 1.05*(2) + 1.50*(3)", "1.10*(1) + 0.55*(2) + 1.00*(4)",
+        "1.10*(1) + 0.33*(2) + 0.22*(3) + 1.00*(4)"},
+       {1, 1, 3, 3}, {2, 3, 2, 3}, 1.35},
+      {"alternative load cases of one action",
+       [](Wall& w) {
+         w.lk.gammaInfCheck = 0;
+         w.lk.loadCases = {{1, 1}, {2, 2}, {3, 2}};
+         w.lk.actions = {{1, 0, 0}, {2, 2, 0}};
+       },
+       {"1.35*(1) + 1.50*(2)", "1.35*(1) + 1.50*(3)"}, {1, 1}, {2, 3}, 1.35},
+  };
+  for (const Case& c : cases) {
+    Wall w = walltest::Layered(1);
+    w.loads = {Load{1, 1, 5}, Load{1, 2, 10}, Load{0, 3, 0, 3.0}};
+    w.lk.present = true;
+    w.lk.loadCases = {{1, 1}, {2, 2}, {3, 3}};
+    w.lk.actions = {{1, 0, 0}, {2, 1, 0, 0}, {3, 1, 0, 8}};
+    c.change(w);
+    const WallResult r = SolveWall(w);
+    ASSERT_EQ(r.abbruch, 0) << c.name << ": " << r.message;
+    ASSERT_EQ(r.cases.size(), c.rules.size()) << c.name;
+    EXPECT_NE(r.combinationRule.find("Lastkombinationsgenerator"), std::string::npos) << c.name;
+    for (size_t i = 0; i < c.rules.size(); ++i) {
+      const Combination& k = r.cases[i].comb;
+      EXPECT_EQ(k.text, c.rules[i]) << c.name << " " << i;
+      EXPECT_EQ(k.situation, c.situations[i]) << c.name << " " << i;
+      EXPECT_EQ(k.leading, c.leading[i]) << c.name << " " << i;
+      EXPECT_TRUE(k.permanent.at(1)) << c.name;
+      // The factors of the load cases are the rule's.
+      std::string rule;
+      for (const auto& [lf, f] : k.factor) rule += (rule.empty() ? "" : " + ") + Fixed(f, 2) + "*(" + std::to_string(lf) + ")";
+      EXPECT_EQ(rule, c.rules[i]) << c.name << " " << i;
+    }
+    EXPECT_DOUBLE_EQ(r.cases[0].comb.gammaSoil, c.soil) << c.name;
+    EXPECT_DOUBLE_EQ(r.cases[0].comb.gammaWater, c.soil) << c.name;
+  }
+
+  // A load whose load case has no action of the data would be in no
+  // combination: refused, naming the load.
+  Wall w = walltest::Layered(1);
+  w.loads = {Load{1, 1, 5}, Load{1, 5, 10}};
+  w.lk.present = true;
+  w.lk.loadCases = {{1, 1}};
+  w.lk.actions = {{1, 0, 0}};
+  const WallResult r = SolveWall(w);
+  EXPECT_EQ(r.abbruch, 1);
+  EXPECT_NE(r.message.find("Last 2, \"lf\": Lastfall 5 ist in der Lastüberlagerung keiner Einwirkung zugeordnet"),
+            std::string::npos)
+      << r.message;
 }
 
 // The checks by hand. Homogeneous sand, gamma 18, phi 30, delta_a 20,

@@ -150,9 +150,11 @@ TD_HANDLE BuildDoc(const Wall& w, const std::string& path) {
 
   if (w.lk.present) {
     const TD_HANDLE lk = TREEDOC_AddChildElement(input, "lastUeberlagerung");
-    TREEDOC_SetInt(lk, "modus", 3);
+    TREEDOC_SetInt(lk, "modus", w.lk.modus);
     TREEDOC_SetInt(lk, "lknorm", 3);
     TREEDOC_SetInt(lk, "version", 2);
+    if (w.lk.gammaInfCheck >= 0) TREEDOC_SetInt(lk, "nachweisMitGammaInf", w.lk.gammaInfCheck);
+    if (w.lk.gInfFactor > 0.0) TREEDOC_SetDouble(lk, "GInfFactor", w.lk.gInfFactor);
     const TD_HANDLE sb = TREEDOC_AddChildElement(lk, "sicherheitsbeiwerte");
     for (int n = 0; n < 3; ++n) {
       const std::string k = std::to_string(n + 1);
@@ -175,6 +177,7 @@ TD_HANDLE BuildDoc(const Wall& w, const std::string& path) {
         TREEDOC_SetInt(e, "einw", a.einw);
         TREEDOC_SetInt(e, "indexGruppe", a.group);
         TREEDOC_SetInt(e, "indexGruppeHHHH", a.group);
+        TREEDOC_SetInt(e, "indexKategorie", a.category);
         TREEDOC_SetInt(e, "alternativgruppe", a.alternative);
       }
     }
@@ -195,6 +198,22 @@ Wall Layered(int system) {
              Load{3, 2, 25, -3, 0, 3.0, 1.0, 0, 0, "Kran"}, Load{0, 1, 5, 4.0, 6.0, 0, 0, 0, 0, "Kopf"},
              Load{0, 2, 0, 2.0, 0, 0, 0, 0, 1, "Stoss"}};
   return w;
+}
+
+Wall DeepSlipJoint() {
+  Wall w = Layered(1);
+  w.module = "G3";
+  w.ankerLaenge = 14;
+  w.ankerAbstand = 2.5;
+  w.anchor.lv = 5, w.anchor.dvk = 15, w.anchor.asMin = 12.57, w.anchor.ft01k = 500, w.anchor.gammaM = 1.1;
+  w.anchor.qsk = 150;
+  return w;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
 TD_HANDLE Find(TD_HANDLE doc, const std::string& path) {

@@ -39,8 +39,12 @@ struct CombinationData {
   std::vector<std::pair<int, int>> loadCases;  // lf, einw
   struct Action {
     int einw, group, alternative;
+    int category = 0;
   };
   std::vector<Action> actions;
+  int modus = 3;
+  int gammaInfCheck = -1;    // "nachweisMitGammaInf"; below 0: not written
+  double gInfFactor = 0.0;  // "GInfFactor"; 0: not written
   // Every factor of every situation set to f (and gep to g by the caller).
   void AllFactors(double f) {
     present = true;
@@ -82,6 +86,13 @@ struct Wall {
 // friction, a traffic load (variable), a footing strip and a crane line load
 // (with horizontal parts), crest loads at head and anchor.
 Wall Layered(int system);
+
+// Layered(1) as variant G3 with a grouted anchor: the anchor checks and the
+// deep slip joint.
+Wall DeepSlipJoint();
+
+// How often `part` occurs in `text`.
+size_t Occurrences(const std::string& text, const std::string& part);
 
 // A new document holding the wall; `path` names its file ("" for none).
 TD_HANDLE BuildDoc(const Wall& w, const std::string& path = "");

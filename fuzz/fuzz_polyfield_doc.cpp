@@ -1,0 +1,89 @@
+// libFuzzer target: arbitrary bytes opened as a document, the first child
+// of its root read as a polygon field; saved to a new document on disk and
+// read back, the field must be the same (NaN equal to NaN). Then it is
+// triangulated and cut by a fixed plane with outlines.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "PolyField.h"
+#include "SBEbene.h"
+#include "TREEDOC.h"
+
+namespace {
+
+struct Paths {
+  std::filesystem::path dir, in, out;
+  Paths() {
+    // A memory file system when there is one: the disk would set the pace.
+    std::string tmpl = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/fuzz-polyfield-XXXXXX"
+                                                                  : "/tmp/fuzz-polyfield-XXXXXX";
+    if (!mkdtemp(tmpl.data())) std::abort();
+    dir = tmpl;
+    in = dir / "in.kvx";
+    out = dir / "out.kvx";
+    TREEDOC_SetDurability(0);  // throw-away files: no fsync per input
+  }
+  ~Paths() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+bool SameFields(const CPolyField& a, const CPolyField& b) {
+  if (a.GetColor() != b.GetColor() || a.IsTriangulated() != b.IsTriangulated()) return false;
+  const XYZVectorVector p = a.GetPolygons(), q = b.GetPolygons();
+  if (p.size() != q.size()) return false;
+  for (size_t k = 0; k < p.size(); ++k) {
+    if (p[k].size() != q[k].size()) return false;
+    for (size_t i = 0; i < p[k].size(); ++i)
+      if (!Same(p[k][i].x, q[k][i].x) || !Same(p[k][i].y, q[k][i].y) || !Same(p[k][i].z, q[k][i].z)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Paths paths;
+  {
+    std::ofstream f(paths.in, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  const TD_HANDLE doc = TREEDOC_OpenDoc(paths.in.c_str());
+  if (!doc) return 0;
+  const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  const TD_HANDLE first = TREEDOC_GetFirstChild(root);
+  const std::string name = first ? TREEDOC_GetElementName(first) : "feld";
+  CPolyField field(nullptr, 0, true);
+  field.Load(root, name);
+  TREEDOC_CloseDoc(doc);
+
+  const TD_HANDLE copy = TREEDOC_CreateDoc("");
+  field.Save(TREEDOC_GetRootElement(copy), name);
+  if (!TREEDOC_SaveDocAs(copy, paths.out.c_str())) std::abort();
+  TREEDOC_CloseDoc(copy);
+  const TD_HANDLE again = TREEDOC_OpenDoc(paths.out.c_str());
+  if (!again) std::abort();
+  CPolyField back(nullptr, 0, true);
+  back.Load(TREEDOC_GetRootElement(again), name);
+  TREEDOC_CloseDoc(again);
+  if (!SameFields(field, back)) std::abort();
+
+  // Every polygon left is a closed triangle of finite points.
+  field.Triangulate();
+  for (const XYZVector& t : field.GetPolygons()) {
+    if (t.size() != 4 || t[0].x != t[3].x || t[0].y != t[3].y || t[0].z != t[3].z) std::abort();
+    for (const XYZ& p : t)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) std::abort();
+  }
+  const CSBEbene plane(CSBPunkt(0.0, 0.0, 0.5), CSBVektor(1.0, 0.0, 0.0), CSBVektor(0.0, 1.0, 0.2));
+  field.CutByPlane(plane, CutSide{0.0, 0.0, 10.0, true}, true);
+  return 0;
+}

@@ -1,0 +1,35 @@
+// The report's diagrams as PNG pictures.
+#include "DiagramPictures.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+#include <cmath>
+
+#include "DiagramScenes.h"
+#include "PlotRender.h"
+
+namespace pile::solver {
+
+std::string PlotDiagramPainter::Unavailable() const {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? std::string()
+                                                                       : "das Programm läuft ohne grafische Oberfläche";
+}
+
+std::string PlotDiagramPainter::Png(Diagram d, const WallInput& in, const WallResult& res) const {
+  if (!Unavailable().empty()) return {};
+  plot::Scene2D scene(&plot::PlotFont::Instance());
+  const double height = DrawDiagram(d, in, res, scene);
+  if (!(height > 0.0)) return {};
+  scene.SetViewWindow(0.0, 0.0, kDiagramWidthMm, height);
+  const QImage image = plot::RenderImage2D(scene, static_cast<int>(std::lround(kDiagramWidthMm * kDiagramPixelsPerMm)),
+                                           static_cast<int>(std::lround(height * kDiagramPixelsPerMm)));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return {};
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+}  // namespace pile::solver

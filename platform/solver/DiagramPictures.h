@@ -1,0 +1,21 @@
+// The report's diagrams as PNG pictures, drawn with Qt Gui on our canvas
+// layer. Linked by the report module only: the solver module stays free of
+// Qt.
+#pragma once
+#include "ReportDiagrams.h"
+
+namespace pile::solver {
+
+// Pixels per millimetre of the page (about 200 dpi).
+constexpr double kDiagramPixelsPerMm = 8.0;
+
+// Draws in the process's QGuiApplication; without one (a program without
+// windows) it draws nothing and says so: a library must not make the
+// application of the process it runs in.
+class PlotDiagramPainter : public DiagramPainter {
+ public:
+  std::string Unavailable() const override;
+  std::string Png(Diagram d, const WallInput& in, const WallResult& res) const override;
+};
+
+}  // namespace pile::solver

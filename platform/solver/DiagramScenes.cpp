@@ -1,0 +1,975 @@
+// The report's diagrams drawn on the scene, in millimetres on the page.
+#include "DiagramScenes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "Format.h"
+#include "ResultWriter.h"
+
+namespace pile::solver {
+namespace {
+
+using plot::Box;
+using plot::Pt;
+using plot::Scene2D;
+
+constexpr double kText = 2.5;   // labels, mm high
+constexpr double kSmall = 2.2;  // scales, dimensions
+constexpr double kTitle = 3.5;
+constexpr double kGap = 0.8;    // between a text and what it labels
+constexpr double kPad = 0.3;    // the least room between two texts
+
+// Colours 0x00BBGGRR.
+constexpr std::uint32_t kBlack = 0x000000, kGrey = 0x808080, kGrid = 0xC0C0C0, kPositive = 0xFFDAB5,
+                        kNegative = 0xB4B4FF, kWaterLine = 0xD08000, kWaterFill = 0xF8E8D0, kSupport = 0x4040C0,
+                        kBodyFill = 0x98C8F0, kJoint = 0x2020C0;
+constexpr std::uint32_t kSoilFill[2] = {0xB0D8E8, 0xCCE8F4};
+
+double Rad(double deg) { return deg * std::numbers::pi / 180.0; }
+
+std::string Lk(const WallResult& res) { return "Lastkombination " + std::to_string(res.Governing().number); }
+
+// A page being drawn: the scene, and the texts placed so that none covers
+// another, a kept line or a figure, or leaves its box (the page by
+// default). A text that finds no room is left out: the report's tables hold
+// every number.
+class Sheet {
+ public:
+  Sheet(Scene2D& scene, double width, double height) : s(scene), page_{0.0, 0.0, width, height, false} {}
+
+  Scene2D& s;
+
+  // (x, y) is the point at fractions (fx, fy) of the text's box: along the
+  // text and across it from its foot. Angle 0 reads from the left, 90 from
+  // below (its foot on the right). `within` narrows the page.
+  bool Place(double x, double y, double h, const std::string& text, double fx, double fy, double angle = 0.0,
+             const Box* within = nullptr) {
+    if (text.empty()) return false;
+    const double w = s.TextWidth(h, text);
+    Box b;
+    Pt anchor;
+    if (angle == 0.0) {
+      anchor = {x - fx * w, y - fy * h};
+      b.Add(anchor);
+      b.Add(Pt{anchor.x + w, anchor.y + h});
+    } else {
+      anchor = {x + fy * h, y - fx * w};
+      b.Add(anchor);
+      b.Add(Pt{anchor.x - h, anchor.y + w});
+    }
+    const auto inside = [&](const Box& area) {
+      return b.x1 >= area.x1 && b.x2 <= area.x2 && b.y1 >= area.y1 && b.y2 <= area.y2;
+    };
+    if (!inside(page_) || (within && !inside(*within)) || !Free(b, texts_) || !Free(b, kept_)) return false;
+    s.SetDrawStyle(kBlack, 0, 3, false);
+    s.AddText(anchor.x, anchor.y, angle, h, text);
+    texts_.push_back(b);
+    return true;
+  }
+
+  // A text beside a figure: above it (centred, from its left, to its
+  // right), right of it, left of it, below it; then the same ever further
+  // away, with a leader to the figure where it crosses no text.
+  bool PlaceNear(const Box& f, double h, const std::string& text) {
+    const double cx = 0.5 * (f.x1 + f.x2), cy = 0.5 * (f.y1 + f.y2);
+    for (int k = 0; k < 5; ++k) {
+      const double step = k * (h + 0.6), up = f.y2 + kGap + step, down = f.y1 - kGap - step;
+      for (double x : {cx, f.x1, f.x2}) {
+        const double fx = x == cx ? 0.5 : x == f.x1 ? 0.0 : 1.0;
+        for (const bool above : {true, false}) {
+          if (!Place(x, above ? up : down, h, text, fx, above ? 0.0 : 1.0)) continue;
+          const Box& b = texts_.back();
+          const double lx = std::clamp(cx, b.x1, b.x2);
+          const Box leader = above ? Box{lx, f.y2 + 0.2, lx, b.y1 - 0.2, false} : Box{lx, b.y2 + 0.2, lx, f.y1 - 0.2, false};
+          if (k > 0 && Free(leader, texts_)) Line({lx, leader.y1}, {lx, leader.y2}, kGrey, 0, true);
+          return true;
+        }
+      }
+      for (double dy : {0.0, step, -step})
+        if (Place(f.x2 + kGap, cy + dy, h, text, 0.0, 0.5) || Place(f.x1 - kGap, cy + dy, h, text, 1.0, 0.5)) return true;
+    }
+    return false;
+  }
+
+  // Keeps texts off a line: pieces of at most 2 mm, each its own box.
+  void Keep(Pt a, Pt b) {
+    const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 2.0)));
+    for (int i = 0; i < n; ++i) {
+      Box box;
+      box.Add(Pt{a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n});
+      box.Add(Pt{a.x + (b.x - a.x) * (i + 1) / n, a.y + (b.y - a.y) * (i + 1) / n});
+      kept_.push_back(box);
+    }
+  }
+  void Keep(const Box& b) { kept_.push_back(b); }
+
+  // Lines and fills are cut at this box (a drawing to scale whose ground
+  // reaches beyond its section).
+  void Clip(const Box& b) { clip_ = b; }
+
+  // A line of type 0 thin, 1 thick, 2 dashed; `keep` keeps texts off it.
+  void Line(Pt a, Pt b, std::uint32_t colour = kBlack, int type = 0, bool keep = false) {
+    if (!ClipLine(a, b)) return;
+    s.SetDrawStyle(colour, type, 3, false);
+    s.AddLine(a.x, a.y, b.x, b.y);
+    if (keep) Keep(a, b);
+  }
+
+  void Fill(std::vector<Pt> poly, std::uint32_t colour, bool outline = false) {
+    if (!clip_.empty) poly = ClipPolygonToBox(poly, clip_);
+    if (poly.size() < 3) return;
+    std::vector<double> xs, ys;
+    for (Pt p : poly) xs.push_back(p.x), ys.push_back(p.y);
+    s.SetDrawStyle(colour, 4, 0, false);
+    s.AddPolygon(static_cast<int>(poly.size()), xs.data(), ys.data());
+    if (outline) {
+      s.SetDrawStyle(kBlack, 0, 3, false);
+      s.AddPolygon(static_cast<int>(poly.size()), xs.data(), ys.data());
+    }
+  }
+
+  // An arrow whose tip is at `tip`, coming from `length` mm against the
+  // unit direction (dx, dy); texts keep off it. Returns its box.
+  Box Arrow(Pt tip, double dx, double dy, double length, std::uint32_t colour = kBlack) {
+    s.SetDrawStyle(colour, 0, 0, false);
+    s.AddArrow(tip.x, tip.y, 1.2 * dx, 1.2 * dy, length, "");
+    const Pt tail{tip.x - length * dx, tip.y - length * dy};
+    Keep(tip, tail);
+    Box b;
+    b.Add(Pt{tip.x - 0.5, tip.y - 0.5});
+    b.Add(Pt{tip.x + 0.5, tip.y + 0.5});
+    Keep(b);
+    b.Add(tail);
+    return b;
+  }
+
+ private:
+  // Liang-Barsky: false when nothing of the line is inside.
+  bool ClipLine(Pt& a, Pt& b) const {
+    if (clip_.empty) return true;
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {a.x - clip_.x1, clip_.x2 - a.x, a.y - clip_.y1, clip_.y2 - a.y};
+    for (int i = 0; i < 4; ++i) {
+      if (p[i] == 0.0) {
+        if (q[i] < 0.0) return false;
+        continue;
+      }
+      const double r = q[i] / p[i];
+      if (p[i] < 0.0) t0 = std::max(t0, r);
+      else t1 = std::min(t1, r);
+    }
+    if (t0 > t1) return false;
+    const Pt a0 = a;
+    a = {a0.x + t0 * dx, a0.y + t0 * dy};
+    b = {a0.x + t1 * dx, a0.y + t1 * dy};
+    return true;
+  }
+  static std::vector<Pt> ClipPolygonToBox(const std::vector<Pt>& poly, const Box& b) {
+    std::vector<Point> p;
+    for (Pt q : poly) p.push_back({q.x, q.y});
+    p = ClipPolygon(p, 1.0, 0.0, -b.x1);
+    p = ClipPolygon(p, -1.0, 0.0, b.x2);
+    p = ClipPolygon(p, 0.0, 1.0, -b.y1);
+    p = ClipPolygon(p, 0.0, -1.0, b.y2);
+    std::vector<Pt> out;
+    for (const Point& q : p) out.push_back({q.x, q.z});
+    return out;
+  }
+  static bool Free(const Box& b, const std::vector<Box>& boxes) {
+    for (const Box& o : boxes)
+      if (b.x1 < o.x2 + kPad && o.x1 < b.x2 + kPad && b.y1 < o.y2 + kPad && o.y1 < b.y2 + kPad) return false;
+    return true;
+  }
+
+  Box page_, clip_;
+  std::vector<Box> texts_, kept_;
+};
+
+// The scale values from a to b with at least c steps (the step rule of the
+// result diagrams) and the decimals that write them exactly.
+struct Steps {
+  std::vector<double> values;
+  int digits = 0;
+};
+Steps AxisSteps(double a, double b, int c) {
+  Steps out;
+  if (!(std::fabs(b - a) >= 1e-8)) {
+    out.values = {a};
+    return out;
+  }
+  double step = std::pow(10.0, std::trunc(std::log10(b - a)));
+  for (int i = 0; i < 64 && static_cast<long>((b - a) / step) < c; ++i) step /= 2.0;
+  for (long i = static_cast<long>(a / step - 0.5); i <= static_cast<long>(b / step + 0.5); ++i) {
+    const double v = static_cast<double>(i) * step;
+    if (v >= a - 1e-9 * step && v <= b + 1e-9 * step) out.values.push_back(v);
+  }
+  while (out.digits < 4) {
+    const double scaled = step * std::pow(10.0, out.digits);
+    if (std::fabs(scaled - std::round(scaled)) < 1e-6 * scaled) break;
+    ++out.digits;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Value diagrams along the wall
+
+struct Curve {
+  std::vector<double> z, v;
+  std::vector<int> poi;  // extremes to label; empty: the largest and smallest value
+};
+
+// Column `column` of a record of `width` floats per point.
+Curve FromRecord(const std::vector<float>& data, int width, int column, const std::vector<int>& poi = {}) {
+  Curve c;
+  for (size_t i = 0; i + width <= data.size(); i += width) {
+    c.z.push_back(data[i]);
+    c.v.push_back(data[i + column]);
+  }
+  if (poi.size() == c.z.size()) c.poi = poi;
+  return c;
+}
+
+struct Panel {
+  double x0 = 0, x1 = 0;  // its horizontal extent on the page
+  std::string caption;
+  std::vector<Curve> curves;
+  bool breaks = false;  // label where a piecewise linear curve bends
+  bool depthScale = false;
+};
+
+struct DepthAxis {
+  double yTop = 0, yBottom = 0, zMax = 1;
+  double Y(double z) const { return yTop - (yTop - yBottom) * z / zMax; }
+};
+
+// What every diagram along the wall marks: the excavation bottom and the
+// support.
+struct WallMarks {
+  double excavation = 0;
+  double anchor = -1;  // none
+};
+
+struct Candidate {
+  double z, v;
+  int priority;
+  int side;  // +1 the upper value of a jump (text above the depth), -1 the lower one, 0 centred
+};
+
+std::vector<Candidate> LabelCandidates(const Panel& p) {
+  std::vector<Candidate> out;
+  for (const Curve& c : p.curves) {
+    const size_t n = c.z.size();
+    if (n == 0) continue;
+    if (!c.poi.empty()) {
+      for (size_t i = 0; i < n; ++i)
+        if (c.poi[i]) out.push_back({c.z[i], c.v[i], 0, 0});
+    } else {
+      const auto [lo, hi] = std::minmax_element(c.v.begin(), c.v.end());
+      out.push_back({c.z[size_t(hi - c.v.begin())], *hi, 0, 0});
+      out.push_back({c.z[size_t(lo - c.v.begin())], *lo, 0, 0});
+    }
+    // The ends inside the diagram's depth.
+    out.push_back({c.z.front(), c.v.front(), 2, -1});
+    out.push_back({c.z.back(), c.v.back(), 2, +1});
+    double scale = 0.0;
+    for (double v : c.v) scale = std::max(scale, std::fabs(v));
+    const double zRange = std::max(1e-9, c.z.back() - c.z.front());
+    for (size_t i = 0; i + 1 < n; ++i) {
+      // Both sides of a depth are written; a jump is where they differ.
+      if (c.z[i] == c.z[i + 1]) {
+        if (std::fabs(c.v[i] - c.v[i + 1]) >= 0.005) {
+          out.push_back({c.z[i], c.v[i], 1, +1});
+          out.push_back({c.z[i + 1], c.v[i + 1], 1, -1});
+        }
+        continue;
+      }
+      if (!p.breaks || i == 0) continue;
+      const size_t j = c.z[i - 1] == c.z[i] && i >= 2 ? i - 2 : i - 1;
+      if (c.z[j] == c.z[i]) continue;
+      const double s0 = (c.v[i] - c.v[j]) / (c.z[i] - c.z[j]);
+      const double s1 = (c.v[i + 1] - c.v[i]) / (c.z[i + 1] - c.z[i]);
+      if (std::fabs(s1 - s0) > 1e-3 * scale / zRange) out.push_back({c.z[i], c.v[i], 3, 0});
+    }
+  }
+  // "0.00" says nothing.
+  std::erase_if(out, [](const Candidate& c) { return std::fabs(c.v) < 0.005; });
+  std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
+    return a.priority != b.priority ? a.priority < b.priority : std::fabs(a.v) > std::fabs(b.v);
+  });
+  return out;
+}
+
+void DrawPanel(Sheet& sh, const Panel& p, const DepthAxis& a, const WallMarks& marks) {
+  const std::vector<Candidate> labels = LabelCandidates(p);
+  double vmin = 0.0, vmax = 0.0, wPos = 0.0, wNeg = 0.0;
+  for (const Curve& c : p.curves)
+    for (double v : c.v) vmin = std::min(vmin, v), vmax = std::max(vmax, v);
+  for (const Candidate& c : labels) {
+    double& w = c.v > 0.0 ? wPos : wNeg;
+    w = std::max(w, sh.s.TextWidth(kText, Fixed(c.v, 2)));
+  }
+  if (!(vmax - vmin > 1e-9)) vmin = -1.0, vmax = 1.0;
+  // Room for the labels beside the largest values, yet at least half the
+  // panel for the diagram.
+  const double width = p.x1 - p.x0;
+  double roomLeft = vmin < 0.0 ? wNeg + kGap + 0.5 : 1.0, roomRight = vmax > 0.0 ? wPos + kGap + 0.5 : 1.0;
+  if (roomLeft + roomRight > 0.5 * width) {
+    const double f = 0.5 * width / (roomLeft + roomRight);
+    roomLeft *= f, roomRight *= f;
+  }
+  const double scale = (width - roomLeft - roomRight) / (vmax - vmin);
+  const auto X = [&](double v) { return p.x0 + roomLeft + (v - vmin) * scale; };
+  const double xa = X(0.0);
+
+  // Grid and scales.
+  const Steps zs = AxisSteps(0.0, a.zMax, 5);
+  for (double z : zs.values) sh.Line({X(vmin), a.Y(z)}, {X(vmax), a.Y(z)}, kGrid);
+  const Steps vs = AxisSteps(vmin, vmax, 4);
+  const Box below{p.x0 - 4.0, 0.0, p.x1 + 4.0, a.yBottom, false};
+  for (double v : vs.values) {
+    sh.Line({X(v), a.yTop}, {X(v), a.yBottom}, kGrid);
+    sh.Place(X(v), a.yBottom - kGap, kSmall, Fixed(v, vs.digits), 0.5, 1.0, 0.0, &below);
+  }
+  sh.Place(0.5 * (p.x0 + p.x1), a.yBottom - 2.0 * kGap - kSmall, kText, p.caption, 0.5, 1.0);
+  if (p.depthScale) {
+    std::vector<double> depths = {0.0, marks.excavation, a.zMax};
+    if (marks.anchor >= 0.0) depths.push_back(marks.anchor);
+    depths.insert(depths.end(), zs.values.begin(), zs.values.end());
+    for (double z : depths)
+      if (z >= 0.0 && z <= a.zMax) sh.Place(p.x0 - kGap, a.Y(z), kSmall, Fixed(z, 2), 1.0, 0.5);
+    sh.Place(p.x0 - kGap, a.yTop + 1.5, kSmall, "z [m]", 1.0, 0.0);
+  }
+  if (marks.excavation > 0.0 && marks.excavation < a.zMax)
+    sh.Line({X(vmin), a.Y(marks.excavation)}, {X(vmax), a.Y(marks.excavation)}, kGrey, 2);
+
+  // The areas between the axis and the curves, one polygon for each run of
+  // one sign.
+  for (const Curve& c : p.curves) {
+    std::vector<Pt> run;
+    int sign = 0;
+    const auto close = [&](double z) {
+      if (run.size() >= 2 && sign != 0) {
+        run.push_back({xa, a.Y(z)});
+        sh.Fill(run, sign > 0 ? kPositive : kNegative);
+      }
+      run.clear();
+      sign = 0;
+    };
+    for (size_t i = 0; i < c.z.size(); ++i) {
+      const double z = c.z[i], v = c.v[i];
+      const int sv = v > 0.0 ? 1 : v < 0.0 ? -1 : 0;
+      if (!run.empty() && sv != 0 && sign != 0 && sv != sign) {
+        const double zp = c.z[i - 1], vp = c.v[i - 1];
+        const double zc = z == zp ? z : zp + (z - zp) * vp / (vp - v);
+        run.push_back({xa, a.Y(zc)});
+        close(zc);
+        run.push_back({xa, a.Y(zc)});
+      }
+      if (run.empty()) run.push_back({xa, a.Y(z)});
+      run.push_back({X(v), a.Y(z)});
+      if (sign == 0) sign = sv;
+    }
+    if (!c.z.empty()) close(c.z.back());
+  }
+  for (const Curve& c : p.curves) {
+    if (c.z.empty()) continue;
+    sh.Line({xa, a.Y(c.z.front())}, {X(c.v.front()), a.Y(c.z.front())}, kBlack, 0, true);
+    for (size_t i = 0; i + 1 < c.z.size(); ++i)
+      sh.Line({X(c.v[i]), a.Y(c.z[i])}, {X(c.v[i + 1]), a.Y(c.z[i + 1])}, kBlack, 0, true);
+    sh.Line({xa, a.Y(c.z.back())}, {X(c.v.back()), a.Y(c.z.back())}, kBlack, 0, true);
+  }
+  sh.Line({xa, a.yTop}, {xa, a.yBottom}, kBlack, 1, true);
+  if (marks.anchor >= 0.0 && marks.anchor <= a.zMax) {
+    const double y = a.Y(marks.anchor);
+    sh.Fill({{xa, y}, {xa + 2.4, y + 1.4}, {xa + 2.4, y - 1.4}}, kSupport, true);
+    sh.Keep(Box{xa, y - 1.4, xa + 2.4, y + 1.4, false});
+  }
+
+  // The values: extremes first, then jumps, ends and bends, each beside its
+  // point on the side away from the axis, else inside.
+  const Box inside{p.x0, a.yBottom - 1.0, p.x1, a.yTop + 1.0, false};
+  for (const Candidate& c : labels) {
+    const double x = X(c.v), y = a.Y(c.z) + c.side * kPad;
+    const double fy = c.side > 0 ? 0.0 : c.side < 0 ? 1.0 : 0.5;
+    const std::string text = Fixed(c.v, 2);
+    const bool right = c.v > 0.0;
+    if (sh.Place(x + (right ? kGap : -kGap), y, kText, text, right ? 0.0 : 1.0, fy, 0.0, &inside)) continue;
+    if (c.priority <= 1) sh.Place(x + (right ? -kGap : kGap), y, kText, text, right ? 1.0 : 0.0, fy, 0.0, &inside);
+  }
+}
+
+// A page of diagrams side by side along the wall, under a title.
+double PanelPage(Scene2D& s, const WallResult& res, const std::string& title, std::vector<Panel> panels) {
+  const double height = 138.0;
+  Sheet sh(s, kDiagramWidthMm, height);
+  sh.Place(0.5 * kDiagramWidthMm, height - 1.0, kTitle, title, 0.5, 1.0);
+  double zMax = 0.0;
+  for (const Panel& p : panels)
+    for (const Curve& c : p.curves)
+      if (!c.z.empty()) zMax = std::max(zMax, c.z.back());
+  if (!(zMax > 0.0)) return 0.0;
+  const DepthAxis a{height - 12.0, height - 12.0 - 112.0, zMax};
+  WallMarks marks;
+  marks.excavation = res.excavation;
+  if (res.system != 0) marks.anchor = res.anchorDepth;
+  // A depth scale on the left, the panels share the rest.
+  const double left = 18.0, gap = 8.0, right = kDiagramWidthMm - 2.0;
+  const double w = (right - left - gap * double(panels.size() - 1)) / double(panels.size());
+  for (size_t i = 0; i < panels.size(); ++i) {
+    panels[i].x0 = left + double(i) * (w + gap);
+    panels[i].x1 = panels[i].x0 + w;
+    panels[i].depthScale = i == 0;
+    DrawPanel(sh, panels[i], a, marks);
+  }
+  return height;
+}
+
+// ---------------------------------------------------------------------------
+// Drawings of the wall in the ground, to scale
+
+// Metres (x into the retained soil, z down from the wall head) on the page.
+struct Frame {
+  double k = 1, ox = 0, oy = 0;
+  Pt P(double x, double z) const { return {ox + k * x, oy - k * z}; }
+  Pt P(Point p) const { return P(p.x, p.z); }
+};
+
+// The section's extent in metres.
+struct Section {
+  double xL = 0, xR = 0, zTop = 0, zBot = 0;
+};
+
+// Fits the section into the page width from `left` mm, at most `maxHeight`
+// mm high, between bands of `top` and `bottom` mm; the page height comes
+// back.
+double FitSection(const Section& sec, double left, double top, double bottom, double maxHeight, Frame& f) {
+  const double w = kDiagramWidthMm - left - 2.0;
+  f.k = std::min(w / (sec.xR - sec.xL), maxHeight / (sec.zBot - sec.zTop));
+  const double height = top + f.k * (sec.zBot - sec.zTop) + bottom;
+  f.ox = left - f.k * sec.xL;
+  f.oy = height - top + f.k * sec.zTop;
+  return height;
+}
+
+std::vector<Pt> ToPage(const std::vector<Point>& p, const Frame& f) {
+  std::vector<Pt> out;
+  for (const Point& q : p) out.push_back(f.P(q));
+  return out;
+}
+
+// The surface behind the wall from the wall to x1.
+std::vector<Point> SurfaceTo(const Ground& g, double x1) {
+  std::vector<Point> out;
+  for (const Point& p : g.surface)
+    if (p.x < x1) out.push_back(p);
+  out.push_back({x1, g.SurfaceDepth(x1)});
+  return out;
+}
+
+// The section holds the wall down to its toe, and from the wall head or
+// the highest ground down to `depth`, or a little below the lowest ground
+// within it (falling ground; what reaches further is cut off).
+void SectionExtent(Section& sec, const Ground& g, double depth, double length) {
+  sec.xL = std::min(sec.xL, g.WallX(length) - 0.1 * length);
+  sec.xR = std::max(sec.xR, g.WallX(length) + 0.1 * length);
+  double top = 0.0, low = 0.0;
+  for (const Point& p : SurfaceTo(g, sec.xR)) top = std::min(top, p.z), low = std::max(low, p.z);
+  sec.zTop = top;
+  sec.zBot = std::max(depth, std::min(low + 0.05 * length, 2.0 * depth));
+}
+
+// The section's box on the page.
+Box SectionBox(const Section& sec, const Frame& f) {
+  Box b;
+  b.Add(f.P(sec.xL, sec.zTop));
+  b.Add(f.P(sec.xR, sec.zBot));
+  return b;
+}
+
+// The retained soil and the soil in front, layer by layer, and water
+// standing in the excavation.
+void DrawGroundFills(Sheet& sh, const Frame& f, const Ground& g, const Section& sec) {
+  std::vector<Point> behind = {{g.WallX(sec.zBot), sec.zBot}, {sec.xR, sec.zBot}};
+  std::vector<Point> surface = SurfaceTo(g, sec.xR);
+  behind.insert(behind.end(), surface.rbegin(), surface.rend());
+  // The soil in front reaches a little into the soil behind, in the same
+  // colours: no seam below the toe.
+  const double under = 0.4 / f.k;
+  const std::vector<Point> front = {
+      {sec.xL, g.h}, {g.WallX(g.h) + under, g.h}, {g.WallX(sec.zBot) + under, sec.zBot}, {sec.xL, sec.zBot}};
+  for (size_t i = 0; i < g.layers.size(); ++i) {
+    const SoilLayer& l = g.layers[i];
+    if (l.top >= sec.zBot) break;
+    for (const std::vector<Point>* side : std::initializer_list<const std::vector<Point>*>{&behind, &front}) {
+      // The first layer also takes the ground above its top (rising ground).
+      std::vector<Point> band = i == 0 ? *side : ClipPolygon(*side, 0.0, 1.0, -l.top);
+      if (i + 1 < g.layers.size()) band = ClipPolygon(band, 0.0, -1.0, l.bottom);
+      sh.Fill(ToPage(band, f), kSoilFill[i % 2]);
+    }
+  }
+  if (g.waterFront < g.h)
+    sh.Fill(ToPage({{sec.xL, g.waterFront}, {g.WallX(g.waterFront), g.waterFront}, {g.WallX(g.h), g.h}, {sec.xL, g.h}}, f),
+            kWaterFill);
+}
+
+// Where a horizontal line at depth z behind the wall leaves the soil: the
+// first x from the wall at which the surface lies deeper.
+double SoilEnd(const Ground& g, double z, double xR) {
+  const std::vector<Point> surface = SurfaceTo(g, xR);
+  for (size_t i = 0; i + 1 < surface.size(); ++i) {
+    const Point a = surface[i], b = surface[i + 1];
+    if (a.z > z) return a.x;
+    if (b.z > z) return a.x + (b.x - a.x) * (z - a.z) / (b.z - a.z);
+  }
+  return xR;
+}
+
+// A water level: the line, and a triangle standing on it with its text.
+struct WaterLevel {
+  Pt mark;
+  double z;
+};
+
+// Layer boundaries, surface, excavation bottom, water levels and the wall;
+// the water levels to be named come back.
+std::vector<WaterLevel> DrawGroundLines(Sheet& sh, const Frame& f, const Ground& g, const Section& sec, double wallLength) {
+  for (size_t i = 1; i < g.layers.size(); ++i) {
+    const double z = g.layers[i].top;
+    if (z >= sec.zBot) break;
+    const double end = SoilEnd(g, z, sec.xR);
+    if (end > g.WallX(z)) sh.Line(f.P(g.WallX(z), z), f.P(end, z), kGrey);
+    if (z > g.h) sh.Line(f.P(sec.xL, z), f.P(g.WallX(z), z), kGrey);
+  }
+  const std::vector<Pt> surface = ToPage(SurfaceTo(g, sec.xR), f);
+  for (size_t i = 0; i + 1 < surface.size(); ++i) sh.Line(surface[i], surface[i + 1], kBlack, 0, true);
+  sh.Line(f.P(sec.xL, g.h), f.P(g.WallX(g.h), g.h), kBlack, 0, true);
+  std::vector<WaterLevel> levels;
+  if (g.waterBehind < sec.zBot) {
+    sh.Line(f.P(g.WallX(g.waterBehind), g.waterBehind), f.P(sec.xR, g.waterBehind), kWaterLine);
+    levels.push_back({{f.P(sec.xR, 0).x - 30.0, f.P(0, g.waterBehind).y}, g.waterBehind});
+  }
+  if (g.waterFront < sec.zBot) {
+    sh.Line(f.P(sec.xL, g.waterFront), f.P(g.WallX(g.waterFront), g.waterFront), kWaterLine);
+    levels.push_back({{f.P(sec.xL, 0).x + 4.0, f.P(0, g.waterFront).y}, g.waterFront});
+  }
+  for (const WaterLevel& w : levels) {
+    const Pt at = w.mark;
+    sh.Fill({at, {at.x - 1.1, at.y + 1.8}, {at.x + 1.1, at.y + 1.8}}, kWaterFill, true);
+    sh.Keep(Box{at.x - 1.1, at.y, at.x + 1.1, at.y + 1.8, false});
+  }
+  sh.Line(f.P(0.0, 0.0), f.P(g.WallX(wallLength), wallLength), kBlack, 1, true);
+  return levels;
+}
+
+void NameWaterLevels(Sheet& sh, const std::vector<WaterLevel>& levels) {
+  for (const WaterLevel& w : levels) {
+    const std::string text = "Wasserstand " + Fixed(w.z, 2) + " m";
+    if (!sh.Place(w.mark.x + 1.8, w.mark.y + kPad, kSmall, text, 0.0, 0.0))
+      sh.Place(w.mark.x - 1.8, w.mark.y + kPad, kSmall, text, 1.0, 0.0);
+  }
+}
+
+// A vertical dimension at x from depth z0 to z1 with its text to the left,
+// inside the measured length when it fits, else beside it or below it; a
+// short one that fits nowhere keeps its symbol alone.
+void Dimension(Sheet& sh, const Frame& f, double x, double z0, double z1, const std::string& symbol, double value) {
+  if (!(z1 - z0 > 0.005)) return;
+  const double y0 = f.P(0, z0).y, y1 = f.P(0, z1).y;
+  sh.s.SetDrawStyle(kBlack, 0, 3, false);
+  sh.s.AddDimension(x, y0, x, y1, 0.0, 0.0, 0.0, 1.5, "");
+  sh.Keep({x, y0}, {x, y1});
+  for (double y : {y0, y1}) sh.Keep(Box{x - 0.8, y - 0.8, x + 0.8, y + 0.8, false});
+  const std::string text = symbol + " = " + Fixed(value, 2) + " m";
+  const Box along{x - 10.0, y1 + 0.3, x, y0 - 0.3, false};
+  if (sh.Place(x - 0.6, 0.5 * (y0 + y1), kSmall, text, 0.5, 0.0, 90.0, &along)) return;
+  if (sh.Place(x + 1.6, 0.5 * (y0 + y1), kSmall, text, 0.0, 0.5)) return;
+  if (sh.Place(x - 0.6, y1 - 1.5, kSmall, text, 1.0, 0.0, 90.0)) return;
+  sh.Place(x - 0.6, 0.5 * (y0 + y1), kSmall, symbol, 0.5, 0.0, 90.0, &along);
+}
+
+std::string Forces(const LoadInput& l, const char* vUnit) {
+  std::string s;
+  if (l.v != 0.0) s = (l.art == kArea ? "p = " : "V = ") + Fixed(l.v, 2) + vUnit;
+  if (l.h != 0.0) s += (s.empty() ? "" : ", ") + std::string("H = ") + Fixed(l.h, 2) + " kN/m";
+  if (l.art == kCrest && l.m != 0.0) s += (s.empty() ? "" : ", ") + std::string("M = ") + Fixed(l.m, 2) + " kNm/m";
+  return s;
+}
+
+// At most this many loads are drawn, at most this many area loads as bands
+// above the ground: the legend names the rest as left out.
+constexpr size_t kDrawnLoads = 24, kAreaBands = 4;
+
+bool HasValue(const LoadInput& l) { return l.v != 0.0 || l.h != 0.0 || (l.art == kCrest && l.m != 0.0); }
+
+// The loads drawn, by index: those with a value, strips and lines within
+// the section.
+std::vector<size_t> LoadsToDraw(const WallInput& in, const Ground& g, const Section& sec) {
+  std::vector<size_t> out;
+  size_t bands = 0;
+  for (size_t i = 0; i < in.loads.size() && out.size() < kDrawnLoads; ++i) {
+    const LoadInput& l = in.loads[i];
+    if (!HasValue(l) || l.art < kCrest || l.art > kLine) continue;
+    if ((l.art == kPartialArea || l.art == kLine) &&
+        (g.WallX(l.y) + l.x + (l.art == kPartialArea ? l.b : 0.0) > sec.xR || l.y > sec.zBot))
+      continue;
+    if (l.art == kArea && bands++ >= kAreaBands) continue;
+    out.push_back(i);
+  }
+  return out;
+}
+
+// The legend's line of a load: its number as in the report's table, kind,
+// values and load case.
+std::string LegendLine(const WallInput& in, size_t i) {
+  const LoadInput& l = in.loads[i];
+  static const char* const kKinds[] = {"Kronenlast", "Flächenlast", "Teilflächenlast", "Linienlast"};
+  std::string kind = kKinds[l.art];
+  if (l.art == kCrest && l.stelle == 1 && in.Anchored()) kind += " am Ankerkopf";
+  const char* unit = l.art == kArea || l.art == kPartialArea ? " kN/m²" : " kN/m";
+  return "(" + std::to_string(i + 1) + ") " + kind + ": " + Forces(l, unit) + " (LF " + std::to_string(l.lf) + ")";
+}
+
+// A figure drawn and the text that names it.
+struct Named {
+  Box figure;
+  std::string text;
+  bool wide = false;  // named after the others: it finds room anywhere along it
+};
+
+// The loads: area loads as rows of arrows above the surface (one band each),
+// strips and lines at their depth, crest loads at the head or the anchor;
+// each named by its number.
+std::vector<Named> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in, const Ground& g, const Section& sec,
+                             const std::vector<size_t>& which) {
+  std::vector<Named> out;
+  int band = 0;
+  const std::vector<Pt> surface = ToPage(SurfaceTo(g, sec.xR), f);
+  for (size_t i : which) {
+    const LoadInput& l = in.loads[i];
+    const std::string tag = "(" + std::to_string(i + 1) + ")";
+    Box box;
+    if (l.art == kArea) {
+      const double lift = 5.0 + 6.0 * band++;
+      const double x0 = surface.front().x, x1 = surface.back().x;
+      const int n = std::max(2, static_cast<int>((x1 - x0) / 6.0));
+      size_t seg = 0;
+      for (int k = 0; k <= n; ++k) {
+        const double x = x0 + (x1 - x0) * k / n;
+        while (seg + 2 < surface.size() && x > surface[seg + 1].x) ++seg;
+        const Pt a = surface[seg], b = surface[seg + 1];
+        const double y = b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : a.y;
+        box.Add(sh.Arrow({x, y + lift - 5.0}, 0.0, -1.0, 4.0));
+      }
+      for (size_t k = 0; k + 1 < surface.size(); ++k)
+        sh.Line({surface[k].x, surface[k].y + lift - 1.0}, {surface[k + 1].x, surface[k + 1].y + lift - 1.0}, kBlack, 0, true);
+      out.push_back({box, tag, true});
+    } else if (l.art == kPartialArea || l.art == kLine) {
+      const double x0 = g.WallX(l.y) + l.x, x1 = x0 + (l.art == kPartialArea ? l.b : 0.0);
+      const Pt a = f.P(x0, l.y), b = f.P(x1, l.y);
+      const double len = l.art == kLine ? 7.0 : 5.0;
+      const int n = b.x > a.x ? std::max(1, static_cast<int>((b.x - a.x) / 4.0)) : 0;
+      for (int k = 0; k <= n; ++k) box.Add(sh.Arrow({a.x + (n ? (b.x - a.x) * k / n : 0.0), a.y}, 0.0, -1.0, len));
+      if (n) sh.Line({a.x, a.y + len}, {b.x, b.y + len}, kBlack, 0, true);
+      out.push_back({box, tag});
+    } else {
+      const double z = l.stelle == 1 && in.Anchored() ? in.tiefeAnker : 0.0;
+      const Pt at = f.P(g.WallX(z), z);
+      if (l.v != 0.0) box.Add(sh.Arrow(at, 0.0, l.v > 0.0 ? -1.0 : 1.0, 7.0));
+      // Positive H pushes towards the excavation.
+      if (l.h != 0.0) box.Add(sh.Arrow(at, l.h > 0.0 ? -1.0 : 1.0, 0.0, 7.0));
+      if (box.empty) box.Add(at);
+      out.push_back({box, tag});
+    }
+  }
+  return out;
+}
+
+// The legend of the loads in rows from the top of its band: two columns
+// when every line fits half the page.
+struct Legend {
+  std::vector<std::string> lines;
+  bool twoColumns = false;
+  size_t Rows() const { return twoColumns ? (lines.size() + 1) / 2 : lines.size(); }
+};
+
+Legend LoadLegend(const WallInput& in, const std::vector<size_t>& drawn, const Scene2D& s) {
+  Legend legend;
+  for (size_t i : drawn) legend.lines.push_back(LegendLine(in, i));
+  size_t shown = 0;
+  for (const LoadInput& l : in.loads) shown += HasValue(l) ? 1 : 0;
+  if (shown > drawn.size())
+    legend.lines.push_back("weitere " + std::to_string(shown - drawn.size()) + " Lasten: siehe Tabelle „Belastung“");
+  legend.twoColumns = true;
+  for (const std::string& line : legend.lines)
+    if (s.TextWidth(kSmall, line) > 0.5 * kDiagramWidthMm - 6.0) legend.twoColumns = false;
+  return legend;
+}
+
+void WriteLegend(Sheet& sh, const Legend& legend, double top) {
+  const double row = kSmall + 0.8;
+  for (size_t i = 0; i < legend.lines.size(); ++i) {
+    const size_t r = legend.twoColumns ? i % legend.Rows() : i, c = legend.twoColumns ? i / legend.Rows() : 0;
+    sh.Place(4.0 + 0.5 * kDiagramWidthMm * double(c), top - double(r) * row, kSmall, legend.lines[i], 0.0, 1.0);
+  }
+}
+
+// The anchor (a symbolic length when none is given) or the strut; an
+// anchor that leaves the section is drawn as far as it reaches.
+void DrawAnchor(Sheet& sh, const Frame& f, const WallInput& in, const Ground& g, const Section& sec, double wallLength) {
+  const Point head{g.WallX(in.tiefeAnker), in.tiefeAnker};
+  if (in.anker == 0) {
+    const Pt a = f.P(head), b = f.P(head.x - 0.25 * wallLength, head.z);
+    sh.Line(a, b, kBlack, 1, true);
+    sh.Line({b.x, b.y - 2.0}, {b.x, b.y + 2.0}, kBlack, 1, true);
+    return;
+  }
+  const double aa = Rad(in.ankerNeigung), c = std::cos(aa), s = std::sin(aa);
+  const bool given = in.ankerLaenge > 0.0;
+  const double length = given ? in.ankerLaenge : 0.3 * wallLength;
+  double reach = length;
+  if (c > 0.0) reach = std::min(reach, (sec.xR - head.x) / c);
+  if (s > 0.0) reach = std::min(reach, (sec.zBot - head.z) / s);
+  if (s < 0.0) reach = std::min(reach, (sec.zTop - head.z) / s);
+  const auto at = [&](double t) { return f.P(head.x + t * c, head.z + t * s); };
+  sh.Line(f.P(head), at(reach), kBlack, given ? 0 : 2, true);
+  if (!given) return;
+  if (in.anchor.typ == 0 && in.anchor.lv > 0.0) {
+    // The grouted body.
+    const double from = std::max(0.0, length - in.anchor.lv);
+    if (from < reach) sh.Line(at(from), at(reach), kGrey, 1, true);
+  } else if (in.anchor.typ == 1 && reach == length) {
+    // The anchor plate across the end.
+    const Pt e = at(length);
+    const double half = std::clamp(0.5 * f.k * in.anchor.plateH, 1.5, 6.0);
+    sh.Line({e.x - half * s, e.y - half * c}, {e.x + half * s, e.y + half * c}, kBlack, 1, true);
+  }
+}
+
+std::string LayerName(const WallInput& in, const SoilLayer& l) {
+  const LayerInput& li = in.layers[l.inputIndex];
+  const std::string name = li.kurz.empty() ? li.bez : li.kurz;
+  return std::to_string(l.inputIndex + 1) + (name.empty() ? "" : " " + name);
+}
+
+double SystemDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
+  const Ground& g = res.ground;
+  const DesignCase& c = res.Governing();
+  const double length = res.excavation + res.tGes;
+  // What must be seen: the wall, the loads, the anchor, the berm.
+  Section sec;
+  sec.xL = -0.4 * length;
+  double xR = 0.55 * length;
+  for (const LoadInput& l : in.loads)
+    if (l.art == kPartialArea || l.art == kLine) xR = std::max(xR, g.WallX(l.y) + l.x + l.b + 0.1 * length);
+  if (in.Anchored() && in.anker != 0 && in.ankerLaenge > 0.0)
+    xR = std::max(xR, g.WallX(in.tiefeAnker) + in.ankerLaenge * std::cos(Rad(in.ankerNeigung)) + 0.1 * length);
+  if (g.surface.size() > 1) xR = std::max(xR, g.surface.back().x + 0.15 * length);
+  sec.xR = std::min(xR, 2.5 * length);
+  SectionExtent(sec, g, 1.15 * length, length);
+  const std::vector<size_t> drawn = LoadsToDraw(in, g, sec);
+  const Legend legend = LoadLegend(in, drawn, s);
+  int areaLoads = 0;
+  for (size_t i : drawn) areaLoads += in.loads[i].art == kArea;
+  const double top = 9.0 + (drawn.empty() ? 0.0 : 12.0) + 6.0 * std::max(0, areaLoads - 1);
+  const double bottom = legend.lines.empty() ? 2.0 : 4.0 + double(legend.Rows()) * (kSmall + 0.8);
+  // Below the toe room for the text of a short dimension.
+  Frame f;
+  double height = FitSection(sec, 20.0, top, bottom, 170.0, f);
+  for (int i = 0; i < 3 && (sec.zBot - length) * f.k < 25.0; ++i) {
+    sec.zBot = length + 26.0 / f.k;
+    height = FitSection(sec, 20.0, top, bottom, 170.0, f);
+  }
+  Sheet sh(s, kDiagramWidthMm, height);
+  sh.Place(0.5 * kDiagramWidthMm, height - 1.0, kTitle, "System und Auflagerkräfte, " + Lk(res), 0.5, 1.0);
+
+  // The figures first, then their texts where they leave room.
+  sh.Clip(SectionBox(sec, f));
+  DrawGroundFills(sh, f, g, sec);
+  const std::vector<WaterLevel> levels = DrawGroundLines(sh, f, g, sec, length);
+  if (in.Anchored()) DrawAnchor(sh, f, in, g, sec, length);
+  sh.Clip(Box{});
+  // The theoretical toe and Blum's equivalent force there.
+  const Pt toe = f.P(g.WallX(c.toe), c.toe);
+  sh.Line({toe.x - 1.5, toe.y}, {toe.x + 1.5, toe.y}, kBlack, 0, true);
+  Box cArrow;
+  const bool withC = res.system != 1 && c.equivalentForce > 0.0;
+  if (withC) cArrow = sh.Arrow({toe.x + 0.4, toe.y}, -1.0, 0.0, 8.0, kSupport);
+  const std::vector<Named> loads = DrawLoads(sh, f, in, g, sec, drawn);
+  const double x1 = f.P(sec.xL, 0).x - 5.0, x2 = x1 - 8.0;
+  for (double z : {0.0, res.excavation, c.toe, length})
+    sh.Line({x2 - 1.0, f.P(0, z).y}, {f.P(sec.xL, z).x, f.P(0, z).y}, kGrid);
+
+  if (withC) sh.Place(cArrow.x2 + kGap, toe.y, kText, "C_h,d = " + Fixed(c.equivalentForce, 2) + " kN/m", 0.0, 0.5);
+  if (in.Anchored()) {
+    const Pt head = f.P(g.WallX(in.tiefeAnker), in.tiefeAnker);
+    const std::string what = (in.anker == 0 ? "Steife in z = " : "Anker in z = ") + Fixed(in.tiefeAnker, 2) + " m";
+    sh.Place(head.x - 1.5, head.y + kPad, kText, what, 1.0, 0.0);
+    sh.Place(head.x - 1.5, head.y - kPad, kText, "A_h,d = " + Fixed(c.anchorH, 2) + " kN/m", 1.0, 1.0);
+  }
+  // Dimensions on the left: the excavation, the theoretical embedment and
+  // what is added to it, and the embedment of the wall.
+  Dimension(sh, f, x1, 0.0, res.excavation, "h", res.excavation);
+  Dimension(sh, f, x1, res.excavation, c.toe, "t_cal", res.tCal);
+  const double rest = length - c.toe;
+  Dimension(sh, f, x1, c.toe, length, std::fabs(rest - res.deltaT) < 0.005 ? "Δt" : "t_ges − t_cal", rest);
+  if (g.hG > 0.0) Dimension(sh, f, x2, 0.0, g.hG, "h_G", g.hG);
+  Dimension(sh, f, x2, res.excavation, length, "t_ges", res.tGes);
+  for (bool wide : {false, true})
+    for (const Named& n : loads)
+      if (n.wide == wide) sh.PlaceNear(n.figure, kSmall, n.text);
+  WriteLegend(sh, legend, bottom - 1.5);
+  NameWaterLevels(sh, levels);
+  // The layers, named at the right where their band has room.
+  for (const SoilLayer& l : g.layers) {
+    if (l.top >= sec.zBot) break;
+    const double zA = std::max(l.top, g.SurfaceDepth(sec.xR)), zB = std::min(l.bottom, sec.zBot);
+    if (!((zB - zA) * f.k > kSmall + 1.0)) continue;
+    const LayerInput& li = in.layers[l.inputIndex];
+    const Pt at{f.P(sec.xR, 0).x - 1.0, f.P(0, 0.5 * (zA + zB)).y};
+    const std::string name = LayerName(in, l);
+    if (!sh.Place(at.x, at.y, kSmall,
+                  name + ": γ = " + Fixed(li.gamma, 1) + " kN/m³, φ = " + Fixed(li.phi, 1) + "°, c = " + Fixed(li.coh, 1) +
+                      " kN/m²",
+                  1.0, 0.5))
+      sh.Place(at.x, at.y, kSmall, name, 1.0, 0.5);
+  }
+  return height;
+}
+
+double SlipJointDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
+  const Ground& g = res.ground;
+  const KranzCheck& k = res.kranz;
+  const double length = res.excavation + res.tGes;
+  const double aa = Rad(in.ankerNeigung);
+  const Point head{g.WallX(in.tiefeAnker), in.tiefeAnker};
+  const Point anchorEnd{head.x + in.ankerLaenge * std::cos(aa), head.z + in.ankerLaenge * std::sin(aa)};
+  const double deep = std::max({length, k.zEnd, anchorEnd.z});
+  Section sec;
+  sec.xL = -0.3 * deep;
+  sec.xR = std::max(k.xEnd, anchorEnd.x) + 0.25 * deep;
+  SectionExtent(sec, g, 1.12 * deep, length);
+  // The verdict goes in a band below the section.
+  const double line = kSmall + 0.8, bottom = 3.0 * line + 2.0;
+  Frame f;
+  const double height = FitSection(sec, 4.0, 9.0, bottom, 150.0, f);
+  Sheet sh(s, kDiagramWidthMm, height);
+  sh.Place(0.5 * kDiagramWidthMm, height - 1.0, kTitle, "Tiefe Gleitfuge (Kranz), " + Lk(res), 0.5, 1.0);
+
+  sh.Clip(SectionBox(sec, f));
+  DrawGroundFills(sh, f, g, sec);
+  // The sliding body: up the wall, along the surface, down the equivalent
+  // anchor wall, back along the joint.
+  const Point toe{k.xToe, k.zToe}, end{k.xEnd, k.zEnd};
+  std::vector<Point> body = {toe};
+  const std::vector<Point> surface = SurfaceTo(g, k.xEnd);
+  body.insert(body.end(), surface.begin(), surface.end());
+  body.push_back(end);
+  sh.Fill(ToPage(body, f), kBodyFill);
+  const std::vector<WaterLevel> levels = DrawGroundLines(sh, f, g, sec, length);
+  const std::vector<Lamella>& lam = k.q.lamellae;
+  const auto jointDepth = [&](double x) { return toe.z + (end.z - toe.z) * (x - toe.x) / (end.x - toe.x); };
+  for (size_t i = 0; i + 1 < lam.size(); ++i) {
+    const double x = lam[i].x0;
+    sh.Line(f.P(x, jointDepth(x)), f.P(x, g.SurfaceDepth(x)), kBlack, 0, true);
+  }
+  const Pt a = f.P(toe), b = f.P(end), top = f.P(end.x, g.SurfaceDepth(end.x));
+  sh.Line(a, b, kJoint, 1, true);
+  sh.Line(b, top, kBlack, 2, true);
+  DrawAnchor(sh, f, in, g, sec, length);
+  sh.Clip(Box{});
+  // E_1 on the equivalent anchor wall, towards the wall.
+  const Pt e1{b.x, b.y + (top.y - b.y) / 3.0};
+  const Box e1Arrow = sh.Arrow(e1, -1.0, 0.0, std::min(8.0, kDiagramWidthMm - 1.0 - b.x), kSupport);
+
+  // Lamella numbers as in the report's table (from the anchor wall).
+  for (size_t i = 0; i < lam.size(); ++i) {
+    const double xm = 0.5 * (lam[i].x0 + lam[i].x1);
+    sh.Place(f.P(xm, 0).x, f.P(0, 0.5 * (g.SurfaceDepth(xm) + jointDepth(xm))).y, kText, std::to_string(i + 1), 0.5, 0.5);
+  }
+  sh.PlaceNear(e1Arrow, kSmall, "E_1 = " + Fixed(k.g.e1, 2) + " / " + Fixed(k.q.e1, 2) + " kN/m (g / q)");
+  // Its name along it, on either side, where the arrow leaves room.
+  for (double y : {0.5 * (top.y + e1.y), 0.5 * (e1.y + b.y), 0.5 * (top.y + b.y)})
+    if (sh.Place(top.x + 0.8, y, kSmall, "Ersatzankerwand", 0.5, 1.0, 90.0) ||
+        sh.Place(top.x - 0.8, y, kSmall, "Ersatzankerwand", 0.5, 0.0, 90.0))
+      break;
+  const Pt mid = f.P(0.5 * (toe.x + end.x), 0.5 * (toe.z + end.z));
+  const std::string joint = "Gleitfuge, Neigung " + Fixed(k.joint, 2) + "°";
+  if (!sh.Place(mid.x + 1.0, mid.y - 1.0, kSmall, joint, 0.0, 1.0)) sh.Place(mid.x - 1.0, mid.y + 1.0, kSmall, joint, 1.0, 0.0);
+  Box anchorBox;
+  anchorBox.Add(f.P(head));
+  anchorBox.Add(f.P(anchorEnd));
+  sh.PlaceNear(anchorBox, kSmall, "A_mögl,k = " + Fixed(k.g.possible, 2) + " / " + Fixed(k.q.possible, 2) + " kN/m (g / q)");
+  NameWaterLevels(sh, levels);
+  // The verdict below the section.
+  const double x = 4.0, y = bottom - 1.0;
+  sh.Place(x, y, kSmall, "Ausnutzung A_d / A_mögl,d:", 0.0, 1.0);
+  sh.Place(x, y - line, kSmall,
+           "g (ständig): " + Fixed(k.g.ad, 2) + " kN / " + Fixed(k.g.amd, 2) + " kN = " + Fixed(k.g.utilisation, 3), 0.0,
+           1.0);
+  sh.Place(x, y - 2.0 * line, kSmall,
+           "q (mit veränderlichen): " + Fixed(k.q.ad, 2) + " kN / " + Fixed(k.q.amd, 2) + " kN = " +
+               Fixed(k.q.utilisation, 3),
+           0.0, 1.0);
+  return height;
+}
+
+}  // namespace
+
+double DrawDiagram(Diagram d, const WallInput& in, const WallResult& res, plot::Scene2D& scene) {
+  if (res.abbruch != 0 || res.cases.empty()) return 0.0;
+  const DesignCase& c = res.Governing();
+  const CaseCurves k = CurvesOf(c);
+  const std::string lk = Lk(res);
+  switch (d) {
+    case Diagram::System: return SystemDiagram(scene, in, res);
+    case Diagram::EarthPressure: {
+      Panel p;
+      p.caption = "Erddruck und Wasserüberdruck e_ah,k + w_k (rechts), Erdwiderstand e_ph,k (links) [kN/m²]";
+      p.curves = {FromRecord(k.pressure, 3, 1), FromRecord(k.pressure, 3, 2)};
+      p.breaks = true;
+      return PanelPage(scene, res, "Charakteristische Erddruckbeanspruchung, " + lk, {p});
+    }
+    case Diagram::Forces: {
+      Panel v, m;
+      v.caption = "Querkraft V_d [kN/m]";
+      v.curves = {FromRecord(k.shear, 2, 1, k.shearPoi)};
+      m.caption = "Moment M_d [kNm/m]";
+      m.curves = {FromRecord(k.moment, 2, 1, k.momentPoi)};
+      return PanelPage(scene, res, "Schnittgrößen (Bemessungswerte), " + lk, {v, m});
+    }
+    case Diagram::Moment: {
+      Panel m;
+      m.caption = "Moment M_d [kNm/m], positiv bei Zug auf der Erdseite (rechts)";
+      m.curves = {FromRecord(k.moment, 2, 1, k.momentPoi)};
+      return PanelPage(scene, res, "Momentenverlauf (Bemessungswerte), " + lk, {m});
+    }
+    case Diagram::Shear: {
+      Panel v;
+      v.caption = "Querkraft V_d [kN/m], positiv zur Baugrube";
+      v.curves = {FromRecord(k.shear, 2, 1, k.shearPoi)};
+      return PanelPage(scene, res, "Querkraftverlauf (Bemessungswerte), " + lk, {v});
+    }
+    case Diagram::Rotation: {
+      if (k.rotation.empty()) return 0.0;
+      Panel r, w;
+      r.caption = "Verdrehung φ [mrad]";
+      r.curves = {FromRecord(k.rotation, 2, 1)};
+      w.caption = "Biegelinie w gegen die Sehne [mm]";
+      w.curves = {FromRecord(k.deflection, 2, 1)};
+      return PanelPage(scene, res, "Verdrehung und Biegelinie, " + lk, {r, w});
+    }
+    case Diagram::SlipJoint:
+      if (!res.kranz.done || !in.Anchored()) return 0.0;
+      return SlipJointDiagram(scene, in, res);
+  }
+  return 0.0;
+}
+
+}  // namespace pile::solver

@@ -1,0 +1,267 @@
+// The report's diagrams: every text inside its page and clear of every
+// other, the numbers written are the stored records', the pictures in the
+// report follow the switches, and the report module draws them in a
+// program with windows. Pictures of the example and of one wall per system
+// go to <build>/platform/solver/tests/pictures/ for reviewers.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "DiagramPictures.h"
+#include "DiagramScenes.h"
+#include "Format.h"
+#include "PlotRender.h"
+#include "Report.h"
+#include "ResultWriter.h"
+#include "TestSupport.h"
+#include "WallDocs.h"
+
+namespace fs = std::filesystem;
+using namespace pile::solver;
+using pile::plot::Box;
+using pile::plot::Piece;
+using pile::plot::Scene2D;
+
+namespace {
+
+struct Solved {
+  WallInput in;
+  WallResult res;
+};
+
+Solved SolveDoc(TD_HANDLE doc) {
+  Solved s;
+  s.in = ReadWallInput(doc);
+  s.res = Solve(s.in);
+  return s;
+}
+
+Solved SolveWall(const walltest::Wall& w) {
+  const TD_HANDLE doc = walltest::BuildDoc(w);
+  Solved s = SolveDoc(doc);
+  TREEDOC_CloseDoc(doc);
+  return s;
+}
+
+walltest::Wall WithProfile(walltest::Wall w) {
+  w.profileName = "AZ 18";
+  w.profile = {{"Wy", "1800"}, {"A", "150"}, {"g", "118"}, {"Iy", "34200"}};
+  w.steel = {{"fyk", "355"}, {"gammaM", "1.1"}, {"E", "210000"}};
+  return w;
+}
+
+// One wall per system, each with something of its own to draw: water on
+// both sides, a berm, partial and full fixity with the elastic line, the
+// deep slip joint.
+std::vector<std::pair<std::string, walltest::Wall>> Cases() {
+  walltest::Wall s0 = walltest::Layered(0);
+  s0.tgh = 4.0, s0.tgv = 8.0;
+  walltest::Wall s1 = walltest::Layered(1);
+  s1.tgh = 3.0;
+  s1.mitberme = 1, s1.bermeAbstand = 2.0, s1.bermeDicke = 1.5, s1.bermeNeigung = 20, s1.bermeGamma = 18;
+  walltest::Wall s2 = WithProfile(walltest::Layered(2));
+  s2.einspannung = 50;
+  walltest::Wall s3 = WithProfile(walltest::Layered(3));
+  s3.tgh = 5.0, s3.tgv = 7.0;
+  return {{"system0", s0}, {"system1", s1}, {"system2", s2}, {"system3", s3}, {"g3", walltest::DeepSlipJoint()}};
+}
+
+const Diagram kAll[] = {Diagram::System, Diagram::EarthPressure, Diagram::Forces,   Diagram::Moment,
+                        Diagram::Shear,  Diagram::Rotation,      Diagram::SlipJoint};
+
+const char* FileName(Diagram d) {
+  switch (d) {
+    case Diagram::System: return "system";
+    case Diagram::EarthPressure: return "erddruck";
+    case Diagram::Forces: return "schnittgroessen";
+    case Diagram::Moment: return "moment";
+    case Diagram::Shear: return "querkraft";
+    case Diagram::Rotation: return "verdrehung";
+    case Diagram::SlipJoint: return "gleitfuge";
+  }
+  return "";
+}
+
+std::vector<Box> TextBoxes(const Scene2D& s) {
+  std::vector<Box> out;
+  for (const auto& e : s.Elements())
+    for (const Piece& p : e.pieces)
+      if (p.type == Piece::Type::Text) {
+        Box b;
+        for (auto c : pile::plot::TextCorners(p)) b.Add(c);
+        out.push_back(b);
+      }
+  return out;
+}
+
+std::set<std::string> Texts(const Scene2D& s) {
+  std::set<std::string> out;
+  for (const auto& e : s.Elements())
+    if (e.kind == pile::plot::Kind2D::Text) out.insert(e.text);
+  return out;
+}
+
+// Draws every diagram the result has, checks the layout and writes the
+// pictures.
+void CheckLayout(const std::string& name, const Solved& s) {
+  ASSERT_EQ(s.res.abbruch, 0) << name << ": " << s.res.message;
+  for (Diagram d : WantedDiagrams(s.in, s.res)) {
+    SCOPED_TRACE(name + " " + FileName(d));
+    Scene2D scene(&pile::plot::PlotFont::Instance());
+    const double height = DrawDiagram(d, s.in, s.res, scene);
+    ASSERT_GT(height, 20.0);
+    EXPECT_EQ(scene.RefusedCount(), 0);
+    // Nothing cut off: the whole drawing on the page.
+    const Box all = scene.WorldExtents();
+    EXPECT_GE(all.x1, -1e-9);
+    EXPECT_GE(all.y1, -1e-9);
+    EXPECT_LE(all.x2, kDiagramWidthMm + 1e-9);
+    EXPECT_LE(all.y2, height + 1e-9);
+    // No text over another.
+    const std::vector<Box> boxes = TextBoxes(scene);
+    EXPECT_GE(boxes.size(), 5u);
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const Box& a = boxes[i];
+        const Box& b = boxes[j];
+        EXPECT_FALSE(a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2) << "texts " << i << " and " << j;
+      }
+    // The picture, for reviewers.
+    const std::string png = PlotDiagramPainter().Png(d, s.in, s.res);
+    ASSERT_FALSE(png.empty());
+    pile::test::WriteFile(fs::path(PILE_PICTURE_DIR) / (name + "_" + FileName(d) + ".png"), png);
+  }
+}
+
+}  // namespace
+
+TEST(Diagrams, TextsStayOnThePageAndClearOfEachOtherForEverySystem) {
+  for (const auto& [name, wall] : Cases()) CheckLayout(name, SolveWall(wall));
+}
+
+TEST(Diagrams, TheExamplesDiagrams) {
+  const fs::path copy = pile::test::TempBase() / "wall.kvx";
+  fs::copy_file(fs::path(PILE_SOURCE_ROOT) / "examples" / "wall.kvx", copy);
+  const TD_HANDLE doc = TREEDOC_OpenDoc(copy.c_str());
+  ASSERT_NE(doc, 0u);
+  const Solved s = SolveDoc(doc);
+  TREEDOC_CloseDoc(doc);
+  CheckLayout("beispiel", s);
+}
+
+// Many thin layers and many loads: every diagram keeps its page, the
+// system names the first loads and counts the rest.
+TEST(Diagrams, ManyLayersAndLoadsKeepTheirPage) {
+  walltest::Wall w = walltest::Layered(1);
+  w.layers.clear();
+  for (int i = 0; i < 120; ++i)
+    w.layers.push_back(walltest::Layer{0.1, 18.0 + i % 3, 30, 0, 10, -10, 4, 4, "S" + std::to_string(i + 1)});
+  w.layers.back().sd = 30;
+  for (int i = 0; i < 40; ++i) w.loads.push_back(walltest::Load{1 + i % 3, 2, 5.0 + i, 0, 0, 0.2 * i, 0.1 * i, 0.5});
+  const Solved s = SolveWall(w);
+  CheckLayout("viele", s);
+  Scene2D scene(&pile::plot::PlotFont::Instance());
+  ASSERT_LT(DrawDiagram(Diagram::System, s.in, s.res, scene), 250.0);
+  const std::set<std::string> texts = Texts(scene);
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("weitere ", 0) == 0; }));
+  EXPECT_TRUE(texts.count("(1) Flächenlast: p = 10.00 kN/m² (LF 2)"));
+}
+
+// The diagrams write the stored records' numbers: the extremes of shear and
+// moment, the characteristic pressures at their ends.
+TEST(Diagrams, WriteTheNumbersOfTheStoredRecords) {
+  const Solved s = SolveWall(WithProfile(walltest::Layered(2)));
+  const CaseCurves k = CurvesOf(s.res.Governing());
+  const auto marked = [](const std::vector<float>& data, const std::vector<int>& poi) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < poi.size(); ++i)
+      if (poi[i]) out.push_back(Fixed(data[2 * i + 1], 2));
+    return out;
+  };
+  struct Case {
+    Diagram d;
+    std::vector<std::string> numbers;
+  } cases[] = {
+      {Diagram::Moment, marked(k.moment, k.momentPoi)},
+      {Diagram::Shear, marked(k.shear, k.shearPoi)},
+      {Diagram::Forces, marked(k.moment, k.momentPoi)},
+      {Diagram::EarthPressure, {Fixed(k.pressure[k.pressure.size() - 2], 2), Fixed(k.pressure.back(), 2)}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.numbers.empty());
+    Scene2D scene(&pile::plot::PlotFont::Instance());
+    ASSERT_GT(DrawDiagram(c.d, s.in, s.res, scene), 0.0);
+    const std::set<std::string> texts = Texts(scene);
+    for (const std::string& n : c.numbers) EXPECT_TRUE(texts.count(n)) << FileName(c.d) << " " << n;
+  }
+  // The system shows the embedment and the support forces as computed.
+  Scene2D system(&pile::plot::PlotFont::Instance());
+  ASSERT_GT(DrawDiagram(Diagram::System, s.in, s.res, system), 0.0);
+  const std::set<std::string> texts = Texts(system);
+  for (const std::string& t :
+       {std::string("h = 6.50 m"), "t_cal = " + Fixed(s.res.tCal, 2) + " m", "A_h,d = " + Fixed(s.res.Governing().anchorH, 2) + " kN/m",
+        "C_h,d = " + Fixed(s.res.Governing().equivalentForce, 2) + " kN/m"})
+    EXPECT_TRUE(texts.count(t)) << t;
+}
+
+// The pictures follow the "grafik_*" switches; the elastic line needs "Iy"
+// and "E", the deep slip joint variant G3.
+TEST(Diagrams, ThePicturesInTheReportFollowTheSwitches) {
+  const PlotDiagramPainter painter;
+  ASSERT_EQ(painter.Unavailable(), "");
+  struct Case {
+    walltest::Wall wall;
+    std::map<std::string, int> output;
+    size_t pictures;
+  } cases[] = {
+      {walltest::Layered(0), {}, 5},
+      {walltest::Layered(2), {}, 5},
+      {WithProfile(walltest::Layered(2)), {}, 6},
+      {walltest::DeepSlipJoint(), {}, 6},
+      {walltest::DeepSlipJoint(), {{"grafik_system", 1}, {"grafik_tgf_darstellung", 0}}, 1},
+      {walltest::Layered(1), {{"grafik_momentenverlauf", 1}, {"grafik_querkraftverlauf", 1}}, 2},
+      {walltest::Layered(1), {{"txt_eingabe", 1}}, 0},
+  };
+  for (const Case& c : cases) {
+    walltest::Wall w = c.wall;
+    w.output = c.output;
+    const Solved s = SolveWall(w);
+    const std::string text = BuildReport(s.in, &s.res, "", "", &painter);
+    EXPECT_EQ(walltest::Occurrences(text, "\\pngblip"), c.pictures) << w.module << " " << w.system;
+    EXPECT_EQ(walltest::Occurrences(text, "Diagramme"), c.pictures > 0 ? 1u : 0u);
+    EXPECT_EQ(walltest::Occurrences(text, "nicht als Bild enthalten"), 0u);
+    // Without a painter (the solver module's report) a line names them.
+    const std::string plain = BuildReport(s.in, &s.res, "", "");
+    EXPECT_EQ(walltest::Occurrences(plain, "\\pngblip"), 0u);
+    EXPECT_EQ(walltest::Occurrences(plain, "nicht als Bild enthalten"), c.pictures > 0 ? 1u : 0u);
+  }
+}
+
+// The report module draws the pictures in a program with windows; the
+// solver module's own report keeps the line.
+TEST(Diagrams, TheReportModuleEmbedsThePicturesTheSolverModuleNamesThem) {
+  void* report = dlopen(PILE_REPORT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  void* calc = dlopen(PILE_CALC_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(report, nullptr) << dlerror();
+  ASSERT_NE(calc, nullptr) << dlerror();
+  using Routine = void (*)(uint32_t, int);
+  const auto write = reinterpret_cast<Routine>(dlsym(report, "PileReport"));
+  const auto solve = reinterpret_cast<Routine>(dlsym(calc, "PileCalc"));
+  const fs::path pos = pile::test::TempBase() / "Wand.kvx";
+  const TD_HANDLE doc = walltest::BuildDoc(walltest::Layered(1), pos.string());
+  solve(doc, 1);
+  const std::string own = pile::test::ReadFile(pile::test::TempBase() / "Wand.rtf");
+  EXPECT_EQ(walltest::Occurrences(own, "\\pngblip"), 0u);
+  EXPECT_EQ(walltest::Occurrences(own, "nicht als Bild enthalten"), 1u);
+  write(doc, 1);
+  const std::string text = pile::test::ReadFile(pile::test::TempBase() / "Wand.rtf");
+  EXPECT_EQ(walltest::Occurrences(text, "\\pngblip"), 5u);
+  EXPECT_EQ(walltest::Occurrences(text, "nicht als Bild enthalten"), 0u);
+  TREEDOC_CloseDoc(doc);
+  dlclose(calc);
+  dlclose(report);
+}
