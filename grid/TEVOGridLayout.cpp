@@ -158,13 +158,14 @@ void CTEVOGridCtrl::SpreadColumnWidths() {
       bAgain = true;
     }
   }
-  for (int col = 0; col < nCols; ++col) SetColumnWidth(col, 0);
+  std::vector<int> widths(static_cast<std::size_t>(nCols), 0);
   for (const Share& s : shares) {
     const bool bLast = &s == &shares.back();
     // The last column takes what the others leave (below).
     const int w = s.atNeed || bLast ? s.need : static_cast<int>(s.factor / factors * rest + 0.5);
-    SetColumnWidth(s.col, std::max(w, 1));
+    widths[static_cast<std::size_t>(s.col)] = std::max(w, 1);
   }
+  for (int col = 0; col < nCols; ++col) SetColumnWidth(col, widths[static_cast<std::size_t>(col)]);
   // The base grid widens every shown last column but the first one.
   const int last = shares.empty() ? -1 : shares.back().col;
   if (last == 0)
