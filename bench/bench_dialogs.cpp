@@ -5,7 +5,10 @@
 // and small dialogs: opening the output switches on a private copy against
 // the same form filled by plain cell calls, a progress step with its event
 // pump against the pump alone, and the tree of vanished imported values
-// against a tree filled without looking up paths.
+// against a tree filled without looking up paths. The preview: switching
+// its sketch pages against drawing the same sketches into the same
+// controls, resizing it against its 3D control alone, and the main
+// dialog's tab switch with the preview open against the same without one.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,7 +28,11 @@
 #include "PileAusgGrids.h"
 #include "PileData.h"
 #include "PileDlg.h"
+#include "LiveDialogs.h"
 #include "PileDlgWindow.h"
+#include "PilePreviewDlg.h"
+#include "PileSketchDrawing.h"
+#include "WallSketches.h"
 #include "ProgressDlg.h"
 #include "TREEDOC.h"
 #include "dialog_ids.h"
@@ -392,3 +399,150 @@ void BM_ImpValFillTree(benchmark::State& state) {
 BENCHMARK(BM_ImpValFillTree)->Args({500, 50})->Args({5000, 50})->Args({5000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ---- The preview -------------------------------------------------------------
+
+namespace {
+
+// A copy of the example in the run's folder, opened.
+TD_HANDLE Example(const std::string& name) {
+  const fs::path path = Tree().dir / name;
+  fs::copy_file(EXAMPLE_PATH, path, fs::copy_options::overwrite_existing);
+  return TREEDOC_OpenDoc(path.c_str());
+}
+
+// The main dialog at 1100 x 600 and its preview at 800 x 600, with the
+// walls drawn, the position loaded.
+struct WithPreview {
+  QWidget host, previewHost;
+  CPileDlg dlg;
+  CPilePreviewDlg* preview = nullptr;
+  explicit WithPreview(TD_HANDLE doc) {
+    // What the module's start installs: the sketches and the windows' answers.
+    pile::SetPileSketchDrawer(&pile::WallSketchDrawer());
+    pile::dialogs::InstallWindowServices();
+    host.resize(1100, 600);
+    previewHost.resize(800, 600);
+    dlg.Create(IDD_PILE_DLG, &host);
+    dlg.GetWindow()->setGeometry(0, 0, 1100, 600);
+    preview = CPilePreviewDlg::CreateFor(dlg, &previewHost);
+    preview->setGeometry(0, 0, 800, 600);
+    host.show();
+    previewHost.show();
+    dlg.GetWindow()->show();
+    dlg.OnHostSetData(doc);
+    QApplication::processEvents();
+  }
+};
+
+}  // namespace
+
+// A page change 3D <-> 2D as the user makes it, pictured, against drawing
+// the same sketch into the same control and picturing it without a change.
+void BM_PreviewTabSwitch(benchmark::State& state) {
+  Tree();
+  const TD_HANDLE doc = Example("preview-switch.kvx");
+  WithPreview shown(doc);
+  CPilePreviewDlg& p = *shown.preview;
+  CPileData& data = shown.dlg.GetData();
+  int tab = 0;
+  Clock::duration switching{}, drawing{};
+  for (auto _ : state) {
+    tab = 1 - tab;
+    const auto t0 = Clock::now();
+    p.ui.IDC_PREVIEW_TAB->setCurrentIndex(tab);
+    benchmark::DoNotOptimize(p.grab());
+    const auto t1 = Clock::now();
+    if (tab == 0)
+      data.DrawSystem3D(0);
+    else
+      data.DrawSystem2D(0);
+    benchmark::DoNotOptimize(p.grab());
+    drawing += Clock::now() - t1;
+    switching += t1 - t0;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["switch_ms"] = Ms(switching) / n;
+  state.counters["draw_ms"] = Ms(drawing) / n;
+  state.counters["ratio"] = Ms(switching) / std::max(Ms(drawing), 1e-9);
+  state.counters["frame_ratio"] = Ms(switching) / n / 16.0;
+  TREEDOC_CloseDoc(doc);
+}
+BENCHMARK(BM_PreviewTabSwitch)->Unit(benchmark::kMillisecond);
+
+// Resizing the preview on its 3D page (layout, the control told its size,
+// repaint, picture) against the 3D control's widget alone resized by the
+// same sizes.
+void BM_PreviewResize(benchmark::State& state) {
+  Tree();
+  const TD_HANDLE doc = Example("preview-resize.kvx");
+  WithPreview shown(doc);
+  CPilePreviewDlg& p = *shown.preview;
+  p.SelectTab(CPilePreviewDlg::kTab3D, 0, 1);
+  QWidget alone;
+  CPlotCanvas3D canvas;
+  canvas.Create("", "", 0, 0, 0, 800, 600, &alone, 0);
+  pile::sketch::DrawSystem3D(shown.dlg.GetData(), &canvas, nullptr);
+  alone.resize(800, 600);
+  alone.show();
+  const QSize sizes[] = {QSize(1200, 900), QSize(800, 600)};
+  size_t step = 0;
+  Clock::duration preview{}, widget{};
+  for (auto _ : state) {
+    const QSize size = sizes[step++ % 2];
+    const auto t0 = Clock::now();
+    p.resize(size);
+    benchmark::DoNotOptimize(p.grab());
+    const auto t1 = Clock::now();
+    alone.resize(size);
+    canvas.SetPosition(0, 0, size.width(), size.height());
+    benchmark::DoNotOptimize(alone.grab());
+    widget += Clock::now() - t1;
+    preview += t1 - t0;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["preview_ms"] = Ms(preview) / n;
+  state.counters["widget_ms"] = Ms(widget) / n;
+  state.counters["ratio"] = Ms(preview) / std::max(Ms(widget), 1e-9);
+  TREEDOC_CloseDoc(doc);
+}
+BENCHMARK(BM_PreviewResize)->Unit(benchmark::kMillisecond);
+
+// The main dialog's tab switch (as BM_TabSwitch) with the preview open
+// against the same without a preview; the difference in units of one
+// refresh of the preview's shown page.
+void BM_TabSwitchWithPreview(benchmark::State& state) {
+  Tree();
+  const TD_HANDLE docWith = Example("with-preview.kvx");
+  const TD_HANDLE docWithout = Example("without-preview.kvx");
+  WithPreview with(docWith);
+  Shown without(docWithout);
+  const int order[] = {0, 1, 2, 3, 4, 3, 2, 1};
+  size_t step = 0;
+  Clock::duration a{}, b{}, refresh{};
+  for (auto _ : state) {
+    const int tab = order[step++ % 8];
+    const auto t0 = Clock::now();
+    with.dlg.SelectTab(tab);
+    benchmark::DoNotOptimize(with.dlg.GetWindow()->grab());
+    benchmark::DoNotOptimize(with.preview->grab());
+    const auto t1 = Clock::now();
+    without.dlg.SelectTab(tab);
+    benchmark::DoNotOptimize(without.dlg.GetWindow()->grab());
+    const auto t2 = Clock::now();
+    with.dlg.GetData().UpdatePreview(0);
+    benchmark::DoNotOptimize(with.preview->grab());
+    const auto t3 = Clock::now();
+    a += t1 - t0;
+    b += t2 - t1;
+    refresh += t3 - t2;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["with_ms"] = Ms(a) / n;
+  state.counters["without_ms"] = Ms(b) / n;
+  state.counters["refresh_ms"] = Ms(refresh) / n;
+  state.counters["extra_in_refreshes"] = (Ms(a) - Ms(b)) / std::max(Ms(refresh), 1e-9);
+  TREEDOC_CloseDoc(docWith);
+  TREEDOC_CloseDoc(docWithout);
+}
+BENCHMARK(BM_TabSwitchWithPreview)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 #include "LiveDialogs.h"
 
 #include <QApplication>
-#include <set>
+#include <map>
 
 #include "Choice.h"
 #include "DlgBase.h"
@@ -13,6 +13,7 @@
 #include "PileDlgWindow.h"
 #include "PileGeomDlg.h"
 #include "PileLastDlg.h"
+#include "PilePreviewDlg.h"
 #include "PileWindows.h"
 #include "PlauCtrlV2.h"
 #include "PlauDlgWindow.h"
@@ -27,9 +28,21 @@ ShowRtfTipFunc g_ShowRtfTip = nullptr;
 namespace pile::dialogs {
 namespace {
 
-std::set<const void*>& Live() {
-  static std::set<const void*> live;
+enum class Kind { Main, Preview };
+
+// Each live dialog with its kind: a value is only ever used as what it was
+// registered as.
+std::map<const void*, Kind>& Live() {
+  static std::map<const void*, Kind> live;
   return live;
+}
+
+template <typename T>
+T* FindLive(const void* window, Kind kind) {
+  if (!window) return nullptr;
+  const auto it = Live().find(window);
+  if (it == Live().end() || it->second != kind) return nullptr;
+  return static_cast<T*>(const_cast<void*>(window));
 }
 
 // A grid of the main dialog's pages, or null.
@@ -69,7 +82,13 @@ class WindowServices : public PositionWindows, public PilePageGrids, public Plau
   void GotoCell(void* inputDlg, int, PageGrid grid, int row, int col) override {
     if (CTEVOGridCtrl* g = PageGridOf(FindMainDialog(inputDlg), grid)) g->GotoCell(row, col);
   }
-  void RestorePerspective3D(void*) override {}
+  void RestorePerspective3D(void* previewDlg) override {
+    if (CPilePreviewDlg* preview = FindPreviewDialog(previewDlg)) preview->RestorePerspective3D();
+  }
+  int GetPreviewPage(void* previewDlg) override {
+    CPilePreviewDlg* preview = FindPreviewDialog(previewDlg);
+    return preview ? preview->GetCurSel() : -1;
+  }
   void* GetPageGrid(void* inputDlg, PageGrid grid) override { return PageGridOf(FindMainDialog(inputDlg), grid); }
   void* GetTabCtrl(void* inputDlg) override {
     CPileDlg* dlg = FindMainDialog(inputDlg);
@@ -112,19 +131,36 @@ class WindowServices : public PositionWindows, public PilePageGrids, public Plau
 
 }  // namespace
 
-CPileDlg* FindMainDialog(const void* window) {
-  // Only addresses this module handed out and that are still alive.
-  if (!window || !Live().count(window)) return nullptr;
-  return static_cast<CPileDlg*>(const_cast<void*>(window));
-}
+// Only addresses this module handed out and that are still alive.
+CPileDlg* FindMainDialog(const void* window) { return FindLive<CPileDlg>(window, Kind::Main); }
+CPilePreviewDlg* FindPreviewDialog(const void* window) { return FindLive<CPilePreviewDlg>(window, Kind::Preview); }
 
 bool IsLiveWindow(const void* window) { return window && Live().count(window) != 0; }
 
-void RegisterMainDialog(CPileDlg* dlg) { Live().insert(dlg); }
+void RegisterMainDialog(CPileDlg* dlg) { Live()[dlg] = Kind::Main; }
 void UnregisterMainDialog(CPileDlg* dlg) { Live().erase(dlg); }
+void RegisterPreviewDialog(CPilePreviewDlg* dlg) { Live()[dlg] = Kind::Preview; }
+void UnregisterPreviewDialog(CPilePreviewDlg* dlg) { Live().erase(dlg); }
+
+void DetachPreviews(const CPileDlg* dlg) {
+  for (const auto& [window, kind] : Live()) {
+    if (kind != Kind::Preview) continue;
+    auto* preview = static_cast<CPilePreviewDlg*>(const_cast<void*>(window));
+    if (preview->m_pData && preview->m_pData->GetInputDlg() == dlg) preview->OnInputDlgGone();
+  }
+}
 
 void DestroyAllDialogs() {
-  while (!Live().empty()) delete static_cast<CPileDlg*>(const_cast<void*>(*Live().begin()));
+  // Previews first: they take their controls out of the positions.
+  for (auto it = Live().begin(); it != Live().end();) {
+    if (it->second != Kind::Preview) {
+      ++it;
+      continue;
+    }
+    delete static_cast<CPilePreviewDlg*>(const_cast<void*>(it->first));
+    it = Live().begin();
+  }
+  while (!Live().empty()) delete static_cast<CPileDlg*>(const_cast<void*>(Live().begin()->first));
 }
 
 void InstallWindowServices() {

@@ -7,18 +7,27 @@
 #pragma once
 
 class CPileDlg;
+class CPilePreviewDlg;
 
 namespace pile::dialogs {
 
 // The main dialog behind a host window value, or null when the value names
 // no live main dialog of this module.
 CPileDlg* FindMainDialog(const void* window);
+// The preview behind a value, or null when it names no live preview.
+CPilePreviewDlg* FindPreviewDialog(const void* window);
 bool IsLiveWindow(const void* window);
 
 void RegisterMainDialog(CPileDlg* dlg);
 void UnregisterMainDialog(CPileDlg* dlg);
+void RegisterPreviewDialog(CPilePreviewDlg* dlg);
+void UnregisterPreviewDialog(CPilePreviewDlg* dlg);
+// Every live preview of the main dialog lets go of its position (the
+// dialog is going; a host may have made more than one preview for it).
+void DetachPreviews(const CPileDlg* dlg);
 
-// Deletes every main dialog still alive (the module is being unloaded).
+// Deletes every preview and main dialog still alive (the module is being
+// unloaded).
 void DestroyAllDialogs();
 
 // Registers the window layer's answers to the position data, and the

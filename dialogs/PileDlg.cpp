@@ -13,6 +13,7 @@
 #include "PileDlgWindow.h"
 #include "PileGeomDlg.h"
 #include "PileLastDlg.h"
+#include "PilePreviewDlg.h"
 #include "PileSteuDlg.h"
 #include "TXL.h"
 #include "TEVOTabCtrl.h"
@@ -71,6 +72,8 @@ CPileDlg::CPileDlg(std::unique_ptr<CPileData> data) : m_pData(std::move(data)) {
 
 CPileDlg::~CPileDlg() {
   pile::dialogs::UnregisterMainDialog(this);
+  // The previews hold the position, which goes with this dialog.
+  pile::dialogs::DetachPreviews(this);
   // The pages point into the position: the window goes first.
   delete m_pWnd.data();
 }
@@ -87,6 +90,8 @@ CPileDlg::Pages CPileDlg::MakePages() {
 }
 
 CPileDlgWindow* CPileDlg::GetWindow() const { return m_pWnd.data(); }
+
+CPilePreviewDlg* CPileDlg::GetPreview() const { return pile::dialogs::FindPreviewDialog(m_pData->GetPreviewDlg()); }
 
 CPileDlg::Pages CPileDlg::GetPages() const { return m_pWnd ? m_pWnd->m_Pages : Pages{}; }
 
@@ -181,11 +186,13 @@ void CPileDlg::OnHostSetData(TD_HANDLE doc) {
     if (doc) {
       data.ReadData(doc);
       RefillPages();
+      if (CPilePreviewDlg* preview = GetPreview()) preview->UpdateData(false);
     }
   }
   // The tab change runs once, at the end, after the variables are current:
   // a start on the results tab calculates once, with them.
   SetCurSel(data.GetStartTab(2));
+  if (CPilePreviewDlg* preview = GetPreview()) preview->SelectTab(CPilePreviewDlg::kTab2D, 1, 1);
   data.m_VarDef.UpdateImportedValues();
   RefillVarDefPage();
   data.UpdateVariables();
@@ -197,6 +204,7 @@ void CPileDlg::OnHostGetData(TD_HANDLE doc) {
   // Collecting into another document than the one loaded does nothing.
   if (data.m_hDoc != doc) return;
   StorePages();
+  if (CPilePreviewDlg* preview = GetPreview()) preview->UpdateData(true);
   data.WriteData(doc);
   data.SetCurrentTab(GetCurSel());
 }
@@ -271,15 +279,35 @@ void CPileDlg::OnTabChanged() {
   }
 }
 
-RecalcStatus* CPileDlg::Calculate(RecalcStatus* out, int /*bShowCalcRunning*/, int bShowOutput) {
-  // Pictures are saved only where a preview draws them.
+RecalcStatus* CPileDlg::Calculate(RecalcStatus* out, int bShowCalcRunning, int bShowOutput) {
+  // Pictures are saved only where a preview draws them; the preview shows
+  // each sketch while it is drawn. Its tab changes may calculate (the
+  // output page): the preview is looked up again after each.
   CPileData& data = *m_pData;
   SketchOptions& sketch = data.m_SketchOptions;
-  sketch.skizze2d_datei = data.SaveSketch2D(nullptr, data.m_pGraph2D, sketch.skizze2d && data.m_pGraph2D);
-  sketch.skizze3d_datei = data.SaveSketch3D(nullptr, data.m_pGraph3D, sketch.skizze3d && data.m_pGraph3D);
+  sketch.skizze2d_datei = "";
+  if (sketch.skizze2d) {
+    if (CPilePreviewDlg* preview = GetPreview()) preview->SelectTab(CPilePreviewDlg::kTab2D, 0, 1);
+    sketch.skizze2d_datei = data.SaveSketch2D(nullptr, data.m_pGraph2D, data.m_pGraph2D != nullptr);
+  }
+  sketch.skizze3d_datei = "";
+  if (sketch.skizze3d) {
+    if (CPilePreviewDlg* preview = GetPreview()) preview->SelectTab(CPilePreviewDlg::kTab3D, 0, 1);
+    sketch.skizze3d_datei = data.SaveSketch3D(nullptr, data.m_pGraph3D, data.m_pGraph3D != nullptr);
+  }
+  if (bShowCalcRunning) {
+    if (CPilePreviewDlg* preview = GetPreview()) {
+      preview->SelectTab(CPilePreviewDlg::kTabResults, 0, 1);
+      data.ShowCalcRunning(data.m_pGraphResult);
+      // The message replaced the diagram: the next refresh draws it again.
+      data.m_nDrawnResultCode = -1;
+    }
+  }
   data.ClearInputFingerprint();
   data.Recalc(out, bShowOutput, 1);
   if (out->bCancelled || out->bNoResult) SelectTab(2);
+  if (bShowOutput)
+    if (CPilePreviewDlg* preview = GetPreview()) preview->SelectTab(CPilePreviewDlg::kTabOutput, 0, 1);
   return out;
 }
 

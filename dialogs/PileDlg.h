@@ -26,6 +26,7 @@ class CPileBodeDlg;
 class CPileLastDlg;
 class CCommonResultsDlg;
 class CPileDlgWindow;
+class CPilePreviewDlg;
 
 // The part of the main dialog every module's dialog shares.
 class CMainDlgBase {
@@ -124,6 +125,8 @@ class CPileDlg : public CMainDlgBase {
 
   // The tab whose page is shown (-1 before the first tab change).
   int GetShownTab() const { return m_nShownTab; }
+  // The preview the host made for this dialog, while it lives; null else.
+  CPilePreviewDlg* GetPreview() const;
 
  protected:
   // Makes the six pages (not yet created as windows); tests make spies.

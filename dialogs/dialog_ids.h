@@ -118,3 +118,20 @@ inline constexpr int IDC_PROFIL_GRID = 21053;
 // The partial safety factors of the resistances.
 inline constexpr int IDD_PILE_TEIL = 5005;
 inline constexpr int IDC_TEIL_GRID = 21010;
+
+// The preview and its four pages.
+inline constexpr int IDD_PILE_PREVIEW = 5008;
+inline constexpr int IDC_PREVIEW_RTF = 21002;
+inline constexpr int IDC_PREVIEW_EDIT = 21003;
+inline constexpr int IDC_PREVIEW_PRINT = 21004;
+inline constexpr int IDC_PREVIEW_TAB = 21005;
+inline constexpr int IDC_PREVIEW_PAGES = 21006;  // the page area, never shown
+inline constexpr int IDC_PREVIEW_3D = 21007;
+inline constexpr int IDC_PREVIEW_2D = 21008;
+inline constexpr int IDC_PREVIEW_RESU = 21009;
+inline constexpr int IDD_PILE_PREVIEW_3D = 5009;
+inline constexpr int IDD_PILE_PREVIEW_2D = 5010;
+inline constexpr int IDD_PILE_PREVIEW_RTF = 5011;
+inline constexpr int IDD_PILE_PREVIEW_RESU = 5012;
+inline constexpr int IDB_PREVIEW_EDIT = 180;
+inline constexpr int IDB_PREVIEW_PRINT = 181;

@@ -22,6 +22,7 @@
 #include "PathEdge.h"
 #include "PileDlg.h"
 #include "PileDlgWindow.h"
+#include "PilePreviewDlg.h"
 #include "dialog_ids.h"
 #include "Startup.h"
 
@@ -79,17 +80,34 @@ Value GetData(CPileDlg& dlg, TD_HANDLE doc) {
   return 1;
 }
 
+// The host's widget behind a window value: one of the application's
+// widgets (compared, never dereferenced before), else null.
+QWidget* HostWidget(void* parent) {
+  if (!parent || !QApplication::instance()) return nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (static_cast<void*>(w) == parent) return w;
+  return nullptr;
+}
+
 // The main dialog. Its window is built only inside the host's application
-// and only into a parent that is one of its widgets (compared, never
-// dereferenced before); otherwise the dialog works without a window.
+// and only into a parent that is one of its widgets; otherwise the dialog
+// works without a window.
 Value CreateInputDlg(void* parent) {
   auto* dlg = new CPileDlg();
-  if (!parent || !QApplication::instance()) return reinterpret_cast<Value>(dlg);
-  QWidget* host = nullptr;
-  for (QWidget* w : QApplication::allWidgets())
-    if (static_cast<void*>(w) == parent) host = w;
+  QWidget* host = HostWidget(parent);
   if (host && dlg->Create(IDD_PILE_DLG, host)) dlg->GetWindow()->show();
   return reinterpret_cast<Value>(dlg);
+}
+
+// The preview of a live main dialog in a live widget of the host, linked
+// with the dialog's position; 0 and nothing made otherwise. The host's
+// BOOL is left as it is.
+Value CreatePreviewDlg(void* parent, void* mainDlg) {
+  CPileDlg* dlg = pile::dialogs::FindMainDialog(mainDlg);
+  QWidget* host = HostWidget(parent);
+  if (!dlg || !host) return 0;
+  CPilePreviewDlg* preview = CPilePreviewDlg::CreateFor(*dlg, host);
+  return reinterpret_cast<Value>(preview);
 }
 
 // A new document with the defaults of a position of the dialog's program,
@@ -224,7 +242,7 @@ Value Dispatch(TD_HANDLE call) {
   const std::string name = command->name;
   if (name == "PreTranslateMessage") return g_App().PreTranslateMessage(Pointer<void>(p[0]));
   if (name == "CreateInputDlg") return CreateInputDlg(Pointer<void>(p[0]));
-  if (name == "CreatePreviewDlg") return 0;  // the preview comes with the windows
+  if (name == "CreatePreviewDlg") return CreatePreviewDlg(Pointer<void>(p[0]), Pointer<void>(p[1]));
   if (name == "SilentCalc") return SilentCalc(Handle(p[0]));
   if (name == "RegisterShowRtfTip") {
     g_ShowRtfTip = reinterpret_cast<ShowRtfTipFunc>(p[0]);

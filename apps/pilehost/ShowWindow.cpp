@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <cerrno>
 #include <cstring>
 
@@ -71,12 +72,27 @@ ShowWindow::ShowWindow(Module& module, TD_HANDLE doc, const std::string& path)
   auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
   connect(save, &QShortcut::activated, this, [this] { Save(); });
   statusBar()->setSizeGripEnabled(false);
+
+  // The preview beside the dialog, a window of its own that this one owns.
+  m_pPreviewWindow = new QWidget(this, Qt::Window);
+  m_pPreviewWindow->setWindowTitle(QStringLiteral("Vorschau – ") + windowTitle());
+  m_pPreviewWindow->resize(700, 560);
+  m_pPreviewArea = new DialogArea(m_pPreviewWindow);
+  auto* layout = new QVBoxLayout(m_pPreviewWindow);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_pPreviewArea);
 }
 
 ShowWindow::~ShowWindow() {
   if (g_pTipWindow == this) g_pTipWindow = nullptr;
-  // The module's window goes before the module may.
+  // The module's windows go before the module may.
+  delete PreviewDialog();
   delete DialogWindow();
+}
+
+QWidget* ShowWindow::PreviewDialog() const {
+  const QList<QWidget*> children = m_pPreviewArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  return children.isEmpty() ? nullptr : children.front();
 }
 
 QWidget* ShowWindow::DialogWindow() const {
@@ -98,6 +114,11 @@ bool ShowWindow::Open(std::string& error) {
     return false;
   }
   DialogWindow()->setGeometry(m_pArea->rect());
+  int unused = 0;
+  CallDocument preview("CreatePreviewDlg");
+  preview.Add("CWnd*", static_cast<QWidget*>(m_pPreviewArea)).Add("CWnd*", m_Dialog).Add("BOOL", &unused);
+  // Without a preview the dialog works on; the pictures simply lack it.
+  if (m_Module.Call(preview.Handle()) && PreviewDialog()) PreviewDialog()->setGeometry(m_pPreviewArea->rect());
   CallDocument set("SetData");
   set.Add("CWnd*", m_Dialog).Add("int", m_hDoc);
   if (m_Module.Call(set.Handle()) != 1) {
@@ -147,6 +168,13 @@ void ShowWindow::OnOk() {
   close();
 }
 
+void ShowWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!PreviewDialog() || m_pPreviewWindow->isVisible()) return;
+  m_pPreviewWindow->move(frameGeometry().right() + 8, frameGeometry().top());
+  m_pPreviewWindow->show();
+}
+
 void ShowWindow::closeEvent(QCloseEvent* e) {
   if (m_bClosingSaved || !m_bAskOnClose || !IsModified()) {
     e->accept();
@@ -179,6 +207,19 @@ void ShowWindow::GrabModal() {
   QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
 }
 
+bool ShowWindow::GrabTabs(QWidget* dialog, QWidget* window, const std::string& prefix) {
+  QTabBar* tabs = dialog ? dialog->findChild<QTabBar*>() : nullptr;
+  bool written = true;
+  for (int tab = 0; tabs && tab < tabs->count(); ++tab) {
+    // As a click: the tab bar reports the change, the dialog runs it.
+    tabs->setCurrentIndex(tab);
+    Pump();
+    const std::filesystem::path png = m_GrabDir / (prefix + "tab" + std::to_string(tab) + ".png");
+    if (!window->grab().save(QString::fromStdString(png.string()))) written = false;
+  }
+  return written;
+}
+
 int ShowWindow::Grab(const std::filesystem::path& dir, bool ok) {
   m_GrabDir = dir;
   m_pModalWatch = new QTimer(this);
@@ -186,15 +227,10 @@ int ShowWindow::Grab(const std::filesystem::path& dir, bool ok) {
   m_pModalWatch->start(20);
   show();
   Pump();
-  QTabBar* tabs = DialogWindow() ? DialogWindow()->findChild<QTabBar*>() : nullptr;
-  int status = 0;
-  for (int tab = 0; tabs && tab < tabs->count(); ++tab) {
-    // As a click: the tab bar reports the change, the dialog runs it.
-    tabs->setCurrentIndex(tab);
-    Pump();
-    const std::filesystem::path png = dir / ("tab" + std::to_string(tab) + ".png");
-    if (!grab().save(QString::fromStdString(png.string()))) status = 1;
-  }
+  // The preview first: its result page marks the results stale, and the
+  // dialog's results tab, last, calculates them again before the save.
+  int status = GrabTabs(PreviewDialog(), m_pPreviewWindow, "preview-") ? 0 : 1;
+  if (!GrabTabs(DialogWindow(), this, "")) status = 1;
   if (ok && !Save()) status = 1;
   m_pModalWatch->stop();
   m_bAskOnClose = false;

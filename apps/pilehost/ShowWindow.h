@@ -1,7 +1,8 @@
 // The window of "pilehost show": the module's main dialog at full size in
 // a main window of its own, with "OK" (save and close), "Speichern"
-// (Ctrl+S) and "Abbrechen" below it. Closing without saving asks when the
-// input differs from what was last loaded or saved.
+// (Ctrl+S) and "Abbrechen" below it, and the module's preview in a second
+// window beside it, which goes with the first. Closing without saving asks
+// when the input differs from what was last loaded or saved.
 #pragma once
 #include <QByteArray>
 #include <QMainWindow>
@@ -35,14 +36,19 @@ class ShowWindow : public QMainWindow {
   // The dialog collected into the document; true when its input differs
   // from the last load or save.
   bool IsModified();
-  // Shows the window, chooses every tab in turn with a picture after each
-  // ("tabN.png" in `dir`; a dialog that opens on the way is pictured as
+  // Shows the windows, chooses every tab of the preview and then of the
+  // dialog in turn with a picture after each ("preview-tabN.png",
+  // "tabN.png" in `dir`; a dialog that opens on the way is pictured as
   // "modal-N.png" and closed with Escape), then ends saved (`ok`) or as it
   // was, asking nothing. Returns the exit status.
   int Grab(const std::filesystem::path& dir, bool ok);
 
   // The module's dialog window inside this one, and the dialog's handle.
   QWidget* DialogWindow() const;
+  // The second window, and the module's preview inside it (null when the
+  // module made none).
+  QWidget* PreviewWindow() const { return m_pPreviewWindow; }
+  QWidget* PreviewDialog() const;
   std::intptr_t Dialog() const { return m_Dialog; }
   QPushButton* OkButton() const { return m_pOk; }
   QPushButton* SaveButton() const { return m_pSave; }
@@ -50,17 +56,23 @@ class ShowWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void OnOk();
   QByteArray InputFingerprint() const;
   void GrabModal();
+  // Chooses every tab of the dialog's tab bar, picturing `window` after
+  // each as PREFIXtabN.png; false when a picture was not written.
+  bool GrabTabs(QWidget* dialog, QWidget* window, const std::string& prefix);
 
   Module& m_Module;
   TD_HANDLE m_hDoc;
   std::string m_strPath;
   std::intptr_t m_Dialog = 0;
   QWidget* m_pArea = nullptr;
+  QWidget* m_pPreviewWindow = nullptr;  // a child window: it goes with this one
+  QWidget* m_pPreviewArea = nullptr;
   QPushButton* m_pOk = nullptr;
   QPushButton* m_pSave = nullptr;
   QPushButton* m_pCancel = nullptr;

@@ -35,9 +35,10 @@ constexpr const char* kUsage = R"(usage:
   pilehost info POS.kvx                      identify a position and summarise its stored results
   pilehost show POS.kvx                      edit the position in the module's window (needs a display)
   pilehost show POS.kvx --grab DIR --then ok|cancel
-                                             show it, choose every tab, save pictures of the tabs
-                                             (and of any dialog, closed with Escape) into DIR, then
-                                             save (ok) or leave the file as it was (cancel)
+                                             show it, choose every tab of the preview and of the
+                                             dialog, save pictures of the tabs (and of any dialog,
+                                             closed with Escape) into DIR, then save (ok) or leave
+                                             the file as it was (cancel)
   pilehost --help                            this text
 
 The module is <program root>/prog/libDlgPile.so; the program root is

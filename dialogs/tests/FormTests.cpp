@@ -41,8 +41,21 @@
 #include "ui_pile_dlg_5000.h"
 #include "ui_pile_geom_5003.h"
 #include "ui_pile_last_5007.h"
+#include "ui_pile_preview_2d_5010.h"
+#include "ui_pile_preview_3d_5009.h"
+#include "ui_pile_preview_5008.h"
+#include "ui_pile_preview_resu_5012.h"
+#include "ui_pile_preview_rtf_5011.h"
 #include "ui_pile_steu_5001.h"
 #include "ui_plau_518.h"
+#include "editor_dialog_ids.h"
+#include "ui_etxt_grid_11503.h"
+#include "ui_etxt_mat_11512.h"
+#include "ui_etxt_replace_11511.h"
+#include "ui_etxt_search_11510.h"
+#include "ui_etxt_settings_103.h"
+#include "ui_etxt_symbol_11513.h"
+#include "ui_etxt_vbs_104.h"
 
 namespace {
 
@@ -173,6 +186,19 @@ std::vector<Form> Forms() {
         {"IDC_PROFIL_GRID", IDC_PROFIL_GRID, "CTEVOGridCtrl", false},
         {"IDOK", IDOK, "QPushButton", false},
         {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_PILE_PREVIEW", IDD_PILE_PREVIEW, {}, Setup<Ui::IDD_PILE_PREVIEW>(),
+       {{"IDC_PREVIEW_TAB", IDC_PREVIEW_TAB, "QTabBar", false},
+        {"IDC_PREVIEW_PAGES", IDC_PREVIEW_PAGES, "QLabel", false},
+        {"IDC_PREVIEW_EDIT", IDC_PREVIEW_EDIT, "QPushButton", false},
+        {"IDC_PREVIEW_PRINT", IDC_PREVIEW_PRINT, "QPushButton", false}}},
+      {"IDD_PILE_PREVIEW_3D", IDD_PILE_PREVIEW_3D, {}, Setup<Ui::IDD_PILE_PREVIEW_3D>(),
+       {{"IDC_PREVIEW_3D", IDC_PREVIEW_3D, "QFrame", false}}},
+      {"IDD_PILE_PREVIEW_2D", IDD_PILE_PREVIEW_2D, {}, Setup<Ui::IDD_PILE_PREVIEW_2D>(),
+       {{"IDC_PREVIEW_2D", IDC_PREVIEW_2D, "QFrame", false}}},
+      {"IDD_PILE_PREVIEW_RTF", IDD_PILE_PREVIEW_RTF, {}, Setup<Ui::IDD_PILE_PREVIEW_RTF>(),
+       {{"IDC_PREVIEW_RTF", IDC_PREVIEW_RTF, "QFrame", false}}},
+      {"IDD_PILE_PREVIEW_RESU", IDD_PILE_PREVIEW_RESU, {}, Setup<Ui::IDD_PILE_PREVIEW_RESU>(),
+       {{"IDC_PREVIEW_RESU", IDC_PREVIEW_RESU, "QFrame", false}}},
       {"IDD_PILE_TEIL", IDD_PILE_TEIL, DuRect(0, 0, 231, 103).size(), Setup<Ui::IDD_PILE_TEIL>(),
        {{"IDC_TEIL_GRID", IDC_TEIL_GRID, "CTEVOGridCtrl", false},
         {"IDOK", IDOK, "QPushButton", false},
@@ -195,6 +221,68 @@ std::vector<Form> Forms() {
       {"IDD_IMPVAL_WARNING", IDD_IMPVAL_WARNING, DuRect(0, 0, 352, 204).size(), Setup<Ui::IDD_IMPVAL_WARNING>(),
        {{"IDC_IMPVAL_TREE", IDC_IMPVAL_TREE, "QTreeWidget", false},
         {"IDC_IMPVAL_REMOVE_ALL", IDC_IMPVAL_REMOVE_ALL, "QPushButton", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_ETXT_SEARCH", IDD_ETXT_SEARCH, {}, Setup<Ui::IDD_ETXT_SEARCH>(),
+       {{"IDC_SEARCH_TEXT", IDC_SEARCH_TEXT, "QLineEdit", false},
+        {"IDC_SEARCH_CASE", IDC_SEARCH_CASE, "QCheckBox", false},
+        {"IDC_SEARCH_WHOLE_WORD", IDC_SEARCH_WHOLE_WORD, "QCheckBox", false},
+        {"IDC_SEARCH_WHOLE_TEXT", IDC_SEARCH_WHOLE_TEXT, "QCheckBox", false},
+        {"IDC_SEARCH_UP", IDC_SEARCH_UP, "QRadioButton", false},
+        {"IDC_SEARCH_DOWN", IDC_SEARCH_DOWN, "QRadioButton", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_ETXT_REPLACE", IDD_ETXT_REPLACE, {}, Setup<Ui::IDD_ETXT_REPLACE>(),
+       {{"IDC_SEARCH_TEXT", IDC_SEARCH_TEXT, "QLineEdit", false},
+        {"IDC_SEARCH_REPLACE_TEXT", IDC_SEARCH_REPLACE_TEXT, "QLineEdit", false},
+        {"IDC_SEARCH_CASE", IDC_SEARCH_CASE, "QCheckBox", false},
+        {"IDC_SEARCH_WHOLE_WORD", IDC_SEARCH_WHOLE_WORD, "QCheckBox", false},
+        {"IDC_SEARCH_WHOLE_TEXT", IDC_SEARCH_WHOLE_TEXT, "QCheckBox", false},
+        {"IDC_SEARCH_ASK", IDC_SEARCH_ASK, "QCheckBox", false},
+        {"IDC_SEARCH_REPLACE_ALL", IDC_SEARCH_REPLACE_ALL, "QCheckBox", false},
+        {"IDC_SEARCH_UP", IDC_SEARCH_UP, "QRadioButton", false},
+        {"IDC_SEARCH_DOWN", IDC_SEARCH_DOWN, "QRadioButton", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_ETXT_SETTINGS", IDD_ETXT_SETTINGS, DuRect(0, 0, 217, 214).size(), Setup<Ui::IDD_ETXT_SETTINGS>(),
+       {{"IDC_SETTINGS_GEN_ERRORS", IDC_SETTINGS_GEN_ERRORS, "QCheckBox", false},
+        {"IDC_SETTINGS_OVERWRITTEN", IDC_SETTINGS_OVERWRITTEN, "QCheckBox", false},
+        {"IDC_SETTINGS_UNKNOWN_VAR", IDC_SETTINGS_UNKNOWN_VAR, "QCheckBox", false},
+        {"IDC_SETTINGS_LT_CMD", IDC_SETTINGS_LT_CMD, "QCheckBox", false},
+        {"IDC_SETTINGS_LT_HIDE", IDC_SETTINGS_LT_HIDE, "QCheckBox", false},
+        {"IDC_SETTINGS_START_PAGE", IDC_SETTINGS_START_PAGE, "QLineEdit", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_ETXT_VBS", IDD_ETXT_VBS, DuRect(0, 0, 372, 150).size(), Setup<Ui::IDD_ETXT_VBS>(),
+       {{"IDC_VBS_TEVO_FILE", IDC_VBS_TEVO_FILE, "QLineEdit", false},
+        {"IDC_VBS_USER_FILE", IDC_VBS_USER_FILE, "QLineEdit", false},
+        {"IDC_VBS_EDIT_TEVO", IDC_VBS_EDIT_TEVO, "QPushButton", false},
+        {"IDC_VBS_EDIT_USER", IDC_VBS_EDIT_USER, "QPushButton", false},
+        {"IDC_VBS_EDIT_DOC", IDC_VBS_EDIT_DOC, "QPushButton", false},
+        {"IDC_VBS_BROWSE", IDC_VBS_BROWSE, "QToolButton", false},
+        {"IDC_VBS_HELP", IDC_VBS_HELP, "QPushButton", false},
+        {"IDC_VBS_SCRIPT_HELP", IDC_VBS_SCRIPT_HELP, "QPushButton", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_ETXT_SYMBOL", IDD_ETXT_SYMBOL, DuRect(0, 0, 407, 146).size(), Setup<Ui::IDD_ETXT_SYMBOL>(),
+       {{"IDC_SYMBOL_ENLARGE", IDC_SYMBOL_ENLARGE, "CSpinEdit", false}}},
+      {"IDD_ETXT_GRID", IDD_ETXT_GRID, DuRect(0, 0, 517, 340).size(), Setup<Ui::IDD_ETXT_GRID>(),
+       {{"IDC_GRID_CURRENT", IDC_GRID_CURRENT, "QLabel", false},
+        {"IDC_GRID_NEW_WIDTH", IDC_GRID_NEW_WIDTH, "QLineEdit", false},
+        {"IDC_GRID_MODE", IDC_GRID_MODE, "QComboBox", false},
+        {"IDC_GRID_APPLY_WIDTH", IDC_GRID_APPLY_WIDTH, "QPushButton", false},
+        {"IDC_GRID_ROWS", IDC_GRID_ROWS, "QLineEdit", false},
+        {"IDC_GRID_COLS", IDC_GRID_COLS, "QLineEdit", false},
+        {"IDC_GRID_APPLY_COUNTS", IDC_GRID_APPLY_COUNTS, "QPushButton", false},
+        {"IDC_GRID_SAVE_TEMPLATE", IDC_GRID_SAVE_TEMPLATE, "QPushButton", false},
+        {"IDC_GRID_LOAD_TEMPLATE", IDC_GRID_LOAD_TEMPLATE, "QPushButton", false},
+        {"IDC_GRID_HELP", IDC_GRID_HELP, "QPushButton", true},
+        {"IDC_GRID_SKETCH", IDC_GRID_SKETCH, "QFrame", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_ETXT_MAT", IDD_ETXT_MAT, DuRect(0, 0, 517, 220).size(), Setup<Ui::IDD_ETXT_MAT>(),
+       {{"IDC_MAT_TREE", IDC_MAT_TREE, "QTreeWidget", false},
+        {"IDC_MAT_GRID", IDC_MAT_GRID, "QFrame", false},
         {"IDOK", IDOK, "QPushButton", false},
         {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
       {"IDD_LK_DLG", IDD_LK_DLG, DuRect(0, 0, 476, 164).size(), Setup<Ui::IDD_LK_DLG>(),

@@ -326,6 +326,9 @@ TEST_F(PilehostTest, ShowPicturesEveryTabThenSavesOrLeavesTheFile) {
   const Outcome ok = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then ok");
   ASSERT_EQ(ok.status, 0) << ok.output;
   for (int tab = 0; tab < 6; ++tab) EXPECT_TRUE(fs::exists(grab / ("tab" + std::to_string(tab) + ".png"))) << tab;
+  // The preview beside it, with its four pages.
+  for (int tab = 0; tab < 4; ++tab)
+    EXPECT_TRUE(fs::exists(grab / ("preview-tab" + std::to_string(tab) + ".png"))) << tab;
   // The results tab calculated, and the position was saved with them.
   const Outcome info = Pilehost("info " + Quoted(pos));
   EXPECT_NE(info.output.find("Ergebnisse: aktuell"), std::string::npos) << info.output;
@@ -412,5 +415,6 @@ TEST_F(PilehostTest, ShowRunsOnAnX11Display) {
                                    " LSAN_OPTIONS=suppressions=" + Quoted(suppressions));
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(fs::exists(grab / "tab5.png"));
+  EXPECT_TRUE(fs::exists(grab / "preview-tab3.png"));
   EXPECT_NE(Pilehost("info " + Quoted(pos)).output.find("Ergebnisse: aktuell"), std::string::npos);
 }
