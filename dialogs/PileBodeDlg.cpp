@@ -16,6 +16,8 @@ CPileBodeDlg::CPileBodeDlg(QWidget* parent) : CPilePageDlg(IDD_PILE_BODE, "PileB
 bool CPileBodeDlg::OnInitDialog() {
   CPilePageDlg::OnInitDialog();
   AttachGrid(ui.IDC_BODE_GRID, m_pData);
+  // The table takes the page's room; the choice above it stays.
+  m_Resize.AnchorControl(ui.IDC_BODE_GRID, size(), 0, 0, 100, 100);
   FillChoice(m_DeltaModeList, &m_pData->m_Soil.in_grad, {"als Bruchteil von phi", "in Grad"});
   FillComboBox(m_DeltaModeList, ui.IDC_BODE_DELTA_MODE, -1);
   return false;

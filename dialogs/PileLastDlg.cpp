@@ -27,6 +27,12 @@ bool CPileLastDlg::OnInitDialog() {
   cases->TransferData(false);
   cases->SetLastfallCount(1);
   LinkGrids({ui.IDC_LAST_GRID, cases});
+  // The load table takes the page's room; the buttons and the load cases
+  // keep their column at its right edge, the load cases down to the bottom.
+  m_Resize.AnchorControl(ui.IDC_LAST_GRID, size(), 0, 0, 100, 100);
+  for (QWidget* button : {ui.IDC_LAST_TAKEOVER, ui.IDC_LAST_PARTIAL, ui.IDC_LAST_ACTIONS})
+    m_Resize.AnchorControl(button, size(), 100, 0, 100, 0);
+  m_Resize.AnchorControl(cases, size(), 100, 0, 100, 100);
   return false;
 }
 

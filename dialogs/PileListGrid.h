@@ -125,7 +125,8 @@ class CPileListGrid : public CTEVOGridCtrlPile {
       }
     }
     AfterTransfer(bSave);
-    Redraw();
+    // The columns fit their new texts.
+    AdjustColumnWidths();
     m_Shown = records;
     m_bStale = false;
     m_bEdited = false;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <cmath>
 
 #include "GridCtrl.h"
 #include "GridPaint.h"
@@ -47,6 +48,27 @@ const pile::GridCellClass* CTEVOGridCellRich::Class() {
 }
 const pile::GridCellClass* CTEVOGridCellRich::GetRuntimeClass() const { return Class(); }
 
+bool CTEVOGridCellRich::UpdateDocument(const std::string& markup) {
+  CGridCtrl* pGrid = GetGrid();
+  if (!pGrid) return false;
+  Key key;
+  key.markup = markup;
+  const LOGFONT* gridFont = pGrid->GetDefaultCell(false, false)->GetFont();
+  key.face = gridFont ? gridFont->lfFaceName : std::string();
+  key.text = GetTextClr();
+  key.back = GetBackClr();
+  key.format = GetFormat();
+  if (m_bCreated && key == m_key) return false;
+  m_key = key;
+  m_rtf = richedit::BuildMarkupRtf(key.markup, key.face, key.text, key.back, key.format);
+  if (!m_doc) {
+    m_doc = std::make_unique<QTextDocument>();
+    m_doc->setDocumentMargin(1);
+  }
+  m_bCreated = true;
+  return true;
+}
+
 bool CTEVOGridCellRich::Draw(QPainter* pDC, int nRow, int nCol, QRect rect, bool bEraseBkgnd) {
   // The plain cell without its text: the document shows the text.
   const std::string markup = GetText();
@@ -56,28 +78,23 @@ bool CTEVOGridCellRich::Draw(QPainter* pDC, int nRow, int nCol, QRect rect, bool
   // The cell counts as being edited from now on, so that no title tip and
   // no editor covers the document.
   SetEditing(true, nullptr);
-  CGridCtrl* pGrid = GetGrid();
-  if (!pDC || !pGrid || !bResult) return bResult;
-
-  Key key;
-  key.markup = markup;
-  const LOGFONT* gridFont = pGrid->GetDefaultCell(false, false)->GetFont();
-  key.face = gridFont ? gridFont->lfFaceName : std::string();
-  key.text = GetTextClr();
-  key.back = GetBackClr();
-  key.format = GetFormat();
-  const bool bRead = !m_bCreated || !(key == m_key);
-  if (bRead) {
-    m_key = key;
-    m_rtf = richedit::BuildMarkupRtf(key.markup, key.face, key.text, key.back, key.format);
-    if (!m_doc) {
-      m_doc = std::make_unique<QTextDocument>();
-      m_doc->setDocumentMargin(1);
-    }
-    m_bCreated = true;
-  }
-  PaintRichText(*pDC, rect.adjusted(2, 2, 0, 0), m_rtf, key.back, *m_doc, bRead);
+  if (!pDC || !GetGrid() || !bResult) return bResult;
+  const bool bRead = UpdateDocument(markup);
+  PaintRichText(*pDC, rect.adjusted(2, 2, 0, 0), m_rtf, m_key.back, *m_doc, bRead);
   return bResult;
+}
+
+QSize CTEVOGridCellRich::GetCellExtent(QPainter* pDC) {
+  // The mark-up is no text of the cell's: what it needs is the document's
+  // width, 2 pixels in from the left, and the plain cell's margins.
+  const std::string markup = GetText();
+  if (!GetGrid() || markup.empty()) return CGridCell::GetCellExtent(pDC);
+  if (UpdateDocument(markup)) richedit::ReadRtf(m_rtf, *m_doc);
+  m_doc->setTextWidth(-1);
+  const QSizeF ideal = m_doc->size();
+  const int margin = static_cast<int>(GetMargin());
+  return QSize(static_cast<int>(std::ceil(m_doc->idealWidth())) + 2 + 4 * margin,
+               static_cast<int>(std::ceil(ideal.height())) + 2 + 2 * margin);
 }
 
 namespace pile::grid {

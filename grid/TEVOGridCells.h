@@ -34,8 +34,10 @@ class CTEVOGridCellRich : public CGridCell {
   // built anew only when the text, the font's face, the colours or the
   // alignment changed since the last drawing.
   bool Draw(QPainter* pDC, int nRow, int nCol, QRect rect, bool bEraseBkgnd = true) override;
+  // The size of the document the mark-up gives, with the cell's margins.
+  QSize GetCellExtent(QPainter* pDC) override;
 
-  // The RTF document of the last drawing ("" before it).
+  // The RTF document last built from the mark-up ("" before it).
   const std::string& GetDrawnRtf() const { return m_rtf; }
 
  private:
@@ -48,6 +50,10 @@ class CTEVOGridCellRich : public CGridCell {
     std::uint32_t format = 0;
     bool operator==(const Key&) const = default;
   };
+  // Builds the document's RTF anew when what it is built from changed;
+  // true then (the document must read it).
+  bool UpdateDocument(const std::string& markup);
+
   bool m_bCreated = false;  // a document was built
   Key m_key;
   std::string m_rtf;

@@ -177,6 +177,9 @@ class CTEVOGridCtrl : public CGridCtrl {
   void SetColWidthFactor(int nCol, int factor);
   // Ignored for a column outside the set-up.
   void SetColTitle(int nCol, const std::string& text);
+  // Shares the width among the shown columns in proportion to their
+  // factors, no column narrower than its widest text; called again when
+  // the grid's size or texts changed.
   void AdjustColumnWidths();
   void SetRows(int nRows);
   void AddRow() { SetRows(m_nRows + 1); }
@@ -281,9 +284,9 @@ class CTEVOGridCtrl : public CGridCtrl {
   // Refuses a typed text that is no valid input: the message is shown and
   // the cell shows its old value again.
   void RefuseInput(int nRow, int nCol, const std::string& message);
-  // The control the Tab walk from this grid reaches; null when it comes
-  // back to the grid.
-  QWidget* NextDialogControl(bool bBackwards, bool bWithTextOnly) const;
+  // The control the Tab walk from this grid reaches in its window's tab
+  // order; null when it comes back to the grid.
+  QWidget* NextDialogControl(bool bBackwards) const;
   // Starts following which widget has the focus (once per process).
   static void WatchFocus();
   // Fixed-cell colours, EnableCell for the non-fixed cells that bCellToo
@@ -291,6 +294,10 @@ class CTEVOGridCtrl : public CGridCtrl {
   void EnableWholeGrid(bool bEnable, const std::function<bool(int, int)>& bCellToo);
   void PlaceHeaderStrip();
   void BuildHeaderStrip();
+  // The width the widest text of a column needs (shown rows only).
+  int ColumnTextWidth(int nCol);
+  // AdjustColumnWidths with the texts' widths it measured last.
+  void SpreadColumnWidths();
 
   std::unordered_map<std::uint64_t, std::unique_ptr<cellInfo>> m_cellInfo;
   std::vector<menuItem> m_menuItems;
@@ -300,6 +307,7 @@ class CTEVOGridCtrl : public CGridCtrl {
   int m_nFixedCols = -1;
   int m_nMarkedRow = -1;
   std::vector<int> m_colWidthFactors;
+  std::vector<int> m_colTextWidths;  // per column, as AdjustColumnWidths measured
   std::vector<int> m_colVisible;
   std::vector<int> m_savedRowHeights;
   QPointer<CGridCtrl> m_headerGrid;

@@ -1,7 +1,9 @@
 // The suite grid's table layout: set-up, rows that grow and shrink with
 // their type records, proportional column widths, hidden rows and columns,
 // and the header strip of merged column titles above the grid.
+#include <QScrollBar>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "GridPaint.h"
 #include "TEVOGridCtrl.h"
@@ -78,6 +80,8 @@ void CTEVOGridCtrl::Setup(int nRows, int nCols, int nFixedRows, int nFixedCols) 
     header->SetGridBkColor(FromQColor(header->palette().color(QPalette::Window)));
     m_headerGrid = header;
     setGeometry(m_rcGrid);
+    // The strip scrolls with the grid.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, header, [this] { BuildHeaderStrip(); });
   }
   m_bSetupDone = true;
 }
@@ -92,33 +96,80 @@ void CTEVOGridCtrl::SetColTitle(int nCol, const std::string& text) {
   m_colTitles[static_cast<std::size_t>(nCol)] = text;
 }
 
+int CTEVOGridCtrl::ColumnTextWidth(int nCol) {
+  int width = 0;
+  for (int row = 0; row < GetRowCount(); ++row) {
+    if (GetRowHeight(row) <= 0) continue;
+    if (CGridCellBase* pCell = GetCell(row, nCol)) width = std::max(width, pCell->GetCellExtent(nullptr).width());
+  }
+  return width;
+}
+
 void CTEVOGridCtrl::AdjustColumnWidths() {
   if (!m_bSetupDone || m_nRows == 0) return;
   const int nCols = std::min(m_nCols, GetColumnCount());
+  m_colTextWidths.assign(static_cast<std::size_t>(nCols), 0);
+  for (int col = 0; col < nCols; ++col)
+    if (m_colVisible[static_cast<std::size_t>(col)])
+      m_colTextWidths[static_cast<std::size_t>(col)] = ColumnTextWidth(col);
+  SpreadColumnWidths();
+}
+
+void CTEVOGridCtrl::SpreadColumnWidths() {
+  if (!m_bSetupDone || m_nRows == 0) return;
+  const int nCols = std::min(m_nCols, GetColumnCount());
+  m_colTextWidths.resize(static_cast<std::size_t>(nCols), 0);
   long long sum = 0;
-  int nShown = 0, last = -1;
+  for (int col = 0; col < nCols; ++col)
+    if (m_colVisible[static_cast<std::size_t>(col)]) sum += m_colWidthFactors[static_cast<std::size_t>(col)];
+
+  // The shown columns share the width in proportion to their factors
+  // (factors that add up to nothing share it equally); a column of factor
+  // 0 among others stays 0 wide. A column whose share is narrower than its
+  // widest text keeps that text's width, and the others share what is
+  // left; when the texts need more than there is, the grid scrolls.
+  struct Share {
+    int col;
+    double factor;
+    int need;
+    bool atNeed = false;
+  };
+  std::vector<Share> shares;
   for (int col = 0; col < nCols; ++col) {
-    if (!m_colVisible[static_cast<std::size_t>(col)]) continue;
-    sum += m_colWidthFactors[static_cast<std::size_t>(col)];
-    ++nShown;
-    last = col;
+    const int factor = m_colWidthFactors[static_cast<std::size_t>(col)];
+    if (!m_colVisible[static_cast<std::size_t>(col)] || (sum > 0 && factor == 0)) continue;
+    shares.push_back({col, sum > 0 ? static_cast<double>(factor) : 1.0, m_colTextWidths[static_cast<std::size_t>(col)]});
   }
   const int width = WinWidth(GetClientRect());
-  for (int col = 0; col < nCols; ++col) {
-    int w = 0;
-    if (col == last) {
-      w = 1;
-    } else if (m_colVisible[static_cast<std::size_t>(col)]) {
-      // Factors that add up to nothing share the width equally.
-      const double share = sum > 0 ? static_cast<double>(m_colWidthFactors[static_cast<std::size_t>(col)]) / sum
-                                   : 1.0 / nShown;
-      w = static_cast<int>(share * width + 0.5);
+  double rest = width, factors = 0;
+  for (bool bAgain = true; bAgain;) {
+    bAgain = false;
+    rest = width;
+    factors = 0;
+    for (const Share& s : shares) {
+      if (s.atNeed)
+        rest -= s.need;
+      else
+        factors += s.factor;
     }
-    SetColumnWidth(col, w);
+    for (Share& s : shares) {
+      if (s.atNeed || s.factor / factors * rest >= s.need) continue;
+      s.atNeed = true;
+      bAgain = true;
+    }
   }
+  std::vector<int> widths(static_cast<std::size_t>(nCols), 0);
+  for (const Share& s : shares) {
+    const bool bLast = &s == &shares.back();
+    // The last column takes what the others leave (below).
+    const int w = s.atNeed || bLast ? s.need : static_cast<int>(s.factor / factors * rest + 0.5);
+    widths[static_cast<std::size_t>(s.col)] = std::max(w, 1);
+  }
+  for (int col = 0; col < nCols; ++col) SetColumnWidth(col, widths[static_cast<std::size_t>(col)]);
   // The base grid widens every shown last column but the first one.
+  const int last = shares.empty() ? -1 : shares.back().col;
   if (last == 0)
-    SetColumnWidth(0, std::max(1, width));
+    SetColumnWidth(0, std::max({1, width, shares.back().need}));
   else if (last > 0)
     ExpandLastColumn();
   Redraw(true);
@@ -142,14 +193,23 @@ void CTEVOGridCtrl::PlaceHeaderStrip() {
 }
 
 void CTEVOGridCtrl::BuildHeaderStrip() {
-  // A column without a title widens the strip column before it.
+  // The strip shows what the grid shows of each column: the fixed ones
+  // whole, the others as far as the horizontal scrolling leaves them in
+  // view; it never scrolls itself. A column without a title widens the
+  // strip column before it.
+  const int client = WinWidth(GetClientRect());
+  const int firstCol = GetFirstVisibleCell(true).col;
+  long long x = 0;
   std::vector<std::pair<std::string, int>> merged;
   for (int col = 0; col < std::min(m_nCols, GetColumnCount()); ++col) {
+    const long long w = col >= GetFixedColumnCount() && col < firstCol ? 0 : GetColumnWidth(col);
+    const int shown = static_cast<int>(std::clamp<long long>(std::min<long long>(x + w, client) - x, 0, w));
+    x += w;
     const std::string& title = m_colTitles[static_cast<std::size_t>(col)];
     if (!title.empty() || merged.empty())
-      merged.emplace_back(title, GetColumnWidth(col));
+      merged.emplace_back(title, shown);
     else
-      merged.back().second += GetColumnWidth(col);
+      merged.back().second += shown;
   }
   CGridCtrl& strip = *m_headerGrid;
   const int n = static_cast<int>(merged.size());
@@ -160,18 +220,12 @@ void CTEVOGridCtrl::BuildHeaderStrip() {
     for (int i = 0; i < n; ++i) {
       strip.SetItemFormat(0, i, kCentredFormat);
       strip.SetItemText(0, i, merged[static_cast<std::size_t>(i)].first.c_str());
-      strip.SetColumnWidth(i, merged[static_cast<std::size_t>(i)].second);
     }
     PlaceHeaderStrip();
-    if (n > 1) {
-      strip.SetColumnWidth(n - 1, 1);
-      strip.ExpandLastColumn();
-    }
-  } else {
-    const int nStrip = strip.GetColumnCount();
-    for (int i = 0; i < std::min(n, nStrip); ++i) strip.SetColumnWidth(i, merged[static_cast<std::size_t>(i)].second);
-    if (n < nStrip) strip.ExpandLastColumn();
   }
+  const int nStrip = strip.GetColumnCount();
+  for (int i = 0; i < std::min(n, nStrip); ++i) strip.SetColumnWidth(i, merged[static_cast<std::size_t>(i)].second);
+  if (nStrip > 1) strip.ExpandLastColumn();
   strip.Refresh();
 }
 
@@ -189,7 +243,9 @@ void CTEVOGridCtrl::SetRows(int nRows) {
     m_savedRowHeights[static_cast<std::size_t>(row)] = GetRowHeight(row);
     SetRowFormat(row);
   }
-  AdjustColumnWidths();
+  // New rows are empty: the texts measured last still hold, and rows
+  // grown one at a time cost no measuring of the others.
+  SpreadColumnWidths();
 }
 
 void CTEVOGridCtrl::ShowRow(int nRow, bool bShow) {

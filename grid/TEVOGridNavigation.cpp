@@ -1,15 +1,9 @@
 // The suite grid's context menus (registered entries and the variables of
 // a value cell's parser), its mouse hooks, the focus handling and the Tab
 // walk into, through and out of the grid, row marking and linked grids.
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QFocusEvent>
-#include <QGroupBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 #include "Choice.h"
 #include "MenuCreator.h"
@@ -49,24 +43,6 @@ class MouseAction {
   bool& m_flag;
   bool m_old;
 };
-
-// The text a control shows as its window text.
-QString ControlText(const QWidget* w) {
-  if (const auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
-  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
-  if (const auto* combo = qobject_cast<const QComboBox*>(w)) return combo->currentText();
-  if (const auto* group = qobject_cast<const QGroupBox*>(w)) return group->title();
-  return w->windowTitle();
-}
-
-// Fields the engineer types into: reachable by Tab also when empty.
-bool IsEditField(const QWidget* w) {
-  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
-      qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w))
-    return true;
-  const auto* combo = qobject_cast<const QComboBox*>(w);
-  return combo && combo->isEditable();
-}
 
 }  // namespace
 
@@ -264,14 +240,16 @@ int CTEVOGridCtrl::GetFocusCol() const {
   return IsValid(focus) ? focus.col : -1;
 }
 
-QWidget* CTEVOGridCtrl::NextDialogControl(bool bBackwards, bool bWithTextOnly) const {
-  QWidget* dialog = parentWidget();
-  if (!dialog) return nullptr;
+QWidget* CTEVOGridCtrl::NextDialogControl(bool bBackwards) const {
+  // The walk follows the window's tab order, not only the grid's parent's:
+  // a page embedded in a dialog hands the focus on to the controls around
+  // it (a tab bar, the dialog's buttons) as Tab does everywhere else. Any
+  // control that takes the focus by Tab is a stop, with a text or without
+  // (a drop-down with nothing chosen, a button with an icon).
+  QWidget* top = window();
   auto candidate = [&](QWidget* w) {
-    if (!w || w == this || isAncestorOf(w) || !dialog->isAncestorOf(w)) return false;
-    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) return false;
-    if (!bWithTextOnly || dynamic_cast<CTEVOGridCtrl*>(w) || IsEditField(w)) return true;
-    return !ControlText(w).isEmpty();
+    if (!w || w == this || isAncestorOf(w) || w->window() != top) return false;
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
   };
   // The window's focus chain is a ring: one round at most.
   QWidget* w = const_cast<CTEVOGridCtrl*>(this);
@@ -306,7 +284,7 @@ void CTEVOGridCtrl::OnSetFocus(QWidget* pOldWnd, Qt::FocusReason reason) {
   if (parentWidget()) {
     // Qt names Tab and Shift+Tab as the reason; any other way in counts as
     // Shift+Tab when it comes from the control after the grid.
-    QWidget* following = NextDialogControl(false, false);
+    QWidget* following = NextDialogControl(false);
     const bool bCameBack = reason == Qt::BacktabFocusReason ||
                            (reason != Qt::TabFocusReason && following && following == pOldWnd &&
                             !dynamic_cast<CGridCtrl*>(following));
@@ -341,7 +319,7 @@ bool CTEVOGridCtrl::OnTabKey(int nRow, int nCol, bool bShift) {
   const CCellID here(nRow, nCol);
   const bool bLeave = !bFirst || !bLast || (bShift && here == first) || (!bShift && here == last);
   if (!bLeave) return false;
-  QWidget* target = NextDialogControl(bShift, true);
+  QWidget* target = NextDialogControl(bShift);
   if (!target) return false;
   MarkRow(-1);
   SetFocusCell(-1, -1);

@@ -149,6 +149,14 @@ bool CDlgBase::event(QEvent* e) {
   return QDialog::event(e);
 }
 
+void CDlgBase::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (m_Resize.GetCount() == 0) return;
+  m_Resize.Resize(rect());
+  for (int i = 0; i < m_Resize.GetCount(); ++i)
+    if (auto* grid = dynamic_cast<CTEVOGridCtrl*>(m_Resize.GetControl(i))) grid->AdjustColumnWidths();
+}
+
 void CDlgBase::LinkGrids(std::initializer_list<CTEVOGridCtrl*> grids) {
   for (CTEVOGridCtrl* a : grids)
     for (CTEVOGridCtrl* b : grids)

@@ -108,6 +108,9 @@ class CDlgBase : public QDialog {
 
  protected:
   bool event(QEvent* e) override;
+  // The anchored children follow the new size; the anchored grids share
+  // their new widths among their columns again.
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   // Connects every button of the form to OnCommand with its id (once).

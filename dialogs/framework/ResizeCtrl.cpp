@@ -18,6 +18,14 @@ void CResizeCtrl::AddControl(QWidget* child, int leftPct, int topPct, int rightP
   m_Anchors.push_back({leftOff, topOff, rightOff, bottomOff, leftPct, topPct, rightPct, bottomPct});
 }
 
+void CResizeCtrl::AnchorControl(QWidget* child, QSize parentSize, int leftPct, int topPct, int rightPct,
+                                int bottomPct) {
+  const QRect r = child->geometry();
+  const int w = parentSize.width(), h = parentSize.height();
+  AddControl(child, leftPct, topPct, rightPct, bottomPct, r.left() - Share(leftPct, w), r.top() - Share(topPct, h),
+             r.left() + r.width() - Share(rightPct, w), r.top() + r.height() - Share(bottomPct, h));
+}
+
 void CResizeCtrl::Resize(const QRect& parentRect) {
   const int width = parentRect.width();
   const int height = parentRect.height();

@@ -16,6 +16,9 @@ class CResizeCtrl {
   // Appends one entry; a child may be registered more than once.
   void AddControl(QWidget* child, int leftPct, int topPct, int rightPct, int bottomPct, int leftOff, int topOff,
                   int rightOff, int bottomOff);
+  // Appends one entry with offsets that keep the child where it is now in
+  // a parent of `parentSize` (a form's own size).
+  void AnchorControl(QWidget* child, QSize parentSize, int leftPct, int topPct, int rightPct, int bottomPct);
   // Places every registered child for a parent rectangle. The right and
   // bottom edges are not shifted by the rectangle's origin: callers pass a
   // client rectangle, whose origin is (0, 0). A width or height of 0 or less
@@ -29,6 +32,8 @@ class CResizeCtrl {
   bool GetControlAnchors(QWidget* child, int* leftPct, int* topPct, int* rightPct, int* bottomPct, int* leftOff,
                          int* topOff, int* rightOff, int* bottomOff) const;
   int GetCount() const { return static_cast<int>(m_Children.size()); }
+  // The child of entry i; null when it is gone.
+  QWidget* GetControl(int i) const { return m_Children[static_cast<size_t>(i)]; }
 
  private:
   struct Anchors {

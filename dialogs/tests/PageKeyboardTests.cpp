@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <functional>
 
 #include "DialogTestSupport.h"
 #include "PileBodeDlg.h"
@@ -42,10 +43,8 @@ class PageKeyboardTest : public ::testing::Test {
     }
     bar->setFocus(Qt::TabFocusReason);
   }
-  // The controls Tab visits from the bar until it is back there, or back
-  // on the first control (a grid hands Tab on only to controls with a
-  // text, which the bar has not), each named once however many of its
-  // cells it visits.
+  // The controls Tab visits from the bar until it is back there, each
+  // named once however many of its cells it visits.
   std::vector<std::string> TabWalk() {
     std::vector<std::string> names;
     for (int i = 0; i < 100; ++i) {
@@ -147,9 +146,10 @@ TEST_F(PageKeyboardTest, GeometryPage) {
 TEST_F(PageKeyboardTest, SoilPage) {
   ToTab(3);
   EXPECT_EQ(TabWalk(), (std::vector<std::string>{"IDC_BODE_DELTA_MODE", "IDC_BODE_GRID"}));
+  // Tab on the grid's last cell went on to the tabs.
+  EXPECT_EQ(QApplication::focusWidget(), bar);
   CPileBodeDlg* page = shown->dlg->GetPages().bode;
-  // Back from the first control to the tabs.
-  ASSERT_EQ(QApplication::focusWidget(), page->ui.IDC_BODE_DELTA_MODE);
+  TabTo(page->ui.IDC_BODE_DELTA_MODE);
   Key(Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::focusWidget(), bar);
   ToTab(3);
@@ -177,6 +177,89 @@ TEST_F(PageKeyboardTest, LoadPage) {
   Key(Qt::Key_Tab);
   EXPECT_EQ(Data().m_Loads[0].lf, 3);
   EXPECT_EQ(page->ui.IDC_LAST_LOADCASES->GetLastfallCount(), 3);
+}
+
+// Keys alone, from wherever the window put the focus: every stop that Tab
+// makes on a page, cell by cell through the grids, from the tab bar round
+// to the tab bar; Shift+Tab makes the same stops backwards. Controls that
+// show no text (a drop-down with nothing chosen) are stops too.
+class PageTabWalkTest : public PageKeyboardTest {
+ protected:
+  void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), key, mods);
+    Pump();
+  }
+  // To the tab bar by Tab, then to the tab by arrows.
+  void KeysToTab(int tab) {
+    for (int i = 0; i < 300 && QApplication::focusWidget() != bar; ++i) Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    while (shown->dlg->GetShownTab() != tab) Press(shown->dlg->GetShownTab() < tab ? Qt::Key_Right : Qt::Key_Left);
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+  }
+  // The stops from the bar until the bar again: a control's name, a grid's
+  // name with its focus cell.
+  std::vector<std::string> Stops(bool bBackwards) {
+    std::vector<std::string> stops;
+    for (int i = 0; i < 300; ++i) {
+      if (bBackwards)
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+      else
+        Press(Qt::Key_Tab);
+      QWidget* w = QApplication::focusWidget();
+      if (!w || w == bar) return stops;
+      while (w && !w->objectName().startsWith("IDC_")) w = w->parentWidget();
+      std::string stop = w ? w->objectName().toStdString() : "?";
+      if (auto* grid = dynamic_cast<CTEVOGridCtrl*>(w))
+        stop += " " + std::to_string(grid->GetFocusRow()) + "," + std::to_string(grid->GetFocusCol());
+      stops.push_back(stop);
+    }
+    ADD_FAILURE() << "the walk never came back to the tab bar";
+    return stops;
+  }
+  // Every tab-stop cell of a grid once, in row order.
+  static std::vector<std::string> Cells(CTEVOGridCtrl* grid) {
+    std::vector<std::string> cells;
+    for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
+      for (int col = grid->GetFixedColumnCount(); col < grid->GetColumnCount(); ++col)
+        if (grid->GetRowHeight(row) > 0 && grid->GetColumnWidth(col) > 0 && grid->GetCell(row, col)->IsTabStop())
+          cells.push_back(grid->objectName().toStdString() + " " + std::to_string(row) + "," + std::to_string(col));
+    return cells;
+  }
+  // `stops` names them once the page is shown (a hidden table is filled
+  // when it is shown).
+  void ExpectWalk(int tab, const std::function<std::vector<std::string>()>& stops) {
+    KeysToTab(tab);
+    const std::vector<std::string> expected = stops();
+    EXPECT_EQ(Stops(false), expected);
+    std::vector<std::string> back(expected.rbegin(), expected.rend());
+    EXPECT_EQ(Stops(true), back);
+  }
+};
+
+TEST_F(PageTabWalkTest, SoilPageBothWays) {
+  // No wall-friction mode the drop-down offers: it shows no text.
+  Data().m_Soil.in_grad = 2;
+  CPileBodeDlg* page = shown->dlg->GetPages().bode;
+  page->UpdateAll(false);
+  ASSERT_TRUE(page->ui.IDC_BODE_DELTA_MODE->currentText().isEmpty());
+  ExpectWalk(3, [page] {
+    std::vector<std::string> expected{"IDC_BODE_DELTA_MODE"};
+    for (const std::string& cell : Cells(page->ui.IDC_BODE_GRID)) expected.push_back(cell);
+    EXPECT_EQ(expected.size(), 1u + 3 * 7);  // two layers and the empty row
+    return expected;
+  });
+}
+
+TEST_F(PageTabWalkTest, LoadPageBothWays) {
+  CPileLastDlg* page = shown->dlg->GetPages().last;
+  ExpectWalk(4, [page] {
+    std::vector<std::string> expected = Cells(page->ui.IDC_LAST_GRID);
+    for (const char* button : {"IDC_LAST_TAKEOVER", "IDC_LAST_PARTIAL", "IDC_LAST_ACTIONS"})
+      expected.push_back(button);
+    for (const std::string& cell : Cells(page->ui.IDC_LAST_LOADCASES)) expected.push_back(cell);
+    return expected;
+  });
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "ModalScript.h"
 #include "QtChoice.h"
 #include "PileDlgWindow.h"
+#include "PileBodeDlg.h"
+#include "PileGeomDlg.h"
+#include "PileLastDlg.h"
 #include "PileSteuDlg.h"
 #include "TabCtrl.h"
 #include "TestSupport.h"
@@ -306,6 +309,77 @@ TEST_F(MainDlgTest, PicturesOfEveryTab) {
     EXPECT_TRUE(picture.save(QString::fromStdString(std::string(PILE_BINARY_DIR) + "/main-tab" + std::to_string(tab) + ".png")));
   }
   EXPECT_TRUE(dlg.GetData().HasCurrentResult());
+}
+
+// Every text of every grid on the input pages, titles and header strips
+// included, fits its column: with the main dialog at 1100 x 600 and with
+// the page at its form's own size. The list grids and the loads page's
+// buttons follow the page's size, the columns share it in proportion.
+TEST_F(MainDlgTest, NoGridTextIsWiderThanItsColumn) {
+  auto shown = ShowMain(OpenExample());
+  SpyDlg& dlg = *shown->dlg;
+  CPileDlgWindow* wnd = dlg.GetWindow();
+  const QSize around = wnd->size() - wnd->PageArea()->size();
+  // The size each page was drawn at in its form.
+  const QSize formSize[] = {QSize(), CPileSteuDlg().size(), CPileGeomDlg().size(), CPileBodeDlg().size(),
+                            CPileLastDlg().size()};
+  for (int tab = 1; tab <= 4; ++tab) {
+    for (const QSize& mainSize : {QSize(1100, 600), formSize[tab] + around}) {
+      const std::string at = std::to_string(mainSize.width()) + "x" + std::to_string(mainSize.height());
+      SCOPED_TRACE("tab " + std::to_string(tab) + " at " + at);
+      shown->host->resize(mainSize);
+      wnd->resize(mainSize);
+      ClickTab(dlg, tab);
+      QWidget* page = wnd->Page(tab);
+      ASSERT_EQ(page->size(), mainSize - around);
+      const QImage picture = wnd->grab().toImage();
+      EXPECT_TRUE(picture.save(QString::fromStdString(std::string(PILE_BINARY_DIR) + "/page-tab" +
+                                                      std::to_string(tab) + "-" + at + ".png")));
+      int cells = 0;
+      for (CGridCtrl* grid : page->findChildren<CGridCtrl*>()) {
+        if (!grid->isVisible()) continue;
+        for (int row = 0; row < grid->GetRowCount(); ++row) {
+          for (int col = 0; col < grid->GetColumnCount(); ++col) {
+            CGridCellBase* cell = grid->GetCell(row, col);
+            if (!cell || grid->GetRowHeight(row) == 0 || grid->GetColumnWidth(col) == 0 || !*cell->GetText()) continue;
+            ++cells;
+            EXPECT_LE(cell->GetCellExtent(nullptr).width(), grid->GetColumnWidth(col))
+                << grid->objectName().toStdString() << " " << row << "," << col << " \"" << cell->GetText() << "\"";
+          }
+        }
+      }
+      EXPECT_GT(cells, 0);
+    }
+  }
+  // The list grids and the loads page's column at the right follow the
+  // page, its margins kept.
+  shown->host->resize(1100, 600);
+  wnd->resize(1100, 600);
+  for (int tab : {3, 4}) {
+    ClickTab(dlg, tab);
+    const QSize page = wnd->Page(tab)->size();
+    const CPileBodeDlg* bode = dlg.GetPages().bode;
+    const CPileLastDlg* last = dlg.GetPages().last;
+    // The forms' margins: 2 pixels right and bottom of the soil table, 2
+    // right and 4 below the load cases, 4 between the load table and the
+    // buttons.
+    if (tab == 3) {
+      const QRect grid = bode->ui.IDC_BODE_GRID->geometry();
+      EXPECT_EQ(QRect(2, 34, page.width() - 4, page.height() - 36), grid);
+    } else {
+      EXPECT_EQ(last->ui.IDC_LAST_TAKEOVER->geometry(), QRect(page.width() - 156, 26, 154, 26));
+      EXPECT_EQ(last->ui.IDC_LAST_ACTIONS->geometry(), QRect(page.width() - 156, 90, 154, 26));
+      EXPECT_EQ(last->ui.IDC_LAST_LOADCASES->geometry(), QRect(page.width() - 156, 122, 154, page.height() - 126));
+      const QRect grid = last->ui.IDC_LAST_GRID->geometry();
+      EXPECT_EQ(grid.right() + 5, last->ui.IDC_LAST_TAKEOVER->x());
+      EXPECT_EQ(grid.bottom(), page.height() - 3);
+      // The header strip stays on top of it, as wide.
+      CGridCtrl* strip = last->ui.IDC_LAST_GRID->GetHeaderGrid();
+      ASSERT_NE(strip, nullptr);
+      EXPECT_EQ(strip->geometry().bottom() + 1, grid.top());
+      EXPECT_EQ(strip->width(), grid.width());
+    }
+  }
 }
 
 TEST_F(MainDlgTest, ResultsPageByKeyboard) {

@@ -89,6 +89,47 @@ TEST(SuiteLayout, ColumnWidthsFollowTheFactorsOfTheShownColumns) {
   }
 }
 
+// A column whose share is narrower than its widest text keeps the text's
+// width and the others share the rest in proportion; a grid whose texts
+// need more than its width scrolls; the shares follow the grid's width.
+TEST(SuiteLayout, NoColumnIsNarrowerThanItsWidestText) {
+  auto w = MakeWide();
+  G& g = *w.grid;
+  g.Setup(3, 4, 1, 0);
+  for (int col = 0; col < 4; ++col) g.SetColWidthFactor(col, col == 3 ? 2 : 1);
+  const std::string longText = "Sand, schluffig, mitteldicht";
+  g.SetCellText(1, 1, longText);
+  // A rich title needs the width of what it shows, not of its mark-up.
+  g.SetRichTitle(0, 2, "\\symbol g\\symbol0\\sub  feucht");
+  auto need = [&g](int row, int col) { return g.GetCell(row, col)->GetCellExtent(nullptr).width(); };
+  const int textWidth = need(1, 1);
+  ASSERT_GT(textWidth, 80);   // more than its share of 400 / 5
+  ASSERT_LT(textWidth, 200);  // and less than half the grid
+  EXPECT_LT(need(0, 2), 60);
+  g.AdjustColumnWidths();
+  const int rest = 400 - textWidth;
+  EXPECT_EQ(g.GetColumnWidth(1), textWidth);
+  EXPECT_EQ(g.GetColumnWidth(0), static_cast<int>(rest / 4.0 + 0.5));
+  EXPECT_EQ(g.GetColumnWidth(2), g.GetColumnWidth(0));
+  EXPECT_EQ(g.GetColumnWidth(0) + g.GetColumnWidth(1) + g.GetColumnWidth(2) + g.GetColumnWidth(3), 400);
+
+  // Wider: every column has room for its share again.
+  w.window->resize(1040, 300);
+  g.resize(1000, 200);
+  g.AdjustColumnWidths();
+  EXPECT_EQ(Widths(g), (std::vector<int>{200, 200, 200, 400}));
+
+  // Too narrow for the texts: each column its text, the grid scrolls.
+  g.SetCellText(2, 0, longText);
+  g.SetCellText(2, 2, longText);
+  g.SetCellText(2, 3, longText);
+  g.resize(300, 200);
+  g.AdjustColumnWidths();
+  for (int col = 0; col < 4; ++col)
+    EXPECT_EQ(g.GetColumnWidth(col), std::max({need(0, col), need(1, col), need(2, col)})) << col;
+  EXPECT_TRUE(g.horizontalScrollBar()->isVisible());
+}
+
 TEST(SuiteLayout, AGridNotShownYetSpreadsItsWidthAsShown) {
   // Pages lay their grids out before they are shown.
   auto window = MakeWindow(440, 300);
@@ -235,6 +276,32 @@ TEST(SuiteLayout, HeaderStripMergesUntitledColumnsIntoTheOneBefore) {
   EXPECT_FALSE(strip->isVisible());
   g.show();
   EXPECT_TRUE(strip->isVisible());
+}
+
+// A grid too narrow for its texts scrolls; its header strip shows the
+// titles of what the grid shows and never scrolls itself.
+TEST(SuiteLayout, HeaderStripScrollsWithTheGrid) {
+  auto w = MakeWide(true);
+  G& g = *w.grid;
+  g.Setup(2, 3, 1, 0);
+  for (int col = 0; col < 3; ++col) {
+    g.SetColTitle(col, std::string(1, static_cast<char>('a' + col)));
+    g.SetCellText(1, col, "Sand, schluffig, mitteldicht, sehr locker gelagert");
+  }
+  g.AdjustColumnWidths();
+  const int colWidth = g.GetColumnWidth(0);
+  ASSERT_GT(3 * colWidth, 400);
+  ASSERT_TRUE(g.horizontalScrollBar()->isVisible());
+  CGridCtrl* strip = g.GetHeaderGrid();
+  ASSERT_EQ(strip->GetColumnCount(), 3);
+  EXPECT_EQ(strip->GetColumnWidth(0), colWidth);
+  EXPECT_EQ(strip->GetColumnWidth(1) + strip->GetColumnWidth(2), 400 - colWidth);
+  EXPECT_FALSE(strip->horizontalScrollBar()->isVisible());
+  // Scrolled by one column: the first title is out of view.
+  g.SetScrollPosition(SB_HORZ, colWidth);
+  EXPECT_EQ(strip->GetColumnWidth(0), 0);
+  EXPECT_EQ(strip->GetColumnWidth(1), colWidth);
+  EXPECT_FALSE(strip->horizontalScrollBar()->isVisible());
 }
 
 TEST(SuiteLayout, HeaderStripWhoseFirstColumnHasNoTitle) {

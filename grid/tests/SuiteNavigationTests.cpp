@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QStyle>
+#include <QTabBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -142,9 +145,9 @@ TEST(TabWalk, AGridWithoutInputCellsPassesTabOnAtOnce) {
 TEST(TabWalk, AGridAloneKeepsTabInside) {
   auto window = MakeWindow(300, 200);
   RecordingGrid* g = AddGrid(window.get(), QRect(10, 10, 250, 80));
-  new QLabel(QStringLiteral("Schichten"), window.get());
-  auto* blank = new QPushButton(window.get());  // no text: passed
-  blank->setGeometry(10, 120, 40, 20);
+  new QLabel(QStringLiteral("Schichten"), window.get());  // takes no focus
+  auto* off = new QPushButton(QStringLiteral("Aus"), window.get());
+  off->setEnabled(false);
   ShowActive(window.get());
   g->Setup(3, 2, 1, 0);
   g->setFocus(Qt::TabFocusReason);
@@ -152,6 +155,70 @@ TEST(TabWalk, AGridAloneKeepsTabInside) {
   Tab(g);
   EXPECT_EQ(QApplication::focusWidget(), g);
   EXPECT_EQ(Focus(g), CCellID(1, 0));
+}
+
+// A control that shows no text is a stop like any other: a drop-down with
+// nothing chosen, a button with only an icon.
+TEST(TabWalk, ControlsWithoutTextAreStops) {
+  auto window = MakeWindow(400, 200);
+  auto* combo = new QComboBox(window.get());
+  combo->addItems({QStringLiteral("in Grad"), QStringLiteral("als Bruchteil")});
+  combo->setCurrentIndex(-1);
+  combo->setGeometry(10, 10, 120, 24);
+  RecordingGrid* g = AddGrid(window.get(), QRect(10, 40, 250, 80));
+  auto* icon = new QPushButton(window.get());
+  icon->setIcon(window->style()->standardIcon(QStyle::SP_DialogOpenButton));
+  icon->setGeometry(10, 130, 30, 24);
+  ShowActive(window.get());
+  g->Setup(3, 2, 1, 0);
+  ASSERT_TRUE(combo->currentText().isEmpty());
+  ASSERT_TRUE(icon->text().isEmpty());
+  g->setFocus(Qt::TabFocusReason);
+  g->GotoCell(2, 1);
+  Tab(g);
+  EXPECT_EQ(QApplication::focusWidget(), icon);
+  EXPECT_EQ(Focus(g), CCellID(-1, -1));
+  Tab(icon);
+  EXPECT_EQ(QApplication::focusWidget(), combo);
+  Tab(combo);
+  EXPECT_EQ(QApplication::focusWidget(), g);
+  EXPECT_EQ(Focus(g), CCellID(1, 0));
+  Tab(g, true);
+  EXPECT_EQ(QApplication::focusWidget(), combo);
+}
+
+// A grid on a page inside a window: the walk goes on beyond the page to
+// the window's other controls (a tab bar before it, buttons after it) and
+// skips the controls of a hidden page.
+TEST(TabWalk, TheWalkLeavesAnEmbeddedPageForTheWindowsControls) {
+  auto window = MakeWindow(400, 300);
+  auto* bar = new QTabBar(window.get());
+  bar->addTab(QStringLiteral("Bodenaufbau"));
+  bar->addTab(QStringLiteral("Belastung"));
+  bar->setGeometry(0, 0, 300, 24);
+  auto* page = new QWidget(window.get());
+  page->setGeometry(0, 30, 400, 200);
+  RecordingGrid* g = AddGrid(page, QRect(10, 10, 250, 80));
+  auto* hiddenPage = new QWidget(window.get());
+  auto* hiddenEdit = new QLineEdit(hiddenPage);
+  hiddenPage->hide();
+  auto* ok = new QPushButton(QStringLiteral("OK"), window.get());
+  ok->setGeometry(10, 250, 80, 24);
+  ShowActive(window.get());
+  g->Setup(3, 2, 1, 0);
+  bar->setFocus(Qt::TabFocusReason);
+  Tab(bar);
+  ASSERT_EQ(QApplication::focusWidget(), g);
+  g->GotoCell(2, 1);
+  Tab(g);
+  EXPECT_EQ(QApplication::focusWidget(), ok);
+  EXPECT_NE(QApplication::focusWidget(), hiddenEdit);
+  Tab(ok, true);
+  EXPECT_EQ(QApplication::focusWidget(), g);
+  EXPECT_EQ(Focus(g), CCellID(2, 1));
+  g->GotoCell(1, 0);
+  Tab(g, true);
+  EXPECT_EQ(QApplication::focusWidget(), bar);
 }
 
 TEST(TabWalk, ClickKeepsTheCellAndTabStartsAfresh) {

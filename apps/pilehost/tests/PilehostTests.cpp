@@ -1,7 +1,9 @@
 // pilehost as an engineer runs it: a separate process on a program tree.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <map>
@@ -355,17 +357,62 @@ TEST_F(PilehostTest, ShowRefusesWithoutADisplayOrAPosition) {
   EXPECT_NE(Pilehost("--help").output.find("pilehost show POS.kvx --grab DIR --then ok|cancel"), std::string::npos);
 }
 
+namespace {
+
+// An X server of the test's own. Xvfb chooses a free display itself and
+// tells which (-displayfd): tests that start servers at the same moment
+// never race for the same display, as the lock-file search of
+// "xvfb-run -a" does.
+class OwnXServer {
+ public:
+  OwnXServer() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    // The number comes with a line end once the server takes connections;
+    // a server that failed closes the pipe without one.
+    char c;
+    while (m_pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') m_display += c;
+    ::close(fds[0]);
+  }
+  ~OwnXServer() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGTERM);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+  OwnXServer(const OwnXServer&) = delete;
+  OwnXServer& operator=(const OwnXServer&) = delete;
+  // ":N", or "" when the server did not start.
+  std::string Display() const { return m_display.empty() ? "" : ":" + m_display; }
+
+ private:
+  pid_t m_pid = -1;
+  std::string m_display;
+};
+
+}  // namespace
+
 TEST_F(PilehostTest, ShowRunsOnAnX11Display) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  const OwnXServer server;
+  ASSERT_NE(server.Display(), "") << "Xvfb did not start";
   const fs::path pos = Example();
   const fs::path grab = pile::test::TempBase() / "x11";
   // Qt's X11 platform talks to D-Bus, whose library keeps a buffer until
   // the process ends: not a leak of this program.
   const fs::path suppressions = pile::test::WriteFile(pile::test::TempBase() / "lsan.supp", "leak:libdbus-1.so\n");
-  // The X server of xvfb-run, not the off-screen platform of the tests.
+  // The X server, not the off-screen platform of the tests.
   const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then ok",
-                               "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY LSAN_OPTIONS=suppressions=" +
-                                   Quoted(suppressions) + " xvfb-run -a");
+                               "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XAUTHORITY DISPLAY=" + server.Display() +
+                                   " LSAN_OPTIONS=suppressions=" + Quoted(suppressions));
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(fs::exists(grab / "tab5.png"));
   EXPECT_TRUE(fs::exists(grab / "preview-tab3.png"));

@@ -66,6 +66,31 @@ TEST(ResizeCtrlTest, AnchorsAndOffsets) {
   }
 }
 
+// Anchored where it stands in its form: at the form's size the child stays
+// put, elsewhere each edge follows its anchor, margins kept.
+TEST(ResizeCtrlTest, AnchorControlKeepsTheFormsPlace) {
+  QWidget parent;
+  auto* grid = new QWidget(&parent);
+  grid->setGeometry(2, 34, 776, 218);
+  auto* button = new QWidget(&parent);
+  button->setGeometry(645, 26, 154, 26);
+  auto* dead = new QWidget(&parent);
+  CResizeCtrl resize;
+  const QSize form(801, 254);
+  resize.AnchorControl(grid, form, 0, 0, 100, 100);
+  resize.AnchorControl(button, form, 100, 0, 100, 0);
+  resize.AnchorControl(dead, form, 33, 33, 67, 67);
+  delete dead;
+  resize.Resize(QRect(QPoint(0, 0), form));
+  EXPECT_EQ(grid->geometry(), QRect(2, 34, 776, 218));
+  EXPECT_EQ(button->geometry(), QRect(645, 26, 154, 26));
+  resize.Resize(QRect(0, 0, 1084, 560));
+  EXPECT_EQ(grid->geometry(), QRect(2, 34, 776 + 283, 218 + 306));
+  EXPECT_EQ(button->geometry(), QRect(645 + 283, 26, 154, 26));
+  EXPECT_EQ(resize.GetCount(), 3);
+  EXPECT_EQ(resize.GetControl(2), nullptr);
+}
+
 TEST(ResizeCtrlTest, NoSizeMovesNothingAndDeadChildrenAreSkipped) {
   QWidget parent;
   auto* child = new QWidget(&parent);
