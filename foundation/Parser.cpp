@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "FormulaCompiler.h"
 #include "FormulaEvaluator.h"
@@ -265,9 +266,12 @@ std::vector<CTEVOParser::SortedEntry> CTEVOParser::SortedEntries() const {
 }
 
 void CTEVOParser::GetVariableMenu(std::vector<std::string>& texts, std::vector<std::string>& names) const {
+  // The names offered so far, looked up at once: menus of thousands of
+  // variables are built in linear time.
+  std::unordered_set<std::string> offered(names.begin(), names.end());
   for (const SortedEntry& e : SortedEntries()) {
     const CParserVariable& v = *e.variable;
-    if (FindVariable(v.name) != &v || Contains(names, v.name)) continue;
+    if (FindVariable(v.name) != &v || !offered.insert(v.name).second) continue;
     size_t bs = v.path.rfind('\\');
     std::string label = bs == std::string::npos ? v.description : v.path.substr(0, bs) + "\\" + v.description;
     texts.push_back(MenuText(label, v));

@@ -30,12 +30,7 @@ void CMenuCreator::AddEntry(const std::string& path, unsigned id, bool bSeparato
       rest = rest.substr(slash + 1);
     }
     CEntry* node = nullptr;
-    for (const auto& e : *level) {
-      if (e->strText == element) {
-        node = e.get();
-        break;
-      }
-    }
+    if (const auto it = m_Index.find({level, element}); it != m_Index.end()) node = it->second;
     if (!node) {
       auto created = std::make_unique<CEntry>();
       created->strText = element;
@@ -45,6 +40,7 @@ void CMenuCreator::AddEntry(const std::string& path, unsigned id, bool bSeparato
         created->nFlags = (bSeparator ? kSeparator : 0u) | (bChecked ? kChecked : 0u);
       }
       node = created.get();
+      m_Index.emplace(std::make_pair(level, element), node);
       level->push_back(std::move(created));
     }
     parent = node;
@@ -57,4 +53,7 @@ unsigned CMenuCreator::TrackPopup(int x, int y, void* owner) {
   return g_runner->Run(m_Entries, x, y, owner);
 }
 
-void CMenuCreator::RemoveAll() { m_Entries.clear(); }
+void CMenuCreator::RemoveAll() {
+  m_Index.clear();
+  m_Entries.clear();
+}

@@ -3,6 +3,7 @@
 // Runner that the window layer installs (tests install one that picks an
 // entry). Without a runner a menu counts as dismissed.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,4 +52,7 @@ class CMenuCreator {
 
  private:
   Entries m_Entries;
+  // The nodes by their level and text, so a menu of thousands of entries
+  // is built without searching each level.
+  std::map<std::pair<const Entries*, std::string>, CEntry*> m_Index;
 };

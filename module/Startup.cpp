@@ -18,6 +18,7 @@
 #include "ProgDB.h"
 #include "ReportOutput.h"
 #include "RichText.h"
+#include "MacroEditDialog.h"
 #include "Settings.h"
 #include "StdProfile.h"
 #include "TreePaths.h"
@@ -71,6 +72,7 @@ struct ModuleStartup {
     (void)g_SymbolNames;
     pile::dialogs::InstallWindowServices();
     pile::reports::InstallRichTextWindows();
+    pile::macros::InstallMacroEditDialog();
     pile::SetPileSketchDrawer(&pile::WallSketchDrawer());
   }
   // The host owns the dialogs it asked for; those still alive when the

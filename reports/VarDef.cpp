@@ -356,6 +356,29 @@ CVarDef::CVarDefEntry* CVarDef::AddEntry(std::unique_ptr<CVarDefEntry> entry) {
   return SetEntry(GetCount(), std::move(entry));
 }
 
+CVarDef::CVarDefEntry* CVarDef::InsertEntry(int index, std::unique_ptr<CVarDefEntry> entry) {
+  if (index < 0 || index >= GetCount()) return AddEntry(std::move(entry));
+  CVarDefEntry* added = m_Entries.insert(m_Entries.begin() + index, std::move(entry))->get();
+  Attach();
+  return added;
+}
+
+void CVarDef::RemoveEntry(int index) {
+  if (index < 0 || index >= GetCount()) return;
+  m_Entries.erase(m_Entries.begin() + index);
+  Attach();
+}
+
+void CVarDef::MoveEntry(int from, int to) {
+  if (from < 0 || to < 0 || from >= GetCount() || to >= GetCount() || from == to) return;
+  const auto first = m_Entries.begin();
+  if (from < to)
+    std::rotate(first + from, first + from + 1, first + to + 1);
+  else
+    std::rotate(first + to, first + from, first + from + 1);
+  Attach();
+}
+
 void CVarDef::RemoveAll() {
   m_Entries.clear();
   bPageBreak = 0;

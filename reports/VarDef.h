@@ -201,6 +201,13 @@ class CVarDef {
   CVarDefEntry* SetEntry(int index, std::unique_ptr<CVarDefEntry> entry);
   // Appends an entry; returns it.
   CVarDefEntry* AddEntry(std::unique_ptr<CVarDefEntry> entry);
+  // Inserts an entry before `index` (at the end when outside); returns it.
+  CVarDefEntry* InsertEntry(int index, std::unique_ptr<CVarDefEntry> entry);
+  // Removes and deletes an entry; an index outside changes nothing.
+  void RemoveEntry(int index);
+  // Moves the entry at `from` to `to`, the ones between moving up or down
+  // one place; an index outside changes nothing.
+  void MoveEntry(int from, int to);
   // A variable entry with its fields set.
   static std::unique_ptr<CVarDefVariable> MakeVariable(const std::string& varName, const std::string& desc,
                                                        const std::string& unit, const CDouble& value, int exported);

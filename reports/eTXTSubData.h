@@ -91,6 +91,9 @@ class CeTXTSubData {
   // the report when the position is read.
   int GetConvertRequest() const { return m_bConvert; }
   void SetConvertRequest(int flag) { m_bConvert = flag; }
+  // The editor window that shows this report (opaque here); null when none.
+  void* GetEditorWindow() const { return m_pEditorWnd; }
+  void SetEditorWindow(void* window) { m_pEditorWnd = window; }
   CRtfBuffer& GetRtfBuffer() { return m_RtfBuffer; }
   const CRtfBuffer& GetRtfBuffer() const { return m_RtfBuffer; }
   CReportOwner* GetOwner() const { return m_pOwner; }
@@ -119,6 +122,7 @@ class CeTXTSubData {
   int m_bEmpty = 1;
   int m_bConverted = 0;
   int m_bConvert = 0;
+  void* m_pEditorWnd = nullptr;  // not owned
   CReportOwner* m_pOwner = nullptr;  // not owned
   MACRO_SESSION m_hMacroSession = 0;
   bool m_bMacrosLoaded = false;

@@ -48,6 +48,12 @@
 #include "ui_pile_preview_rtf_5011.h"
 #include "ui_pile_steu_5001.h"
 #include "ui_plau_518.h"
+#include "etxt_ids.h"
+#include "ui_dlg_import_val_522.h"
+#include "ui_dlg_simple_import_val_536.h"
+#include "ui_etxt_formula_11505.h"
+#include "ui_etxt_input_val_11622.h"
+#include "ui_etxt_sub_dlg_11623.h"
 #include "editor_dialog_ids.h"
 #include "ui_etxt_grid_11503.h"
 #include "ui_etxt_mat_11512.h"
@@ -221,6 +227,33 @@ std::vector<Form> Forms() {
       {"IDD_IMPVAL_WARNING", IDD_IMPVAL_WARNING, DuRect(0, 0, 352, 204).size(), Setup<Ui::IDD_IMPVAL_WARNING>(),
        {{"IDC_IMPVAL_TREE", IDC_IMPVAL_TREE, "QTreeWidget", false},
         {"IDC_IMPVAL_REMOVE_ALL", IDC_IMPVAL_REMOVE_ALL, "QPushButton", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_DLG_IMPORTVAL", IDD_DLG_IMPORTVAL, DuRect(0, 0, 417, 314).size(), Setup<Ui::IDD_DLG_IMPORTVAL>(),
+       {{"IDC_IMPORT_POSLIST", IDC_IMPORT_POSLIST, "QTreeWidget", false},
+        {"IDC_IMPORT_TREE", IDC_IMPORT_TREE, "QTreeWidget", false},
+        {"IDC_IMPORT_GRID", IDC_IMPORT_GRID, "CTEVOGridCtrl", false},
+        {"IDC_IMPORT_TAKE", IDC_IMPORT_TAKE, "QPushButton", false},
+        {"IDC_IMPORT_RELEASE", IDC_IMPORT_RELEASE, "QPushButton", false},
+        {"IDC_IMPORT_RELEASE_ALL", IDC_IMPORT_RELEASE_ALL, "QPushButton", false},
+        {"IDHELP", IDHELP, "QPushButton", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_DLG_SIMPLE_IMPORTVAL", IDD_DLG_SIMPLE_IMPORTVAL, DuRect(0, 0, 412, 214).size(),
+       Setup<Ui::IDD_DLG_SIMPLE_IMPORTVAL>(),
+       {{"IDC_IMPORT_POSLIST", IDC_IMPORT_POSLIST, "QTreeWidget", false},
+        {"IDC_IMPORT_TREE", IDC_IMPORT_TREE, "QTreeWidget", false},
+        {"IDHELP", IDHELP, "QPushButton", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_ETXT_SUBDLG", IDD_ETXT_SUBDLG, DuRect(0, 0, 531, 306).size(), Setup<Ui::IDD_ETXT_SUBDLG>(),
+       {{"IDC_ETXT_BUTTON", IDC_ETXT_BUTTON, "QPushButton", false}}},
+      {"IDD_ETXT_FORMULA", IDD_ETXT_FORMULA, DuRect(0, 0, 497, 234).size(), Setup<Ui::IDD_ETXT_FORMULA>(),
+       {{"IDC_ETXT_FORMULA_GRID", IDC_ETXT_FORMULA_GRID, "CTEVOGridCtrl", false},
+        {"IDOK", IDOK, "QPushButton", false},
+        {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
+      {"IDD_ETXT_INPUTVAL", IDD_ETXT_INPUTVAL, DuRect(0, 0, 272, 145).size(), Setup<Ui::IDD_ETXT_INPUTVAL>(),
+       {{"IDC_ETXT_INPUTVAL_GRID", IDC_ETXT_INPUTVAL_GRID, "CTEVOGridCtrl", false},
         {"IDOK", IDOK, "QPushButton", false},
         {"IDCANCEL", IDCANCEL, "QPushButton", false}}},
       {"IDD_ETXT_SEARCH", IDD_ETXT_SEARCH, {}, Setup<Ui::IDD_ETXT_SEARCH>(),

@@ -366,8 +366,10 @@ TEST_F(ListPageTest, EveryLoadOffersTheTakeOverOfItsValues) {
   }
   EXPECT_EQ(offered, 1);
   // The take-over dialog cancelled: the value stays.
-  Choices().Expect("noch nicht verfügbar", pile::choice::IDOK);
+  ModalScript script;
+  script.Expect("IDD_DLG_SIMPLE_IMPORTVAL", ModalScript::Key(Qt::Key_Escape));
   grid.OnMenuCommand(1, 4, CPileLastGrid01::kTakeOverValue);
+  EXPECT_EQ(script.StepsLeft(), 0);
   EXPECT_EQ(Loads()[0].v.GetValue(), 10.0);
 }
 
@@ -375,9 +377,12 @@ TEST_F(ListPageTest, TheButtonsOfTheLoadPage) {
   ClickTab(*shown->dlg, 4);
   const std::vector<LoadEntry> before = Loads();
   Data().m_LKData.actions.clear();
-  Choices().Expect("noch nicht verfügbar", pile::choice::IDOK);
-  Click(loads->ui.IDC_LAST_TAKEOVER);
-  ASSERT_EQ(Choices().Asked().size(), 1u);
+  {
+    ModalScript script;
+    script.Expect("IDD_DLG_IMPORTVAL", ModalScript::Key(Qt::Key_Escape));
+    Click(loads->ui.IDC_LAST_TAKEOVER);
+    EXPECT_EQ(script.StepsLeft(), 0);
+  }
   for (const auto& [button, form] : {std::pair{static_cast<QWidget*>(loads->ui.IDC_LAST_PARTIAL), "IDD_PILE_TEIL"},
                                      std::pair{static_cast<QWidget*>(loads->ui.IDC_LAST_ACTIONS), "IDD_LK_DLG"}}) {
     ModalScript script;

@@ -83,7 +83,7 @@ fs::path FindProgram(std::string_view name, int* error) {
   return found;
 }
 
-Started Start(const std::vector<std::string>& argv) {
+Started Start(const std::vector<std::string>& argv, const fs::path& workingFolder) {
   Started result;
   if (argv.empty()) {
     result.error = ENOENT;
@@ -109,6 +109,7 @@ Started Start(const std::vector<std::string>& argv) {
   // No handles are inherited beyond the standard three.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 #endif
+  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   sigset_t none, all;
   sigemptyset(&none);
   sigfillset(&all);
@@ -168,9 +169,9 @@ void CollectInBackground(pid_t pid) {
   }
 }
 
-RunResult RunAndWait(const std::vector<std::string>& argv) {
+RunResult RunAndWait(const std::vector<std::string>& argv, const fs::path& workingFolder) {
   RunResult r;
-  Started s = Start(argv);
+  Started s = Start(argv, workingFolder);
   if (!s) {
     r.error = s.error;
     return r;

@@ -64,7 +64,8 @@ struct Started {
 // Starts argv[0] (found by FindProgram) with the arguments, the caller's
 // environment and current folder; descriptors above 2 are not inherited,
 // signal dispositions and the signal mask start at their defaults.
-Started Start(const std::vector<std::string>& argv);
+// With `workingFolder` not empty the program starts in that folder.
+Started Start(const std::vector<std::string>& argv, const std::filesystem::path& workingFolder = {});
 
 // Waits without limit for the program's end and collects it. The exit code;
 // a program ended by a signal gives 128 + the signal number; -1 when the
@@ -90,7 +91,7 @@ struct RunResult {
 };
 
 // Start and Wait.
-RunResult RunAndWait(const std::vector<std::string>& argv);
+RunResult RunAndWait(const std::vector<std::string>& argv, const std::filesystem::path& workingFolder = {});
 
 // Start and CollectInBackground; 0 when started, else the error code.
 int RunNoWait(const std::vector<std::string>& argv);

@@ -231,3 +231,16 @@ TEST(ProcessLibraries, FindsRoutinesExportedToTheWholeProgram) {
   for (const char* address : {"1A2B3C", "0x1a2b3c", " DEAD ", "0"}) EXPECT_EQ(pile::process::FindInProgram(address), nullptr);
   ::dlclose(global);
 }
+
+TEST(ProcessPrograms, AProgramStartsInTheGivenWorkingFolder) {
+  const fs::path folder = pile::test::TempBase() / "arbeit";
+  fs::create_directories(folder);
+  const auto r = pile::process::RunAndWait({"/bin/sh", "-c", "pwd > ort.txt"}, folder);
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(pile::test::ReadFile(folder / "ort.txt"), fs::canonical(folder).string() + "\n");
+  EXPECT_NE(fs::current_path(), folder);
+  // A folder that is not there: the program does not start, and says why.
+  const auto missing = pile::process::RunAndWait({"/bin/sh", "-c", "exit 0"}, folder / "fehlt");
+  EXPECT_FALSE(missing.started);
+  EXPECT_EQ(missing.error, ENOENT);
+}
