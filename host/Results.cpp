@@ -14,7 +14,8 @@ constexpr long long kMaxValues = 1LL << 24;
 // Deeper groups than this are taken as damaged rather than recursed into.
 constexpr int kMaxDepth = 200;
 
-thread_local int t_nDepth = 0;
+// Static TLS, as the module is loaded with dlopen (see Raster3D.cpp).
+__attribute__((tls_model("initial-exec"))) thread_local int t_nDepth = 0;
 
 struct DepthGuard {
   DepthGuard() { ++t_nDepth; }

@@ -112,8 +112,10 @@ class Target {
   // buffer is cleared there alone.
   Target(std::uint32_t* pixels, int width, int height, int x0, int y0, int x1, int y1)
       : pixels_(pixels), width_(width), height_(height) {
-    // One depth buffer per thread, kept between frames: no fresh pages each time.
-    thread_local std::vector<float> buffer;
+    // One depth buffer per thread, kept between frames: no fresh pages each
+    // time. Static TLS: this code also lives in modules loaded with dlopen,
+    // whose lazily made dynamic TLS the leak checker's tracer misreads.
+    __attribute__((tls_model("initial-exec"))) thread_local std::vector<float> buffer;
     const size_t size = static_cast<size_t>(width) * height;
     if (buffer.size() < size) buffer.resize(size);
     depth_ = buffer.data();

@@ -433,11 +433,7 @@ TEST_F(PilehostTest, ShowOpensTabZeroAsTheSettingSays) {
     ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", on));
     const fs::path pos = Example("tab0_" + std::to_string(on) + ".kvx");
     const fs::path grab = pile::test::TempBase() / ("bilder" + std::to_string(on));
-    // The leak checker's tracer crashed now and then at the end of this
-    // windowed run on a loaded machine (signal 11 in the tracer, no leak
-    // reported); the editor's leaks are checked by its own tests in process.
-    const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then cancel",
-                                 "ASAN_OPTIONS=detect_leaks=0");
+    const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then cancel");
     ASSERT_EQ(run.status, 0) << run.output;
     tab0[on] = pile::test::ReadFile(grab / "tab0.png");
     ASSERT_FALSE(tab0[on].empty());
