@@ -8,6 +8,7 @@
 #include "Choice.h"
 #include "FormGlue.h"
 #include "OleRichEditCtrl.h"
+#include "RtfDocument.h"
 #include "RtfEscape.h"
 #include "StdProfile.h"
 #include "TREEDOC.h"
@@ -28,6 +29,26 @@ std::string TrAloy(const std::string& text) { return pile::Translate("aloy", "Al
 std::string PlainText(const std::string& rtf) {
   std::string out;
   CeTXTRichEditRtf::RtfToPlainText(out, rtf, 0, nullptr);
+  return out;
+}
+
+// A unit as the grid shows it: raised digits as superscript characters, so
+// "cm\super 2\nosupersub " reads "cm²", not "cm2".
+std::string UnitText(const std::string& rtf) {
+  static const char* const kRaised[10] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+  const rtf::Document doc = rtf::Read("{\\rtf1 " + rtf + "}");
+  std::string out;
+  for (const rtf::Block& block : doc.body) {
+    const auto* paragraph = std::get_if<rtf::Paragraph>(&block);
+    if (!paragraph) continue;
+    for (const rtf::Run& run : paragraph->runs) {
+      if (run.format.valign != rtf::VAlign::Super) {
+        out += run.text;
+        continue;
+      }
+      for (const char c : run.text) out += c >= '0' && c <= '9' ? std::string(kRaised[c - '0']) : std::string(1, c);
+    }
+  }
   return out;
 }
 
@@ -75,7 +96,7 @@ void CeTXTMatGrid::TransferData(bool bSave) {
     SetCellText(row, 1, PlainText(item.desc));
     SetCellText(row, 2, PlainText(item.varName));
     SetCellText(row, 3, item.value);
-    SetCellText(row, 4, PlainText(item.unit));
+    SetCellText(row, 4, UnitText(item.unit));
   }
   SetFilling(false);
   Redraw();

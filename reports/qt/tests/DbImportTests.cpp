@@ -120,6 +120,9 @@ TEST(DatabaseImportTest, MaterialValuesAreShownAsStoredAndProfilesByUnit) {
     ASSERT_NE(dot, std::string::npos) << value;
     EXPECT_EQ(value.size() - dot - 1, s.Grid().GetCellText(row, 4) == "mm" ? 1u : 2u) << value;
   }
+  // Raised digits of a unit read as superscripts.
+  EXPECT_EQ(s.Grid().GetCellText(s.RowOf("A"), 4), "cm²");
+  EXPECT_EQ(s.Grid().GetCellText(s.RowOf("Iy"), 4), "cm⁴");
   // A folder stores nothing and has no values.
   s.Select("Profile\\Walzprofile\\IPE");
   EXPECT_EQ(s.Grid().GetSetupRows(), 1);
