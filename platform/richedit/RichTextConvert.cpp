@@ -45,6 +45,10 @@ QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 
 QTextBlockFormat ToBlockFormat(const rtf::ParaFormat& pf, bool breakBefore) {
   QTextBlockFormat b;
+  // RTF paragraphs run left to right unless marked otherwise. Said outright,
+  // the layout need not scan each paragraph's text for its direction, which
+  // it did for every paragraph after the caret on each key typed.
+  b.setLayoutDirection(Qt::LeftToRight);
   static const Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
   b.setAlignment(kAlign[static_cast<int>(pf.align)]);
   b.setLeftMargin(Px(pf.leftIndent));

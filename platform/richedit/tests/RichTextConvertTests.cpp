@@ -82,6 +82,20 @@ TEST(RichTextConvert, WhatTheDocumentShows) {
   EXPECT_EQ(c.charFormat().underlineStyle(), QTextCharFormat::DotLine);
 }
 
+TEST(RichTextConvert, ParagraphsRunLeftToRightAsRtfSays) {
+  // Also a paragraph starting with Hebrew and one in a table cell: RTF knows
+  // no direction taken from the text.
+  QTextDocument doc;
+  ToDocument(rtf::Read("{\\rtf1\\ansi\\ansicpg1252 \\u1488?\\u1489? text\\par plain\\par"
+                       "\\trowd\\cellx2000\\intbl cell\\cell\\row}"),
+             doc);
+  ASSERT_GE(doc.blockCount(), 3);
+  for (QTextBlock b = doc.begin(); b != doc.end(); b = b.next())
+    if (b.length() > 1) {
+      EXPECT_EQ(b.textDirection(), Qt::LeftToRight) << b.text().toStdString();
+    }
+}
+
 TEST(RichTextConvert, RowsShareOneTableOnTheUnionOfTheirBorders) {
   QTextDocument doc;
   ToDocument(rtf::Read("{\\rtf1\\trowd\\cellx1000\\cellx3000\\pard\\intbl a\\cell b\\cell\\row"
