@@ -52,8 +52,11 @@ std::string Report(int formulas, std::size_t bytes = 0) {
     const std::string n = std::to_string(i);
     rtf += i % 2 ? "\\cf2 b" + n + " = a" + std::to_string(i - 1) + "*2 = 0.00 [m]\\cf1\\par " : "\\cf2 a" + n + " = 2.5 [m]\\cf1\\par ";
   }
-  while (rtf.size() < bytes)
+  for (int i = 0; rtf.size() < bytes; ++i) {
     rtf += "Die Einbindetiefe wird nach Blum ermittelt; {\\b der Erddruck} wirkt bis zum Drehpunkt.\\par ";
+    // A table row now and then, so that typing can also be measured in a cell.
+    if (i % 20 == 19) rtf += "\\trowd\\cellx3000\\cellx6000\\intbl Lastfall 1\\cell 12.50 kN\\cell\\row\\pard ";
+  }
   return rtf + "}";
 }
 
@@ -145,17 +148,25 @@ void BM_ValueImportOpen(benchmark::State& state) {
 BENCHMARK(BM_ValueImportOpen)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // 100 keys in the middle of a 200-page report (about 600 kB), each to the
-// end of layout; arg 1: our control, 0: a plain QTextEdit with the same
-// document.
+// end of layout; arg 1/3: our control, 0/2: a plain QTextEdit with the same
+// document; 0/1 in body text, 2/3 in the first table cell after the middle.
 void BM_Typing(benchmark::State& state) {
   Editor e(Report(0, 600000));
   QTextEdit plain;
   plain.resize(990, 640);
   plain.setHtml(e.dlg->Control()->document()->toHtml());
   plain.show();
-  QTextEdit* target = state.range(0) ? static_cast<QTextEdit*>(e.dlg->Control()) : &plain;
+  QTextEdit* target = state.range(0) % 2 ? static_cast<QTextEdit*>(e.dlg->Control()) : &plain;
   QTextCursor cursor(target->document());
   cursor.setPosition(target->document()->characterCount() / 2);
+  if (state.range(0) >= 2) {
+    while (!cursor.currentTable() && cursor.movePosition(QTextCursor::NextBlock)) {
+    }
+    if (!cursor.currentTable()) {
+      state.SkipWithError("no table after the middle");
+      return;
+    }
+  }
   target->setTextCursor(cursor);
   target->setFocus();
   for (auto _ : state) {
@@ -165,6 +176,6 @@ void BM_Typing(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_Typing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Typing)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
