@@ -10,27 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "FuzzDocFiles.h"
 #include "TREEDOC.h"
 
 namespace {
-
-struct Paths {
-  std::filesystem::path dir, in, out;
-  Paths() {
-    // A memory file system when there is one: the disk would set the pace.
-    std::string tmpl = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/fuzz-docopen-XXXXXX"
-                                                                  : "/tmp/fuzz-docopen-XXXXXX";
-    if (!mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    in = dir / "in.kvx";
-    out = dir / "out.kvx";
-    TREEDOC_SetDurability(0);  // throw-away files: no fsync per input
-  }
-  ~Paths() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
 
 void Fingerprint(TD_HANDLE element, unsigned char out[16]) {
   if (!TREEDOC_GetFingerPrint(element, out)) std::abort();
@@ -75,11 +58,8 @@ void Walk(TD_HANDLE root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Paths paths;
-  {
-    std::ofstream f(paths.in, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  static const FuzzDocFiles paths("fuzz-docopen");
+  paths.WriteInput(data, size);
   unsigned char fileFp[16];
   if (!TREEDOC_GetFingerPrintOfFile(paths.in.c_str(), fileFp)) std::abort();
 

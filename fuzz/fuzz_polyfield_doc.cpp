@@ -10,29 +10,12 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzDocFiles.h"
 #include "PolyField.h"
 #include "SBEbene.h"
 #include "TREEDOC.h"
 
 namespace {
-
-struct Paths {
-  std::filesystem::path dir, in, out;
-  Paths() {
-    // A memory file system when there is one: the disk would set the pace.
-    std::string tmpl = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/fuzz-polyfield-XXXXXX"
-                                                                  : "/tmp/fuzz-polyfield-XXXXXX";
-    if (!mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    in = dir / "in.kvx";
-    out = dir / "out.kvx";
-    TREEDOC_SetDurability(0);  // throw-away files: no fsync per input
-  }
-  ~Paths() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
 
 bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
@@ -51,11 +34,8 @@ bool SameFields(const CPolyField& a, const CPolyField& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Paths paths;
-  {
-    std::ofstream f(paths.in, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  static const FuzzDocFiles paths("fuzz-polyfield");
+  paths.WriteInput(data, size);
   const TD_HANDLE doc = TREEDOC_OpenDoc(paths.in.c_str());
   if (!doc) return 0;
   const TD_HANDLE root = TREEDOC_GetRootElement(doc);

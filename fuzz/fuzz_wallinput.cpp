@@ -9,38 +9,16 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzDocFiles.h"
 #include "Report.h"
 #include "ResultWriter.h"
 #include "TREEDOC.h"
 #include "WallInput.h"
 #include "WallSolver.h"
 
-namespace {
-
-struct Paths {
-  std::filesystem::path dir, in;
-  Paths() {
-    std::string tmpl = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/fuzz-wallinput-XXXXXX"
-                                                                  : "/tmp/fuzz-wallinput-XXXXXX";
-    if (!mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    in = dir / "in.kvx";
-    TREEDOC_SetDurability(0);
-  }
-  ~Paths() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Paths paths;
-  {
-    std::ofstream f(paths.in, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  static const FuzzDocFiles paths("fuzz-wallinput");
+  paths.WriteInput(data, size);
   const TD_HANDLE doc = TREEDOC_OpenDoc(paths.in.c_str());
   if (!doc) return 0;
   using namespace pile::solver;
