@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <span>
 
 #include "COMBGEN.h"
 #include "Format.h"
@@ -262,10 +263,11 @@ CombinationSet BuildCombinations(const WallInput& in) {
     }
   }
 
-  std::vector<int> situations = {in.lastfall + 1};
-  if (in.bLastfall3 && !accidental.empty()) situations.push_back(3);
+  // The design situation of the load case, then the accidental one when asked for.
+  const int situations[2] = {in.lastfall + 1, 3};
+  const std::size_t situationCount = in.bLastfall3 && !accidental.empty() ? 2 : 1;
   int number = 0;
-  for (int s : situations) {
+  for (const int s : std::span(situations, situationCount)) {
     Combination base;
     base.situation = s;
     base.factors = FactorsFor(in, s);
