@@ -93,6 +93,8 @@ void TokenizeString(const std::string& text, char separator, STRVector* out);
 int CountTokens(const std::string& text, char separator);
 // Without the leading blanks (only ' '; tabs stay).
 std::string TrimLeftBlanks(const std::string& text);
+// Without spaces and tabs at both ends (other white space stays).
+std::string TrimSpacesAndTabs(const std::string& text);
 // rest: the non-digits in order; number: the digits in order as a decimal
 // integer (0 when none, saturated at the int range).
 void SplitDigits(const std::string& text, std::string* rest, int* number);

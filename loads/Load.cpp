@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "DocValues.h"
+#include "FileFunctions.h"
 #include "LoadsText.h"
 
 namespace {
@@ -22,13 +23,6 @@ constexpr const char* kDirectionNames[] = {"X-Richtung", "Y-Richtung", "Z-Richtu
 
 constexpr CDouble CLoad::*kValues[6] = {&CLoad::val0, &CLoad::val1, &CLoad::val2,
                                         &CLoad::val3, &CLoad::val4, &CLoad::val5};
-
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return {};
-  const size_t b = s.find_last_not_of(" \t");
-  return s.substr(a, b - a + 1);
-}
 
 }  // namespace
 
@@ -48,7 +42,7 @@ int LeadingInt(const std::string& text) {
 
 void IntListString::Parse() {
   values.clear();
-  std::string rest = Trim(text);
+  std::string rest = TrimSpacesAndTabs(text);
   while (!rest.empty()) {
     const size_t comma = rest.find(',');
     if (comma == std::string::npos) {
@@ -56,7 +50,7 @@ void IntListString::Parse() {
       break;
     }
     values.push_back(LeadingInt(rest.substr(0, comma)));
-    rest = Trim(rest.substr(comma + 1));
+    rest = TrimSpacesAndTabs(rest.substr(comma + 1));
   }
 }
 

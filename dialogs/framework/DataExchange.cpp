@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "FileFunctions.h"
 #include "FormGlue.h"
 
 namespace {
@@ -36,17 +37,10 @@ std::vector<QAbstractButton*> GroupOf(QAbstractButton* first) {
   return buttons;
 }
 
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return {};
-  const size_t b = s.find_last_not_of(" \t");
-  return s.substr(a, b - a + 1);
-}
-
 }  // namespace
 
 bool ParseNumber(const std::string& text, double* value) {
-  std::string s = Trim(text);
+  std::string s = TrimSpacesAndTabs(text);
   std::replace(s.begin(), s.end(), ',', '.');
   if (s.empty()) return false;
   const char* begin = s.data();

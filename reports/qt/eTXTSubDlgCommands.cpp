@@ -13,6 +13,7 @@
 #include "BaseData.h"
 #include "Choice.h"
 #include "DlgImportVal.h"
+#include "FileFunctions.h"
 #include "FormulaDlg.h"
 #include "Folders.h"
 #include "MenuCreator.h"
@@ -30,17 +31,11 @@ namespace {
 
 using pile::choice::MessageBox;
 
-std::string Trim(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 std::vector<std::string> SplitBars(const std::string& command) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   for (std::size_t bar = command.find('|');; bar = command.find('|', start)) {
-    parts.push_back(Trim(command.substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
+    parts.push_back(TrimSpacesAndTabs(command.substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
     if (bar == std::string::npos) break;
     start = bar + 1;
   }
