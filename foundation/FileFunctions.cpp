@@ -214,12 +214,6 @@ std::string TrimLeftBlanks(const std::string& text) {
   return b == std::string::npos ? std::string() : text.substr(b);
 }
 
-std::string TrimSpacesAndTabs(const std::string& text) {
-  const std::size_t a = text.find_first_not_of(" \t");
-  if (a == std::string::npos) return {};
-  return text.substr(a, text.find_last_not_of(" \t") - a + 1);
-}
-
 void SplitDigits(const std::string& text, std::string* rest, int* number) {
   std::string digits, others;
   for (char c : text) (IsDigit(c) ? digits : others) += c;

@@ -93,8 +93,13 @@ void TokenizeString(const std::string& text, char separator, STRVector* out);
 int CountTokens(const std::string& text, char separator);
 // Without the leading blanks (only ' '; tabs stay).
 std::string TrimLeftBlanks(const std::string& text);
-// Without spaces and tabs at both ends (other white space stays).
-std::string TrimSpacesAndTabs(const std::string& text);
+// Without spaces and tabs at both ends (other white space stays). Inline,
+// so that code using only this needs none of this file's library.
+inline std::string TrimSpacesAndTabs(const std::string& text) {
+  const std::size_t a = text.find_first_not_of(" \t");
+  if (a == std::string::npos) return {};
+  return text.substr(a, text.find_last_not_of(" \t") - a + 1);
+}
 // rest: the non-digits in order; number: the digits in order as a decimal
 // integer (0 when none, saturated at the int range).
 void SplitDigits(const std::string& text, std::string* rest, int* number);
