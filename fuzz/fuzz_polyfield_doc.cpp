@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes opened as a document, the first child
 // of its root read as a polygon field; saved to a new document on disk and
-// read back, the field must be the same (NaN equal to NaN). Then it is
-// triangulated and cut by a fixed plane with outlines.
+// read back, the field must be the same (NaN equal to NaN) whenever its
+// name could be written. Then it is triangulated and cut by a fixed plane
+// with outlines.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -45,8 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   field.Load(root, name);
   TREEDOC_CloseDoc(doc);
 
+  // The reader takes element names the writer refuses (bytes that are no
+  // UTF-8); such a field is not written, so it has no round trip to check.
   const TD_HANDLE copy = TREEDOC_CreateDoc("");
   field.Save(TREEDOC_GetRootElement(copy), name);
+  const bool written = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(copy), name.c_str()) != 0;
   if (!TREEDOC_SaveDocAs(copy, paths.out.c_str())) std::abort();
   TREEDOC_CloseDoc(copy);
   const TD_HANDLE again = TREEDOC_OpenDoc(paths.out.c_str());
@@ -54,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CPolyField back(nullptr, 0, true);
   back.Load(TREEDOC_GetRootElement(again), name);
   TREEDOC_CloseDoc(again);
-  if (!SameFields(field, back)) std::abort();
+  if (written && !SameFields(field, back)) std::abort();
 
   // Every polygon left is a closed triangle of finite points.
   field.Triangulate();
