@@ -181,8 +181,13 @@ bool Rtf::EvaluateFormula(std::vector<CFormula>& formulas, int index, MACRO_SESS
   if (rtf.size() >= 8 && rtf.compare(rtf.size() - 8, 8, "\\ulnone ") == 0) rtf.erase(rtf.size() - 8);
   RemoveMarks(rtf, "\\ulwave", false);
   RemoveMarks(rtf, "\\ulnone", true);
-  if (const std::size_t open = rtf.find("[("); open != npos)
-    if (const std::size_t close = rtf.find(")]", open); close != npos) rtf.erase(open, close + 2 - open);
+  // An earlier run's message follows its result; a "[(" of the line's own
+  // text elsewhere stays.
+  if (const std::size_t mark = rtf.find(kResultMark); mark != npos) {
+    const std::size_t open = mark + kResultMark.size();
+    if (rtf.compare(open, 2, "[(") == 0)
+      if (const std::size_t close = rtf.find(")]", open); close != npos) rtf.erase(open, close + 2 - open);
+  }
 
   if (f.m_Warning.text.empty() && !parser->GetWarnings().empty()) f.m_Warning = parser->GetWarnings().front();
   if (!f.m_Warning.text.empty()) {
@@ -202,7 +207,11 @@ bool Rtf::EvaluateFormula(std::vector<CFormula>& formulas, int index, MACRO_SESS
       const bool ended = at < rtf.size() && (rtf[at] == '\\' || rtf[at] == '{' || rtf[at] == '}' || (at > 0 && rtf[at] == ' '));
       rtf.insert(at, ended ? "\\ulwave" : "\\ulwave ");
       rtf += "\\ulnone ";
-      f.m_strResult += "[(" + rtf::EscapeText(f.m_Warning.text) + ")]";
+      // The message must not hold the end of its own brackets, or the next
+      // run would remove only a part of it.
+      std::string message = rtf::EscapeText(f.m_Warning.text);
+      ReplaceAll(message, ")]", ") ]");
+      f.m_strResult += "[(" + message + ")]";
     }
   }
   ReplaceAll(rtf, kResultMark, f.m_strResult);

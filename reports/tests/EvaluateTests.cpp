@@ -157,6 +157,27 @@ TEST(EvaluateTest, RedefinitionsAreMarkedAsTheSettingsSay) {
   g_RegSettings().SetInt("eTXT", "bUnknownVar", 1);
 }
 
+// A message of an earlier run is replaced by the new one; what looks like
+// a message in the line's own text stays, and the text is a fixed point.
+TEST(EvaluateTest, AnEarlierMessageIsReplacedAndTheLinesOwnBracketsStay) {
+  struct {
+    const char* body;
+    const char* kept;  // the line's own text that every run must keep
+    std::size_t opens;  // "[(" in the line's own text and its message
+  } cases[] = {
+      {"\\cf2 a = 1\\par\r\na = 2 [(] r = 0.0 [m]\\par\r\n\\cf0 ", "[(] r = ", 2},
+      {"\\cf2 c = 1 x)] = 0\\par\r\n\\cf0 ", "1 x)] = ", 1},
+  };
+  for (const auto& c : cases) {
+    const std::string once = Evaluation()(c.body);
+    EXPECT_NE(once.find(c.kept), std::string::npos) << once;
+    std::size_t opens = 0;
+    for (std::size_t at = once.find("[("); at != std::string::npos; at = once.find("[(", at + 1)) ++opens;
+    EXPECT_EQ(opens, c.opens) << once;
+    EXPECT_EQ(Evaluation()(once), once);
+  }
+}
+
 TEST(EvaluateTest, MacroFunctionsGiveValuesTextsAndErrors) {
   const MACRO_SESSION s = MACRORUN_StartSession();
   MACRORUN_AddMacro(s, "function Doppelt(x) return x * 2, \"zwei mal \" .. x end\n"
