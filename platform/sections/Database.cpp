@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include "Internal.h"
@@ -235,12 +236,24 @@ class ParentCheck {
   Statement s_;
 };
 
+// Rows asked for in the order of their ids must come so. A damaged index
+// can hand the same rows out again without end: such a read stops.
+bool InOrder(Database& d, std::int64_t id, std::int64_t& last) {
+  if (id <= last) {
+    Log(Where(d) + ": members out of order after " + std::to_string(last) + ", the database is damaged");
+    return false;
+  }
+  last = id;
+  return true;
+}
+
 bool ListFolder(Database& d, std::int64_t folder, std::vector<Member>* out) {
   out->clear();
   Statement s(d.db, "SELECT id, name, kind FROM member WHERE parent = ? ORDER BY id");
   s.Bind(1, folder);
   ParentCheck parentIs(d);
   std::set<std::string> folders;
+  std::int64_t last = std::numeric_limits<std::int64_t>::min();
   int rc;
   while ((rc = s.Step()) == SQLITE_ROW) {
     // The types first: reading a value may convert it.
@@ -249,6 +262,7 @@ bool ListFolder(Database& d, std::int64_t folder, std::vector<Member>* out) {
     m.id = s.Int(0);
     m.name = s.Text(1);
     m.kind = static_cast<int>(s.Int(2));
+    if (!InOrder(d, m.id, last)) return false;
     const bool valid = typed && m.id > 0 && !m.name.empty() && m.name.find('\\') == std::string::npos &&
                        m.name.find('\0') == std::string::npos && (m.kind == 0 || m.kind == 1);
     if (!valid) {
@@ -274,9 +288,12 @@ std::int64_t FindChild(Database& d, std::int64_t parent, const std::string& name
   Statement s(d.db, "SELECT id FROM member WHERE parent = ? AND name = ? AND kind = ? AND id > 0 ORDER BY id");
   s.Bind(1, parent).Bind(2, name).Bind(3, static_cast<std::int64_t>(kind));
   ParentCheck parentIs(d);
+  std::int64_t last = std::numeric_limits<std::int64_t>::min();
   int rc;
-  while ((rc = s.Step()) == SQLITE_ROW)
+  while ((rc = s.Step()) == SQLITE_ROW) {
+    if (!InOrder(d, s.Int(0), last)) return -1;
     if (parentIs(s.Int(0), parent)) return s.Int(0);
+  }
   return rc == SQLITE_DONE ? 0 : -1;
 }
 

@@ -452,6 +452,25 @@ TEST(ProfileDatabase, ADamagedIndexDoesNotPutAFolderInsideItself) {
   ZPW_DB_Close(db);
 }
 
+TEST(ProfileDatabase, ADamagedIndexThatRepeatsItsRowsEndsTheListing) {
+  // The index by parent of this file (its member ids are no key) hands the
+  // same row out again without end: the listing stops and says why.
+  const fs::path file = TempBase() / "endless.pfdb";
+  fs::copy_file(pile::test::SourceDir() / "tests" / "fixtures" / "rows-without-end.pfdb", file);
+  std::vector<std::string> logged;
+  pile::sections::SetLogSink([&](const std::string& line) { logged.push_back(line); });
+  const int db = ZPW_DB_Open(file.string(), 0);
+  ASSERT_GE(db, 0);
+  EXPECT_TRUE(List(db, "").empty());
+  std::string path;
+  EXPECT_EQ(ZPW_DB_FindFirstMember(db, "Wand", path), -1);
+  ZPW_DB_Close(db);
+  pile::sections::SetLogSink({});
+  ASSERT_FALSE(logged.empty());
+  EXPECT_NE(logged.back().find("the database is damaged"), std::string::npos) << logged.back();
+  EXPECT_LT(logged.size(), 100u);
+}
+
 TEST(ProfileDatabase, HandlesAreRefusedAfterAClose) {
   const fs::path file = MakeDatabase(TempBase() / "h.pfdb", {{"\\S\\A", 20}});
   const int db = ZPW_DB_Open(file.string(), 0);
