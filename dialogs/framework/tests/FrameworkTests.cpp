@@ -568,6 +568,12 @@ ModalScript::Action Answer(const QString& caption) {
   };
 }
 
+TEST(LookTest, QtsOwnTextsAreGerman) {
+  // Standard buttons and file dialogs take their texts from Qt.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("Datei&name:"));
+}
+
 TEST(QtChoiceTest, MessageBoxesAnswerWithTheirButtonsCodes) {
   namespace c = pile::choice;
   pile::dialogs::QtChoiceHandler& handler = pile::dialogs::TheQtChoiceHandler();
