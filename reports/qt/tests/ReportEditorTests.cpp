@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -93,6 +96,39 @@ TEST(ReportEditorTest, CalculateDocumentFillsTheResults) {
   // The report's results are variables of the position.
   ASSERT_NE(e.pos.m_Parser.FindVariable("b"), nullptr);
   EXPECT_DOUBLE_EQ(e.pos.m_Parser.FindVariable("b")->value, 5.0);
+}
+
+TEST(ReportEditorTest, TheCalculationShowsItsStepsOverADisabledEditor) {
+  Editor e("$FC2$a = 2.50 [m]$FC0$\\par $FC2$b = a*2 = 0.00 [m]$FC0$\\par ");
+  e.SetReport("$FC2$a = 3.00 [m]$FC0$\\par $FC2$b = a*2 = 0.00 [m]$FC0$\\par ");
+  e.dlg->TransferData(false);
+  // Looks at the windows whenever the calculation lets events run.
+  std::vector<int> steps;
+  bool editorDisabled = true;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || w->windowTitle() != QStringLiteral("Berechne aktuelles Dokument")) continue;
+      // The share in per cent follows every step (the bar at most once a frame).
+      if (auto* bar = w->findChild<QProgressBar*>()) {
+        EXPECT_EQ(bar->maximum(), 4);
+      }
+      if (auto* percent = w->findChild<QLabel*>(QStringLiteral("IDC_PROGRESS_PERCENT")))
+        steps.push_back(percent->text().chopped(1).toInt());
+      editorDisabled = editorDisabled && !e.dlg->window()->isEnabled();
+    }
+  });
+  watch.start(0);
+  e.dlg->CalculateDocument();
+  watch.stop();
+  // Seen before each step is taken; the last is taken as the window goes.
+  EXPECT_EQ(steps, (std::vector<int>{0, 25, 50, 75}));
+  EXPECT_TRUE(editorDisabled);
+  // Afterwards the window is gone, the editor takes input and shows the results.
+  EXPECT_TRUE(e.dlg->window()->isEnabled());
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(w->isVisible() && w->windowTitle() == QStringLiteral("Berechne aktuelles Dokument"));
+  EXPECT_NE(e.Text().find("b = a*2 = 6.00 [m]"), std::string::npos) << e.Text();
 }
 
 TEST(ReportEditorTest, ToolbarFollowsTheSelection) {
