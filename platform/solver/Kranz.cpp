@@ -142,6 +142,12 @@ KranzCheck RunKranz(const WallInput& in, const PressureModel& pm, const WallResu
     k.note = "tiefe Gleitfuge nicht nachgewiesen: das Ankerende liegt nicht hinter dem Wandfuß";
     return k;
   }
+  // An anchor rising out of the ground (ground sloping up behind the wall)
+  // leaves no soil between the equivalent anchor wall and the surface.
+  if (!(end.z > g.SurfaceDepth(end.x) + 1e-6)) {
+    k.note = "tiefe Gleitfuge nicht nachgewiesen: das Ankerende liegt nicht im Boden";
+    return k;
+  }
   k.xToe = toe.x, k.zToe = toe.z, k.xEnd = end.x, k.zEnd = end.z;
   k.joint = Deg(std::atan2(toe.z - end.z, end.x - toe.x));
 

@@ -1321,6 +1321,13 @@ TEST(Checks, DeepSlipJointByHand) {
   const WallResult p = SolveWall(DeepSlipWall(1));
   ASSERT_TRUE(p.kranz.done) << p.kranz.note;
   EXPECT_NEAR(p.kranz.zEnd, 1 + 12 * std::sin(Rad(20)) + 0.5, 1e-12);
+  // An anchor rising out of the ground: no joint, and the report says why.
+  Wall rising = DeepSlipWall(0);
+  rising.ankerNeigung = -20;
+  const WallResult u = SolveWall(rising);
+  ASSERT_EQ(u.abbruch, 0) << u.message;
+  EXPECT_FALSE(u.kranz.done);
+  EXPECT_EQ(u.kranz.note, "tiefe Gleitfuge nicht nachgewiesen: das Ankerende liegt nicht im Boden");
   // Layers: every lamella's polygon closes.
   Wall layered = DeepSlipWall(0);
   layered.layers = {Layer{2.5, 18, 30}, Layer{3.0, 19, 32.5}, Layer{50, 20, 35, 5}};
