@@ -142,8 +142,8 @@ KranzCheck RunKranz(const WallInput& in, const PressureModel& pm, const WallResu
     k.note = "tiefe Gleitfuge nicht nachgewiesen: das Ankerende liegt nicht hinter dem Wandfuß";
     return k;
   }
-  // An anchor rising out of the ground (ground sloping up behind the wall)
-  // leaves no soil between the equivalent anchor wall and the surface.
+  // An anchor whose end lies not below the surface (one rising out of the
+  // ground) leaves no body between the joint and the surface.
   if (!(end.z > g.SurfaceDepth(end.x) + 1e-6)) {
     k.note = "tiefe Gleitfuge nicht nachgewiesen: das Ankerende liegt nicht im Boden";
     return k;
