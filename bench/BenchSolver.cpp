@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 extern "C" __attribute__((visibility("default"))) void BenchCalc(uint32_t doc, int /*flag*/) {
   TD_HANDLE root = TREEDOC_GetRootElement(doc);

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "Env.h"
-#include "Shapes.h"
-#include "StdProfile.h"
-#include "ZPW.h"
+#include "platform/base/Env.h"
+#include "platform/sections/Shapes.h"
+#include "catalogues/StdProfile.h"
+#include "platform/sections/ZPW.h"
 
 namespace fs = std::filesystem;
 

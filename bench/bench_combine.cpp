@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "COMBGEN.h"
+#include "platform/combine/COMBGEN.h"
 
 namespace {
 

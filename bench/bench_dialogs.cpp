@@ -21,21 +21,21 @@
 #include <memory>
 #include <string>
 
-#include "Choice.h"
-#include "DlgImpValWarning.h"
-#include "Look.h"
-#include "PileAusgDlg.h"
-#include "PileAusgGrids.h"
-#include "PileData.h"
-#include "PileDlg.h"
-#include "LiveDialogs.h"
-#include "PileDlgWindow.h"
-#include "PilePreviewDlg.h"
-#include "PileSketchDrawing.h"
-#include "WallSketches.h"
-#include "ProgressDlg.h"
-#include "TREEDOC.h"
-#include "dialog_ids.h"
+#include "platform/choice/Choice.h"
+#include "gui/framework/DlgImpValWarning.h"
+#include "gui/framework/Look.h"
+#include "gui/pile/PileAusgDlg.h"
+#include "gui/pile/PileAusgGrids.h"
+#include "host/PileData.h"
+#include "gui/pile/PileDlg.h"
+#include "gui/pile/LiveDialogs.h"
+#include "gui/pile/PileDlgWindow.h"
+#include "gui/pile/PilePreviewDlg.h"
+#include "graphics/PileSketchDrawing.h"
+#include "graphics/WallSketches.h"
+#include "gui/framework/ProgressDlg.h"
+#include "platform/docstore/TREEDOC.h"
+#include "gui/pile/dialog_ids.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

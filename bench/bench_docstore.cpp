@@ -9,7 +9,7 @@
 
 #include <pugixml.hpp>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace fs = std::filesystem;
 

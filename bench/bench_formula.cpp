@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Double.h"
-#include "Parser.h"
+#include "foundation/Double.h"
+#include "foundation/Parser.h"
 
 #if __has_include(<muParser.h>)
 #include <muParser.h>

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "Geometry.h"
+#include "geometry/Geometry.h"
 
 namespace {
 std::atomic<long long> g_allocations{0};

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "GridCtrl.h"
+#include "grid/GridCtrl.h"
 
 namespace {
 

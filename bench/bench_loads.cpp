@@ -16,9 +16,9 @@
 #include <filesystem>
 #include <string>
 
-#include "LUData.h"
-#include "PileData.h"
-#include "TREEDOC.h"
+#include "loads/LUData.h"
+#include "host/PileData.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace fs = std::filesystem;
 

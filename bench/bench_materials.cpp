@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "AloyHandler.h"
-#include "MATSTORE.h"
-#include "TREEDOC.h"
+#include "catalogues/AloyHandler.h"
+#include "platform/materials/MATSTORE.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace fs = std::filesystem;
 

@@ -7,9 +7,9 @@
 // triangles of a box, which ends with the pairwise duplicate check.
 #include <benchmark/benchmark.h>
 
-#include "PointLists.h"
-#include "PolyField.h"
-#include "SBEbene.h"
+#include "foundation/PointLists.h"
+#include "graphics/PolyField.h"
+#include "geometry/SBEbene.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "PileData.h"
-#include "ProgDB.h"
-#include "TREEDOC.h"
+#include "host/PileData.h"
+#include "progdb/ProgDB.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace fs = std::filesystem;
 

@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <string>
 
-#include "BaseData.h"
-#include "DlgImportVal.h"
-#include "MenuCreator.h"
-#include "ProgDB.h"
-#include "eTXTSubDlg.h"
-#include "etxt_ids.h"
+#include "host/BaseData.h"
+#include "gui/reports/DlgImportVal.h"
+#include "grid/MenuCreator.h"
+#include "progdb/ProgDB.h"
+#include "gui/reports/eTXTSubDlg.h"
+#include "gui/reports/etxt_ids.h"
 
 namespace {
 

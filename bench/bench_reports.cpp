@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "eTXTRichEditRtf.h"
+#include "reports/eTXTRichEditRtf.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 
 #include <string>
 
-#include "OleRichEditCtrl.h"
-#include "RichTextConvert.h"
-#include "RichTextPrint.h"
-#include "RtfDocument.h"
+#include "gui/reports/OleRichEditCtrl.h"
+#include "platform/richedit/RichTextConvert.h"
+#include "platform/richedit/RichTextPrint.h"
+#include "platform/rtfkit/RtfDocument.h"
 
 namespace {
 

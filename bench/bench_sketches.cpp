@@ -12,16 +12,16 @@
 #include <QSvgGenerator>
 #include <random>
 
-#include "PileData.h"
-#include "PileSketchDrawing.h"
-#include "PlotCanvas.h"
-#include "PlotRender.h"
-#include "Raster3D.h"
-#include "Scene2D.h"
-#include "Scene3D.h"
-#include "TREEDOC.h"
-#include "Tetris.h"
-#include "WallSketches.h"
+#include "host/PileData.h"
+#include "graphics/PileSketchDrawing.h"
+#include "graphics/PlotCanvas.h"
+#include "platform/plot/PlotRender.h"
+#include "platform/plot/Raster3D.h"
+#include "platform/plot/Scene2D.h"
+#include "platform/plot/Scene3D.h"
+#include "platform/docstore/TREEDOC.h"
+#include "graphics/Tetris.h"
+#include "graphics/WallSketches.h"
 
 namespace {
 

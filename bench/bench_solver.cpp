@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Ground.h"
-#include "Kranz.h"
-#include "Report.h"
-#include "RtfReader.h"
-#include "WallInput.h"
-#include "WallSolver.h"
+#include "platform/solver/Ground.h"
+#include "platform/solver/Kranz.h"
+#include "platform/solver/Report.h"
+#include "platform/richedit/RtfReader.h"
+#include "platform/solver/WallInput.h"
+#include "platform/solver/WallSolver.h"
 
 using namespace pile::solver;
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "TEVOGridCtrl.h"
+#include "grid/TEVOGridCtrl.h"
 
 namespace {
 

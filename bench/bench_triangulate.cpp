@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "PolygonShapes.h"
-#include "Triangulator.h"
+#include "platform/plot/tests/PolygonShapes.h"
+#include "platform/plot/Triangulator.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Material objects and the material handler over the standard and the user
 // material database.
-#include "AloyHandler.h"
+#include "catalogues/AloyHandler.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,18 +11,18 @@
 
 #include <fmt/printf.h>
 
-#include "CNumbers.h"
-#include "Choice.h"
-#include "ExecProg.h"
-#include "Folders.h"
-#include "FormulaCompiler.h"
-#include "FormulaText.h"
-#include "Log.h"
-#include "MATSTORE.h"
-#include "Parser.h"
-#include "Process.h"
-#include "TXL.h"
-#include "TranslatedFormat.h"
+#include "platform/base/CNumbers.h"
+#include "platform/choice/Choice.h"
+#include "foundation/ExecProg.h"
+#include "foundation/Folders.h"
+#include "foundation/FormulaCompiler.h"
+#include "foundation/FormulaText.h"
+#include "foundation/Log.h"
+#include "platform/materials/MATSTORE.h"
+#include "foundation/Parser.h"
+#include "platform/process/Process.h"
+#include "platform/translate/TXL.h"
+#include "foundation/TranslatedFormat.h"
 
 namespace {
 

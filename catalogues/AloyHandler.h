@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 class CAloyObj {
  public:

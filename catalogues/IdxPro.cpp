@@ -1,13 +1,13 @@
 // Free section objects: building, loading, saving, values and attributes.
-#include "IdxPro.h"
+#include "catalogues/IdxPro.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
-#include "Choice.h"
-#include "StdProfile.h"
+#include "platform/choice/Choice.h"
+#include "catalogues/StdProfile.h"
 
 CIdxPro::CIdxPro(const CIdxPro& other) {
   const int count = ZPW_PRO_GetnWLine(other.m_nHandle);

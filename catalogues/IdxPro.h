@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "TREEDOC.h"
-#include "ZPW.h"
+#include "platform/docstore/TREEDOC.h"
+#include "platform/sections/ZPW.h"
 
 class CIdxPro {
  public:

@@ -1,11 +1,11 @@
 // Material and profile selections in position documents.
-#include "MaterialSelection.h"
+#include "catalogues/MaterialSelection.h"
 
 #include <vector>
 
-#include "AloyHandler.h"
-#include "CodeTables.h"
-#include "StdProfile.h"
+#include "catalogues/AloyHandler.h"
+#include "foundation/CodeTables.h"
+#include "catalogues/StdProfile.h"
 
 void WriteMaterialSelection(TD_HANDLE parent, std::string name, std::string category, std::string group,
                             std::string objectName, int normIndex, std::string normName) {

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 // Writes the selection as the child `name` of `parent` (found, else added).
 // The norm is GetNormName(normIndex, false), or normName when normIndex is

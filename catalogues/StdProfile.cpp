@@ -1,6 +1,6 @@
 // The steel-section catalogue: its databases, series and queries, and the
 // table of open profile databases.
-#include "StdProfile.h"
+#include "catalogues/StdProfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,16 +9,16 @@
 #include <numbers>
 #include <set>
 
-#include "Choice.h"
-#include "ExecProg.h"
-#include "Folders.h"
-#include "Log.h"
-#include "PathEdge.h"
-#include "Process.h"
-#include "Records.h"
-#include "RegText.h"
-#include "Registry.h"
-#include "TranslatedFormat.h"
+#include "platform/choice/Choice.h"
+#include "foundation/ExecProg.h"
+#include "foundation/Folders.h"
+#include "foundation/Log.h"
+#include "platform/base/PathEdge.h"
+#include "platform/process/Process.h"
+#include "platform/sections/Records.h"
+#include "platform/registry/RegText.h"
+#include "foundation/Registry.h"
+#include "foundation/TranslatedFormat.h"
 
 namespace fs = std::filesystem;
 

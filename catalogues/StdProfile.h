@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "FingerPrint.h"
-#include "TREEDOC.h"
-#include "ZPW.h"
+#include "foundation/FingerPrint.h"
+#include "platform/docstore/TREEDOC.h"
+#include "platform/sections/ZPW.h"
 
 // The cache document of one profile database.
 struct ProfileCacheRecord {

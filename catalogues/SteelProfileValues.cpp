@@ -1,6 +1,6 @@
 // Section values, outlines and extents of catalogue profiles, angle gauges
 // and the thin-walled I-section.
-#include "SteelProfileValues.h"
+#include "catalogues/SteelProfileValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +8,10 @@
 #include <limits>
 #include <vector>
 
-#include "PointLists.h"
-#include "Shapes.h"
-#include "StdProfile.h"
-#include "ZPW.h"
+#include "foundation/PointLists.h"
+#include "platform/sections/Shapes.h"
+#include "catalogues/StdProfile.h"
+#include "platform/sections/ZPW.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #pragma once
 #include <string>
 
-#include "CoordRecords.h"
+#include "foundation/CoordRecords.h"
 
 // bo, bu, hs, to, tu, ts of an I or H shape (type 0) and the running
 // pairwise mean of its non-zero plate radii; for any other type only bu

@@ -1,6 +1,6 @@
 // Finding and calling the solver routine.
-#include "CalcDll.h"
-#include "TranslatedFormat.h"
+#include "foundation/CalcDll.h"
+#include "foundation/TranslatedFormat.h"
 
 #include <strings.h>
 
@@ -8,8 +8,8 @@
 
 #include <fmt/printf.h>
 
-#include "Choice.h"
-#include "TXL.h"
+#include "platform/choice/Choice.h"
+#include "platform/translate/TXL.h"
 
 namespace {
 

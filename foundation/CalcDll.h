@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Process.h"
-#include "TREEDOC.h"
+#include "platform/process/Process.h"
+#include "platform/docstore/TREEDOC.h"
 
 extern "C" {
 // A solver or report routine: the position's document and a flag; its result

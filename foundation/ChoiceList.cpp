@@ -1,6 +1,6 @@
 // The choice list: four parallel columns (index, id, value, text), the
 // dependent lists per entry and the binding protocol.
-#include "ChoiceList.h"
+#include "foundation/ChoiceList.h"
 
 #include <algorithm>
 #include <utility>

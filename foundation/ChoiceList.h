@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CoordRecords.h"
+#include "foundation/CoordRecords.h"
 
 class ChoiceList {
  public:

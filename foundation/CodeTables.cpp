@@ -1,11 +1,11 @@
 // Design-code names, preset paths, coefficient tables, soil stiffness moduli
 // and the timber depth factor.
-#include "CodeTables.h"
+#include "foundation/CodeTables.h"
 
 #include <cmath>
 #include <filesystem>
 
-#include "Folders.h"
+#include "foundation/Folders.h"
 
 namespace {
 

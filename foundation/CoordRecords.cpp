@@ -1,13 +1,13 @@
 // The coordinate records' makers, conversions, distances and the
 // slope-intercept arithmetic of XYLine.
-#include "CoordRecords.h"
+#include "foundation/CoordRecords.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Geometry.h"
-#include "NumericFunctions.h"
-#include "Routines.h"
+#include "geometry/Geometry.h"
+#include "foundation/NumericFunctions.h"
+#include "foundation/Routines.h"
 
 namespace {
 

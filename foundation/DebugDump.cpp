@@ -1,11 +1,11 @@
 // The debug dump target and its printers.
-#include "DebugDump.h"
+#include "foundation/DebugDump.h"
 
 #include <fmt/format.h>
 
-#include "Choice.h"
-#include "Log.h"
-#include "Routines.h"
+#include "platform/choice/Choice.h"
+#include "foundation/Log.h"
+#include "foundation/Routines.h"
 
 namespace {
 

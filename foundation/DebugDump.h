@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CoordRecords.h"
+#include "foundation/CoordRecords.h"
 
 using DWVector = std::vector<std::uint32_t>;
 using INT64Vector = std::vector<std::int64_t>;

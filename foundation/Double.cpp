@@ -1,11 +1,11 @@
 // CDouble: plain numbers and formulas, their evaluation and document form.
-#include "Double.h"
+#include "foundation/Double.h"
 
 #include <algorithm>
 
-#include "FormulaCompiler.h"
-#include "FormulaText.h"
-#include "Parser.h"
+#include "foundation/FormulaCompiler.h"
+#include "foundation/FormulaText.h"
+#include "foundation/Parser.h"
 
 using namespace pile::formula;
 

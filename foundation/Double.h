@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 class CTEVOParser;
 namespace pile::formula {

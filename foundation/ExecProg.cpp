@@ -1,15 +1,15 @@
 // Starting outside programs and opening files with the desktop's opener.
-#include "ExecProg.h"
+#include "foundation/ExecProg.h"
 
 #include <signal.h>
 
 #include <filesystem>
 #include <system_error>
 
-#include "Choice.h"
-#include "Folders.h"
-#include "PathEdge.h"
-#include "Process.h"
+#include "platform/choice/Choice.h"
+#include "foundation/Folders.h"
+#include "platform/base/PathEdge.h"
+#include "platform/process/Process.h"
 
 namespace {
 

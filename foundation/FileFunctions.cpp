@@ -1,5 +1,5 @@
 // Files, folders, clock and text helpers.
-#include "FileFunctions.h"
+#include "foundation/FileFunctions.h"
 
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -14,11 +14,11 @@
 #include <limits>
 #include <system_error>
 
-#include "BrowseForFolder.h"
-#include "Choice.h"
-#include "PathEdge.h"
-#include "RegText.h"
-#include "Routines.h"
+#include "platform/choice/BrowseForFolder.h"
+#include "platform/choice/Choice.h"
+#include "platform/base/PathEdge.h"
+#include "platform/registry/RegText.h"
+#include "foundation/Routines.h"
 
 namespace {
 

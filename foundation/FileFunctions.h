@@ -15,8 +15,8 @@
 #include <string_view>
 #include <utility>
 
-#include "CoordRecords.h"
-#include "ExportTarget.h"
+#include "foundation/CoordRecords.h"
+#include "platform/base/ExportTarget.h"
 
 // ---------------------------------------------------------------------------
 // Records

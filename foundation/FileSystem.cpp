@@ -1,5 +1,5 @@
 // File and folder services over std::filesystem and POSIX.
-#include "FileSystem.h"
+#include "foundation/FileSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 #include <utility>
 #include <system_error>
 
-#include "AtomicFile.h"
-#include "PathEdge.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/PathEdge.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
 // The fingerprint's one out-of-line member, so its type information lives here.
-#include "FingerPrint.h"
+#include "foundation/FingerPrint.h"
 
 CFingerPrint::~CFingerPrint() = default;

@@ -1,12 +1,12 @@
 // Folders of the program tree, the data folders and the current folder.
-#include "Folders.h"
+#include "foundation/Folders.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "Choice.h"
-#include "Env.h"
+#include "platform/choice/Choice.h"
+#include "platform/base/Env.h"
 
 namespace fs = std::filesystem;
 

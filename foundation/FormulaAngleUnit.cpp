@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "FormulaEvaluator.h"
-#include "Registry.h"
+#include "foundation/FormulaEvaluator.h"
+#include "foundation/Registry.h"
 
 namespace {
 // -1: not read yet. Process-wide, like the unit the engineer chose.

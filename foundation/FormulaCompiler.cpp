@@ -1,12 +1,12 @@
 // Compiling formulas into programs of an accumulator machine, and running
 // them.
-#include "FormulaCompiler.h"
+#include "foundation/FormulaCompiler.h"
 
 #include <cmath>
 #include <unordered_map>
 
-#include "FormulaGrammar.h"
-#include "Parser.h"
+#include "foundation/FormulaGrammar.h"
+#include "foundation/Parser.h"
 
 namespace pile::formula {
 

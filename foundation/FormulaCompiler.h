@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "FormulaEvaluator.h"
+#include "foundation/FormulaEvaluator.h"
 
 namespace pile::formula {
 

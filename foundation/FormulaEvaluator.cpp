@@ -1,6 +1,6 @@
 // The formula evaluator, its scanner, the built-in function tables, the
 // random numbers and the sort routines.
-#include "FormulaEvaluator.h"
+#include "foundation/FormulaEvaluator.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,8 +11,8 @@
 #include <ctime>
 #include <locale.h>
 
-#include "FormulaGrammar.h"
-#include "FormulaText.h"
+#include "foundation/FormulaGrammar.h"
+#include "foundation/FormulaText.h"
 
 namespace pile::formula {
 

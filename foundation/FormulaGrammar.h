@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FormulaEvaluator.h"
+#include "foundation/FormulaEvaluator.h"
 
 namespace pile::formula {
 

@@ -1,5 +1,5 @@
 // FTP and HTTP file transfer over libcurl, and the address helpers.
-#include "InternetTransfer.h"
+#include "foundation/InternetTransfer.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -13,9 +13,9 @@
 #include <optional>
 #include <random>
 
-#include "AtomicFile.h"
-#include "FileFunctions.h"
-#include "PathEdge.h"
+#include "platform/base/AtomicFile.h"
+#include "foundation/FileFunctions.h"
+#include "platform/base/PathEdge.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 // An element kept aside in a document of its own.
-#include "KeptElement.h"
+#include "foundation/KeptElement.h"
 
 #include <string>
 

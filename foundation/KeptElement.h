@@ -1,7 +1,7 @@
 // An element of a position document kept aside, unchanged, so that what the
 // module does not interpret (yet) is written back byte for byte.
 #pragma once
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace pile {
 

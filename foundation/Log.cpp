@@ -1,5 +1,5 @@
 // Appending time-stamped lines to log files.
-#include "Log.h"
+#include "foundation/Log.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "AtomicFile.h"
-#include "PathEdge.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/PathEdge.h"
 
 namespace pile {
 

@@ -1,5 +1,5 @@
 // Plane trigonometry, directions, parabola, table interpolation and rounding.
-#include "NumericFunctions.h"
+#include "foundation/NumericFunctions.h"
 
 #include <climits>
 #include <cmath>

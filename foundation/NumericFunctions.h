@@ -2,7 +2,7 @@
 // interpolation in a table and rounding. Stateless free functions; angles in
 // radians unless a name says degrees.
 #pragma once
-#include "CoordRecords.h"
+#include "foundation/CoordRecords.h"
 
 namespace pile {
 // Returned in place of an angle whose quotient would divide by zero. It is

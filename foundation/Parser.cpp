@@ -1,14 +1,14 @@
 // The formula parser and its variable table, the normalisation of formula
 // text, and the global parser.
-#include "Parser.h"
+#include "foundation/Parser.h"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
-#include "FormulaCompiler.h"
-#include "FormulaEvaluator.h"
-#include "FormulaText.h"
+#include "foundation/FormulaCompiler.h"
+#include "foundation/FormulaEvaluator.h"
+#include "foundation/FormulaText.h"
 
 CTEVOParser g_Parser;
 

@@ -1,5 +1,5 @@
 // Point lists, outlines, transforms and plane checks.
-#include "PointLists.h"
+#include "foundation/PointLists.h"
 
 #include <algorithm>
 #include <cmath>

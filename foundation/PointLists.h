@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "CoordRecords.h"
-#include "Geometry.h"
+#include "foundation/CoordRecords.h"
+#include "geometry/Geometry.h"
 
 // 8-byte pairs of floats.
 using FloatPairVector = std::vector<std::pair<float, float>>;

@@ -1,5 +1,5 @@
 // The proportion table of the sketches.
-#include "ProportionTable.h"
+#include "foundation/ProportionTable.h"
 
 void ProportionTable::Clear() {
   entries.clear();

@@ -1,5 +1,5 @@
 // CRegistry over the registry store, and CRegistryException.
-#include "Registry.h"
+#include "foundation/Registry.h"
 
 #include <algorithm>
 #include <array>

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "RegStore.h"
+#include "platform/registry/RegStore.h"
 
 class CRegistry {
  public:

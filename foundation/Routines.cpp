@@ -1,5 +1,5 @@
 // Number, text and container routines.
-#include "Routines.h"
+#include "foundation/Routines.h"
 
 #include <locale.h>
 #include <stdlib.h>
@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "NumericFunctions.h"
+#include "foundation/NumericFunctions.h"
 
 // ---------------------------------------------------------------------------
 // Range tests and comparisons

@@ -10,7 +10,7 @@
 #include <string>
 #include <type_traits>
 
-#include "CoordRecords.h"
+#include "foundation/CoordRecords.h"
 
 // ---------------------------------------------------------------------------
 // Range tests and comparisons

@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "foundation/Settings.h"
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
@@ -10,17 +10,17 @@
 #include <ctime>
 #include <fstream>
 
-#include "BrowseForFolder.h"
-#include "CNumbers.h"
-#include "Choice.h"
-#include "FileSystem.h"
-#include "Folders.h"
-#include "Log.h"
-#include "PathEdge.h"
-#include "Registry.h"
-#include "RtfKitSettings.h"
-#include "TREEDOC.h"
-#include "TXL.h"
+#include "platform/choice/BrowseForFolder.h"
+#include "platform/base/CNumbers.h"
+#include "platform/choice/Choice.h"
+#include "foundation/FileSystem.h"
+#include "foundation/Folders.h"
+#include "foundation/Log.h"
+#include "platform/base/PathEdge.h"
+#include "foundation/Registry.h"
+#include "platform/rtfkit/RtfKitSettings.h"
+#include "platform/docstore/TREEDOC.h"
+#include "platform/translate/TXL.h"
 
 namespace fs = std::filesystem;
 

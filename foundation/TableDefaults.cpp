@@ -1,8 +1,8 @@
 // The five-point tables of the default values and the rule that reads them.
-#include "TableDefaults.h"
+#include "foundation/TableDefaults.h"
 
-#include "CodeTables.h"
-#include "NumericFunctions.h"
+#include "foundation/CodeTables.h"
+#include "foundation/NumericFunctions.h"
 
 namespace {
 

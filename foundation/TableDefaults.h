@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "Double.h"
+#include "foundation/Double.h"
 
 // A parameter record as the rule reads it; what class, sub-class, variant
 // and the values mean belongs to the module that uses the rule.

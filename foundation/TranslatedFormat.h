@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "TXL.h"
+#include "platform/translate/TXL.h"
 
 namespace pile {
 

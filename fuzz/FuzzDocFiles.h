@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 struct FuzzDocFiles {
   std::filesystem::path dir, in, out;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "FuzzDocFiles.h"
-#include "TREEDOC.h"
+#include "fuzz/FuzzDocFiles.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace {
 

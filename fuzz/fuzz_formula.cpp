@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "Double.h"
-#include "FormulaCompiler.h"
-#include "Parser.h"
+#include "foundation/Double.h"
+#include "foundation/FormulaCompiler.h"
+#include "foundation/Parser.h"
 
 namespace {
 

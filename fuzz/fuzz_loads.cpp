@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "Choice.h"
-#include "LKData.h"
-#include "LUData.h"
-#include "LoadsOwner.h"
-#include "TREEDOC.h"
+#include "platform/choice/Choice.h"
+#include "loads/LKData.h"
+#include "loads/LUData.h"
+#include "loads/LoadsOwner.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "AloyHandler.h"
-#include "MATSTORE.h"
+#include "catalogues/AloyHandler.h"
+#include "platform/materials/MATSTORE.h"
 
 namespace fs = std::filesystem;
 

@@ -11,10 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "FuzzDocFiles.h"
-#include "PolyField.h"
-#include "SBEbene.h"
-#include "TREEDOC.h"
+#include "fuzz/FuzzDocFiles.h"
+#include "graphics/PolyField.h"
+#include "geometry/SBEbene.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Internal.h"
-#include "ZPW.h"
+#include "platform/sections/Internal.h"
+#include "platform/sections/ZPW.h"
 
 namespace {
 

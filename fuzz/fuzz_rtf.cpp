@@ -11,8 +11,8 @@
 #include <QGuiApplication>
 #include <QTextDocument>
 
-#include "RichTextConvert.h"
-#include "RtfDocument.h"
+#include "platform/richedit/RichTextConvert.h"
+#include "platform/rtfkit/RtfDocument.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "MacroRun.h"
-#include "OleRichEditRtf.h"
-#include "RtfDocument.h"
-#include "RtfKit.h"
-#include "eTXTRichEditRtf.h"
+#include "platform/macros/MacroRun.h"
+#include "reports/OleRichEditRtf.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "platform/rtfkit/RtfKit.h"
+#include "reports/eTXTRichEditRtf.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "DiagramScenes.h"
-#include "ResultWriter.h"
-#include "TREEDOC.h"
-#include "WallInput.h"
-#include "WallSolver.h"
+#include "platform/solver/DiagramScenes.h"
+#include "platform/solver/ResultWriter.h"
+#include "platform/docstore/TREEDOC.h"
+#include "platform/solver/WallInput.h"
+#include "platform/solver/WallSolver.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "PolygonShapes.h"
-#include "Triangulator.h"
+#include "platform/plot/tests/PolygonShapes.h"
+#include "platform/plot/Triangulator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;

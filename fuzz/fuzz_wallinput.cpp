@@ -9,12 +9,12 @@
 #include <fstream>
 #include <string>
 
-#include "FuzzDocFiles.h"
-#include "Report.h"
-#include "ResultWriter.h"
-#include "TREEDOC.h"
-#include "WallInput.h"
-#include "WallSolver.h"
+#include "fuzz/FuzzDocFiles.h"
+#include "platform/solver/Report.h"
+#include "platform/solver/ResultWriter.h"
+#include "platform/docstore/TREEDOC.h"
+#include "platform/solver/WallInput.h"
+#include "platform/solver/WallSolver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const FuzzDocFiles paths("fuzz-wallinput");

@@ -1,11 +1,11 @@
 // Angle and number functions.
-#include "GeoFunctions.h"
+#include "geometry/GeoFunctions.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "SBEbene.h"
+#include "geometry/SBEbene.h"
 
 using pile::geo::kPi;
 using pile::geo::kTol;

@@ -1,5 +1,5 @@
 // Byte helpers of the geometry stream format.
-#include "GeoStream.h"
+#include "geometry/GeoStream.h"
 
 #include <bit>
 #include <istream>

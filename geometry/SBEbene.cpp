@@ -1,12 +1,12 @@
 // Planes and the global geometry constants.
-#include "SBEbene.h"
+#include "geometry/SBEbene.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 #include <utility>
 
-#include "GeoStream.h"
+#include "geometry/GeoStream.h"
 
 using pile::geo::kTol;
 

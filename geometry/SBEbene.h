@@ -3,9 +3,9 @@
 #pragma once
 #include <vector>
 
-#include "SBGerade.h"
-#include "SBMatrix.h"
-#include "SBPunkt.h"
+#include "geometry/SBGerade.h"
+#include "geometry/SBMatrix.h"
+#include "geometry/SBPunkt.h"
 
 class CSBEbene : public CSBGeoObjekt {
  public:

@@ -1,5 +1,5 @@
 // Bounded areas and the simple polygon area.
-#include "SBFlaeche.h"
+#include "geometry/SBFlaeche.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "SBEbene.h"
+#include "geometry/SBEbene.h"
 
 class CSBFlaeche : public CSBEbene {
  public:

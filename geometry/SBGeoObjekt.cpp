@@ -1,7 +1,7 @@
 // Stream operations of the geometry root class.
-#include "SBGeoObjekt.h"
+#include "geometry/SBGeoObjekt.h"
 
-#include "GeoStream.h"
+#include "geometry/GeoStream.h"
 
 bool CSBGeoObjekt::Read(std::FILE* file) {
   if (!file) return false;

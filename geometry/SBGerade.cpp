@@ -1,11 +1,11 @@
 // Lines and segments.
-#include "SBGerade.h"
+#include "geometry/SBGerade.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "GeoStream.h"
-#include "SBEbene.h"
+#include "geometry/GeoStream.h"
+#include "geometry/SBEbene.h"
 
 using pile::geo::kTol;
 

@@ -1,6 +1,6 @@
 // Lines and directed segments: the points B + t·D, the segment for t in 0..1.
 #pragma once
-#include "SBPunkt.h"
+#include "geometry/SBPunkt.h"
 
 class CSBEbene;
 

@@ -1,11 +1,11 @@
 // Circles and circular arcs.
-#include "SBKreisbogen.h"
+#include "geometry/SBKreisbogen.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "GeoFunctions.h"
-#include "GeoStream.h"
+#include "geometry/GeoFunctions.h"
+#include "geometry/GeoStream.h"
 
 using pile::geo::kPi;
 using pile::geo::kTol;

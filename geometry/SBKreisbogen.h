@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "SBFlaeche.h"
+#include "geometry/SBFlaeche.h"
 
 class CSBKreisbogen : public CSBFlaeche {
  public:

@@ -1,10 +1,10 @@
 // 4x4 transformation matrices.
-#include "SBMatrix.h"
+#include "geometry/SBMatrix.h"
 
 #include <cmath>
 #include <utility>
 
-#include "GeoStream.h"
+#include "geometry/GeoStream.h"
 
 using pile::geo::kSnap;
 using pile::geo::kTol;

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "SBPunkt.h"
+#include "geometry/SBPunkt.h"
 
 namespace pile::geo {
 class Source;

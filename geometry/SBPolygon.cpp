@@ -1,11 +1,11 @@
 // Polygons with straight and arc edges.
-#include "SBPolygon.h"
+#include "geometry/SBPolygon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "GeoStream.h"
+#include "geometry/GeoStream.h"
 
 using pile::geo::kTol;
 using pile::geo::kTwoPi;

@@ -3,8 +3,8 @@
 #pragma once
 #include <vector>
 
-#include "SBEbene.h"
-#include "SBKreisbogen.h"
+#include "geometry/SBEbene.h"
+#include "geometry/SBKreisbogen.h"
 
 class CSBPolygon : public CSBEbene {
  public:

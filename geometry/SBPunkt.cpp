@@ -1,14 +1,14 @@
 // Points, vectors and polygon vertices.
-#include "SBPunkt.h"
+#include "geometry/SBPunkt.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "GeoStream.h"
-#include "SBEbene.h"
-#include "SBFlaeche.h"
-#include "SBGerade.h"
+#include "geometry/GeoStream.h"
+#include "geometry/SBEbene.h"
+#include "geometry/SBFlaeche.h"
+#include "geometry/SBGerade.h"
 
 using pile::geo::kTol;
 

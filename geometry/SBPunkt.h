@@ -1,6 +1,6 @@
 // Points, vectors and polygon vertices of the geometry library.
 #pragma once
-#include "SBGeoObjekt.h"
+#include "geometry/SBGeoObjekt.h"
 
 class CSBGerade;
 class CSBEbene;

@@ -1,15 +1,15 @@
 // The sketch drawer: the position data's graph-control calls on our
 // canvases, the context menus, status texts and directed marks.
-#include "PileSketchDrawing.h"
+#include "graphics/PileSketchDrawing.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "PileData.h"
-#include "PlotCanvas.h"
-#include "Routines.h"
-#include "TXL.h"
-#include "WallSketches.h"
+#include "host/PileData.h"
+#include "graphics/PlotCanvas.h"
+#include "foundation/Routines.h"
+#include "platform/translate/TXL.h"
+#include "graphics/WallSketches.h"
 
 namespace pile {
 namespace sketch {

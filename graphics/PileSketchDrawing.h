@@ -1,7 +1,7 @@
 // The sketch drawer the module registers at start-up: the position data's
 // graph-control calls, carried out on our canvases.
 #pragma once
-#include "PileSketches.h"
+#include "host/PileSketches.h"
 
 namespace pile {
 

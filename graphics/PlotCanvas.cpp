@@ -1,15 +1,15 @@
 // The graph-control wrappers over our scenes and widgets.
-#include "PlotCanvas.h"
+#include "graphics/PlotCanvas.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 
-#include "PlotRender.h"
-#include "PlotWidgets.h"
-#include "Scene2D.h"
-#include "Scene3D.h"
+#include "platform/plot/PlotRender.h"
+#include "platform/plot/PlotWidgets.h"
+#include "platform/plot/Scene2D.h"
+#include "platform/plot/Scene3D.h"
 
 using namespace pile::plot;
 

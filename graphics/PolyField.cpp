@@ -1,14 +1,14 @@
 // Polygon fields: the list, sweeps and transformations (no window system;
 // drawing is PolyFieldDraw.cpp).
-#include "PolyField.h"
+#include "graphics/PolyField.h"
 
 #include <cmath>
 
-#include "NumericFunctions.h"
-#include "PointLists.h"
-#include "Routines.h"
-#include "SBMatrix.h"
-#include "SBPunkt.h"
+#include "foundation/NumericFunctions.h"
+#include "foundation/PointLists.h"
+#include "foundation/Routines.h"
+#include "geometry/SBMatrix.h"
+#include "geometry/SBPunkt.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "CoordRecords.h"
-#include "PlotCanvas.h"
+#include "foundation/CoordRecords.h"
+#include "graphics/PlotCanvas.h"
 
 class CSBEbene;
 

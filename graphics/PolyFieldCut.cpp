@@ -7,14 +7,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "NumericFunctions.h"
-#include "PointLists.h"
-#include "PolyField.h"
-#include "SBEbene.h"
-#include "SBGerade.h"
-#include "SBPunkt.h"
-#include "Scene3D.h"
-#include "Triangulator.h"
+#include "foundation/NumericFunctions.h"
+#include "foundation/PointLists.h"
+#include "graphics/PolyField.h"
+#include "geometry/SBEbene.h"
+#include "geometry/SBGerade.h"
+#include "geometry/SBPunkt.h"
+#include "platform/plot/Scene3D.h"
+#include "platform/plot/Triangulator.h"
 
 namespace {
 

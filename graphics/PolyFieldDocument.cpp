@@ -1,7 +1,7 @@
 // Polygon fields in documents: one element with the flags and the colour,
 // a "polygon" child per polygon and a "p" child per point.
-#include "PolyField.h"
-#include "TREEDOC.h"
+#include "graphics/PolyField.h"
+#include "platform/docstore/TREEDOC.h"
 
 void CPolyField::Save(std::uint32_t parent, std::string name) const {
   TREEDOC_DeleteAllElements(parent, name.c_str());

@@ -1,9 +1,9 @@
 // Polygon fields on a canvas: the field's own canvas and drawing.
 #include <memory>
 
-#include "Choice.h"
-#include "DebugDump.h"
-#include "PolyField.h"
+#include "platform/choice/Choice.h"
+#include "foundation/DebugDump.h"
+#include "graphics/PolyField.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // screw set, roller and flanged wheel, each built from sweeps.
 #include <cmath>
 
-#include "PointLists.h"
-#include "PolyField.h"
-#include "SteelProfileValues.h"
-#include "ToolkitSupport.h"
+#include "foundation/PointLists.h"
+#include "graphics/PolyField.h"
+#include "catalogues/SteelProfileValues.h"
+#include "graphics/ToolkitSupport.h"
 
 using pile::toolkit::CountOk;
 using pile::toolkit::Finite;

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "NumericFunctions.h"
-#include "Routines.h"
-#include "WallSketches.h"
+#include "foundation/NumericFunctions.h"
+#include "foundation/Routines.h"
+#include "graphics/WallSketches.h"
 
 namespace pile::sketch {
 namespace {

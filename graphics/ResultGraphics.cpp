@@ -5,11 +5,11 @@
 #include <cmath>
 #include <optional>
 
-#include "PileData.h"
-#include "Routines.h"
-#include "SketchPainter.h"
-#include "TXL.h"
-#include "WallSketches.h"
+#include "host/PileData.h"
+#include "foundation/Routines.h"
+#include "graphics/SketchPainter.h"
+#include "platform/translate/TXL.h"
+#include "graphics/WallSketches.h"
 
 namespace pile::sketch {
 namespace {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "NumericFunctions.h"
-#include "Routines.h"
-#include "Settings.h"
-#include "SketchPainter.h"
-#include "ToolkitSupport.h"
+#include "foundation/NumericFunctions.h"
+#include "foundation/Routines.h"
+#include "foundation/Settings.h"
+#include "graphics/SketchPainter.h"
+#include "graphics/ToolkitSupport.h"
 
 using pile::toolkit::Finite;
 using pile::toolkit::FiniteAll;

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "NumericFunctions.h"
-#include "PointLists.h"
-#include "Routines.h"
-#include "SketchPainter.h"
-#include "ToolkitSupport.h"
+#include "foundation/NumericFunctions.h"
+#include "foundation/PointLists.h"
+#include "foundation/Routines.h"
+#include "graphics/SketchPainter.h"
+#include "graphics/ToolkitSupport.h"
 
 using pile::toolkit::CountOk;
 using pile::toolkit::Finite;

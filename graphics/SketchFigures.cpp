@@ -6,13 +6,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "NumericFunctions.h"
-#include "PointLists.h"
-#include "PolyField.h"
-#include "Routines.h"
-#include "Settings.h"
-#include "SketchPainter.h"
-#include "ToolkitSupport.h"
+#include "foundation/NumericFunctions.h"
+#include "foundation/PointLists.h"
+#include "graphics/PolyField.h"
+#include "foundation/Routines.h"
+#include "foundation/Settings.h"
+#include "graphics/SketchPainter.h"
+#include "graphics/ToolkitSupport.h"
 
 using pile::toolkit::CountOk;
 using pile::toolkit::Finite;

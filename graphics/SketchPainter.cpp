@@ -1,15 +1,15 @@
 // The drawing toolkit: styles, framing, primitives and composite drawings.
-#include "SketchPainter.h"
+#include "graphics/SketchPainter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "NumericFunctions.h"
-#include "PointLists.h"
-#include "Routines.h"
-#include "SBPolygon.h"
-#include "Settings.h"
+#include "foundation/NumericFunctions.h"
+#include "foundation/PointLists.h"
+#include "foundation/Routines.h"
+#include "geometry/SBPolygon.h"
+#include "foundation/Settings.h"
 
 namespace {
 

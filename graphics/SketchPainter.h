@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "CoordRecords.h"
-#include "PlotCanvas.h"
+#include "foundation/CoordRecords.h"
+#include "graphics/PlotCanvas.h"
 
 class CSBPolygon;
 class CSBEbene;

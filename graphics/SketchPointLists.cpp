@@ -5,9 +5,9 @@
 #include <functional>
 #include <unordered_set>
 
-#include "PointLists.h"
-#include "SBPunkt.h"
-#include "SketchPainter.h"
+#include "foundation/PointLists.h"
+#include "geometry/SBPunkt.h"
+#include "graphics/SketchPainter.h"
 
 void AppendXYVector(XYVector source, XYVector* target) {
   if (target) target->insert(target->end(), source.begin(), source.end());

@@ -1,16 +1,16 @@
 // The wall's sketch records: the geometry record from the position's inputs
 // and the layout of points, polygons, dimensions and load labels.
-#include "SketchRecords.h"
+#include "graphics/SketchRecords.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "NumericFunctions.h"
-#include "PileData.h"
-#include "PointLists.h"
-#include "ProportionTable.h"
-#include "Routines.h"
-#include "Tetris.h"
+#include "foundation/NumericFunctions.h"
+#include "host/PileData.h"
+#include "foundation/PointLists.h"
+#include "foundation/ProportionTable.h"
+#include "foundation/Routines.h"
+#include "graphics/Tetris.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CoordRecords.h"
+#include "foundation/CoordRecords.h"
 
 class CPileData;
 

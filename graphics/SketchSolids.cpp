@@ -7,17 +7,17 @@
 #include <cmath>
 #include <numbers>
 
-#include "NumericFunctions.h"
-#include "PointLists.h"
-#include "PolyField.h"
-#include "Routines.h"
-#include "SBEbene.h"
-#include "SBFlaeche.h"
-#include "SBGerade.h"
-#include "SBPunkt.h"
-#include "Settings.h"
-#include "SketchPainter.h"
-#include "ToolkitSupport.h"
+#include "foundation/NumericFunctions.h"
+#include "foundation/PointLists.h"
+#include "graphics/PolyField.h"
+#include "foundation/Routines.h"
+#include "geometry/SBEbene.h"
+#include "geometry/SBFlaeche.h"
+#include "geometry/SBGerade.h"
+#include "geometry/SBPunkt.h"
+#include "foundation/Settings.h"
+#include "graphics/SketchPainter.h"
+#include "graphics/ToolkitSupport.h"
 
 using pile::toolkit::CountOk;
 using pile::toolkit::F3;

@@ -2,16 +2,16 @@
 // sketch, all drawn from the geometry record and its layout.
 #include <cmath>
 
-#include "NumericFunctions.h"
-#include "PileData.h"
-#include "PointLists.h"
-#include "PolyField.h"
-#include "Routines.h"
-#include "Settings.h"
-#include "SketchPainter.h"
-#include "SketchRecords.h"
-#include "TXL.h"
-#include "WallSketches.h"
+#include "foundation/NumericFunctions.h"
+#include "host/PileData.h"
+#include "foundation/PointLists.h"
+#include "graphics/PolyField.h"
+#include "foundation/Routines.h"
+#include "foundation/Settings.h"
+#include "graphics/SketchPainter.h"
+#include "graphics/SketchRecords.h"
+#include "platform/translate/TXL.h"
+#include "graphics/WallSketches.h"
 
 namespace pile::sketch {
 namespace {

@@ -1,11 +1,11 @@
 // Label placement on an integer grid, and its small helpers.
-#include "Tetris.h"
+#include "graphics/Tetris.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "Routines.h"
+#include "foundation/Routines.h"
 
 namespace {
 

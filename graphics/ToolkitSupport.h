@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "CoordRecords.h"
-#include "SketchPainter.h"
+#include "foundation/CoordRecords.h"
+#include "graphics/SketchPainter.h"
 
 namespace pile::toolkit {
 

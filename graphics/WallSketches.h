@@ -6,9 +6,9 @@
 #include <array>
 #include <string>
 
-#include "BaseData.h"
-#include "PileSketches.h"
-#include "PlotCanvas.h"
+#include "host/BaseData.h"
+#include "host/PileSketches.h"
+#include "graphics/PlotCanvas.h"
 
 class CPileData;
 

@@ -1,5 +1,5 @@
 // Checking, printing and reading the number formats of typed cells.
-#include "CellFormat.h"
+#include "grid/CellFormat.h"
 
 #include <fmt/printf.h>
 

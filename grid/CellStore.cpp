@@ -1,5 +1,5 @@
 // Inline-or-heap cell texts and the block pool of cell objects.
-#include "CellStore.h"
+#include "grid/CellStore.h"
 
 #include <cstdlib>
 #include <new>

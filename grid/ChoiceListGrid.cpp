@@ -1,7 +1,7 @@
 // Choice lists in drop-down cells.
-#include "ChoiceListGrid.h"
+#include "grid/ChoiceListGrid.h"
 
-#include "TEVOGridCtrl.h"
+#include "grid/TEVOGridCtrl.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #pragma once
 #include <string>
 
-#include "ChoiceList.h"
-#include "Double.h"
+#include "foundation/ChoiceList.h"
+#include "foundation/Double.h"
 
 class CTEVOGridCtrl;
 

@@ -1,17 +1,17 @@
 // The cell contract, the text cell and the default cell: properties with
 // their fallbacks, drawing, measuring, printing and in-place editing.
-#include "GridCell.h"
+#include "grid/GridCell.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 
-#include "GridCtrl.h"
-#include "GridPaint.h"
-#include "InPlaceEdit.h"
-#include "InPlaceList.h"
-#include "RtfCharsets.h"
+#include "grid/GridCtrl.h"
+#include "grid/GridPaint.h"
+#include "grid/InPlaceEdit.h"
+#include "grid/InPlaceList.h"
+#include "platform/rtfkit/RtfCharsets.h"
 
 using namespace pile::grid;
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "CellStore.h"
-#include "GridDefs.h"
+#include "grid/CellStore.h"
+#include "grid/GridDefs.h"
 
 class QPainter;
 class CGridCellBase;

@@ -1,7 +1,7 @@
 // CGridCellButton: a cell drawn as a push button with its text on the
 // face; a click on the face or Space goes to the grid's OnButtonClicked.
 #pragma once
-#include "GridCell.h"
+#include "grid/GridCell.h"
 
 class CGridCellButton : public CGridCell {
  public:

@@ -2,7 +2,7 @@
 // a click in the box or by Space; each toggle by the user goes to the
 // grid's OnCheckChanged.
 #pragma once
-#include "GridCell.h"
+#include "grid/GridCell.h"
 
 class CGridCellCheck : public CGridCell {
  public:

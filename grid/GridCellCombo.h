@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "GridCell.h"
+#include "grid/GridCell.h"
 
 class CGridCellCombo : public CGridCell {
  public:

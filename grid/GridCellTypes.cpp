@@ -3,12 +3,12 @@
 #include <QStyle>
 #include <QStyleOption>
 
-#include "GridCellButton.h"
-#include "GridCellCheck.h"
-#include "GridCellCombo.h"
-#include "GridCtrl.h"
-#include "GridPaint.h"
-#include "InPlaceList.h"
+#include "grid/GridCellButton.h"
+#include "grid/GridCellCheck.h"
+#include "grid/GridCellCombo.h"
+#include "grid/GridCtrl.h"
+#include "grid/GridPaint.h"
+#include "grid/InPlaceList.h"
 
 using namespace pile::grid;
 

@@ -1,7 +1,7 @@
 // The grid window's model: construction and defaults, window creation and
 // Qt's events, notifications to the owner, the cell factory and the shape
 // of the table (counts, insertion, deletion).
-#include "GridCtrl.h"
+#include "grid/GridCtrl.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,9 +17,9 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "GridPaint.h"
-#include "InPlaceEdit.h"
-#include "InPlaceList.h"
+#include "grid/GridPaint.h"
+#include "grid/InPlaceEdit.h"
+#include "grid/InPlaceList.h"
 
 using namespace pile::grid;
 

@@ -18,10 +18,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "GridCell.h"
-#include "GridDefs.h"
-#include "TitleTip.h"
-#include "GridDropTarget.h"
+#include "grid/GridCell.h"
+#include "grid/GridDefs.h"
+#include "grid/TitleTip.h"
+#include "grid/GridDropTarget.h"
 
 class QPrinter;
 

@@ -1,12 +1,12 @@
 // Drop events of a registered grid, turned into the grid's drag operations.
-#include "GridDropTarget.h"
+#include "grid/GridDropTarget.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 
-#include "GridCtrl.h"
+#include "grid/GridCtrl.h"
 
 namespace {
 

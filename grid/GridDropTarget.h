@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPoint>
 
-#include "GridDefs.h"
+#include "grid/GridDefs.h"
 
 class QMimeData;
 

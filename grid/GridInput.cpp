@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "GridCtrl.h"
-#include "GridPaint.h"
+#include "grid/GridCtrl.h"
+#include "grid/GridPaint.h"
 
 using namespace pile::grid;
 

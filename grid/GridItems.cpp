@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "GridCtrl.h"
+#include "grid/GridCtrl.h"
 
 // ---------------------------------------------------------- item record ----
 

@@ -1,5 +1,5 @@
 // Colours, fonts, metrics, text drawing and key codes for the grid on Qt.
-#include "GridPaint.h"
+#include "grid/GridPaint.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -8,7 +8,7 @@
 #include <QRect>
 #include <QString>
 
-#include "GridDefs.h"
+#include "grid/GridDefs.h"
 
 class QPainter;
 class QFontMetrics;

@@ -9,8 +9,8 @@
 #include <QScreen>
 #include <ctime>
 
-#include "GridCtrl.h"
-#include "GridPaint.h"
+#include "grid/GridCtrl.h"
+#include "grid/GridPaint.h"
 
 using namespace pile::grid;
 

@@ -9,10 +9,10 @@
 #include <QStringDecoder>
 #include <unistd.h>
 
-#include "AtomicFile.h"
-#include "Choice.h"
-#include "GridCtrl.h"
-#include "GridPaint.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/choice/Choice.h"
+#include "grid/GridCtrl.h"
+#include "grid/GridPaint.h"
 
 using namespace pile::grid;
 

@@ -1,14 +1,14 @@
 // The in-place text editor: first-key rules, ending keys, widening while
 // typing, and the single end-of-edit notification.
-#include "InPlaceEdit.h"
+#include "grid/InPlaceEdit.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "GridCtrl.h"
-#include "GridPaint.h"
+#include "grid/GridCtrl.h"
+#include "grid/GridPaint.h"
 
 using namespace pile::grid;
 

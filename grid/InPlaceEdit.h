@@ -7,7 +7,7 @@
 #include <QRect>
 #include <string>
 
-#include "GridDefs.h"
+#include "grid/GridDefs.h"
 
 namespace pile::grid {
 

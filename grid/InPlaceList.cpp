@@ -1,5 +1,5 @@
 // The in-place drop-down list of combo cells and its edit part.
-#include "InPlaceList.h"
+#include "grid/InPlaceList.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
@@ -8,9 +8,9 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "GridCtrl.h"
-#include "GridPaint.h"
-#include "InPlaceEdit.h"
+#include "grid/GridCtrl.h"
+#include "grid/GridPaint.h"
+#include "grid/InPlaceEdit.h"
 
 using namespace pile::grid;
 

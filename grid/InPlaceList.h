@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "GridDefs.h"
+#include "grid/GridDefs.h"
 
 class CInPlaceList;
 

@@ -1,6 +1,6 @@
 // Building the entry tree of a popup menu from paths, and handing it to the
 // installed runner to be shown.
-#include "MenuCreator.h"
+#include "grid/MenuCreator.h"
 
 namespace {
 CMenuCreator::Runner* g_runner = nullptr;

@@ -1,5 +1,5 @@
 // Popup menus on QMenu.
-#include "MenuRunner.h"
+#include "grid/MenuRunner.h"
 
 #include <QAction>
 #include <QMenu>

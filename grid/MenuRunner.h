@@ -1,7 +1,7 @@
 // The window layer's popup-menu runner: shows the popup-menu builder's
 // entry tree as a QMenu and returns the chosen command id.
 #pragma once
-#include "MenuCreator.h"
+#include "grid/MenuCreator.h"
 
 class QMenu;
 

@@ -1,6 +1,6 @@
 // The simple property grid: entries bound to the owner's variables, the
 // two-column table built from them and the transfer in both directions.
-#include "SimpleGrid.h"
+#include "grid/SimpleGrid.h"
 
 CSimpleGrid::CSimpleGrid(QWidget* parent) : CTEVOGridCtrl(parent) {}
 CSimpleGrid::~CSimpleGrid() = default;

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "TEVOGridCtrl.h"
+#include "grid/TEVOGridCtrl.h"
 
 class CSimpleGrid : public CTEVOGridCtrl {
  public:

@@ -1,8 +1,8 @@
 // The soil stiffness menu over the modulus table.
-#include "SoilStiffnessMenu.h"
+#include "grid/SoilStiffnessMenu.h"
 
-#include "CodeTables.h"
-#include "MenuCreator.h"
+#include "foundation/CodeTables.h"
+#include "grid/MenuCreator.h"
 
 void BuildSoilStiffnessMenu(CMenuCreator& menu) {
   for (const SoilStiffnessEntry& e : SoilStiffnessEntries()) menu.AddEntry(e.text, e.id, false, false);

@@ -1,5 +1,5 @@
 // The radio cell and the rich-text cell.
-#include "TEVOGridCells.h"
+#include "grid/TEVOGridCells.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -7,10 +7,10 @@
 #include <QStyleOption>
 #include <cmath>
 
-#include "GridCtrl.h"
-#include "GridPaint.h"
-#include "MarkupRtf.h"
-#include "RtfReader.h"
+#include "grid/GridCtrl.h"
+#include "grid/GridPaint.h"
+#include "platform/richedit/MarkupRtf.h"
+#include "platform/richedit/RtfReader.h"
 
 using namespace pile::grid;
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "GridCellCheck.h"
+#include "grid/GridCellCheck.h"
 
 class CTEVOGridCellRadio : public CGridCellCheck {
  public:

@@ -2,7 +2,7 @@
 // fonts and colours, the typed accessors, reading into and writing from
 // the caller's variables, read-only and enabled states, and what editing
 // does to a typed cell.
-#include "TEVOGridCtrl.h"
+#include "grid/TEVOGridCtrl.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,12 +10,12 @@
 #include <cstring>
 #include <functional>
 
-#include "CellFormat.h"
-#include "Choice.h"
-#include "GridCellButton.h"
-#include "GridCellCombo.h"
-#include "MenuRunner.h"
-#include "TEVOGridCells.h"
+#include "grid/CellFormat.h"
+#include "platform/choice/Choice.h"
+#include "grid/GridCellButton.h"
+#include "grid/GridCellCombo.h"
+#include "grid/MenuRunner.h"
+#include "grid/TEVOGridCells.h"
 
 using namespace pile::grid;
 

@@ -16,8 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Double.h"
-#include "GridCtrl.h"
+#include "foundation/Double.h"
+#include "grid/GridCtrl.h"
 
 class CTEVOGridCtrl : public CGridCtrl {
  public:

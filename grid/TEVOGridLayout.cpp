@@ -5,8 +5,8 @@
 #include <QShowEvent>
 #include <algorithm>
 
-#include "GridPaint.h"
-#include "TEVOGridCtrl.h"
+#include "grid/GridPaint.h"
+#include "grid/TEVOGridCtrl.h"
 
 using namespace pile::grid;
 

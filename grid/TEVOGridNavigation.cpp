@@ -5,11 +5,11 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
-#include "Choice.h"
-#include "MenuCreator.h"
-#include "Parser.h"
-#include "TEVOGridCtrl.h"
-#include "TEVOGridCells.h"
+#include "platform/choice/Choice.h"
+#include "grid/MenuCreator.h"
+#include "foundation/Parser.h"
+#include "grid/TEVOGridCtrl.h"
+#include "grid/TEVOGridCells.h"
 
 namespace {
 

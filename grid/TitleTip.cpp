@@ -1,11 +1,11 @@
 // The title tip window: a frameless tool window that ignores input.
-#include "TitleTip.h"
+#include "grid/TitleTip.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "GridPaint.h"
+#include "grid/GridPaint.h"
 
 using namespace pile::grid;
 

@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "GridDefs.h"
+#include "grid/GridDefs.h"
 
 class CTitleTip {
  public:

@@ -1,20 +1,20 @@
 // The position data base: construction, defaults, variables, colours, the
 // start page, annotations, the sketch pictures and the window layer's
 // registration.
-#include "BaseData.h"
-#include "Installed.h"
+#include "host/BaseData.h"
+#include "platform/base/Installed.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 
-#include "Choice.h"
-#include "PathEdge.h"
-#include "PileSketches.h"
-#include "PositionWindows.h"
-#include "ProgDB.h"
-#include "TXL.h"
+#include "platform/choice/Choice.h"
+#include "platform/base/PathEdge.h"
+#include "host/PileSketches.h"
+#include "host/PositionWindows.h"
+#include "progdb/ProgDB.h"
+#include "platform/translate/TXL.h"
 
 namespace pile {
 PositionWindows* SetPositionWindows(PositionWindows* windows) { return Installed<PositionWindows>::Set(windows); }

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "Double.h"
-#include "LKData.h"
-#include "LoadsOwner.h"
-#include "LUData.h"
-#include "Parser.h"
-#include "ReportOwner.h"
-#include "Settings.h"
-#include "TREEDOC.h"
-#include "TableDefaults.h"
-#include "VarDef.h"
-#include "eTXTSubData.h"
+#include "foundation/Double.h"
+#include "loads/LKData.h"
+#include "loads/LoadsOwner.h"
+#include "loads/LUData.h"
+#include "foundation/Parser.h"
+#include "reports/ReportOwner.h"
+#include "foundation/Settings.h"
+#include "platform/docstore/TREEDOC.h"
+#include "foundation/TableDefaults.h"
+#include "reports/VarDef.h"
+#include "reports/eTXTSubData.h"
 
 class CFingerPrint;
 class CPlauCtrlV2;

@@ -5,11 +5,11 @@
 
 #include <fmt/printf.h>
 
-#include "BaseData.h"
-#include "TranslatedFormat.h"
-#include "Choice.h"
-#include "ProgDB.h"
-#include "TXL.h"
+#include "host/BaseData.h"
+#include "foundation/TranslatedFormat.h"
+#include "platform/choice/Choice.h"
+#include "progdb/ProgDB.h"
+#include "platform/translate/TXL.h"
 
 namespace {
 

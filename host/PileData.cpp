@@ -1,14 +1,14 @@
 // CPileData: construction, defaults, deep copy, parser binding, the variant
 // rules, the load-combination set-up, sketch clicks and the seams to the
 // drawings and the main dialog's grids.
-#include "PileData.h"
+#include "host/PileData.h"
 
 #include <strings.h>
 
-#include "Installed.h"
-#include "PileSketches.h"
-#include "PileWindows.h"
-#include "PositionWindows.h"
+#include "platform/base/Installed.h"
+#include "host/PileSketches.h"
+#include "host/PileWindows.h"
+#include "host/PositionWindows.h"
 
 namespace pile {
 PileSketchDrawer* SetPileSketchDrawer(PileSketchDrawer* drawer) { return Installed<PileSketchDrawer>::Set(drawer); }

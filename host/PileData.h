@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "BaseData.h"
-#include "PileSketches.h"
-#include "Double.h"
-#include "PileResults.h"
-#include "TREEDOC.h"
+#include "host/BaseData.h"
+#include "host/PileSketches.h"
+#include "foundation/Double.h"
+#include "host/PileResults.h"
+#include "platform/docstore/TREEDOC.h"
 
 class CPileDlg;
 class CPilePreviewDlg;

@@ -3,9 +3,9 @@
 // by CPileData::WriteData and CPileData::ReadData around the common part.
 #include <iterator>
 
-#include "MaterialSelection.h"
-#include "PileData.h"
-#include "PositionWindows.h"
+#include "catalogues/MaterialSelection.h"
+#include "host/PileData.h"
+#include "host/PositionWindows.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The wall's plausibility checks before a calculation: each finding is an
 // item that points at the input it concerns.
-#include "PileData.h"
-#include "PileWindows.h"
-#include "PlauCtrlV2.h"
-#include "Routines.h"
-#include "TXL.h"
+#include "host/PileData.h"
+#include "host/PileWindows.h"
+#include "host/PlauCtrlV2.h"
+#include "foundation/Routines.h"
+#include "platform/translate/TXL.h"
 
 namespace {
 void* PageGrid(CPileDlg* dlg, pile::PageGrid grid) {

@@ -1,13 +1,13 @@
 // Reading the wall's named results from the solver's "result" element and
 // building the tables of the results page.
-#include "PileResults.h"
+#include "host/PileResults.h"
 
 #include <cmath>
 #include <limits>
 
-#include "PileData.h"
-#include "Routines.h"
-#include "TXL.h"
+#include "host/PileData.h"
+#include "foundation/Routines.h"
+#include "platform/translate/TXL.h"
 
 namespace {
 

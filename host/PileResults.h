@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 // One entry of the results tree: a titled table of (label, value) rows.
 class ResultEntry {

@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "BaseData.h"
+#include "host/BaseData.h"
 
 class CPileData;
 class CPlotCanvas2D;

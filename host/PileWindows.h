@@ -2,7 +2,7 @@
 // and its tab control, as opaque pointers the items carry to the jump. The
 // window layer registers an implementation; until it does there are none.
 #pragma once
-#include "PositionWindows.h"
+#include "host/PositionWindows.h"
 
 namespace pile {
 

@@ -11,18 +11,18 @@
 #include <fmt/format.h>
 #include <fmt/printf.h>
 
-#include "BaseData.h"
-#include "TranslatedFormat.h"
-#include "CalcDll.h"
-#include "Choice.h"
-#include "FingerPrint.h"
-#include "Folders.h"
-#include "PathEdge.h"
-#include "PlauCtrlV2.h"
-#include "PositionWindows.h"
-#include "ProgDB.h"
-#include "ReportOutput.h"
-#include "TXL.h"
+#include "host/BaseData.h"
+#include "foundation/TranslatedFormat.h"
+#include "foundation/CalcDll.h"
+#include "platform/choice/Choice.h"
+#include "foundation/FingerPrint.h"
+#include "foundation/Folders.h"
+#include "platform/base/PathEdge.h"
+#include "host/PlauCtrlV2.h"
+#include "host/PositionWindows.h"
+#include "progdb/ProgDB.h"
+#include "reports/ReportOutput.h"
+#include "platform/translate/TXL.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "BaseData.h"
-#include "Choice.h"
+#include "host/BaseData.h"
+#include "platform/choice/Choice.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The default table of generator calls and the one in use.
-#include "CombGenApi.h"
+#include "loads/CombGenApi.h"
 
-#include "COMBGEN.h"
+#include "platform/combine/COMBGEN.h"
 
 const CombGenApi& DefaultCombGenApi() {
   static const CombGenApi api{

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "Double.h"
-#include "TREEDOC.h"
+#include "foundation/Double.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace pile::loads {
 

@@ -1,12 +1,12 @@
 // The load-combination data: construction and copies, the rules in force,
 // and the operations on the actions.
-#include "LKData.h"
+#include "loads/LKData.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
-#include "LoadsText.h"
+#include "loads/LoadsText.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "CombGenApi.h"
-#include "LoadsOwner.h"
-#include "TREEDOC.h"
+#include "loads/CombGenApi.h"
+#include "loads/LoadsOwner.h"
+#include "platform/docstore/TREEDOC.h"
 
 class CLKData {
  public:

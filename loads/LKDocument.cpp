@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DocValues.h"
-#include "LKData.h"
-#include "LoadsText.h"
+#include "loads/DocValues.h"
+#include "loads/LKData.h"
+#include "loads/LoadsText.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <set>
 #include <system_error>
 
-#include "LKData.h"
-#include "LoadsText.h"
+#include "loads/LKData.h"
+#include "loads/LoadsText.h"
 
 namespace fs = std::filesystem;
 

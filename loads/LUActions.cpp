@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "LUData.h"
-#include "LoadsText.h"
+#include "loads/LUData.h"
+#include "loads/LoadsText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The take-over record with its support entry and its "lu" element, and
 // the list of take-overs with "lastUebernahme".
-#include "LUData.h"
+#include "loads/LUData.h"
 
 #include <fmt/format.h>
 
@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "DocValues.h"
-#include "LoadsText.h"
+#include "loads/DocValues.h"
+#include "loads/LoadsText.h"
 
 namespace {
 

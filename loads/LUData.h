@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Double.h"
-#include "LKData.h"
-#include "Load.h"
-#include "LoadsOwner.h"
-#include "TREEDOC.h"
+#include "foundation/Double.h"
+#include "loads/LKData.h"
+#include "loads/Load.h"
+#include "loads/LoadsOwner.h"
+#include "platform/docstore/TREEDOC.h"
 
 class CLUDataObj {
  public:

@@ -10,11 +10,11 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "AtomicFile.h"
-#include "FileFunctions.h"
-#include "LUData.h"
-#include "LoadsText.h"
-#include "ProjectPosition.h"
+#include "platform/base/AtomicFile.h"
+#include "foundation/FileFunctions.h"
+#include "loads/LUData.h"
+#include "loads/LoadsText.h"
+#include "progdb/ProjectPosition.h"
 
 namespace {
 

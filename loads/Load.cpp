@@ -1,5 +1,5 @@
 // The load record and its integer list.
-#include "Load.h"
+#include "loads/Load.h"
 
 #include <fmt/format.h>
 
@@ -7,9 +7,9 @@
 #include <climits>
 #include <cmath>
 
-#include "DocValues.h"
-#include "FileFunctions.h"
-#include "LoadsText.h"
+#include "loads/DocValues.h"
+#include "foundation/FileFunctions.h"
+#include "loads/LoadsText.h"
 
 namespace {
 

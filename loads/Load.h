@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Double.h"
-#include "TREEDOC.h"
+#include "foundation/Double.h"
+#include "platform/docstore/TREEDOC.h"
 
 class CTEVOParser;
 

@@ -3,7 +3,7 @@
 // position data (CBaseData) implements it; the loads sit below the
 // position data and see it only through this.
 #pragma once
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 class CLKData;
 

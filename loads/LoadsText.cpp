@@ -1,9 +1,9 @@
 // Messages and log lines of the load data.
-#include "LoadsText.h"
+#include "loads/LoadsText.h"
 
-#include "Choice.h"
-#include "Env.h"
-#include "Log.h"
+#include "platform/choice/Choice.h"
+#include "platform/base/Env.h"
+#include "foundation/Log.h"
 
 namespace pile::loads {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TranslatedFormat.h"
+#include "foundation/TranslatedFormat.h"
 
 namespace pile::loads {
 

@@ -1,6 +1,6 @@
 // The host side of the module protocol: loading the module and building
 // call documents.
-#include "HostCalls.h"
+#include "module/HostCalls.h"
 
 #include <dlfcn.h>
 

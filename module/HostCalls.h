@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "HostTypes.h"
+#include "module/HostTypes.h"
 
 namespace pile::host {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "ExportTarget.h"
-#include "TREEDOC.h"
+#include "platform/base/ExportTarget.h"
+#include "platform/docstore/TREEDOC.h"
 
 
 // The host's tip callback: receives the name of the tip file of a page.

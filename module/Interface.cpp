@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "CallDocument.h"
-#include "Choice.h"
-#include "HostTypes.h"
-#include "LiveDialogs.h"
-#include "PathEdge.h"
-#include "PileDlg.h"
-#include "PileDlgWindow.h"
-#include "PilePreviewDlg.h"
-#include "dialog_ids.h"
-#include "Startup.h"
+#include "progdb/CallDocument.h"
+#include "platform/choice/Choice.h"
+#include "module/HostTypes.h"
+#include "gui/pile/LiveDialogs.h"
+#include "platform/base/PathEdge.h"
+#include "gui/pile/PileDlg.h"
+#include "gui/pile/PileDlgWindow.h"
+#include "gui/pile/PilePreviewDlg.h"
+#include "gui/pile/dialog_ids.h"
+#include "module/Startup.h"
 
 namespace {
 

@@ -1,27 +1,27 @@
 // The module's start-up: the global objects in their order, built when the
 // host loads the library and destroyed in reverse order when it unloads it.
-#include "Startup.h"
+#include "module/Startup.h"
 
 #include <cstdio>
 #include <filesystem>
 
-#include "AloyHandler.h"
-#include "Choice.h"
-#include "Env.h"
-#include "Log.h"
-#include "FormulaEvaluator.h"
-#include "Geometry.h"
-#include "LiveDialogs.h"
-#include "Parser.h"
-#include "PosConverter.h"
-#include "PileSketchDrawing.h"
-#include "ProgDB.h"
-#include "ReportOutput.h"
-#include "RichText.h"
-#include "MacroEditDialog.h"
-#include "Settings.h"
-#include "StdProfile.h"
-#include "TreePaths.h"
+#include "catalogues/AloyHandler.h"
+#include "platform/choice/Choice.h"
+#include "platform/base/Env.h"
+#include "foundation/Log.h"
+#include "foundation/FormulaEvaluator.h"
+#include "geometry/Geometry.h"
+#include "gui/pile/LiveDialogs.h"
+#include "foundation/Parser.h"
+#include "progdb/PosConverter.h"
+#include "graphics/PileSketchDrawing.h"
+#include "progdb/ProgDB.h"
+#include "reports/ReportOutput.h"
+#include "gui/reports/RichText.h"
+#include "platform/macros/qt/MacroEditDialog.h"
+#include "foundation/Settings.h"
+#include "catalogues/StdProfile.h"
+#include "gui/framework/TreePaths.h"
 
 CDlgPileApp& g_App() {
   static CDlgPileApp app;

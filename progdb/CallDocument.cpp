@@ -1,5 +1,5 @@
 // Reading and building call documents.
-#include "CallDocument.h"
+#include "progdb/CallDocument.h"
 
 std::string GetActionName(TD_HANDLE document) {
   const TD_HANDLE root = TREEDOC_GetRootElement(document);

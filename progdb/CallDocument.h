@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 extern "C" {
 // The entry routine every module exports as "interfaceFunc": one call

@@ -1,16 +1,16 @@
 // The converters of position documents of older modules.
-#include "Converters.h"
+#include "progdb/Converters.h"
 
 #include <charconv>
 #include <filesystem>
 #include <system_error>
 
-#include "Env.h"
-#include "Folders.h"
-#include "Log.h"
-#include "PathEdge.h"
-#include "Process.h"
-#include "TREEDOC.h"
+#include "platform/base/Env.h"
+#include "foundation/Folders.h"
+#include "foundation/Log.h"
+#include "platform/base/PathEdge.h"
+#include "platform/process/Process.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #pragma once
 #include <string>
 
-#include "PosConverter.h"
+#include "progdb/PosConverter.h"
 
 class CPosConverter::CGirdColmSTConverter : public CPosConverter::CBaseConverter {
  public:

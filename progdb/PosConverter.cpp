@@ -1,6 +1,6 @@
 // The converter table and the readers that identify position files from
 // their first bytes.
-#include "PosConverter.h"
+#include "progdb/PosConverter.h"
 
 #include <unistd.h>
 #include <unzip.h>
@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "AtomicFile.h"
-#include "Converters.h"
-#include "PathEdge.h"
-#include "TextCodes.h"
+#include "platform/base/AtomicFile.h"
+#include "progdb/Converters.h"
+#include "platform/base/PathEdge.h"
+#include "platform/base/TextCodes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The program database: reading the program-information files, the built-in
 // records, lookups by key and by position file, and the icon order.
-#include "ProgDB.h"
+#include "progdb/ProgDB.h"
 
 #include <strings.h>
 
@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <set>
 
-#include "FileSystem.h"
-#include "Folders.h"
-#include "PosConverter.h"
-#include "Settings.h"
-#include "TXL.h"
+#include "foundation/FileSystem.h"
+#include "foundation/Folders.h"
+#include "progdb/PosConverter.h"
+#include "foundation/Settings.h"
+#include "platform/translate/TXL.h"
 
 namespace fs = std::filesystem;
 

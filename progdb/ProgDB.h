@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "ExportTarget.h"
-#include "CallDocument.h"
-#include "TREEDOC.h"
+#include "platform/base/ExportTarget.h"
+#include "progdb/CallDocument.h"
+#include "platform/docstore/TREEDOC.h"
 
 // One entry of the host's list that "CanExportTo" fills (defined with the
 // host's types).

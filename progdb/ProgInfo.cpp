@@ -10,14 +10,14 @@
 
 #include <fmt/printf.h>
 
-#include "Choice.h"
-#include "TranslatedFormat.h"
-#include "Folders.h"
-#include "PathEdge.h"
-#include "Process.h"
-#include "ProgDB.h"
-#include "Settings.h"
-#include "TXL.h"
+#include "platform/choice/Choice.h"
+#include "foundation/TranslatedFormat.h"
+#include "foundation/Folders.h"
+#include "platform/base/PathEdge.h"
+#include "platform/process/Process.h"
+#include "progdb/ProgDB.h"
+#include "foundation/Settings.h"
+#include "platform/translate/TXL.h"
 
 namespace fs = std::filesystem;
 

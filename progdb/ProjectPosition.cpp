@@ -1,5 +1,5 @@
 // Opening another position of the same project by its name.
-#include "ProjectPosition.h"
+#include "progdb/ProjectPosition.h"
 
 #include <algorithm>
 #include <cctype>

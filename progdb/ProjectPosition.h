@@ -5,7 +5,7 @@
 #pragma once
 #include <string_view>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 enum class ProjectPositionError {
   None,

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace reports_doc {
 

@@ -1,12 +1,12 @@
 // Taken-over values: copying, the lookup in the source's "exports", and
 // the runner of the warning about those no longer found.
-#include "ImportData.h"
+#include "reports/ImportData.h"
 
-#include "Choice.h"
-#include "ImpValWarning.h"
-#include "Installed.h"
-#include "ProjectPosition.h"
-#include "TranslatedFormat.h"
+#include "platform/choice/Choice.h"
+#include "reports/ImpValWarning.h"
+#include "platform/base/Installed.h"
+#include "progdb/ProjectPosition.h"
+#include "foundation/TranslatedFormat.h"
 
 CImportData::ImpVal::ImpVal(const ImpVal& other)
     : varPath(other.varPath), desc(other.desc), varName(other.varName), value(other.value), unit(other.unit) {}

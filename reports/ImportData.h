@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 class CImportData {
  public:

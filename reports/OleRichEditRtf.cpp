@@ -1,11 +1,11 @@
 // Table rows of report RTF: parsing, writing one row, building a table.
-#include "OleRichEditRtf.h"
+#include "reports/OleRichEditRtf.h"
 
 #include <fmt/format.h>
 
-#include "Choice.h"
-#include "RtfDocument.h"
-#include "RtfScan.h"
+#include "platform/choice/Choice.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "reports/RtfScan.h"
 
 using namespace pile::rtfscan;
 

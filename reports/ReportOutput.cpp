@@ -1,7 +1,7 @@
 // Showing and handing on finished reports; the globals of the value import
 // and the report editor.
-#include "ReportOutput.h"
-#include "Installed.h"
+#include "reports/ReportOutput.h"
+#include "platform/base/Installed.h"
 
 #include <fmt/printf.h>
 #include <stdlib.h>
@@ -14,13 +14,13 @@
 #include <system_error>
 #include <thread>
 
-#include "AtomicFile.h"
-#include "Choice.h"
-#include "Env.h"
-#include "ExecProg.h"
-#include "PathEdge.h"
-#include "Process.h"
-#include "Settings.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/choice/Choice.h"
+#include "platform/base/Env.h"
+#include "foundation/ExecProg.h"
+#include "platform/base/PathEdge.h"
+#include "platform/process/Process.h"
+#include "foundation/Settings.h"
 
 std::string g_LastImportPos;
 std::string g_LastImportValuePath;

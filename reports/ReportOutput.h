@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class CRichText;  // the report view of the window layer (reports/qt)
+class CRichText;  // the report view of the window layer (gui/reports/)
 
 // By "formatOutput" (0 the viewer of the setting "Lister", 1 PDF, 2 DOCX,
 // else nothing) and "bPDF_Open"; a path holding "gesamtdokument" in any

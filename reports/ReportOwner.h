@@ -1,7 +1,7 @@
 // What the variable definitions and the report data ask of the position
 // that holds them; the position data object implements it.
 #pragma once
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 class CTEVOParser;
 class CVarDef;

@@ -1,5 +1,5 @@
 // The RTF block buffer.
-#include "RtfBuffer.h"
+#include "reports/RtfBuffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ValueImport.h"
+#include "reports/ValueImport.h"
 
 #include <fmt/printf.h>
 
@@ -8,10 +8,10 @@
 #include <system_error>
 #include <utility>
 
-#include "ProgDB.h"
-#include "TXL.h"
-#include "TranslatedFormat.h"
-#include "VarDef.h"
+#include "progdb/ProgDB.h"
+#include "platform/translate/TXL.h"
+#include "foundation/TranslatedFormat.h"
+#include "reports/VarDef.h"
 
 namespace pile::reports {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ImportData.h"
-#include "TREEDOC.h"
+#include "reports/ImportData.h"
+#include "platform/docstore/TREEDOC.h"
 
 class CVarDef;
 class ProgInfo;

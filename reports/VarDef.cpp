@@ -1,25 +1,25 @@
 // The variable definitions: entries, document forms, the scoping chain of
 // parsers, exports and the take-over refresh.
-#include "VarDef.h"
+#include "reports/VarDef.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "AtomicFile.h"
-#include "Choice.h"
-#include "DocAttr.h"
-#include "ImpValWarning.h"
-#include "KeptElement.h"
-#include "PathEdge.h"
-#include "ReportOwner.h"
-#include "RtfEscape.h"
-#include "RtfKit.h"
-#include "RtfScan.h"
-#include "TempFolder.h"
-#include "Settings.h"
-#include "eTXTSubData.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/choice/Choice.h"
+#include "reports/DocAttr.h"
+#include "reports/ImpValWarning.h"
+#include "foundation/KeptElement.h"
+#include "platform/base/PathEdge.h"
+#include "reports/ReportOwner.h"
+#include "platform/rtfkit/RtfEscape.h"
+#include "platform/rtfkit/RtfKit.h"
+#include "reports/RtfScan.h"
+#include "platform/base/TempFolder.h"
+#include "foundation/Settings.h"
+#include "reports/eTXTSubData.h"
 
 using reports_doc::Str;
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "Double.h"
-#include "ImportData.h"
-#include "Parser.h"
-#include "TREEDOC.h"
+#include "foundation/Double.h"
+#include "reports/ImportData.h"
+#include "foundation/Parser.h"
+#include "platform/docstore/TREEDOC.h"
 
 class CeTXTSubData;
 class CReportOwner;

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <memory>
 
-#include "Double.h"
-#include "RtfEscape.h"
-#include "RtfScan.h"
-#include "Settings.h"
-#include "TranslatedFormat.h"
-#include "eTXTRichEditRtf.h"
+#include "foundation/Double.h"
+#include "platform/rtfkit/RtfEscape.h"
+#include "reports/RtfScan.h"
+#include "foundation/Settings.h"
+#include "foundation/TranslatedFormat.h"
+#include "reports/eTXTRichEditRtf.h"
 
 using namespace pile::rtfscan;
 using Rtf = CeTXTRichEditRtf;

@@ -4,10 +4,10 @@
 #include <array>
 #include <mutex>
 
-#include "ReportOutput.h"
-#include "RtfCharsets.h"
-#include "RtfScan.h"
-#include "eTXTRichEditRtf.h"
+#include "reports/ReportOutput.h"
+#include "platform/rtfkit/RtfCharsets.h"
+#include "reports/RtfScan.h"
+#include "reports/eTXTRichEditRtf.h"
 
 using namespace pile::rtfscan;
 using Rtf = CeTXTRichEditRtf;

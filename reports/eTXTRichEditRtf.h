@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "MacroRun.h"
-#include "Parser.h"
-#include "RtfBuffer.h"
+#include "platform/macros/MacroRun.h"
+#include "foundation/Parser.h"
+#include "reports/RtfBuffer.h"
 
 using COLORREF = std::uint32_t;  // red + green·256 + blue·65536
 

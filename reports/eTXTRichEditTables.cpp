@@ -3,14 +3,14 @@
 
 #include <algorithm>
 
-#include "AtomicFile.h"
-#include "Choice.h"
-#include "PathEdge.h"
-#include "RtfDocument.h"
-#include "RtfKit.h"
-#include "RtfScan.h"
-#include "TXL.h"
-#include "eTXTRichEditRtf.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/choice/Choice.h"
+#include "platform/base/PathEdge.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "platform/rtfkit/RtfKit.h"
+#include "reports/RtfScan.h"
+#include "platform/translate/TXL.h"
+#include "reports/eTXTRichEditRtf.h"
 
 using namespace pile::rtfscan;
 using Rtf = CeTXTRichEditRtf;

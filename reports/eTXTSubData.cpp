@@ -1,5 +1,5 @@
 // The report data: document form, variables, macros, calculation, output.
-#include "eTXTSubData.h"
+#include "reports/eTXTSubData.h"
 
 #include <fmt/format.h>
 
@@ -7,16 +7,16 @@
 #include <filesystem>
 #include <system_error>
 
-#include "AtomicFile.h"
-#include "Choice.h"
-#include "DocAttr.h"
-#include "Env.h"
-#include "Folders.h"
-#include "PathEdge.h"
-#include "RtfKit.h"
-#include "Settings.h"
-#include "VarDef.h"
-#include "eTXTRichEditRtf.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/choice/Choice.h"
+#include "reports/DocAttr.h"
+#include "platform/base/Env.h"
+#include "foundation/Folders.h"
+#include "platform/base/PathEdge.h"
+#include "platform/rtfkit/RtfKit.h"
+#include "foundation/Settings.h"
+#include "reports/VarDef.h"
+#include "reports/eTXTRichEditRtf.h"
 
 using reports_doc::Binary;
 using reports_doc::Str;

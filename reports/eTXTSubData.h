@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "KeptElement.h"
-#include "MacroRun.h"
-#include "ReportOwner.h"
-#include "RtfBuffer.h"
-#include "TREEDOC.h"
+#include "foundation/KeptElement.h"
+#include "platform/macros/MacroRun.h"
+#include "reports/ReportOwner.h"
+#include "reports/RtfBuffer.h"
+#include "platform/docstore/TREEDOC.h"
 
 class CeTXTSubData {
  public:

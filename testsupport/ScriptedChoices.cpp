@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 namespace pile::test {
 

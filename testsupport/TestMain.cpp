@@ -12,7 +12,7 @@
 #include <QApplication>
 #endif
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Choice.h"
+#include "platform/choice/Choice.h"
 
 namespace pile::test {
 

@@ -1,5 +1,5 @@
 // The DOCX writer.
-#include "DocxWriter.h"
+#include "apps/JoinDocx/DocxWriter.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 
 #include <pugixml.hpp>
 
-#include "AtomicFile.h"
-#include "RtfCharsets.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/rtfkit/RtfCharsets.h"
 
 namespace docx {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "RtfDocument.h"
+#include "platform/rtfkit/RtfDocument.h"
 
 namespace docx {
 

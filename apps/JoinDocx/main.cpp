@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "AtomicFile.h"
-#include "DocxWriter.h"
-#include "PathEdge.h"
-#include "Process.h"
-#include "RtfDocument.h"
+#include "platform/base/AtomicFile.h"
+#include "apps/JoinDocx/DocxWriter.h"
+#include "platform/base/PathEdge.h"
+#include "platform/process/Process.h"
+#include "platform/rtfkit/RtfDocument.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

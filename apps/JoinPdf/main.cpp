@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "AtomicFile.h"
-#include "PathEdge.h"
-#include "RichTextPrint.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/PathEdge.h"
+#include "platform/richedit/RichTextPrint.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "PathEdge.h"
-#include "RichTextBox.h"
+#include "platform/base/PathEdge.h"
+#include "platform/richedit/RichTextBox.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

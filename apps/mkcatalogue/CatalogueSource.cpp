@@ -1,5 +1,5 @@
 // Reading the bundled catalogue's source and writing its databases.
-#include "CatalogueSource.h"
+#include "apps/mkcatalogue/CatalogueSource.h"
 
 #include <fmt/format.h>
 
@@ -10,9 +10,9 @@
 #include <set>
 #include <sstream>
 
-#include "MATSTORE.h"
-#include "MatText.h"
-#include "ZPW.h"
+#include "platform/materials/MATSTORE.h"
+#include "platform/materials/MatText.h"
+#include "platform/sections/ZPW.h"
 
 namespace fs = std::filesystem;
 

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "Shapes.h"
-#include "TREEDOC.h"
+#include "platform/sections/Shapes.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace pile::catalogue {
 

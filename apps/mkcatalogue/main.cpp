@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "CatalogueSource.h"
+#include "apps/mkcatalogue/CatalogueSource.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

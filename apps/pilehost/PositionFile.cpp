@@ -1,9 +1,9 @@
-#include "PositionFile.h"
+#include "apps/pilehost/PositionFile.h"
 
 #include <strings.h>
 
-#include "PathEdge.h"
-#include "ProgDB.h"
+#include "platform/base/PathEdge.h"
+#include "progdb/ProgDB.h"
 
 namespace pile::host {
 namespace {

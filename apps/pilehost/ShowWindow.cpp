@@ -1,4 +1,4 @@
-#include "ShowWindow.h"
+#include "apps/pilehost/ShowWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "HostCalls.h"
+#include "module/HostCalls.h"
 
 namespace pile::host {
 namespace {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 class QPushButton;
 class QTimer;

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "Env.h"
-#include "HostCalls.h"
-#include "PathEdge.h"
-#include "PositionFile.h"
-#include "ShowWindow.h"
-#include "Look.h"
+#include "platform/base/Env.h"
+#include "module/HostCalls.h"
+#include "platform/base/PathEdge.h"
+#include "apps/pilehost/PositionFile.h"
+#include "apps/pilehost/ShowWindow.h"
+#include "gui/framework/Look.h"
 
 namespace fs = std::filesystem;
 using pile::host::CallDocument;

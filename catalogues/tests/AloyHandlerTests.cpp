@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "AloyHandler.h"
-#include "Choice.h"
-#include "MATSTORE.h"
-#include "MatText.h"
-#include "TestSupport.h"
+#include "catalogues/AloyHandler.h"
+#include "platform/choice/Choice.h"
+#include "platform/materials/MATSTORE.h"
+#include "platform/materials/MatText.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::Choices;

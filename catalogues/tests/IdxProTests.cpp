@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "IdxPro.h"
-#include "ProfileFixtures.h"
-#include "SteelProfileValues.h"
+#include "catalogues/IdxPro.h"
+#include "catalogues/tests/ProfileFixtures.h"
+#include "catalogues/SteelProfileValues.h"
 
 namespace {
 

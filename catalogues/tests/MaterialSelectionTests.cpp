@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "AloyHandler.h"
-#include "Choice.h"
-#include "MaterialSelection.h"
-#include "StdProfile.h"
-#include "TREEDOC.h"
-#include "TestSupport.h"
+#include "catalogues/AloyHandler.h"
+#include "platform/choice/Choice.h"
+#include "catalogues/MaterialSelection.h"
+#include "catalogues/StdProfile.h"
+#include "platform/docstore/TREEDOC.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Shapes.h"
-#include "TestSupport.h"
-#include "ZPW.h"
+#include "platform/sections/Shapes.h"
+#include "testsupport/TestSupport.h"
+#include "platform/sections/ZPW.h"
 
 namespace pile::test {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "Choice.h"
-#include "ProfileFixtures.h"
-#include "Records.h"
-#include "Registry.h"
-#include "StdProfile.h"
-#include "TREEDOC.h"
+#include "platform/choice/Choice.h"
+#include "catalogues/tests/ProfileFixtures.h"
+#include "platform/sections/Records.h"
+#include "foundation/Registry.h"
+#include "catalogues/StdProfile.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace fs = std::filesystem;
 using pile::test::FixtureSection;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ProfileFixtures.h"
-#include "StdProfile.h"
-#include "SteelProfileValues.h"
+#include "catalogues/tests/ProfileFixtures.h"
+#include "catalogues/StdProfile.h"
+#include "catalogues/SteelProfileValues.h"
 
 using pile::test::StandardDatabase;
 using pile::test::WriteProfileDatabase;

@@ -1,5 +1,5 @@
 // Choice lists in combo boxes.
-#include "ChoiceCombo.h"
+#include "foundation/qt/ChoiceCombo.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -2,7 +2,7 @@
 // exchanging the list's selection with the box by index, as a page's data
 // exchange does.
 #pragma once
-#include "ChoiceList.h"
+#include "foundation/ChoiceList.h"
 
 class QComboBox;
 

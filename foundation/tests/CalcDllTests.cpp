@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "CalcDll.h"
-#include "Env.h"
-#include "TXL.h"
-#include "TestSupport.h"
+#include "foundation/CalcDll.h"
+#include "platform/base/Env.h"
+#include "platform/translate/TXL.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::Choices;

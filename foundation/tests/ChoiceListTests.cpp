@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ChoiceList.h"
+#include "foundation/ChoiceList.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "CodeTables.h"
-#include "TestSupport.h"
+#include "foundation/CodeTables.h"
+#include "testsupport/TestSupport.h"
 
 TEST(CodeTables, NormNames) {
   struct Case {

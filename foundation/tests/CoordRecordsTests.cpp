@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "CoordRecords.h"
-#include "Geometry.h"
+#include "foundation/CoordRecords.h"
+#include "geometry/Geometry.h"
 
 TEST(CoordRecords, PointsDefaultToOriginAndCarryTheTolerance) {
   const XY p;

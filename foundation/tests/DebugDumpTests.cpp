@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "DebugDump.h"
-#include "TestSupport.h"
+#include "foundation/DebugDump.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

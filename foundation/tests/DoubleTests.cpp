@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Double.h"
-#include "Parser.h"
-#include "TREEDOC.h"
+#include "foundation/Double.h"
+#include "foundation/Parser.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Env.h"
-#include "ExecProg.h"
-#include "Folders.h"
-#include "TestSupport.h"
+#include "platform/base/Env.h"
+#include "foundation/ExecProg.h"
+#include "foundation/Folders.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::Choices;

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "FileFunctions.h"
-#include "TestSupport.h"
+#include "foundation/FileFunctions.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono;

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "FileSystem.h"
-#include "Folders.h"
-#include "PathEdge.h"
-#include "TestSupport.h"
+#include "foundation/FileSystem.h"
+#include "foundation/Folders.h"
+#include "platform/base/PathEdge.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::SourcePath;

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Env.h"
-#include "FingerPrint.h"
-#include "Folders.h"
-#include "TestSupport.h"
+#include "platform/base/Env.h"
+#include "foundation/FingerPrint.h"
+#include "foundation/Folders.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "FormulaEvaluator.h"
-#include "Parser.h"
-#include "Registry.h"
+#include "foundation/FormulaEvaluator.h"
+#include "foundation/Parser.h"
+#include "foundation/Registry.h"
 
 namespace {
 

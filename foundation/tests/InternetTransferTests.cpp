@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "InternetTransfer.h"
-#include "Process.h"
-#include "TestSupport.h"
+#include "foundation/InternetTransfer.h"
+#include "platform/process/Process.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::ReadFile;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "KeptElement.h"
-#include "TREEDOC.h"
+#include "foundation/KeptElement.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace {
 

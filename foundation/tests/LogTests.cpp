@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Log.h"
-#include "PathEdge.h"
-#include "TestSupport.h"
+#include "foundation/Log.h"
+#include "platform/base/PathEdge.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using std::chrono::system_clock;

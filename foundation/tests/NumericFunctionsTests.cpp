@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "NumericFunctions.h"
+#include "foundation/NumericFunctions.h"
 
 namespace {
 constexpr double kGuard = 1.5707963093416042;

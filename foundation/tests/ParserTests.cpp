@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "FormulaCompiler.h"
-#include "Parser.h"
+#include "foundation/FormulaCompiler.h"
+#include "foundation/Parser.h"
 
 namespace {
 

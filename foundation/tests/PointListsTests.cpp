@@ -6,7 +6,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "PointLists.h"
+#include "foundation/PointLists.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // seeding when nothing is given, and the reads through another reference.
 #include <gtest/gtest.h>
 
-#include "ProportionTable.h"
+#include "foundation/ProportionTable.h"
 
 namespace {
 

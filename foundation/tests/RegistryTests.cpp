@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "Registry.h"
-#include "TestSupport.h"
+#include "foundation/Registry.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;

@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "Routines.h"
-#include "TestSupport.h"
+#include "foundation/Routines.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;

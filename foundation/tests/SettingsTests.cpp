@@ -2,12 +2,12 @@
 
 #include <sstream>
 
-#include "Choice.h"
-#include "Registry.h"
-#include "RtfKitSettings.h"
-#include "Settings.h"
-#include "TREEDOC.h"
-#include "TestSupport.h"
+#include "platform/choice/Choice.h"
+#include "foundation/Registry.h"
+#include "platform/rtfkit/RtfKitSettings.h"
+#include "foundation/Settings.h"
+#include "platform/docstore/TREEDOC.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::Choices;

@@ -1,7 +1,7 @@
 // Default values from the five-point tables and the design-code factor.
 #include <gtest/gtest.h>
 
-#include "TableDefaults.h"
+#include "foundation/TableDefaults.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "GeoTestUtil.h"
+#include "geometry/tests/GeoTestUtil.h"
 
 using geotest::kPi;
 using geotest::P;

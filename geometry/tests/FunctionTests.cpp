@@ -2,7 +2,7 @@
 #include <cmath>
 #include <random>
 
-#include "GeoTestUtil.h"
+#include "geometry/tests/GeoTestUtil.h"
 
 using geotest::kPi;
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "Geometry.h"
+#include "geometry/Geometry.h"
 
 namespace geotest {
 

@@ -1,7 +1,7 @@
 // Lines and segments.
 #include <cmath>
 
-#include "GeoTestUtil.h"
+#include "geometry/tests/GeoTestUtil.h"
 
 using geotest::kPi;
 using geotest::P;

@@ -1,7 +1,7 @@
 // Points, vectors and vertices.
 #include <cmath>
 
-#include "GeoTestUtil.h"
+#include "geometry/tests/GeoTestUtil.h"
 
 using geotest::kPi;
 using geotest::P;

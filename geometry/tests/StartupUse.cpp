@@ -1,7 +1,7 @@
 // What the start-up test's early global asks of the global constants.
 #include <array>
 
-#include "Geometry.h"
+#include "geometry/Geometry.h"
 
 std::array<double, 6> ReadTheConstants() {
   CSBPunkt local;

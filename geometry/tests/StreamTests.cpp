@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "GeoStream.h"
-#include "GeoTestUtil.h"
+#include "geometry/GeoStream.h"
+#include "geometry/tests/GeoTestUtil.h"
 
 using geotest::P;
 

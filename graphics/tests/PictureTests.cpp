@@ -1,9 +1,9 @@
 // Pictures of every sketch of the example and of the presets, for review.
 #include <gtest/gtest.h>
 
-#include "Scene2D.h"
-#include "Scene3D.h"
-#include "SketchTestSupport.h"
+#include "platform/plot/Scene2D.h"
+#include "platform/plot/Scene3D.h"
+#include "graphics/tests/SketchTestSupport.h"
 
 using namespace pile::test;
 

@@ -6,11 +6,11 @@
 #include <QWidget>
 #include <limits>
 
-#include "PlotRender.h"
-#include "Scene2D.h"
-#include "Scene3D.h"
-#include "SketchTestSupport.h"
-#include "TestSupport.h"
+#include "platform/plot/PlotRender.h"
+#include "platform/plot/Scene2D.h"
+#include "platform/plot/Scene3D.h"
+#include "graphics/tests/SketchTestSupport.h"
+#include "testsupport/TestSupport.h"
 
 TEST(PlotCanvas, CallsItCannotHonourDoNothing) {
   CPlotCanvas2D c2;

@@ -7,13 +7,13 @@
 #include <numbers>
 #include <random>
 
-#include "PointLists.h"
-#include "PolyField.h"
-#include "ProfileFixtures.h"
-#include "SBEbene.h"
-#include "SBPunkt.h"
-#include "Scene3D.h"
-#include "TREEDOC.h"
+#include "foundation/PointLists.h"
+#include "graphics/PolyField.h"
+#include "catalogues/tests/ProfileFixtures.h"
+#include "geometry/SBEbene.h"
+#include "geometry/SBPunkt.h"
+#include "platform/plot/Scene3D.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace {
 

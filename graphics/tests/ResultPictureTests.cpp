@@ -5,13 +5,13 @@
 #include <cmath>
 #include <set>
 
-#include "ResultWriter.h"
-#include "Scene2D.h"
-#include "Scene3D.h"
-#include "SketchTestSupport.h"
-#include "TREEDOC.h"
-#include "WallInput.h"
-#include "WallSolver.h"
+#include "platform/solver/ResultWriter.h"
+#include "platform/plot/Scene2D.h"
+#include "platform/plot/Scene3D.h"
+#include "graphics/tests/SketchTestSupport.h"
+#include "platform/docstore/TREEDOC.h"
+#include "platform/solver/WallInput.h"
+#include "platform/solver/WallSolver.h"
 
 using namespace pile::test;
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "Scene2D.h"
-#include "Scene3D.h"
-#include "Settings.h"
-#include "SketchPainter.h"
+#include "platform/plot/Scene2D.h"
+#include "platform/plot/Scene3D.h"
+#include "foundation/Settings.h"
+#include "graphics/SketchPainter.h"
 
 using pile::plot::Element2D;
 using pile::plot::Kind2D;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "NumericFunctions.h"
-#include "Routines.h"
-#include "PileData.h"
-#include "SketchRecords.h"
+#include "foundation/NumericFunctions.h"
+#include "foundation/Routines.h"
+#include "host/PileData.h"
+#include "graphics/SketchRecords.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "SketchTestSupport.h"
+#include "graphics/tests/SketchTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "PileSketchDrawing.h"
-#include "TREEDOC.h"
-#include "TestSupport.h"
+#include "graphics/PileSketchDrawing.h"
+#include "platform/docstore/TREEDOC.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

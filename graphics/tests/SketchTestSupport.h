@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "PileData.h"
-#include "PlotCanvas.h"
+#include "host/PileData.h"
+#include "graphics/PlotCanvas.h"
 
 namespace pile::test {
 

@@ -5,10 +5,10 @@
 #include <limits>
 #include <random>
 
-#include "PolyField.h"
-#include "Scene3D.h"
-#include "Tetris.h"
-#include "TestSupport.h"
+#include "graphics/PolyField.h"
+#include "platform/plot/Scene3D.h"
+#include "graphics/Tetris.h"
+#include "testsupport/TestSupport.h"
 
 // --- Label placement ---------------------------------------------------------------
 

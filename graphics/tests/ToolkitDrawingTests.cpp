@@ -6,9 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "Settings.h"
-#include "SketchPainter.h"
-#include "ToolkitTestSupport.h"
+#include "foundation/Settings.h"
+#include "graphics/SketchPainter.h"
+#include "graphics/tests/ToolkitTestSupport.h"
 
 using pile::plot::Element2D;
 using pile::plot::Kind2D;

@@ -6,16 +6,16 @@
 #include <cmath>
 #include <numbers>
 
-#include "PlotRender.h"
-#include "PointLists.h"
-#include "PolyField.h"
-#include "SBEbene.h"
-#include "SBGerade.h"
-#include "SBPunkt.h"
-#include "Scene2D.h"
-#include "Scene3D.h"
-#include "SketchPainter.h"
-#include "SketchTestSupport.h"
+#include "platform/plot/PlotRender.h"
+#include "foundation/PointLists.h"
+#include "graphics/PolyField.h"
+#include "geometry/SBEbene.h"
+#include "geometry/SBGerade.h"
+#include "geometry/SBPunkt.h"
+#include "platform/plot/Scene2D.h"
+#include "platform/plot/Scene3D.h"
+#include "graphics/SketchPainter.h"
+#include "graphics/tests/SketchTestSupport.h"
 
 using pile::test::PicturePath;
 

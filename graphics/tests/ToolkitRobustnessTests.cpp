@@ -8,15 +8,15 @@
 #include <functional>
 #include <limits>
 
-#include "PointLists.h"
-#include "PolyField.h"
-#include "SBEbene.h"
-#include "SBFlaeche.h"
-#include "SBGerade.h"
-#include "SBPunkt.h"
-#include "Scene2D.h"
-#include "Scene3D.h"
-#include "SketchPainter.h"
+#include "foundation/PointLists.h"
+#include "graphics/PolyField.h"
+#include "geometry/SBEbene.h"
+#include "geometry/SBFlaeche.h"
+#include "geometry/SBGerade.h"
+#include "geometry/SBPunkt.h"
+#include "platform/plot/Scene2D.h"
+#include "platform/plot/Scene3D.h"
+#include "graphics/SketchPainter.h"
 
 namespace {
 

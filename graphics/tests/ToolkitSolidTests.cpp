@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "PointLists.h"
-#include "SBEbene.h"
-#include "SBGerade.h"
-#include "SBPunkt.h"
-#include "Settings.h"
-#include "SketchPainter.h"
-#include "ToolkitTestSupport.h"
+#include "foundation/PointLists.h"
+#include "geometry/SBEbene.h"
+#include "geometry/SBGerade.h"
+#include "geometry/SBPunkt.h"
+#include "foundation/Settings.h"
+#include "graphics/SketchPainter.h"
+#include "graphics/tests/ToolkitTestSupport.h"
 
 using pile::plot::Element3D;
 using pile::plot::Kind2D;

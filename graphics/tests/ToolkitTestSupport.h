@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "PlotCanvas.h"
-#include "Scene2D.h"
-#include "Scene3D.h"
+#include "graphics/PlotCanvas.h"
+#include "platform/plot/Scene2D.h"
+#include "platform/plot/Scene3D.h"
 
 namespace pile::test {
 

@@ -6,13 +6,13 @@
 #include <QWidget>
 #include <set>
 
-#include "PileSketchDrawing.h"
-#include "PlotWidgets.h"
-#include "Scene2D.h"
-#include "Scene3D.h"
-#include "SketchRecords.h"
-#include "SketchTestSupport.h"
-#include "WallSketches.h"
+#include "graphics/PileSketchDrawing.h"
+#include "platform/plot/PlotWidgets.h"
+#include "platform/plot/Scene2D.h"
+#include "platform/plot/Scene3D.h"
+#include "graphics/SketchRecords.h"
+#include "graphics/tests/SketchTestSupport.h"
+#include "graphics/WallSketches.h"
 
 using namespace pile::test;
 using pile::plot::Element2D;

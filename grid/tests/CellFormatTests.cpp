@@ -2,8 +2,8 @@
 // how values are printed and how texts are read.
 #include <gtest/gtest.h>
 
-#include "CellFormat.h"
-#include "TestSupport.h"
+#include "grid/CellFormat.h"
+#include "testsupport/TestSupport.h"
 
 using namespace pile::grid;
 

@@ -3,8 +3,8 @@
 // the shown choice back.
 #include <gtest/gtest.h>
 
-#include "ChoiceListGrid.h"
-#include "SuiteGridTestSupport.h"
+#include "grid/ChoiceListGrid.h"
+#include "grid/tests/SuiteGridTestSupport.h"
 
 using namespace suitetest;
 using G = CTEVOGridCtrl;

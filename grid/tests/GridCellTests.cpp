@@ -6,12 +6,12 @@
 #include <QComboBox>
 #include <QFontMetrics>
 
-#include "GridCellButton.h"
-#include "GridCellCheck.h"
-#include "GridCellCombo.h"
-#include "GridPaint.h"
-#include "GridTestSupport.h"
-#include "InPlaceList.h"
+#include "grid/GridCellButton.h"
+#include "grid/GridCellCheck.h"
+#include "grid/GridCellCombo.h"
+#include "grid/GridPaint.h"
+#include "grid/tests/GridTestSupport.h"
+#include "grid/InPlaceList.h"
 
 using namespace gridtest;
 

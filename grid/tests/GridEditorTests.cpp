@@ -8,10 +8,10 @@
 #include <QPointer>
 #include <QTest>
 
-#include "GridCellCombo.h"
-#include "GridTestSupport.h"
-#include "InPlaceEdit.h"
-#include "InPlaceList.h"
+#include "grid/GridCellCombo.h"
+#include "grid/tests/GridTestSupport.h"
+#include "grid/InPlaceEdit.h"
+#include "grid/InPlaceList.h"
 
 using namespace gridtest;
 

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QTest>
 
-#include "GridTestSupport.h"
-#include "InPlaceEdit.h"
+#include "grid/tests/GridTestSupport.h"
+#include "grid/InPlaceEdit.h"
 
 using namespace gridtest;
 

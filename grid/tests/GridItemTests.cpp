@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "GridTestSupport.h"
-#include "TestSupport.h"
+#include "grid/tests/GridTestSupport.h"
+#include "testsupport/TestSupport.h"
 
 using namespace gridtest;
 

@@ -5,9 +5,9 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "GridCellCheck.h"
-#include "GridPaint.h"
-#include "GridTestSupport.h"
+#include "grid/GridCellCheck.h"
+#include "grid/GridPaint.h"
+#include "grid/tests/GridTestSupport.h"
 
 using namespace gridtest;
 using pile::grid::GetSysColor;

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "GridCellCheck.h"
-#include "GridTestSupport.h"
+#include "grid/GridCellCheck.h"
+#include "grid/tests/GridTestSupport.h"
 
 using namespace gridtest;
 

@@ -6,10 +6,10 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "GridCellButton.h"
-#include "GridCellCheck.h"
-#include "GridCellCombo.h"
-#include "GridTestSupport.h"
+#include "grid/GridCellButton.h"
+#include "grid/GridCellCheck.h"
+#include "grid/GridCellCombo.h"
+#include "grid/tests/GridTestSupport.h"
 
 using namespace gridtest;
 

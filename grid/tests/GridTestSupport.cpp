@@ -1,5 +1,5 @@
 // The grid tests' owner, shown grid and input helpers.
-#include "GridTestSupport.h"
+#include "grid/tests/GridTestSupport.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -9,7 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "GridPaint.h"
+#include "grid/GridPaint.h"
 
 namespace gridtest {
 

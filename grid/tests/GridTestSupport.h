@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "GridCtrl.h"
+#include "grid/GridCtrl.h"
 
 namespace gridtest {
 

@@ -10,8 +10,8 @@
 #include <QPrinter>
 #include <QTest>
 
-#include "GridTestSupport.h"
-#include "TestSupport.h"
+#include "grid/tests/GridTestSupport.h"
+#include "testsupport/TestSupport.h"
 
 using namespace gridtest;
 

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "MenuCreator.h"
-#include "SoilStiffnessMenu.h"
+#include "grid/MenuCreator.h"
+#include "grid/SoilStiffnessMenu.h"
 
 namespace {
 

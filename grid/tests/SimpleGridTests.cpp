@@ -2,8 +2,8 @@
 // the bound variables into the cells and back.
 #include <gtest/gtest.h>
 
-#include "SimpleGrid.h"
-#include "SuiteGridTestSupport.h"
+#include "grid/SimpleGrid.h"
+#include "grid/tests/SuiteGridTestSupport.h"
 
 using namespace suitetest;
 using G = CTEVOGridCtrl;

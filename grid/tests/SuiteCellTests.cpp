@@ -8,10 +8,10 @@
 #include <QImage>
 #include <QTest>
 
-#include "GridPaint.h"
-#include "GridTestSupport.h"
-#include "SuiteGridTestSupport.h"
-#include "TEVOGridCells.h"
+#include "grid/GridPaint.h"
+#include "grid/tests/GridTestSupport.h"
+#include "grid/tests/SuiteGridTestSupport.h"
+#include "grid/TEVOGridCells.h"
 
 using namespace suitetest;
 using G = CTEVOGridCtrl;

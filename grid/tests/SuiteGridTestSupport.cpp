@@ -1,5 +1,5 @@
 // The suite grid tests' recording grid, windows and menu runner.
-#include "SuiteGridTestSupport.h"
+#include "grid/tests/SuiteGridTestSupport.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "MenuCreator.h"
-#include "TEVOGridCtrl.h"
+#include "grid/MenuCreator.h"
+#include "grid/TEVOGridCtrl.h"
 
 namespace suitetest {
 

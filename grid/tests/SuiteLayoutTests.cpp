@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QScrollBar>
 
-#include "GridPaint.h"
-#include "GridTestSupport.h"
-#include "SuiteGridTestSupport.h"
+#include "grid/GridPaint.h"
+#include "grid/tests/GridTestSupport.h"
+#include "grid/tests/SuiteGridTestSupport.h"
 
 using namespace suitetest;
 using G = CTEVOGridCtrl;

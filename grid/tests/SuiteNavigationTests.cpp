@@ -13,10 +13,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "GridTestSupport.h"
-#include "MenuRunner.h"
-#include "Parser.h"
-#include "SuiteGridTestSupport.h"
+#include "grid/tests/GridTestSupport.h"
+#include "grid/MenuRunner.h"
+#include "foundation/Parser.h"
+#include "grid/tests/SuiteGridTestSupport.h"
 
 using namespace suitetest;
 using G = CTEVOGridCtrl;

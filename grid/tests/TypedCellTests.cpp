@@ -7,14 +7,14 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "GridCellButton.h"
-#include "GridCellCombo.h"
-#include "GridPaint.h"
-#include "GridTestSupport.h"
-#include "Parser.h"
-#include "SuiteGridTestSupport.h"
-#include "TEVOGridCells.h"
-#include "TestSupport.h"
+#include "grid/GridCellButton.h"
+#include "grid/GridCellCombo.h"
+#include "grid/GridPaint.h"
+#include "grid/tests/GridTestSupport.h"
+#include "foundation/Parser.h"
+#include "grid/tests/SuiteGridTestSupport.h"
+#include "grid/TEVOGridCells.h"
+#include "testsupport/TestSupport.h"
 
 using namespace suitetest;
 using G = CTEVOGridCtrl;

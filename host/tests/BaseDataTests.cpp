@@ -5,10 +5,10 @@
 #include <array>
 #include <cmath>
 
-#include "BaseTestPosition.h"
-#include "PositionWindows.h"
-#include "RecordingDrawer.h"
-#include "Settings.h"
+#include "host/tests/BaseTestPosition.h"
+#include "host/PositionWindows.h"
+#include "host/tests/RecordingDrawer.h"
+#include "foundation/Settings.h"
 
 using pile::test::TestPosition;
 

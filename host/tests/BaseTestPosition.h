@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "BaseData.h"
-#include "Choice.h"
-#include "PlauCtrlV2.h"
-#include "ProgDB.h"
-#include "TREEDOC.h"
-#include "TestSupport.h"
+#include "host/BaseData.h"
+#include "platform/choice/Choice.h"
+#include "host/PlauCtrlV2.h"
+#include "progdb/ProgDB.h"
+#include "platform/docstore/TREEDOC.h"
+#include "testsupport/TestSupport.h"
 
 namespace pile::test {
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "BaseTestPosition.h"
-#include "Settings.h"
+#include "host/tests/BaseTestPosition.h"
+#include "foundation/Settings.h"
 
 namespace fs = std::filesystem;
 using pile::choice::IDOK;

@@ -2,10 +2,10 @@
 // position carries is the one the solver designs with.
 #include <gtest/gtest.h>
 
-#include "Actions.h"
-#include "PileData.h"
-#include "TREEDOC.h"
-#include "WallInput.h"
+#include "platform/solver/Actions.h"
+#include "host/PileData.h"
+#include "platform/docstore/TREEDOC.h"
+#include "platform/solver/WallInput.h"
 
 namespace {
 

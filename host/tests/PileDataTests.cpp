@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "PileData.h"
-#include "PileSketches.h"
-#include "PositionWindows.h"
-#include "RecordingDrawer.h"
+#include "host/PileData.h"
+#include "host/PileSketches.h"
+#include "host/PositionWindows.h"
+#include "host/tests/RecordingDrawer.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "CodeTables.h"
-#include "PileData.h"
-#include "PositionWindows.h"
-#include "TREEDOC.h"
-#include "TestSupport.h"
+#include "foundation/CodeTables.h"
+#include "host/PileData.h"
+#include "host/PositionWindows.h"
+#include "platform/docstore/TREEDOC.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

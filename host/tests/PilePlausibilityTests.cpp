@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "PileData.h"
-#include "PileWindows.h"
-#include "PlauCtrlV2.h"
-#include "TestSupport.h"
+#include "host/PileData.h"
+#include "host/PileWindows.h"
+#include "host/PlauCtrlV2.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

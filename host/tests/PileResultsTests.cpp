@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "PileData.h"
-#include "PileResults.h"
-#include "TREEDOC.h"
+#include "host/PileData.h"
+#include "host/PileResults.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "BaseTestPosition.h"
-#include "RecordingDrawer.h"
-#include "FingerPrint.h"
-#include "PositionWindows.h"
-#include "ReportOutput.h"
-#include "Settings.h"
+#include "host/tests/BaseTestPosition.h"
+#include "host/tests/RecordingDrawer.h"
+#include "foundation/FingerPrint.h"
+#include "host/PositionWindows.h"
+#include "reports/ReportOutput.h"
+#include "foundation/Settings.h"
 
 namespace fs = std::filesystem;
 

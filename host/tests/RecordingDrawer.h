@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PileSketches.h"
+#include "host/PileSketches.h"
 
 class RecordingDrawer : public pile::PileSketchDrawer {
  public:

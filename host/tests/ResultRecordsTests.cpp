@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "BaseTestPosition.h"
+#include "host/tests/BaseTestPosition.h"
 
 using pile::test::TestPosition;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CombGenApi.h"
+#include "loads/CombGenApi.h"
 
 namespace fake {
 

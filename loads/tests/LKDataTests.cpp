@@ -7,9 +7,9 @@
 #include <tuple>
 #include <filesystem>
 
-#include "LKData.h"
-#include "TestOwner.h"
-#include "TestSupport.h"
+#include "loads/LKData.h"
+#include "loads/tests/TestOwner.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <set>
 
-#include "FakeCombGen.h"
-#include "LKData.h"
-#include "TestSupport.h"
+#include "loads/tests/FakeCombGen.h"
+#include "loads/LKData.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

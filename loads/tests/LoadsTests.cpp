@@ -8,11 +8,11 @@
 #include <climits>
 #include <string>
 
-#include "LKData.h"
-#include "LUData.h"
-#include "Load.h"
-#include "TREEDOC.h"
-#include "TestSupport.h"
+#include "loads/LKData.h"
+#include "loads/LUData.h"
+#include "loads/Load.h"
+#include "platform/docstore/TREEDOC.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

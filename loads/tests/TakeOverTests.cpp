@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "LUData.h"
-#include "TestOwner.h"
-#include "TestSupport.h"
+#include "loads/LUData.h"
+#include "loads/tests/TestOwner.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

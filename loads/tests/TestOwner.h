@@ -3,10 +3,10 @@
 #pragma once
 #include <string>
 
-#include "LKData.h"
-#include "LUData.h"
-#include "LoadsOwner.h"
-#include "TREEDOC.h"
+#include "loads/LKData.h"
+#include "loads/LUData.h"
+#include "loads/LoadsOwner.h"
+#include "platform/docstore/TREEDOC.h"
 
 class TestOwner : public CLoadsOwner {
  public:

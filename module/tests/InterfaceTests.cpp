@@ -5,10 +5,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "HostCalls.h"
-#include "PathEdge.h"
-#include "ProgramTree.h"
-#include "TestSupport.h"
+#include "module/HostCalls.h"
+#include "platform/base/PathEdge.h"
+#include "module/tests/ProgramTree.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::host::CallDocument;

@@ -4,7 +4,7 @@
 #pragma once
 #include <filesystem>
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 namespace pile::test {
 

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "CNumbers.h"
+#include "platform/base/CNumbers.h"
 
 #include <cerrno>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "Env.h"
+#include "platform/base/Env.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "PathEdge.h"
+#include "platform/base/PathEdge.h"
 
 #include <unistd.h>
 

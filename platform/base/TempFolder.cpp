@@ -1,5 +1,5 @@
 // The private temporary folder.
-#include "TempFolder.h"
+#include "platform/base/TempFolder.h"
 
 #include <cerrno>
 #include <cstdlib>

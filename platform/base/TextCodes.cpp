@@ -1,5 +1,5 @@
 // Windows-1252 to UTF-8.
-#include "TextCodes.h"
+#include "platform/base/TextCodes.h"
 
 namespace pile {
 

@@ -1,11 +1,11 @@
-#include "BrowseForFolder.h"
+#include "platform/choice/BrowseForFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
-#include "Choice.h"
+#include "platform/choice/Choice.h"
 
 namespace pile::choice {
 namespace {

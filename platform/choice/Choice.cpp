@@ -1,4 +1,4 @@
-#include "Choice.h"
+#include "platform/choice/Choice.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "FileChoice.h"
+#include "platform/choice/FileChoice.h"
 
-#include "Choice.h"
+#include "platform/choice/Choice.h"
 
 namespace pile::choice {
 namespace {

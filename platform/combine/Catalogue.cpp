@@ -2,7 +2,7 @@
 // with its German national annex (psi, gamma of buildings), DIN 1054:2010
 // (EQU and STR/GEO in BS-P, BS-T, BS-A), DIN 1055-100 Tab. A.2 with
 // DIN 1054:2005, and the two basic combinations of DIN 18800-1.
-#include "Catalogue.h"
+#include "platform/combine/Catalogue.h"
 
 namespace combgen {
 namespace {

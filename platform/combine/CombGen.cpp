@@ -1,13 +1,13 @@
 // The generator's sessions behind int handles, and the calls on them.
-#include "COMBGEN.h"
+#include "platform/combine/COMBGEN.h"
 
 #include <charconv>
 #include <deque>
 #include <memory>
 #include <mutex>
 
-#include "AtomicFile.h"
-#include "Session.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/combine/Session.h"
 
 namespace combgen {
 namespace {

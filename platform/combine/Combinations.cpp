@@ -22,7 +22,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "Session.h"
+#include "platform/combine/Session.h"
 
 namespace combgen {
 namespace {

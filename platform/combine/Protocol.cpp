@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "RtfEscape.h"
-#include "Session.h"
+#include "platform/rtfkit/RtfEscape.h"
+#include "platform/combine/Session.h"
 
 namespace combgen {
 namespace {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Catalogue.h"
+#include "platform/combine/Catalogue.h"
 
 namespace combgen {
 

@@ -1,7 +1,7 @@
 // Fingerprints over the canonical form of a subtree or over a file.
-#include "DocFingerprint.h"
+#include "platform/docstore/DocFingerprint.h"
 
-#include "AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 #include <cerrno>
 #include <cstring>

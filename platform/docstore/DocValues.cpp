@@ -1,5 +1,5 @@
 // Attribute text of the document store: numbers, base64 and names.
-#include "DocValues.h"
+#include "platform/docstore/DocValues.h"
 
 #include <charconv>
 #include <climits>

@@ -1,6 +1,6 @@
 // The document store's C interface: one process-wide handle table over
 // pugixml documents.
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 #include <cerrno>
 #include <climits>
@@ -16,10 +16,10 @@
 
 #include <pugixml.hpp>
 
-#include "AtomicFile.h"
-#include "DocFingerprint.h"
-#include "DocValues.h"
-#include "PathEdge.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/docstore/DocFingerprint.h"
+#include "platform/docstore/DocValues.h"
+#include "platform/base/PathEdge.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 // The macro host over Lua 5.4: sessions, the sandbox, loading and calls.
-#include "MacroRun.h"
+#include "platform/macros/MacroRun.h"
 
 #include <lua.hpp>
 
@@ -11,9 +11,9 @@
 #include <system_error>
 #include <vector>
 
-#include "AtomicFile.h"
-#include "Installed.h"
-#include "TextCodes.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Installed.h"
+#include "platform/base/TextCodes.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 // The standard database's tree; 0 when the file is missing, damaged,
 // foreign or of a newer version.

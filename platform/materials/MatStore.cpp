@@ -3,8 +3,8 @@
 #include <map>
 #include <mutex>
 
-#include "Env.h"
-#include "MATSTORE.h"
+#include "platform/base/Env.h"
+#include "platform/materials/MATSTORE.h"
 
 namespace pile::materials {
 namespace detail {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "MATSTORE.h"
+#include "platform/materials/MATSTORE.h"
 
 namespace pile::materials {
 namespace detail {

@@ -1,5 +1,5 @@
 // Reading the indented text form of a material tree.
-#include "MatText.h"
+#include "platform/materials/MatText.h"
 
 #include <vector>
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace pile::materials {
 

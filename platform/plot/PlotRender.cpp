@@ -1,5 +1,5 @@
 // QPainter rendering of the scenes and their picture files.
-#include "PlotRender.h"
+#include "platform/plot/PlotRender.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,8 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "AtomicFile.h"
-#include "Raster3D.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/plot/Raster3D.h"
 
 namespace pile::plot {
 namespace {

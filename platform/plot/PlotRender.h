@@ -11,8 +11,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "Scene2D.h"
-#include "Scene3D.h"
+#include "platform/plot/Scene2D.h"
+#include "platform/plot/Scene3D.h"
 
 class QPainter;
 

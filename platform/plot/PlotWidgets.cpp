@@ -1,6 +1,6 @@
 // The 2D and 3D graph-control widgets: painting, picking, zoom, pan, orbit
 // and the context menu.
-#include "PlotWidgets.h"
+#include "platform/plot/PlotWidgets.h"
 
 #include <QContextMenuEvent>
 #include <QMap>
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "PlotRender.h"
+#include "platform/plot/PlotRender.h"
 
 namespace pile::plot {
 namespace {

@@ -8,8 +8,8 @@
 #pragma once
 #include <QWidget>
 
-#include "Scene2D.h"
-#include "Scene3D.h"
+#include "platform/plot/Scene2D.h"
+#include "platform/plot/Scene3D.h"
 
 class QMenu;
 

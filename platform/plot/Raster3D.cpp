@@ -1,6 +1,6 @@
 // Depth-buffer rasterisation of the 3D scene: opaque faces, then lines, then
 // translucent faces back to front (tested against depth, not writing it).
-#include "Raster3D.h"
+#include "platform/plot/Raster3D.h"
 
 #include <algorithm>
 #include <array>

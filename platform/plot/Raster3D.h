@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Scene3D.h"
+#include "platform/plot/Scene3D.h"
 
 namespace pile::plot {
 

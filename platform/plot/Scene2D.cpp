@@ -1,5 +1,5 @@
 // The 2D drawing: elements broken into pieces, extents, view window, picking.
-#include "Scene2D.h"
+#include "platform/plot/Scene2D.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // The 3D drawing: elements broken into triangles, segments and labels.
-#include "Scene3D.h"
+#include "platform/plot/Scene3D.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Triangulator.h"
+#include "platform/plot/Triangulator.h"
 
 namespace pile::plot {
 namespace {

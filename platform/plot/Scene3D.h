@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Scene2D.h"
+#include "platform/plot/Scene2D.h"
 
 namespace pile::plot {
 

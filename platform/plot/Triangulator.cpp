@@ -7,7 +7,7 @@
 // chain. The points set aside go back by splitting the one triangle on
 // their edge. Every decision is an exact orientation test on the projected
 // coordinates (floats held as doubles, so the expansions below are exact).
-#include "Triangulator.h"
+#include "platform/plot/Triangulator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Splitting a Windows command line into an argument vector.
-#include "Process.h"
+#include "platform/process/Process.h"
 
 namespace pile::process {
 namespace {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
-#include "Env.h"
-#include "PathEdge.h"
-#include "Process.h"
+#include "platform/base/Env.h"
+#include "platform/base/PathEdge.h"
+#include "platform/process/Process.h"
 
 namespace fs = std::filesystem;
 

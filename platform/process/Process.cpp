@@ -13,9 +13,9 @@
 #include <system_error>
 #include <thread>
 
-#include "Env.h"
-#include "PathEdge.h"
-#include "Process.h"
+#include "platform/base/Env.h"
+#include "platform/base/PathEdge.h"
+#include "platform/process/Process.h"
 
 extern char** environ;
 

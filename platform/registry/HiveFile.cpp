@@ -1,11 +1,11 @@
-#include "HiveFile.h"
+#include "platform/registry/HiveFile.h"
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <set>
 
-#include "RegText.h"
+#include "platform/registry/RegText.h"
 
 namespace pile::reg {
 namespace {

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "RegStore.h"
+#include "platform/registry/RegStore.h"
 
 namespace pile::reg {
 

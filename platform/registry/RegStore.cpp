@@ -1,4 +1,4 @@
-#include "RegStore.h"
+#include "platform/registry/RegStore.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,10 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "AtomicFile.h"
-#include "Env.h"
-#include "HiveFile.h"
-#include "RegText.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Env.h"
+#include "platform/registry/HiveFile.h"
+#include "platform/registry/RegText.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "RegText.h"
+#include "platform/registry/RegText.h"
 
 namespace pile::reg {
 namespace {

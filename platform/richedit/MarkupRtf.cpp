@@ -1,5 +1,5 @@
 // Mark-up translation and the RTF document of a rich-text cell.
-#include "MarkupRtf.h"
+#include "platform/richedit/MarkupRtf.h"
 
 #include <string_view>
 #include <utility>

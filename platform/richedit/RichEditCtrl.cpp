@@ -1,5 +1,5 @@
 // The rich edit control.
-#include "RichEditCtrl.h"
+#include "platform/richedit/RichEditCtrl.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -19,10 +19,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "RichTextConvert.h"
-#include "RichTextStore.h"
-#include "RtfCharsets.h"
-#include "RtfPicture.h"
+#include "platform/richedit/RichTextConvert.h"
+#include "platform/richedit/RichTextStore.h"
+#include "platform/rtfkit/RtfCharsets.h"
+#include "platform/rtfkit/RtfPicture.h"
 
 namespace richedit {
 

@@ -1,15 +1,15 @@
 // The report view.
-#include "RichTextBox.h"
+#include "platform/richedit/RichTextBox.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 
-#include "AtomicFile.h"
-#include "RichEditCtrl.h"
-#include "RichTextConvert.h"
-#include "RichTextStore.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/richedit/RichEditCtrl.h"
+#include "platform/richedit/RichTextConvert.h"
+#include "platform/richedit/RichTextStore.h"
 
 namespace richedit {
 

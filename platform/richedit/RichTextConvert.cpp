@@ -1,5 +1,5 @@
 // Converting between the RTF model and QTextDocument.
-#include "RichTextConvert.h"
+#include "platform/richedit/RichTextConvert.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -18,10 +18,10 @@
 #include <set>
 #include <unordered_map>
 
-#include "RichTextStore.h"
-#include "RtfCharsets.h"
-#include "RtfPicture.h"
-#include "RtfReader.h"
+#include "platform/richedit/RichTextStore.h"
+#include "platform/rtfkit/RtfCharsets.h"
+#include "platform/rtfkit/RtfPicture.h"
+#include "platform/richedit/RtfReader.h"
 
 namespace richedit {
 namespace {

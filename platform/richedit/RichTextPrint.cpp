@@ -1,5 +1,5 @@
 // The print loop.
-#include "RichTextPrint.h"
+#include "platform/richedit/RichTextPrint.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-#include "AtomicFile.h"
-#include "RichTextConvert.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/richedit/RichTextConvert.h"
 
 namespace richedit {
 namespace {

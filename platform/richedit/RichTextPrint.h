@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "RtfDocument.h"
+#include "platform/rtfkit/RtfDocument.h"
 
 class QPaintDevice;
 class QPainter;

@@ -1,5 +1,5 @@
 // The document store and the object handler.
-#include "RichTextStore.h"
+#include "platform/richedit/RichTextStore.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "RtfDocument.h"
+#include "platform/rtfkit/RtfDocument.h"
 
 class QTextDocument;
 

@@ -1,5 +1,5 @@
 // Windows-1252 and Symbol-font tables, UTF-8 decoding.
-#include "RtfCharsets.h"
+#include "platform/rtfkit/RtfCharsets.h"
 
 #include <algorithm>
 #include <unordered_map>

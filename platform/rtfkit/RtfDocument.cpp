@@ -1,6 +1,6 @@
 // Helpers of the document model.
-#include "RtfCharsets.h"
-#include "RtfDocument.h"
+#include "platform/rtfkit/RtfCharsets.h"
+#include "platform/rtfkit/RtfDocument.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The RTF escaper of plain text.
-#include "RtfEscape.h"
+#include "platform/rtfkit/RtfEscape.h"
 
 #include <cstdint>
 
-#include "RtfCharsets.h"
+#include "platform/rtfkit/RtfCharsets.h"
 
 namespace rtf {
 namespace {

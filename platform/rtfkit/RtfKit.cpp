@@ -1,19 +1,19 @@
 // The rich-text kit: one document under construction per process.
-#include "RtfKit.h"
+#include "platform/rtfkit/RtfKit.h"
 
 #include <charconv>
 #include <cmath>
 #include <optional>
 
-#include "AtomicFile.h"
-#include "Choice.h"
-#include "Env.h"
-#include "PathEdge.h"
-#include "RtfCharsets.h"
-#include "RtfDocument.h"
-#include "RtfEscape.h"
-#include "RtfKitSettings.h"
-#include "RtfPicture.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/choice/Choice.h"
+#include "platform/base/Env.h"
+#include "platform/base/PathEdge.h"
+#include "platform/rtfkit/RtfCharsets.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "platform/rtfkit/RtfEscape.h"
+#include "platform/rtfkit/RtfKitSettings.h"
+#include "platform/rtfkit/RtfPicture.h"
 
 namespace rtfkit {
 namespace {

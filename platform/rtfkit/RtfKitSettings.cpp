@@ -1,4 +1,4 @@
-#include "RtfKitSettings.h"
+#include "platform/rtfkit/RtfKitSettings.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,9 +8,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "AtomicFile.h"
-#include "Env.h"
-#include "RegText.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Env.h"
+#include "platform/registry/RegText.h"
 
 namespace fs = std::filesystem;
 

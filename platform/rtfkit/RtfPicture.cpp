@@ -1,5 +1,5 @@
 // Picture sniffing and embedding.
-#include "RtfPicture.h"
+#include "platform/rtfkit/RtfPicture.h"
 
 #include <algorithm>
 

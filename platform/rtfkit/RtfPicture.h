@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "RtfDocument.h"
+#include "platform/rtfkit/RtfDocument.h"
 
 namespace rtf {
 

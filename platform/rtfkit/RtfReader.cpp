@@ -21,9 +21,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "RtfCharsets.h"
-#include "RtfDocument.h"
-#include "RtfTokenizer.h"
+#include "platform/rtfkit/RtfCharsets.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "platform/rtfkit/RtfTokenizer.h"
 
 namespace rtf {
 namespace {

@@ -1,5 +1,5 @@
 // The RTF tokenizer.
-#include "RtfTokenizer.h"
+#include "platform/rtfkit/RtfTokenizer.h"
 
 #include <algorithm>
 #include <limits>

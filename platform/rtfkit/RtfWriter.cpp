@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
-#include "RtfCharsets.h"
-#include "RtfDocument.h"
-#include "RtfEscape.h"
+#include "platform/rtfkit/RtfCharsets.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "platform/rtfkit/RtfEscape.h"
 
 namespace rtf {
 namespace {

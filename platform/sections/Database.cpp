@@ -13,8 +13,8 @@
 #include <limits>
 #include <set>
 
-#include "Internal.h"
-#include "PathEdge.h"
+#include "platform/sections/Internal.h"
+#include "platform/base/PathEdge.h"
 
 namespace fs = std::filesystem;
 using namespace pile::sections::detail;

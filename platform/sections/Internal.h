@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "SectionCalc.h"
-#include "ZPW.h"
+#include "platform/sections/SectionCalc.h"
+#include "platform/sections/ZPW.h"
 
 namespace pile::sections::detail {
 

@@ -1,5 +1,5 @@
 // Little-endian byte forms of the section records.
-#include "Records.h"
+#include "platform/sections/Records.h"
 
 #include <cstring>
 

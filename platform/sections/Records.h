@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ZPW.h"
+#include "platform/sections/ZPW.h"
 
 namespace pile::sections {
 

@@ -17,8 +17,8 @@
 #include <cmath>
 #include <string>
 
-#include "TREEDOC.h"
-#include "ZPW.h"
+#include "platform/docstore/TREEDOC.h"
+#include "platform/sections/ZPW.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <functional>
 
-#include "Internal.h"
-#include "Records.h"
+#include "platform/sections/Internal.h"
+#include "platform/sections/Records.h"
 
 namespace pile::sections::detail {
 

@@ -1,6 +1,6 @@
 // Section values from outlines (straight segments and circular arcs, in
 // closed form) and from thin-walled plates.
-#include "SectionCalc.h"
+#include "platform/sections/SectionCalc.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ZPW.h"
+#include "platform/sections/ZPW.h"
 
 namespace pile::sections::calc {
 

@@ -1,5 +1,5 @@
 // Builders of rolled sections, angles, sheet piles and plate chains.
-#include "Shapes.h"
+#include "platform/sections/Shapes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "ZPW.h"
+#include "platform/sections/ZPW.h"
 
 namespace pile::sections {
 

@@ -1,5 +1,5 @@
 // Actions and design combinations.
-#include "Actions.h"
+#include "platform/solver/Actions.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <set>
 #include <span>
 
-#include "COMBGEN.h"
-#include "Format.h"
+#include "platform/combine/COMBGEN.h"
+#include "platform/solver/Format.h"
 
 namespace pile::solver {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "WallInput.h"
+#include "platform/solver/WallInput.h"
 
 namespace pile::solver {
 

@@ -1,5 +1,5 @@
 // Internal forces and the elastic line of the wall.
-#include "Beam.h"
+#include "platform/solver/Beam.h"
 
 #include <algorithm>
 #include <cmath>

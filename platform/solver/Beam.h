@@ -6,7 +6,7 @@
 #pragma once
 #include <vector>
 
-#include "Piecewise.h"
+#include "platform/solver/Piecewise.h"
 
 namespace pile::solver {
 

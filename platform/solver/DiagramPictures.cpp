@@ -1,5 +1,5 @@
 // The report's diagrams as PNG pictures.
-#include "DiagramPictures.h"
+#include "platform/solver/DiagramPictures.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -7,8 +7,8 @@
 #include <QImage>
 #include <cmath>
 
-#include "DiagramScenes.h"
-#include "PlotRender.h"
+#include "platform/solver/DiagramScenes.h"
+#include "platform/plot/PlotRender.h"
 
 namespace pile::solver {
 

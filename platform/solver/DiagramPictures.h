@@ -2,7 +2,7 @@
 // layer. Linked by the report module only: the solver module stays free of
 // Qt.
 #pragma once
-#include "ReportDiagrams.h"
+#include "platform/solver/ReportDiagrams.h"
 
 namespace pile::solver {
 

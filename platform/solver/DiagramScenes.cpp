@@ -1,5 +1,5 @@
 // The report's diagrams drawn on the scene, in millimetres on the page.
-#include "DiagramScenes.h"
+#include "platform/solver/DiagramScenes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Format.h"
-#include "ResultWriter.h"
+#include "platform/solver/Format.h"
+#include "platform/solver/ResultWriter.h"
 
 namespace pile::solver {
 namespace {

@@ -2,8 +2,8 @@
 // of fixed width. Plain C++ on the scene of our canvas layer; turning a
 // drawing into a picture is DiagramPictures' part.
 #pragma once
-#include "ReportDiagrams.h"
-#include "Scene2D.h"
+#include "platform/solver/ReportDiagrams.h"
+#include "platform/plot/Scene2D.h"
 
 namespace pile::solver {
 

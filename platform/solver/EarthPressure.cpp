@@ -10,7 +10,7 @@
 // E cos(alpha + delta). The active coefficients are the largest of these
 // over theta, each term on its own; the passive one the smallest, with the
 // friction on the other side of the normals.
-#include "EarthPressure.h"
+#include "platform/solver/EarthPressure.h"
 
 #include <algorithm>
 #include <cmath>

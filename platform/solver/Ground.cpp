@@ -1,5 +1,5 @@
 // The ground model: layers, water, surface and exact soil weights.
-#include "Ground.h"
+#include "platform/solver/Ground.h"
 
 #include <algorithm>
 #include <cmath>

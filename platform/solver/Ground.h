@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "EarthPressure.h"
-#include "WallInput.h"
+#include "platform/solver/EarthPressure.h"
+#include "platform/solver/WallInput.h"
 
 namespace pile::solver {
 

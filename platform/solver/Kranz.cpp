@@ -10,7 +10,7 @@
 // polygons in turn from the anchor wall leaves Q and A on the last one:
 //   A cos(phi - w - a) = (E_ah - X - H) cos(phi - w) + (G - E_av) sin(phi - w).
 // Cohesion in the joint is left aside (on the safe side).
-#include "Kranz.h"
+#include "platform/solver/Kranz.h"
 
 #include <algorithm>
 #include <cmath>

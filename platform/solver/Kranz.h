@@ -4,9 +4,9 @@
 // into lamellae where the joint crosses layer boundaries and solved polygon
 // by polygon for the anchor force that brings it to the limit.
 #pragma once
-#include "Pressure.h"
-#include "WallInput.h"
-#include "WallSolver.h"
+#include "platform/solver/Pressure.h"
+#include "platform/solver/WallInput.h"
+#include "platform/solver/WallSolver.h"
 
 namespace pile::solver {
 

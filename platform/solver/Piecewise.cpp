@@ -1,5 +1,5 @@
 // Exact integration of piecewise linear pressure diagrams.
-#include "Piecewise.h"
+#include "platform/solver/Piecewise.h"
 
 #include <algorithm>
 #include <cmath>

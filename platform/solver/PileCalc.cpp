@@ -5,11 +5,11 @@
 #include <exception>
 #include <string>
 
-#include "Report.h"
-#include "ResultWriter.h"
-#include "TREEDOC.h"
-#include "WallInput.h"
-#include "WallSolver.h"
+#include "platform/solver/Report.h"
+#include "platform/solver/ResultWriter.h"
+#include "platform/docstore/TREEDOC.h"
+#include "platform/solver/WallInput.h"
+#include "platform/solver/WallSolver.h"
 
 extern "C" __attribute__((visibility("default"))) void PileCalc(uint32_t document, int flag) {
   using namespace pile::solver;

@@ -4,9 +4,9 @@
 // document.
 #include <cstdint>
 
-#include "DiagramPictures.h"
-#include "Report.h"
-#include "TREEDOC.h"
+#include "platform/solver/DiagramPictures.h"
+#include "platform/solver/Report.h"
+#include "platform/docstore/TREEDOC.h"
 
 extern "C" __attribute__((visibility("default"))) void PileReport(uint32_t document, int flag) {
   if (flag != 1) return;

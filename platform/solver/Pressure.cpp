@@ -1,5 +1,5 @@
 // Pressure diagrams of the wall.
-#include "Pressure.h"
+#include "platform/solver/Pressure.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Actions.h"
-#include "Beam.h"
-#include "Ground.h"
-#include "Piecewise.h"
-#include "WallInput.h"
+#include "platform/solver/Actions.h"
+#include "platform/solver/Beam.h"
+#include "platform/solver/Ground.h"
+#include "platform/solver/Piecewise.h"
+#include "platform/solver/WallInput.h"
 
 namespace pile::solver {
 

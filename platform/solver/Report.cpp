@@ -1,5 +1,5 @@
 // The report of the wall as RTF.
-#include "Report.h"
+#include "platform/solver/Report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +8,12 @@
 #include <system_error>
 #include <vector>
 
-#include "AtomicFile.h"
-#include "Format.h"
-#include "PathEdge.h"
-#include "ReportDiagrams.h"
-#include "ReportPictures.h"
-#include "RtfText.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/solver/Format.h"
+#include "platform/base/PathEdge.h"
+#include "platform/solver/ReportDiagrams.h"
+#include "platform/solver/ReportPictures.h"
+#include "platform/solver/RtfText.h"
 
 namespace pile::solver {
 namespace {

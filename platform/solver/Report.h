@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "TREEDOC.h"
-#include "WallInput.h"
-#include "WallSolver.h"
+#include "platform/docstore/TREEDOC.h"
+#include "platform/solver/WallInput.h"
+#include "platform/solver/WallSolver.h"
 
 namespace pile::solver {
 

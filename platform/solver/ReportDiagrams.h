@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "WallInput.h"
-#include "WallSolver.h"
+#include "platform/solver/WallInput.h"
+#include "platform/solver/WallSolver.h"
 
 namespace pile::solver {
 

@@ -1,5 +1,5 @@
 // Pictures of the report: PNG files embedded as RTF picture groups.
-#include "ReportPictures.h"
+#include "platform/solver/ReportPictures.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,9 +7,9 @@
 #include <fstream>
 #include <optional>
 
-#include "AtomicFile.h"
-#include "Env.h"
-#include "RtfPicture.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Env.h"
+#include "platform/rtfkit/RtfPicture.h"
 
 namespace pile::solver {
 namespace {

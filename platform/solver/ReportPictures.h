@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace pile::solver {
 

@@ -1,5 +1,5 @@
 // The document form of the wall's results.
-#include "ResultWriter.h"
+#include "platform/solver/ResultWriter.h"
 
 #include <cmath>
 #include <string>

@@ -5,8 +5,8 @@
 #pragma once
 #include <vector>
 
-#include "TREEDOC.h"
-#include "WallSolver.h"
+#include "platform/docstore/TREEDOC.h"
+#include "platform/solver/WallSolver.h"
 
 namespace pile::solver {
 

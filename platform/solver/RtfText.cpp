@@ -1,8 +1,8 @@
 // RTF escaping and the extraction of a document's body.
-#include "RtfText.h"
+#include "platform/solver/RtfText.h"
 
-#include "RtfEscape.h"
-#include "RtfTokenizer.h"
+#include "platform/rtfkit/RtfEscape.h"
+#include "platform/rtfkit/RtfTokenizer.h"
 
 #include <cctype>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Reading the wall's input from the document and checking it.
-#include "WallInput.h"
+#include "platform/solver/WallInput.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +7,8 @@
 #include <cmath>
 #include <utility>
 
-#include "Actions.h"
-#include "Format.h"
+#include "platform/solver/Actions.h"
+#include "platform/solver/Format.h"
 
 namespace pile::solver {
 namespace {

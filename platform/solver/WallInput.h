@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace pile::solver {
 

@@ -1,15 +1,15 @@
 // The wall's systems: unanchored and fixed in the ground (Blum), anchored
 // with free earth support, with partial fixity and full fixity, each
 // designed (embedment found) or checked (embedment given).
-#include "WallSolver.h"
+#include "platform/solver/WallSolver.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
 
-#include "Format.h"
-#include "Kranz.h"
+#include "platform/solver/Format.h"
+#include "platform/solver/Kranz.h"
 
 namespace pile::solver {
 namespace {

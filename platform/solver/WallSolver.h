@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Actions.h"
-#include "Beam.h"
-#include "Ground.h"
-#include "Piecewise.h"
-#include "Pressure.h"
-#include "WallInput.h"
+#include "platform/solver/Actions.h"
+#include "platform/solver/Beam.h"
+#include "platform/solver/Ground.h"
+#include "platform/solver/Piecewise.h"
+#include "platform/solver/Pressure.h"
+#include "platform/solver/WallInput.h"
 
 namespace pile::solver {
 

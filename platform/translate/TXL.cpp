@@ -1,4 +1,4 @@
-#include "TXL.h"
+#include "platform/translate/TXL.h"
 
 #include <libintl.h>
 
@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "Env.h"
+#include "platform/base/Env.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "PosConverter.h"
-#include "ProgDB.h"
-#include "TestSupport.h"
+#include "progdb/PosConverter.h"
+#include "progdb/ProgDB.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::ReadFile;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "CallDocument.h"
+#include "progdb/CallDocument.h"
 
 TEST(CallDocument, ParamsAreNumberedFromZeroAndCarry64Bits) {
   const TD_HANDLE doc = CreateCallDocument("Export", true);

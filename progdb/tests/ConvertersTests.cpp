@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "Converters.h"
-#include "PosConverter.h"
-#include "ProgDB.h"
-#include "TREEDOC.h"
-#include "TestSupport.h"
+#include "progdb/Converters.h"
+#include "progdb/PosConverter.h"
+#include "progdb/ProgDB.h"
+#include "platform/docstore/TREEDOC.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::ProgramRoot;

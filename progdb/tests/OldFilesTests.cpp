@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <random>
 
-#include "PosConverter.h"
-#include "TestSupport.h"
+#include "progdb/PosConverter.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::TempBase;

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "PosConverter.h"
-#include "TREEDOC.h"
-#include "TestSupport.h"
+#include "progdb/PosConverter.h"
+#include "platform/docstore/TREEDOC.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::TempBase;

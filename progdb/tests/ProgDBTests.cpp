@@ -10,12 +10,12 @@
 
 #include <fmt/format.h>
 
-#include "CallDocument.h"
-#include "Choice.h"
-#include "ProgDB.h"
-#include "Registry.h"
-#include "Settings.h"
-#include "TestSupport.h"
+#include "progdb/CallDocument.h"
+#include "platform/choice/Choice.h"
+#include "progdb/ProgDB.h"
+#include "foundation/Registry.h"
+#include "foundation/Settings.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::ProgramRoot;

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "ProjectPosition.h"
-#include "TestSupport.h"
+#include "progdb/ProjectPosition.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::TempBase;

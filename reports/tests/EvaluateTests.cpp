@@ -1,9 +1,9 @@
 // Formula evaluation: reports in, rewritten reports out.
 #include <gtest/gtest.h>
 
-#include "ReportFixtures.h"
-#include "Settings.h"
-#include "eTXTRichEditRtf.h"
+#include "reports/tests/ReportFixtures.h"
+#include "foundation/Settings.h"
+#include "reports/eTXTRichEditRtf.h"
 
 namespace {
 

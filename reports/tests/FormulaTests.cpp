@@ -2,10 +2,10 @@
 // name, expression, result and decimals.
 #include <gtest/gtest.h>
 
-#include "OleRichEditRtf.h"
-#include "ReportFixtures.h"
-#include "RtfDocument.h"
-#include "eTXTRichEditRtf.h"
+#include "reports/OleRichEditRtf.h"
+#include "reports/tests/ReportFixtures.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "reports/eTXTRichEditRtf.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Header tables of report RTF, renumbering and the export preparation.
 #include <gtest/gtest.h>
 
-#include "Choice.h"
-#include "ReportFixtures.h"
-#include "RtfDocument.h"
-#include "RtfKit.h"
-#include "TestSupport.h"
-#include "eTXTRichEditRtf.h"
+#include "platform/choice/Choice.h"
+#include "reports/tests/ReportFixtures.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "platform/rtfkit/RtfKit.h"
+#include "testsupport/TestSupport.h"
+#include "reports/eTXTRichEditRtf.h"
 
 namespace {
 

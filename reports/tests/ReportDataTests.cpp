@@ -3,12 +3,12 @@
 
 #include <filesystem>
 
-#include "Choice.h"
-#include "ReportFixtures.h"
-#include "RtfKit.h"
-#include "Settings.h"
-#include "TestSupport.h"
-#include "eTXTRichEditRtf.h"
+#include "platform/choice/Choice.h"
+#include "reports/tests/ReportFixtures.h"
+#include "platform/rtfkit/RtfKit.h"
+#include "foundation/Settings.h"
+#include "testsupport/TestSupport.h"
+#include "reports/eTXTRichEditRtf.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "RtfBuffer.h"
+#include "reports/RtfBuffer.h"
 
 namespace reports_test {
 
@@ -26,10 +26,10 @@ inline CRtfBuffer Buffer(std::string_view text) {
 
 #include <filesystem>
 
-#include "ReportOwner.h"
-#include "TREEDOC.h"
-#include "VarDef.h"
-#include "eTXTSubData.h"
+#include "reports/ReportOwner.h"
+#include "platform/docstore/TREEDOC.h"
+#include "reports/VarDef.h"
+#include "reports/eTXTSubData.h"
 
 namespace reports_test {
 

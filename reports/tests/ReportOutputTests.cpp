@@ -10,12 +10,12 @@
 #include <string>
 #include <thread>
 
-#include "Choice.h"
-#include "Env.h"
-#include "Process.h"
-#include "ReportOutput.h"
-#include "Settings.h"
-#include "TestSupport.h"
+#include "platform/choice/Choice.h"
+#include "platform/base/Env.h"
+#include "platform/process/Process.h"
+#include "reports/ReportOutput.h"
+#include "foundation/Settings.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::Choices;

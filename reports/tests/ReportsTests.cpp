@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "ReportOutput.h"
-#include "Settings.h"
-#include "TREEDOC.h"
-#include "TestSupport.h"
+#include "reports/ReportOutput.h"
+#include "foundation/Settings.h"
+#include "platform/docstore/TREEDOC.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

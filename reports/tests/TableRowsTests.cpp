@@ -1,9 +1,9 @@
 // Table rows of report RTF: parsing, writing back, building new tables.
 #include <gtest/gtest.h>
 
-#include "Choice.h"
-#include "OleRichEditRtf.h"
-#include "RtfDocument.h"
+#include "platform/choice/Choice.h"
+#include "reports/OleRichEditRtf.h"
+#include "platform/rtfkit/RtfDocument.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "Choice.h"
-#include "ReportFixtures.h"
-#include "RtfKit.h"
-#include "TestSupport.h"
-#include "eTXTRichEditRtf.h"
+#include "platform/choice/Choice.h"
+#include "reports/tests/ReportFixtures.h"
+#include "platform/rtfkit/RtfKit.h"
+#include "testsupport/TestSupport.h"
+#include "reports/eTXTRichEditRtf.h"
 
 namespace fs = std::filesystem;
 

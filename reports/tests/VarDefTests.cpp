@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <map>
 
-#include "Choice.h"
-#include "ImpValWarning.h"
-#include "Settings.h"
-#include "TREEDOC.h"
-#include "TestSupport.h"
-#include "VarDef.h"
+#include "platform/choice/Choice.h"
+#include "reports/ImpValWarning.h"
+#include "foundation/Settings.h"
+#include "platform/docstore/TREEDOC.h"
+#include "testsupport/TestSupport.h"
+#include "reports/VarDef.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 // structure (every relationship resolves, children in the schema's order,
 // every cell ends in a paragraph, unique picture ids), the program, and
 // LibreOffice's conversion where it is installed.
-#include "DocxWriter.h"
+#include "apps/JoinDocx/DocxWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@
 
 #include <pugixml.hpp>
 
-#include "Process.h"
-#include "RtfDocument.h"
-#include "RtfKit.h"
-#include "TestSupport.h"
+#include "platform/process/Process.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "platform/rtfkit/RtfKit.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Process.h"
-#include "TestSupport.h"
+#include "platform/process/Process.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "AloyHandler.h"
-#include "CatalogueSource.h"
-#include "PileData.h"
-#include "StdProfile.h"
-#include "SteelProfileValues.h"
-#include "TREEDOC.h"
-#include "TestSupport.h"
+#include "catalogues/AloyHandler.h"
+#include "apps/mkcatalogue/CatalogueSource.h"
+#include "host/PileData.h"
+#include "catalogues/StdProfile.h"
+#include "catalogues/SteelProfileValues.h"
+#include "platform/docstore/TREEDOC.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::ProgramRoot;

@@ -14,10 +14,10 @@
 #include <map>
 #include <set>
 
-#include "HostCalls.h"
-#include "ModalScript.h"
-#include "ProgramTree.h"
-#include "TestSupport.h"
+#include "module/HostCalls.h"
+#include "gui/framework/ModalScript.h"
+#include "module/tests/ProgramTree.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::host::CallDocument;

@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ProgramTree.h"
-#include "Settings.h"
-#include "TREEDOC.h"
-#include "TestSupport.h"
+#include "module/tests/ProgramTree.h"
+#include "foundation/Settings.h"
+#include "platform/docstore/TREEDOC.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

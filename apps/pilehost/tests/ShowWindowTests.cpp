@@ -11,12 +11,12 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "HostCalls.h"
-#include "Look.h"
-#include "ModalScript.h"
-#include "ProgramTree.h"
-#include "ShowWindow.h"
-#include "TestSupport.h"
+#include "module/HostCalls.h"
+#include "gui/framework/Look.h"
+#include "gui/framework/ModalScript.h"
+#include "module/tests/ProgramTree.h"
+#include "apps/pilehost/ShowWindow.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::host::CallDocument;

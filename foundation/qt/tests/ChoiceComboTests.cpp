@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ChoiceCombo.h"
+#include "foundation/qt/ChoiceCombo.h"
 
 namespace {
 

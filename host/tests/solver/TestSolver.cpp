@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace {
 

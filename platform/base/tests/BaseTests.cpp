@@ -3,12 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "AtomicFile.h"
-#include "Env.h"
-#include "PathEdge.h"
-#include "TempFolder.h"
-#include "TestSupport.h"
-#include "TextCodes.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Env.h"
+#include "platform/base/PathEdge.h"
+#include "platform/base/TempFolder.h"
+#include "testsupport/TestSupport.h"
+#include "platform/base/TextCodes.h"
 
 namespace fs = std::filesystem;
 using namespace pile;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Choice.h"
-#include "TestSupport.h"
+#include "platform/choice/Choice.h"
+#include "testsupport/TestSupport.h"
 
 using namespace pile::choice;
 
@@ -39,7 +39,7 @@ TEST(Choice, ScriptedAnswersReachTheCaller) {
   EXPECT_EQ(MessageBox("Weiter?", "Frage", MB_YESNO), IDYES);
 }
 
-#include "BrowseForFolder.h"
+#include "platform/choice/BrowseForFolder.h"
 
 TEST(Choice, ProjectBrowserAsksWithTitleAndRoot) {
   const std::string home = (pile::test::TempBase() / "u").string();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Choice.h"
-#include "FileChoice.h"
+#include "platform/choice/Choice.h"
+#include "platform/choice/FileChoice.h"
 
 namespace {
 

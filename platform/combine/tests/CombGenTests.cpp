@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "COMBGEN.h"
-#include "TestSupport.h"
+#include "platform/combine/COMBGEN.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "TREEDOC.h"
-#include "TestSupport.h"
+#include "platform/docstore/TREEDOC.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::ReadFile;

@@ -1,5 +1,5 @@
 // The macro editor dialog and its installation.
-#include "MacroEditDialog.h"
+#include "platform/macros/qt/MacroEditDialog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

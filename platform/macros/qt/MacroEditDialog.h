@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "MacroRun.h"
+#include "platform/macros/MacroRun.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "MacroEditDialog.h"
+#include "platform/macros/qt/MacroEditDialog.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <chrono>
 
-#include "MacroRun.h"
-#include "TestSupport.h"
+#include "platform/macros/MacroRun.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

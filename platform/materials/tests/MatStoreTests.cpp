@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "MATSTORE.h"
-#include "TestSupport.h"
+#include "platform/materials/MATSTORE.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::test::ReadFile;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "MatText.h"
+#include "platform/materials/MatText.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Triangulator.h"
+#include "platform/plot/Triangulator.h"
 
 namespace pile::plot::shapes {
 

@@ -7,9 +7,9 @@
 #include <QTest>
 #include <filesystem>
 
-#include "PlotRender.h"
-#include "PlotWidgets.h"
-#include "TestSupport.h"
+#include "platform/plot/PlotRender.h"
+#include "platform/plot/PlotWidgets.h"
+#include "testsupport/TestSupport.h"
 
 using namespace pile::plot;
 

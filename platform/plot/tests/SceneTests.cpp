@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "Raster3D.h"
-#include "Scene2D.h"
-#include "Scene3D.h"
-#include "Triangulator.h"
+#include "platform/plot/Raster3D.h"
+#include "platform/plot/Scene2D.h"
+#include "platform/plot/Scene3D.h"
+#include "platform/plot/Triangulator.h"
 
 using namespace pile::plot;
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "PolygonShapes.h"
-#include "Triangulator.h"
+#include "platform/plot/tests/PolygonShapes.h"
+#include "platform/plot/Triangulator.h"
 
 using namespace pile::plot;
 using namespace pile::plot::shapes;

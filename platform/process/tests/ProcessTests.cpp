@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Env.h"
-#include "PathEdge.h"
-#include "Process.h"
-#include "TestSupport.h"
+#include "platform/base/Env.h"
+#include "platform/base/PathEdge.h"
+#include "platform/process/Process.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::process::SplitCommandLine;

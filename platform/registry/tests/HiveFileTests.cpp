@@ -2,8 +2,8 @@
 // bytes, readable forms where the bytes allow, and damaged texts refused.
 #include <gtest/gtest.h>
 
-#include "HiveFile.h"
-#include "RegText.h"
+#include "platform/registry/HiveFile.h"
+#include "platform/registry/RegText.h"
 
 using namespace pile::reg;
 using namespace std::string_literals;

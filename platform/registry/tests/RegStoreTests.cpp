@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
-#include "AtomicFile.h"
-#include "RegStore.h"
-#include "TestSupport.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/registry/RegStore.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using namespace pile::reg;

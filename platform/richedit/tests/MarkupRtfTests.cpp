@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "MarkupRtf.h"
+#include "platform/richedit/MarkupRtf.h"
 
 using richedit::BuildMarkupRtf;
 using richedit::TranslateMarkup;

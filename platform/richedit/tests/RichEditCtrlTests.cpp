@@ -1,7 +1,7 @@
 // The rich edit control off screen: content in and out as RTF, positions
 // and selections, character and paragraph formats with their mixed masks,
 // search, zoom, keys and the clipboard.
-#include "RichEditCtrl.h"
+#include "platform/richedit/RichEditCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 
 #include <string>
 
-#include "RichTextStore.h"
-#include "RtfDocument.h"
-#include "TestSupport.h"
+#include "platform/richedit/RichTextStore.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "testsupport/TestSupport.h"
 
 using namespace richedit;
 

@@ -2,7 +2,7 @@
 // shows (Greek for Symbol codes, grey hidden text, tables on the union of
 // their borders, objects as one character) and that a pass through a
 // document keeps the canonical text.
-#include "RichTextConvert.h"
+#include "platform/richedit/RichTextConvert.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <string>
 
-#include "RichTextStore.h"
-#include "RtfDocument.h"
-#include "TestSupport.h"
+#include "platform/richedit/RichTextStore.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "testsupport/TestSupport.h"
 
 using namespace richedit;
 

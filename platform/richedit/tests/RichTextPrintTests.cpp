@@ -1,7 +1,7 @@
 // The print loop and the report view: pages of a report made by the kit
 // with running header and footer, a PDF without a renderer to read it, and
 // the pictures of the exported report's first page and of the view.
-#include "RichTextPrint.h"
+#include "platform/richedit/RichTextPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <string>
 
-#include "RichTextBox.h"
-#include "RtfDocument.h"
-#include "RtfKit.h"
-#include "TestSupport.h"
+#include "platform/richedit/RichTextBox.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "platform/rtfkit/RtfKit.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "MarkupRtf.h"
-#include "RtfReader.h"
+#include "platform/richedit/MarkupRtf.h"
+#include "platform/richedit/RtfReader.h"
 
 using richedit::BuildMarkupRtf;
 using richedit::ReadRtf;

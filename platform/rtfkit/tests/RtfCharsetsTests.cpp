@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "RtfCharsets.h"
+#include "platform/rtfkit/RtfCharsets.h"
 
 using namespace rtf;
 

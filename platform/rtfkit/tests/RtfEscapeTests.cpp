@@ -1,5 +1,5 @@
 // The escaper of plain text into RTF.
-#include "RtfEscape.h"
+#include "platform/rtfkit/RtfEscape.h"
 
 #include <gtest/gtest.h>
 

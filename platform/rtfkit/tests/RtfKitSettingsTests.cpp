@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
-#include "AtomicFile.h"
-#include "RtfKitSettings.h"
-#include "TestSupport.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/rtfkit/RtfKitSettings.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;

@@ -1,7 +1,7 @@
 // The rich-text kit: the two call sequences of the report (export of the
 // report, the variable table), the template's tables, pictures without Qt,
 // and failures that are returned rather than hidden.
-#include "RtfKit.h"
+#include "platform/rtfkit/RtfKit.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Choice.h"
-#include "RtfDocument.h"
-#include "RtfPicture.h"
-#include "TestSupport.h"
+#include "platform/choice/Choice.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "platform/rtfkit/RtfPicture.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "RtfDocument.h"
-#include "TestSupport.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "testsupport/TestSupport.h"
 
 using namespace rtf;
 

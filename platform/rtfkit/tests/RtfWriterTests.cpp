@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "RtfDocument.h"
+#include "platform/rtfkit/RtfDocument.h"
 
 using namespace rtf;
 

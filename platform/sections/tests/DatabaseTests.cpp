@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "Internal.h"
-#include "Shapes.h"
-#include "TestSupport.h"
-#include "ZPW.h"
+#include "platform/sections/Internal.h"
+#include "platform/sections/Shapes.h"
+#include "testsupport/TestSupport.h"
+#include "platform/sections/ZPW.h"
 
 namespace fs = std::filesystem;
 using pile::test::ReadFile;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Shapes.h"
-#include "ZPW.h"
+#include "platform/sections/Shapes.h"
+#include "platform/sections/ZPW.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <numbers>
 
-#include "Shapes.h"
-#include "ZPW.h"
+#include "platform/sections/Shapes.h"
+#include "platform/sections/ZPW.h"
 
 namespace {
 

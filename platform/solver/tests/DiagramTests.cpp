@@ -11,14 +11,14 @@
 #include <set>
 #include <string>
 
-#include "DiagramPictures.h"
-#include "DiagramScenes.h"
-#include "Format.h"
-#include "PlotRender.h"
-#include "Report.h"
-#include "ResultWriter.h"
-#include "TestSupport.h"
-#include "WallDocs.h"
+#include "platform/solver/DiagramPictures.h"
+#include "platform/solver/DiagramScenes.h"
+#include "platform/solver/Format.h"
+#include "platform/plot/PlotRender.h"
+#include "platform/solver/Report.h"
+#include "platform/solver/ResultWriter.h"
+#include "testsupport/TestSupport.h"
+#include "platform/solver/tests/WallDocs.h"
 
 namespace fs = std::filesystem;
 using namespace pile::solver;

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "TestSupport.h"
-#include "WallDocs.h"
+#include "testsupport/TestSupport.h"
+#include "platform/solver/tests/WallDocs.h"
 
 namespace fs = std::filesystem;
 using Routine = void (*)(uint32_t, int);

@@ -1,5 +1,5 @@
 // The independent oracle of the wall (see Oracle.h).
-#include "Oracle.h"
+#include "platform/solver/tests/Oracle.h"
 
 #include <algorithm>
 #include <cmath>

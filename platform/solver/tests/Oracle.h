@@ -11,7 +11,7 @@
 #pragma once
 #include <vector>
 
-#include "WallDocs.h"
+#include "platform/solver/tests/WallDocs.h"
 
 namespace oracle {
 

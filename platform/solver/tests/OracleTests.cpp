@@ -7,11 +7,11 @@
 #include <cmath>
 #include <string>
 
-#include "Oracle.h"
-#include "SolveWall.h"
-#include "WallDocs.h"
-#include "WallInput.h"
-#include "WallSolver.h"
+#include "platform/solver/tests/Oracle.h"
+#include "platform/solver/tests/SolveWall.h"
+#include "platform/solver/tests/WallDocs.h"
+#include "platform/solver/WallInput.h"
+#include "platform/solver/WallSolver.h"
 
 using namespace pile::solver;
 using walltest::Layer;

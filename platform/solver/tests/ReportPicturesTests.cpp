@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "Report.h"
-#include "ReportPictures.h"
-#include "TestSupport.h"
-#include "WallDocs.h"
+#include "platform/solver/Report.h"
+#include "platform/solver/ReportPictures.h"
+#include "testsupport/TestSupport.h"
+#include "platform/solver/tests/WallDocs.h"
 
 namespace fs = std::filesystem;
 using namespace pile::solver;

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <string>
 
-#include "AtomicFile.h"
-#include "Report.h"
-#include "ResultWriter.h"
-#include "RtfText.h"
-#include "Format.h"
-#include "TestSupport.h"
-#include "WallDocs.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/solver/Report.h"
+#include "platform/solver/ResultWriter.h"
+#include "platform/solver/RtfText.h"
+#include "platform/solver/Format.h"
+#include "testsupport/TestSupport.h"
+#include "platform/solver/tests/WallDocs.h"
 
 using namespace pile::solver;
 namespace fs = std::filesystem;

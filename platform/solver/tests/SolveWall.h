@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "WallDocs.h"
-#include "WallInput.h"
-#include "WallSolver.h"
+#include "platform/solver/tests/WallDocs.h"
+#include "platform/solver/WallInput.h"
+#include "platform/solver/WallSolver.h"
 
 namespace walltest {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "EarthPressure.h"
-#include "Format.h"
-#include "ResultWriter.h"
-#include "SolveWall.h"
-#include "WallDocs.h"
-#include "WallInput.h"
-#include "WallSolver.h"
+#include "platform/solver/EarthPressure.h"
+#include "platform/solver/Format.h"
+#include "platform/solver/ResultWriter.h"
+#include "platform/solver/tests/SolveWall.h"
+#include "platform/solver/tests/WallDocs.h"
+#include "platform/solver/WallInput.h"
+#include "platform/solver/WallSolver.h"
 
 using namespace pile::solver;
 using walltest::Find;

@@ -1,5 +1,5 @@
 // Builds wall documents like the module's writer.
-#include "WallDocs.h"
+#include "platform/solver/tests/WallDocs.h"
 
 #include <sstream>
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "TREEDOC.h"
+#include "platform/docstore/TREEDOC.h"
 
 namespace walltest {
 

@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "TXL.h"
-#include "TestSupport.h"
+#include "platform/translate/TXL.h"
+#include "testsupport/TestSupport.h"
 
 TEST(Translate, UnknownTextComesBackUnchanged) {
   EXPECT_STREQ(TXL_Translate("TEVO Eingabe", "fermo_i_common", "CalcDLL", "Die dll '%s' wurde nicht gefunden!"),

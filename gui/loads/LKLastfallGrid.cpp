@@ -1,0 +1,83 @@
+// The grid of the position's load cases on the load page: each load case
+// with the action it belongs to, renumbered 1..n whenever it is filled.
+#include <algorithm>
+
+#include "loads/LKData.h"
+#include "gui/loads/LKDlg.h"
+#include "loads/LoadsText.h"
+
+namespace {
+constexpr const char* kSection = "LKDlg";
+}  // namespace
+
+CLKDlg::CLKLastfallGrid::CLKLastfallGrid(QWidget* parent) : CLKGrid(parent) {}
+
+void CLKDlg::CLKLastfallGrid::InitGrid() {
+  m_Entries = {pile::loads::Tr(kSection, "ständige Last"), pile::loads::Tr(kSection, "Verkehr additiv")};
+  Setup(11, 3, 1, 1);
+  SetColWidthFactor(0, 0);
+  SetColWidthFactor(1, 10);
+  SetColWidthFactor(2, 15);
+  SetCenteredText(0, 1, pile::loads::Tr(kSection, "Lastfall"));
+  SetCenteredText(0, 2, pile::loads::Tr(kSection, "Einwirkung"));
+  AdjustColumnWidths();
+}
+
+void CLKDlg::CLKLastfallGrid::SetRowFormat(int nRow) {
+  SetCellType(nRow, 1, ctInteger);
+  SetCellReadOnly(nRow, 1, true);
+  if (m_pData && m_pData->GetModus() == 1) {
+    SetCellType(nRow, 2, ctComboList);
+    SetComboOptions(nRow, 2, m_Entries);
+  } else {
+    SetCellType(nRow, 2, ctInteger);
+  }
+}
+
+void CLKDlg::CLKLastfallGrid::TransferData(bool bSave) {
+  if (!m_pData) return;
+  std::vector<CLKData::LK_LastfallType>& cases = m_pData->loadCases;
+  const bool simplified = m_pData->GetModus() == 1;
+  if (bSave) {
+    // A grid not set up yet holds no load cases to store.
+    if (GetRowCount() < 1) return;
+    cases.assign(static_cast<size_t>(GetRowCount() - 1), {});
+    for (int row = 1; row < GetRowCount(); ++row) {
+      CLKData::LK_LastfallType& lc = cases[static_cast<size_t>(row - 1)];
+      lc.lf = GetInt(row, 1);
+      // An action is a number 0..9999; none other reaches the data.
+      lc.einw = std::clamp(simplified ? GetComboIndex(row, 2) + 1 : GetInt(row, 2), 0, CLKData::kMaxNumber);
+    }
+    return;
+  }
+  SetFilling(true);
+  SetRows(static_cast<int>(cases.size()) + 1);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    cases[i].lf = row;
+    SetInt(row, 1, row);
+    if (!simplified) {
+      SetInt(row, 2, cases[i].einw);
+    } else {
+      const int index = cases[i].einw - 1;
+      SetComboIndex(row, 2, index >= 0 && index < static_cast<int>(m_Entries.size()) ? index : -1);
+    }
+  }
+  SetFilling(false);
+  Redraw();
+}
+
+void CLKDlg::CLKLastfallGrid::SetLastfallCount(int n) {
+  if (!m_pData) return;
+  n = std::clamp(n, 0, CLKData::kMaxNumber);
+  TransferData(true);
+  SetRows(n + 1);
+  std::vector<CLKData::LK_LastfallType>& cases = m_pData->loadCases;
+  cases.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) cases[static_cast<size_t>(i)].lf = i + 1;
+  TransferData(false);
+}
+
+int CLKDlg::CLKLastfallGrid::GetLastfallCount() const {
+  return m_pData ? static_cast<int>(m_pData->loadCases.size()) : 0;
+}

@@ -1,0 +1,23 @@
+// CPileGeomDlg: the geometry page (tab 2): wall, terrain and berm, anchor
+// or strut, further data, profile and steel grade.
+#pragma once
+#include "gui/pile/PilePageDlg.h"
+#include "ui_pile_geom_5003.h"
+
+class CPileGeomDlg : public CPilePageDlg {
+  Q_OBJECT
+
+ public:
+  explicit CPileGeomDlg(QWidget* parent = nullptr);
+  const char* RuntimeClassName() const override { return "CPileGeomDlg"; }
+
+  bool OnInitDialog() override;
+  void UpdateAll(bool bSave) override;
+  void Refresh() override;
+  CTEVOGridCtrl* GetPageGrid(pile::PageGrid grid) override;
+
+  // The anchor data of the deep slip joint.
+  void OnSlipJointAnchor();
+
+  Ui::IDD_PILE_GEOM ui;
+};
