@@ -2,6 +2,7 @@
 
 #include "gui/pile/PileGeomAnkerDlg.h"
 #include "gui/pile/PileGeomGrids.h"
+#include "gui/pile/PileProfilDlg.h"
 #include "gui/pile/dialog_ids.h"
 
 CPileGeomDlg::CPileGeomDlg(QWidget* parent) : CPilePageDlg(IDD_PILE_GEOM, "PileGeom", parent) {
@@ -10,6 +11,7 @@ CPileGeomDlg::CPileGeomDlg(QWidget* parent) : CPilePageDlg(IDD_PILE_GEOM, "PileG
            ui.IDC_GEOM_WALL, ui.IDC_GEOM_TERRAIN, ui.IDC_GEOM_ANCHOR, ui.IDC_GEOM_FURTHER, ui.IDC_GEOM_PROFILE})
     grid->SetHeaderStrip(true);
   OnCommandId(IDC_GEOM_TGF_ANCHOR, [this] { OnSlipJointAnchor(); });
+  OnCommandId(IDC_GEOM_PROFIL_MATERIAL, [this] { OnProfilMaterial(); });
 }
 
 bool CPileGeomDlg::OnInitDialog() {
@@ -58,4 +60,13 @@ void CPileGeomDlg::OnSlipJointAnchor() {
   dlg.DoModal();
   UpdateAll(false);
   m_pData->UpdatePreview(0);
+}
+
+void CPileGeomDlg::OnProfilMaterial() {
+  UpdateAll(true);
+  CPileProfilDlg dlg(this);
+  dlg.SetData(m_pData);
+  // The dialog works on a copy and takes it over itself on OK.
+  dlg.DoModal();
+  UpdateAll(false);
 }

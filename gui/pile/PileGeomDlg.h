@@ -18,6 +18,9 @@ class CPileGeomDlg : public CPilePageDlg {
 
   // The anchor data of the deep slip joint.
   void OnSlipJointAnchor();
+  // Profile and steel grade in their own dialog (the form keeps its
+  // button hidden; the page's grid offers the same).
+  void OnProfilMaterial();
 
   Ui::IDD_PILE_GEOM ui;
 };

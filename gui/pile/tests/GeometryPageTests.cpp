@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include "gui/framework/ModalScript.h"
@@ -16,6 +17,9 @@
 #include "gui/pile/PileGeomGrids.h"
 #include "gui/pile/PileLastDlg.h"
 #include "gui/pile/PileLastGrid.h"
+#include "gui/pile/PileProfilDlg.h"
+#include "gui/pile/PileProfilGrid.h"
+#include "gui/framework/framework_ids.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -252,6 +256,46 @@ TEST_F(GeometryPageTest, TheSlipJointAnchorDialogRedrawsWhateverClosedIt) {
   EXPECT_EQ(script.StepsLeft(), 0);
   EXPECT_EQ(Data().updatePreview, 1);
   EXPECT_EQ(Data().setupLoadCombinations, 0);
+}
+
+TEST_F(GeometryPageTest, TheProfileButtonOpensTheProfileDialogWhenShown) {
+  ClickTab(*shown->dlg, 2);
+  QPushButton* button = page->ui.IDC_GEOM_PROFIL_MATERIAL;
+  EXPECT_TRUE(button->isHidden());
+  button->show();
+  CPileGeomGrid05* profile = page->ui.IDC_GEOM_PROFILE;
+  // A grade typed into the page but not yet stored reaches the dialog.
+  profile->SetComboIndex(2, 2, 0);
+  {
+    ModalScript script;
+    script.Expect("IDD_PILE_PROFIL", [](QWidget* w) {
+      auto* dlg = static_cast<CPileProfilDlg*>(w);
+      CPileProfilGrid01* grid = dlg->ui.IDC_PROFIL_GRID;
+      EXPECT_EQ(grid->GetComboText(3, 2), "St37-2  (S235 JR)");
+      grid->SetComboIndex(3, 2, 3);
+      grid->OnComboSelChange(3, 2, 3);
+      ModalScript::Click(IDOK)(w);
+    });
+    Click(button);
+    EXPECT_EQ(script.StepsLeft(), 0);
+  }
+  EXPECT_EQ(Data().m_Material.stahlguete, 3);
+  EXPECT_EQ(Data().m_Material.stahlguete_txt, "St37-3");
+  // The page shows what the dialog stored.
+  EXPECT_EQ(profile->GetComboText(2, 2), "St37-3  (S235 JO)");
+
+  // Cancelled, nothing changes.
+  ModalScript cancel;
+  cancel.Expect("IDD_PILE_PROFIL", [](QWidget* w) {
+    CPileProfilGrid01* grid = static_cast<CPileProfilDlg*>(w)->ui.IDC_PROFIL_GRID;
+    grid->SetComboIndex(3, 2, 4);
+    grid->OnComboSelChange(3, 2, 4);
+    ModalScript::Key(Qt::Key_Escape)(w);
+  });
+  Click(button);
+  EXPECT_EQ(cancel.StepsLeft(), 0);
+  EXPECT_EQ(Data().m_Material.stahlguete, 3);
+  EXPECT_EQ(profile->GetComboText(2, 2), "St37-3  (S235 JO)");
 }
 
 }  // namespace
