@@ -1,6 +1,6 @@
 // Small helpers of the byte scanners over report RTF: control words found
-// only where their backslash is not itself escaped, digit runs that
-// saturate instead of overflowing.
+// only where their backslash is not itself escaped and read with their
+// number and blank, digit runs that saturate instead of overflowing.
 #pragma once
 #include <algorithm>
 #include <climits>
@@ -29,6 +29,30 @@ inline std::size_t FindWord(std::string_view s, std::string_view word, std::size
 }
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+inline bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A control word that starts at a backslash followed by a letter: its
+// name, where its number starts, and the position after it, past the blank
+// that ends it when one does (`blank`).
+struct ControlWord {
+  std::string_view name;
+  std::size_t number;
+  std::size_t end;
+  bool blank;
+};
+
+inline ControlWord ReadControlWord(std::string_view rtf, std::size_t i) {
+  const std::size_t n = rtf.size();
+  std::size_t j = i + 1;
+  while (j < n && IsAsciiLetter(rtf[j])) ++j;
+  ControlWord word{rtf.substr(i + 1, j - i - 1), j, j, false};
+  if (j + 1 < n && rtf[j] == '-' && IsDigit(rtf[j + 1])) ++j;
+  while (j < n && IsDigit(rtf[j])) ++j;
+  word.blank = j < n && rtf[j] == ' ';
+  word.end = word.blank ? j + 1 : j;
+  return word;
+}
 
 // Reads the decimal digits at `pos` into `value` (INT_MAX at most); returns
 // the position after them (`pos` when there is none).

@@ -57,6 +57,22 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// The position after the bracketed passage that opens at `i` (the end of
+// the text when it is not closed).
+std::size_t BracketsEnd(std::string_view rtf, std::size_t i) {
+  const std::size_t close = rtf.find(']', i + 1);
+  return close == npos ? rtf.size() : close + 1;
+}
+
+// The position after the one character that follows "\uN" for readers
+// without Unicode, at `j` (a "\'xx" or a plain character).
+std::size_t UnicodeFallbackEnd(std::string_view rtf, std::size_t j) {
+  const std::size_t n = rtf.size();
+  if (j + 3 < n && rtf[j] == '\\' && rtf[j + 1] == '\'') return j + 4;
+  if (j < n && rtf[j] != '\\' && rtf[j] != '{' && rtf[j] != '}') return j + 1;
+  return j;
+}
+
 // The last "=" of an RTF line outside bracketed text (a message of an
 // earlier run may hold one).
 std::size_t LastEqualsOutsideBrackets(std::string_view rtf) {
@@ -79,17 +95,14 @@ std::size_t FindAsText(std::string_view rtf, std::size_t from, std::string_view 
   if (text.empty()) return npos;
   for (std::size_t i = from; i < rtf.size();) {
     if (rtf[i] == '[') {
-      const std::size_t close = rtf.find(']', i + 1);
-      if (close == npos) return npos;
-      i = close + 1;
+      if (rtf.find(']', i + 1) == npos) return npos;
+      i = BracketsEnd(rtf, i);
     } else if (rtf[i] == '\\') {
       std::size_t j = i + 1;
       if (j < rtf.size() && IsLetter(rtf[j])) {
-        while (j < rtf.size() && IsLetter(rtf[j])) ++j;
-        if (j + 1 < rtf.size() && rtf[j] == '-' && IsDigit(rtf[j + 1])) ++j;
-        while (j < rtf.size() && IsDigit(rtf[j])) ++j;
-        afterWord = !(j < rtf.size() && rtf[j] == ' ');
-        if (!afterWord) ++j;
+        const ControlWord word = ReadControlWord(rtf, i);
+        afterWord = !word.blank;
+        j = word.end;
       } else {
         j = std::min(rtf.size(), j + (j < rtf.size() && rtf[j] == '\'' ? 3 : 1));
         afterWord = false;
@@ -153,8 +166,7 @@ void Rtf::RtfToPlainText(std::string& out, std::string_view rtf, int offset, con
   for (std::size_t i = 0; i < n;) {
     const char c = rtf[i];
     if (c == '[') {  // bracketed text (units, labels, messages) is not part of the formula
-      const std::size_t close = rtf.find(']', i + 1);
-      i = close == npos ? n : close + 1;
+      i = BracketsEnd(rtf, i);
     } else if (c == '\r' || c == '\n') {
       ++i;
     } else if (c != '\\') {
@@ -177,25 +189,18 @@ void Rtf::RtfToPlainText(std::string& out, std::string_view rtf, int offset, con
         i += 2;
       }
     } else if (IsLetter(d)) {
-      std::size_t j = i + 1;
-      while (j < n && IsLetter(rtf[j])) ++j;
-      const std::string_view name = rtf.substr(i + 1, j - i - 1);
-      const std::size_t number = j;
-      if (j + 1 < n && rtf[j] == '-' && IsDigit(rtf[j + 1])) ++j;
-      while (j < n && IsDigit(rtf[j])) ++j;
-      const bool blank = j < n && rtf[j] == ' ';
-      if (blank) ++j;
+      const ControlWord word = ReadControlWord(rtf, i);
+      const std::string_view name = word.name;
+      const std::size_t number = word.number;
+      const bool blank = word.blank;
+      std::size_t j = word.end;
       if (name == "u" && j > number) {
         int value = 0;
         const bool negative = rtf[number] == '-';
         ReadDigits(rtf, number + (negative ? 1 : 0), value);
         const long cp = negative ? 65536 - std::min(value, 65536) : std::min(value, 0x10FFFF);
         rtf::AppendUtf8(out, static_cast<char32_t>(cp));
-        // The one character that stands in for readers without Unicode.
-        if (j + 3 < n && rtf[j] == '\\' && rtf[j + 1] == '\'')
-          j += 4;
-        else if (j < n && rtf[j] != '\\' && rtf[j] != '{' && rtf[j] != '}')
-          ++j;
+        j = UnicodeFallbackEnd(rtf, j);
       } else if (name == "cell" && blank) {
         out += ' ';  // a cell boundary leaves one blank
       }
@@ -206,6 +211,36 @@ void Rtf::RtfToPlainText(std::string& out, std::string_view rtf, int offset, con
   }
   ReplaceAll(out, "/*", "");
   ReplaceAll(out, "*/", "");
+}
+
+void Rtf::BlankControlWords(std::string& out, std::string_view rtf) {
+  out.assign(rtf);
+  const std::size_t n = rtf.size();
+  const auto blank = [&](std::size_t from, std::size_t to) { std::fill(out.begin() + from, out.begin() + to, ' '); };
+  for (std::size_t i = 0; i < n;) {
+    std::size_t end = i + 1;
+    if (rtf[i] == '[') {
+      end = BracketsEnd(rtf, i);
+      blank(i, end);
+    } else if (rtf[i] == '\\' && i + 1 < n) {
+      const char d = rtf[i + 1];
+      if (d == '\\' || d == '{' || d == '}') {
+        blank(i, i + 1);  // the escaped character is text
+        end = i + 2;
+      } else {
+        if (IsLetter(d)) {
+          const ControlWord word = ReadControlWord(rtf, i);
+          end = word.name == "u" && word.end > word.number ? UnicodeFallbackEnd(rtf, word.end) : word.end;
+        } else {
+          end = std::min(n, i + (d == '\'' ? 4 : 2));
+        }
+        blank(i, end);
+      }
+    } else if (rtf[i] == '\\') {
+      blank(i, end);
+    }
+    i = end;
+  }
 }
 
 void Rtf::ReadColorTable(const CRtfBuffer& buffer, std::vector<COLORREF>& colours) {
@@ -235,15 +270,28 @@ void Rtf::ReadColorTable(const CRtfBuffer& buffer, std::vector<COLORREF>& colour
 
 // ---- Formula lines ------------------------------------------------------------------
 
+int Rtf::FindColorIndex(const CRtfBuffer& buffer, COLORREF colour) {
+  std::vector<COLORREF> colours;
+  ReadColorTable(buffer, colours);
+  int index = 1;
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    if (colours[i] == colour) index = static_cast<int>(i);
+  return index;
+}
+
+void Rtf::ReadUnit(CFormula& formula) {
+  const std::string& rtf = formula.m_strRtf;
+  const std::size_t lastOpen = rtf.rfind('['), lastClose = rtf.rfind(']');
+  if (lastOpen != npos && lastClose != npos && lastOpen < lastClose)
+    RtfToPlainText(formula.m_strUnit, std::string_view(rtf).substr(lastOpen + 1, lastClose - lastOpen - 1), 0,
+                   nullptr);
+}
+
 void Rtf::ParseFormulas(const CRtfBuffer& buffer, std::vector<CFormula>& formulas, COLORREF formulaColor) {
   InitCharTables();
   const std::string_view text = buffer.TextUpToZero();
 
-  std::vector<COLORREF> colours;
-  ReadColorTable(buffer, colours);
-  int colour = 1;
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    if (colours[i] == formulaColor) colour = static_cast<int>(i);
+  const int colour = FindColorIndex(buffer, formulaColor);
 
   CRtfFontTable fonts;
   int fontsStart = -1, fontsEnd = -1;
@@ -329,10 +377,7 @@ void Rtf::ParseFormulas(const CRtfBuffer& buffer, std::vector<CFormula>& formula
         f.m_SymbolSwitches.assign(first == switches.begin() ? first : first - 1, last + 1);
       RtfToPlainText(f.m_strText, f.m_strRtf, f.m_nStart, &f.m_SymbolSwitches);
       if (!f.m_strText.empty()) {
-        const std::size_t lastOpen = f.m_strRtf.rfind('['), lastClose = f.m_strRtf.rfind(']');
-        if (lastOpen != npos && lastClose != npos && lastOpen < lastClose)
-          RtfToPlainText(f.m_strUnit, std::string_view(f.m_strRtf).substr(lastOpen + 1, lastClose - lastOpen - 1), 0,
-                         nullptr);
+        ReadUnit(f);
         f.m_bInSumRange = inSumRange(static_cast<int>(s)) ? 1 : 0;
         formulas.push_back(std::move(f));
       }
@@ -358,6 +403,15 @@ bool Rtf::ScanSpan(std::string& text, CharClass cls, bool fromEnd) {
     while (a > 0 && IsInClass(text[a - 1], cls)) --a;
     text = text.substr(a, b - a);
   }
+  return true;
+}
+
+bool Rtf::IsNumber(std::string& text) {
+  if (text.find('=') != npos) return false;
+  std::string run = text;
+  ScanSpan(run, kNumberChars, false);
+  if (run.empty()) return false;
+  text = run;
   return true;
 }
 
@@ -419,8 +473,7 @@ int Rtf::CFormula::Classify() {
   const auto equals = static_cast<std::size_t>(std::count(t.begin(), t.end(), '='));
   if (equals == 0) {
     std::string run = t;
-    ScanSpan(run, kNumberChars, false);
-    if (!run.empty()) {
+    if (IsNumber(run)) {
       m_nKind = 1;
       m_strResult = run;
     }
@@ -502,7 +555,8 @@ void Rtf::CollectCommands(std::string_view text) {
       p = text.find("$C_", nameStart);
       continue;
     }
-    std::string entry(text.substr(nameStart, paren - nameStart));
+    const std::string_view name = text.substr(nameStart, paren - nameStart);
+    std::vector<std::string> args;
     std::size_t q = paren + 1, end = npos;
     for (;;) {
       const std::size_t close = text.find(')', q), quote = text.find('"', q);
@@ -513,14 +567,20 @@ void Rtf::CollectCommands(std::string_view text) {
       if (quote == npos) break;
       const std::size_t quoteEnd = text.find('"', quote + 1);
       if (quoteEnd == npos) break;
-      entry += "|" + std::string(text.substr(quote + 1, quoteEnd - quote - 1));
+      args.emplace_back(text.substr(quote + 1, quoteEnd - quote - 1));
       q = quoteEnd + 1;
     }
     if (end == npos) {
       p = text.find("$C_", nameStart);
       continue;
     }
-    m_Commands.push_back(std::move(entry));
+    AddCommand(name, args);
     p = text.find("$C_", end + 1);
   }
+}
+
+void Rtf::AddCommand(std::string_view name, const std::vector<std::string>& args) {
+  std::string entry(name);
+  for (const std::string& arg : args) entry += "|" + arg;
+  m_Commands.push_back(std::move(entry));
 }

@@ -117,6 +117,11 @@ class CeTXTRichEditRtf {
   // then, the body is still prepared.
   static bool PrepareRtfForExport(const std::string& templatePath, CRtfBuffer& buffer, ExtraTables* extras = nullptr);
 
+  // Every font of the buffer's font table but Symbol becomes "gill sans MT";
+  // the table is written anew in place of the old one. The buffer becomes
+  // one block.
+  static void ReplaceFontsExceptSymbol(CRtfBuffer& buffer);
+
   // ---- Formula recognition ------------------------------------------------
 
   class CFormula {
@@ -152,6 +157,12 @@ class CeTXTRichEditRtf {
   static void InitCharTables();
   static bool IsInClass(char c, CharClass cls);
 
+  // The position of the last colour of the buffer's colour table that is
+  // `colour`; 1 when none is (the colour switch formulas are looked for).
+  static int FindColorIndex(const CRtfBuffer& buffer, COLORREF colour);
+  // The formula's unit: the plain text between the last "[" and the last
+  // "]" of its RTF, when the "[" comes first; else the unit stays.
+  static void ReadUnit(CFormula& formula);
   // Appends one formula (kind 0) per formula line of the buffer's text.
   static void ParseFormulas(const CRtfBuffer& buffer, std::vector<CFormula>& formulas, COLORREF formulaColor);
   // The plain text of an RTF fragment that starts at `offset` of the
@@ -159,11 +170,18 @@ class CeTXTRichEditRtf {
   // null), control words and bracketed text removed, "\'xx" and "\uN"
   // decoded to UTF-8.
   static void RtfToPlainText(std::string& out, std::string_view rtf, int offset, const std::vector<int>* switches);
+  // A copy of `rtf` of the same length in which control words (with the
+  // blank that ends them), escaped characters and bracketed passages are
+  // blanks: every character left is one the plain text shows, at its place.
+  static void BlankControlWords(std::string& out, std::string_view rtf);
   // Appends the colours of the buffer's "\colortbl" in table order.
   static void ReadColorTable(const CRtfBuffer& buffer, std::vector<COLORREF>& colours);
   // Keeps only the run of class characters at the start (after blanks) or
   // at the end (before blanks) of the text.
   static bool ScanSpan(std::string& text, CharClass cls, bool fromEnd);
+  // A text without "=" that begins (after blanks) with number characters;
+  // the text becomes that run.
+  static bool IsNumber(std::string& text);
   static bool IsExpression(std::string& text);
   static bool IsVariableName(std::string& text);
   static bool IsResult(std::string& text);
@@ -172,6 +190,9 @@ class CeTXTRichEditRtf {
   // Collects the "$C_name("a","b")" commands of a plain text into
   // m_Commands as "name|a|b".
   void CollectCommands(std::string_view text);
+  // Appends a command as CollectCommands enters it: the name, then "|" and
+  // each argument.
+  void AddCommand(std::string_view name, const std::vector<std::string>& args);
 
   std::vector<std::string> m_Commands;
   COLORREF m_FormulaColor = kFormulaColor;

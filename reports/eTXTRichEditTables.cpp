@@ -65,6 +65,39 @@ std::size_t FindNumberWord(std::string_view entry, std::string_view word, int& n
   return npos;
 }
 
+// The font name of a font-table entry, [from, to): the text of the
+// entry's own group after its control words, up to its ";" or its end;
+// groups before it (alternative names, panose data) are passed over.
+// False when the entry names no font.
+bool FindFontName(std::string_view entry, std::size_t& from, std::size_t& to) {
+  std::size_t i = entry.find_first_not_of(" \t\r\n");
+  if (i == npos) return false;
+  if (entry[i] == '{') ++i;
+  for (;;) {
+    while (i < entry.size() && (entry[i] == ' ' || entry[i] == '\r' || entry[i] == '\n')) ++i;
+    if (i >= entry.size()) return false;
+    if (entry[i] == '{') {
+      i = GroupEnd(entry, i);
+    } else if (entry[i] == '\\' && i + 1 < entry.size() && IsAsciiLetter(entry[i + 1])) {
+      i = ReadControlWord(entry, i).end;
+    } else {
+      break;
+    }
+  }
+  from = i;
+  std::size_t end = i;
+  while (end < entry.size() && entry[end] != ';' && !(entry[end] == '}' && !IsEscaped(entry, end))) ++end;
+  while (end > from && entry[end - 1] == ' ') --end;
+  to = end;
+  return to > from;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
 }  // namespace
 
 // ---- The maps ------------------------------------------------------------------
@@ -303,4 +336,26 @@ bool Rtf::PrepareRtfForExport(const std::string& templatePath, CRtfBuffer& buffe
   if (const std::size_t last = text.rfind('}'); last != npos) text.erase(last, 1);
   buffer.SetText(text, false);
   return templateRead;
+}
+
+void Rtf::ReplaceFontsExceptSymbol(CRtfBuffer& buffer) {
+  // One block first: the text of later blocks must not be lost.
+  buffer.Join();
+  std::string text(buffer.TextUpToZero());
+  CRtfFontTable fonts;
+  int start = -1, end = -1;
+  fonts.Parse(text, "\\fonttbl", start, end);
+  if (start >= 0) {
+    for (int i = 0; i < fonts.GetCount(); ++i) {
+      if (Lower(WithoutUnderscores(fonts.m_Keys[static_cast<std::size_t>(i)])) == "symbol") continue;
+      std::string& entry = fonts.m_Entries[static_cast<std::size_t>(i)];
+      std::size_t from = 0, to = 0;
+      if (FindFontName(entry, from, to)) entry.replace(from, to - from, "gill sans MT");
+    }
+    // The table's closing brace belongs to the old text; BuildText writes one.
+    std::size_t tableEnd = static_cast<std::size_t>(end);
+    if (tableEnd < text.size() && text[tableEnd] == '}') ++tableEnd;
+    text.replace(static_cast<std::size_t>(start), tableEnd - static_cast<std::size_t>(start), fonts.BuildText());
+  }
+  buffer.SetText(text, false);
 }

@@ -1,6 +1,8 @@
 // The report control: placeholders, marks and the formula colour.
 #include "gui/reports/eTXTRichEditCtrl.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
 #include <string>
 
 #include "platform/choice/Choice.h"
@@ -64,3 +66,16 @@ void CeTXTRichEditCtrl::MarkSumRange() {
 }
 
 void CeTXTRichEditCtrl::SetFormulaColor(bool on) { SetTextColor(on ? m_FormulaColor : 0, false); }
+
+bool CeTXTRichEditCtrl::SelectFormulaValue() {
+  long start = 0, end = 0;
+  GetSelection(start, end);
+  // Positions of the text shown: offsets into the report's RTF would
+  // select other characters than the value.
+  const QTextCursor found = document()->find(QStringLiteral("="), static_cast<int>(end));
+  if (found.isNull()) return false;
+  QTextCursor line = found;
+  line.movePosition(QTextCursor::EndOfBlock);
+  SetSelection(found.selectionStart(), line.position());
+  return true;
+}

@@ -23,6 +23,9 @@ class CeTXTRichEditCtrl : public COleRichEditCtrl, public CeTXTRichEditRtf {
   void MarkSumRange();
   // The selection in the formula colour, or in black.
   void SetFormulaColor(bool on);
+  // Selects from the next "=" at or after the selection's end to the end of
+  // its paragraph; false (the selection stays) when none follows.
+  bool SelectFormulaValue();
 
  private:
   // Wraps the selection; an empty one gets the message instead.

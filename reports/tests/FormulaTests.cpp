@@ -222,4 +222,71 @@ TEST(FormulaTest, CommandsAreCollected) {
   EXPECT_EQ(r.m_Commands, (std::vector<std::string>{"LT|Pos1|q"}));
 }
 
+TEST(FormulaTest, TheStepsOfTheLineSearchAlone) {
+  // The colour index: the last entry of the colour, else 1.
+  EXPECT_EQ(Rtf::FindColorIndex(Buffer(Report("")), Rtf::kFormulaColor), 2);
+  EXPECT_EQ(Rtf::FindColorIndex(Buffer("{\\rtf1{\\colortbl ;\\red7\\green13\\blue255;\\red1\\green0\\blue0;"
+                                       "\\red7\\green13\\blue255;}}"),
+                                Rtf::kFormulaColor),
+            3);
+  EXPECT_EQ(Rtf::FindColorIndex(Buffer("{\\rtf1 x}"), Rtf::kFormulaColor), 1);
+  EXPECT_EQ(Rtf::FindColorIndex(Buffer(Report("")), 0x123456), 1);
+
+  // The unit: the last bracketed text, when "[" comes before "]".
+  struct {
+    const char* rtf;
+    const char* unit;
+  } units[] = {{"F = 12 [Einwirkung] [kN/m]", "kN/m"}, {"A = 2 [m\\'b2]", "m\xc2\xb2"},
+               {"x = 1 ]m[", "vorher"}, {"x = 1", "vorher"}, {"x = [\\b kN\\b0 ]", "kN"}};
+  for (const auto& u : units) {
+    Rtf::CFormula f;
+    f.m_strRtf = u.rtf;
+    f.m_strUnit = "vorher";
+    Rtf::ReadUnit(f);
+    EXPECT_EQ(f.m_strUnit, u.unit) << u.rtf;
+  }
+
+  // The mask keeps the text characters at their places.
+  struct {
+    const char* rtf;
+    const char* masked;
+  } masks[] = {
+      {"\\f1 a\\f0  = 2", "    a     = 2"},
+      {"x [kN] = \\'e4\\par\r\n", "x      =         \r\n"},
+      {"a\\\\b\\{c", "a \\b {c"},
+      {"\\cf2\\b0 h", "        h"},
+      // The character that stands in for a Unicode one is no text either.
+      {"\\u945?x\\", "      x "},
+      {"\\u945\\'3fx", "         x"},
+      {"[offen", "      "},
+  };
+  for (const auto& m : masks) {
+    std::string out;
+    Rtf::BlankControlWords(out, m.rtf);
+    EXPECT_EQ(out, m.masked) << m.rtf;
+  }
+}
+
+TEST(FormulaTest, ANumberIsANumberRunWithoutEquals) {
+  struct {
+    const char* text;
+    bool number;
+    const char* run;
+  } cases[] = {{"  12,5 kN", true, "12,5"}, {"-3.25", true, "-3.25"}, {"x = 2", false, "x = 2"},
+               {"12 = 12", false, "12 = 12"}, {"kN 12", false, "kN 12"}, {"", false, ""}};
+  for (const auto& c : cases) {
+    std::string t = c.text;
+    EXPECT_EQ(Rtf::IsNumber(t), c.number) << c.text;
+    EXPECT_EQ(t, c.run) << c.text;
+  }
+}
+
+TEST(FormulaTest, ACommandAddedReadsAsACollectedOne) {
+  Rtf r;
+  r.CollectCommands("$C_LT(\"Pos 1\",\"q\")");
+  r.AddCommand("LT", {"Pos 1", "q"});
+  r.AddCommand("LEER", {});
+  EXPECT_EQ(r.m_Commands, (std::vector<std::string>{"LT|Pos 1|q", "LT|Pos 1|q", "LEER"}));
+}
+
 }  // namespace

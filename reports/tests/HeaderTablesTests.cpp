@@ -167,4 +167,29 @@ TEST(HeaderTablesTest, AMissingTemplateIsReportedAndTheShippedTablesServe) {
   EXPECT_EQ(extra.colors[0], "\\red7\\green13\\blue255;");
 }
 
+TEST(HeaderTablesTest, EveryFontButSymbolBecomesOneFace) {
+  CRtfBuffer b;
+  const std::string head = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f3\\froman\\fprq2"
+                           "{\\*\\panose 02020603050405020304}Times New Roman;}{\\f5\\fnil\\fcharset2 SYMBOL;}"
+                           "{\\f7\\fnil Symbol;}{\\f8\\fswiss Arial;}}";
+  const std::string body = "{\\colortbl ;\\red0\\green0\\blue0;}\\f0 Arial\\f5 a}";
+  const std::string text = head + body;
+  b.AddBlock(text.data(), 10);
+  b.AddBlock(text.data() + 10, static_cast<int>(text.size()) - 10);
+  Rtf::ReplaceFontsExceptSymbol(b);
+  ASSERT_EQ(b.GetBlockCount(), 1);
+  EXPECT_EQ(b.TextUpToZero(),
+            "{\\rtf1\\ansi{\\fonttbl {\\f0\\fswiss\\fcharset0 gill sans MT;}{\\f3\\froman\\fprq2"
+            "{\\*\\panose 02020603050405020304}gill sans MT;}{\\f5\\fnil\\fcharset2 SYMBOL;}"
+            "{\\f7\\fnil Symbol;}{\\f8\\fswiss gill sans MT;}}" +
+                body);
+  // Without a font table the text stays, as one block.
+  CRtfBuffer none;
+  none.AddBlock("{\\rtf1 x", 8);
+  none.AddBlock("}", 1);
+  Rtf::ReplaceFontsExceptSymbol(none);
+  ASSERT_EQ(none.GetBlockCount(), 1);
+  EXPECT_EQ(none.TextUpToZero(), "{\\rtf1 x}");
+}
+
 }  // namespace

@@ -1,9 +1,12 @@
 // The report control off screen: placeholders after a stream-in, hiding a
 // selection, marking a sum range, the formula colour, a table inserted and
-// found again by the formula engine.
+// found again by the formula engine, its widths and rows rewritten, a
+// formula's value selected.
 #include "gui/reports/eTXTRichEditCtrl.h"
 
 #include <gtest/gtest.h>
+
+#include <QTextCursor>
 
 #include "platform/choice/Choice.h"
 #include "testsupport/TestSupport.h"
@@ -104,6 +107,58 @@ TEST(eTXTRichEditCtrlTest, FormulaColourOnAndOffAndATableInserted) {
   std::vector<COleRichEditCtrl::CRtfTableRow> rows;
   EXPECT_EQ(COleRichEditCtrl::ParseTableRows(b.Text(0), rows), 1);
   EXPECT_EQ(rows[0].cellx, (std::vector<int>{3000, 4000, 6000}));
+}
+
+TEST(eTXTRichEditCtrlTest, CellWidthsOfTheSelectionMoveAndItsRowsAreWrittenAnew) {
+  CeTXTRichEditCtrl c;
+  Load(c, "Kopf\\par ");
+  c.SetSelection(-1, -1);
+  const int widths[] = {1000, 1500};
+  c.InsertTable(2, 2, widths, {"A", "B", "C", "D"});
+  c.SetSelection(0, -1);
+  long s = 0, e = 0;
+  c.GetSelection(s, e);
+  // 1000 → 2500 and 2500 → 4000 at once: the first boundary is not moved
+  // twice, and "\cellx100" leaves "\cellx1000" alone.
+  c.ReplaceCellWidths({100, 1000, 2500}, {200, 2500, 4000});
+  long s2 = 0, e2 = 0;
+  c.GetSelection(s2, e2);
+  EXPECT_EQ(s2, s);
+  EXPECT_EQ(e2, e);
+  std::vector<COleRichEditCtrl::CRtfTableRow> rows;
+  ASSERT_EQ(COleRichEditCtrl::ParseTableRows(Rtf(c), rows), 2) << Rtf(c);
+  for (const auto& row : rows) EXPECT_EQ(row.cellx, (std::vector<int>{2500, 4000}));
+  EXPECT_EQ(c.GetText().substr(0, 4), "Kopf");
+
+  // Written anew, the rows keep their cells and texts.
+  c.SetSelection(0, -1);
+  c.NormaliseTables();
+  ASSERT_EQ(COleRichEditCtrl::ParseTableRows(Rtf(c), rows), 2) << Rtf(c);
+  EXPECT_EQ(rows[1].cellx, (std::vector<int>{2500, 4000}));
+  std::string plain;
+  CeTXTRichEditRtf::RtfToPlainText(plain, rows[1].cells[0] + "\\cell " + rows[1].cells[1], 0, nullptr);
+  EXPECT_EQ(plain, " C  D");
+}
+
+TEST(eTXTRichEditCtrlTest, TheValueAfterTheNextEqualsSignIsSelected) {
+  CeTXTRichEditCtrl c;
+  // Control words and a table before the formula: positions of the text,
+  // not of the RTF, must be selected.
+  Load(c, "{\\b Titel}\\par \\cf2 h = 2,50 [m]\\cf0\\par Rest = 3\\par ");
+  c.SetSelection(0, 0);
+  ASSERT_TRUE(c.SelectFormulaValue());
+  EXPECT_EQ(c.textCursor().selectedText().toStdString(), "= 2,50 [m]");
+  // From the end of that selection, the next line's value.
+  ASSERT_TRUE(c.SelectFormulaValue());
+  EXPECT_EQ(c.textCursor().selectedText().toStdString(), "= 3");
+  long s = 0, e = 0;
+  c.GetSelection(s, e);
+  // None after it: the selection stays.
+  ASSERT_FALSE(c.SelectFormulaValue());
+  long s2 = 0, e2 = 0;
+  c.GetSelection(s2, e2);
+  EXPECT_EQ(s2, s);
+  EXPECT_EQ(e2, e);
 }
 
 }  // namespace
