@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/choice/Choice.h"
 #include "platform/rtfkit/RtfDocument.h"
 #include "reports/RtfScan.h"
@@ -118,4 +120,54 @@ void COleRichEditRtf::BuildTableRtf(int rows, int cols, std::span<const int> wid
     out += "\\row";
   }
   out += "\\par}";
+}
+
+void COleRichEditRtf::WriteTableRows(std::string& rtf, const std::vector<CRtfTableRow>& rows, std::size_t insertAt) {
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    std::string text;
+    it->ToRtf(text);
+    if (it->start < 0) {
+      rtf.insert(std::min(insertAt, rtf.size()), text);
+      continue;
+    }
+    const std::size_t start = static_cast<std::size_t>(it->start);
+    const std::size_t end = std::min(static_cast<std::size_t>(std::max(it->end, it->start)), rtf.size());
+    if (start > rtf.size()) continue;
+    rtf.erase(start, end - start);
+    if (!it->bDeleted) rtf.insert(start, text);
+  }
+}
+
+int COleRichEditRtf::NormaliseTableText(std::string& rtf) {
+  std::vector<CRtfTableRow> rows;
+  const int count = ParseTableRows(rtf, rows);
+  if (count > 0) WriteTableRows(rtf, rows, rtf.size());
+  return count;
+}
+
+int COleRichEditRtf::ReplaceCellWidthsInText(std::string& rtf, const std::vector<int>& oldCellx,
+                                             const std::vector<int>& newCellx) {
+  // Whole numbers only, and each boundary once: "\cellx100" must not turn
+  // "\cellx1000" into "\cellx2000", nor may a width already replaced be
+  // replaced again by a later pair.
+  const std::size_t pairs = std::min(oldCellx.size(), newCellx.size());
+  std::string out;
+  out.reserve(rtf.size());
+  std::size_t last = 0;
+  int replaced = 0;
+  for (std::size_t p = FindWord(rtf, "\\cellx", 0); p != npos; p = FindWord(rtf, "\\cellx", p + 6)) {
+    const std::size_t digits = p + 6;
+    int value = 0;
+    const std::size_t digitsEnd = ReadDigits(rtf, digits, value);
+    if (digitsEnd == digits) continue;
+    const auto at = std::find(oldCellx.begin(), oldCellx.begin() + static_cast<std::ptrdiff_t>(pairs), value);
+    if (at == oldCellx.begin() + static_cast<std::ptrdiff_t>(pairs)) continue;
+    out.append(rtf, last, digits - last);
+    out += std::to_string(newCellx[static_cast<std::size_t>(at - oldCellx.begin())]);
+    last = digitsEnd;
+    ++replaced;
+  }
+  out.append(rtf, last, npos);
+  rtf.swap(out);
+  return replaced;
 }

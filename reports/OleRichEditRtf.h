@@ -1,6 +1,7 @@
 // The table rows of the report control's RTF, free of the window: a row
-// record, the parser that cuts RTF into rows, the writer of one row and the
-// builder of a new table. The rich edit control of the report editor
+// record, the parser that cuts RTF into rows, the writers of one row and of
+// rows back into their text, the cell widths, and the builder of a new
+// table. The rich edit control of the report editor
 // derives from this class, so the operations read COleRichEditCtrl::...
 #pragma once
 #include <span>
@@ -28,6 +29,19 @@ class COleRichEditRtf {
   // Empties `rows` and fills it with the complete rows of `rtf`; the count,
   // or -1 (no rows) when `rtf` holds a nested table.
   static int ParseTableRows(std::string_view rtf, std::vector<CRtfTableRow>& rows);
+
+  // Writes the rows back into `rtf`, last to first: deleted rows go, the
+  // others replace their text with ToRtf, added rows (start -1) go in at
+  // `insertAt`.
+  static void WriteTableRows(std::string& rtf, const std::vector<CRtfTableRow>& rows, std::size_t insertAt);
+  // Every complete row of `rtf` written anew with ToRtf in place of its
+  // text; the count of rows, -1 (and the text unchanged) for a nested table.
+  static int NormaliseTableText(std::string& rtf);
+  // Every cell boundary "\cellx" whose value is oldCellx[i] gets
+  // newCellx[i] (the first i that matches); pairs beyond the shorter list
+  // are ignored. The count of boundaries changed.
+  static int ReplaceCellWidthsInText(std::string& rtf, const std::vector<int>& oldCellx,
+                                     const std::vector<int>& newCellx);
 
   // The RTF document of a new table of `rows` × `cols` cells whose column
   // widths (twips) are `widths` and whose cell texts (RTF fragments) are

@@ -96,6 +96,37 @@ void COleRichEditCtrl::InsertTable(int rows, int cols, std::span<const int> widt
   if (!rtf.empty()) SetTextEx(rtf);
 }
 
+namespace {
+
+CRtfBuffer OneBlock(const std::string& rtf) {
+  CRtfBuffer buffer;
+  buffer.AddBlock(rtf.data(), static_cast<int>(rtf.size()));
+  return buffer;
+}
+
+}  // namespace
+
+void COleRichEditCtrl::NormaliseTables() {
+  CRtfBuffer buffer;
+  GetRtf(buffer, true);
+  std::string rtf(buffer.Text(0));
+  if (NormaliseTableText(rtf) <= 0) return;
+  CRtfBuffer normalised = OneBlock(rtf);
+  SetRtf(normalised, true);
+}
+
+void COleRichEditCtrl::ReplaceCellWidths(const std::vector<int>& oldCellx, const std::vector<int>& newCellx) {
+  long start = 0, end = 0;
+  GetSelection(start, end);
+  CRtfBuffer buffer;
+  GetRtf(buffer, true);
+  std::string rtf(buffer.Text(0));
+  if (ReplaceCellWidthsInText(rtf, oldCellx, newCellx) == 0) return;
+  CRtfBuffer replaced = OneBlock(rtf);
+  SetRtf(replaced, true);
+  SetSelection(start, end);
+}
+
 // ---- formats -------------------------------------------------------------------
 
 // The default format (bDefault) or the selection's with `selection`

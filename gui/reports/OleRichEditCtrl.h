@@ -47,6 +47,12 @@ class COleRichEditCtrl : public richedit::RichEditCtrl, public COleRichEditRtf {
   void Redo() { redo(); }
   // A new table (BuildTableRtf) in place of the selection, the caret after it.
   void InsertTable(int rows, int cols, std::span<const int> widths, const std::vector<std::string>& texts);
+  // The table rows of the selection written anew, each in the one form
+  // ToRtf writes. A selection without rows, or with a nested table, stays.
+  void NormaliseTables();
+  // The cell boundaries of the selection that stand at oldCellx[i] move to
+  // newCellx[i]; the selection stays.
+  void ReplaceCellWidths(const std::vector<int>& oldCellx, const std::vector<int>& newCellx);
 
   // ---- formats; each setter gives the control the focus
   void SetCharEffects(std::uint32_t mask, std::uint32_t effects, bool bDefault);

@@ -415,29 +415,13 @@ bool CeTXTGridDlg::LoadTemplateFile(const std::string& path) {
 
 // ---- The editor's commands --------------------------------------------------------------
 
-void WriteTableRows(std::string& rtf, const std::vector<COleRichEditRtf::CRtfTableRow>& rows, std::size_t insertAt) {
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    std::string text;
-    it->ToRtf(text);
-    if (it->start < 0) {
-      rtf.insert(std::min(insertAt, rtf.size()), text);
-      continue;
-    }
-    const std::size_t start = static_cast<std::size_t>(it->start);
-    const std::size_t end = std::min(static_cast<std::size_t>(std::max(it->end, it->start)), rtf.size());
-    if (start > rtf.size()) continue;
-    rtf.erase(start, end - start);
-    if (!it->bDeleted) rtf.insert(start, text);
-  }
-}
-
 namespace {
 
 bool RunEditor(COleRichEditCtrl& ctrl, CeTXTGridDlg& dlg, std::string rtf, bool newTable) {
   if (dlg.DoModal() != pile::choice::IDOK) return false;
   std::size_t at = newTable ? rtf.find("\\par}") : rtf.rfind('}');
   if (at == std::string::npos) at = rtf.size();
-  WriteTableRows(rtf, dlg.m_Rows, at);
+  COleRichEditRtf::WriteTableRows(rtf, dlg.m_Rows, at);
   CRtfBuffer buffer;
   buffer.AddBlock(rtf.data(), static_cast<int>(rtf.size()));
   ctrl.SetRtf(buffer, true);

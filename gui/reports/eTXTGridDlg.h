@@ -85,10 +85,6 @@ class CeTXTGridDlg : public CDlgBase, public PlotCanvasOwner {
   CPlotCanvas2D m_Sketch;
 };
 
-// Writes the rows back into `rtf`, last to first: deleted rows go, changed
-// rows replace their text, added rows (start -1) go in at `insertAt`.
-void WriteTableRows(std::string& rtf, const std::vector<COleRichEditRtf::CRtfTableRow>& rows, std::size_t insertAt);
-
 // Commands 11541 and 11542 of the report editor over its control.
 // InsertNewTable builds a table from the report's defaults (the program's
 // defaults when those are out of range) and stores the edited shape back;

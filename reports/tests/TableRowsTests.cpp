@@ -117,4 +117,40 @@ TEST(TableRowsTest, TooFewWidthsGiveNoTableAndALogLine) {
   EXPECT_NE(log[0].find("Spaltenbreiten"), std::string::npos);
 }
 
+TEST(TableRowsTest, RowsAreWrittenAnewInOneForm) {
+  const std::string row1 = "\\trowd\\trgaph28\\cellx1000\\cellx2500\\pard\\intbl A\\cell\\pard\\intbl B\\cell\\row";
+  const std::string row2 = "\\trowd\\cellx1000\\pard\\intbl C\\cell\\row";
+  std::string text = "{\\rtf1 vorher\\par " + row1 + "\\pard zwischen\\par " + row2 + " nachher}";
+  EXPECT_EQ(COleRichEditRtf::NormaliseTableText(text), 2);
+  EXPECT_EQ(text, "{\\rtf1 vorher\\par \\trowd\\trgaph28\\cellx1000\\cellx2500\\pard\\intbl A\\cell B\\cell\\row"
+                  "\\pard zwischen\\par " + row2 + " nachher}");
+  // Nested tables and text without rows stay.
+  std::string nested = row1 + "\\nestcell";
+  EXPECT_EQ(COleRichEditRtf::NormaliseTableText(nested), -1);
+  EXPECT_EQ(nested, row1 + "\\nestcell");
+  std::string plain = "{\\rtf1 x}";
+  EXPECT_EQ(COleRichEditRtf::NormaliseTableText(plain), 0);
+  EXPECT_EQ(plain, "{\\rtf1 x}");
+}
+
+TEST(TableRowsTest, CellWidthsAreReplacedAsWholeNumbersAndOnce) {
+  struct {
+    std::vector<int> from, to;
+    const char* expected;
+    int count;
+  } cases[] = {
+      // 10 is the start of 1000, which stays; escaped text is no boundary.
+      {{10}, {20}, "\\cellx20\\cellx1000\\cellx2500\\\\cellx10", 1},
+      // Replaced at once: 1000 does not become 2500 and then 4000.
+      {{1000, 2500}, {2500, 4000}, "\\cellx10\\cellx2500\\cellx4000\\\\cellx10", 2},
+      // Pairs beyond the shorter list are ignored.
+      {{2500, 1000}, {3000}, "\\cellx10\\cellx1000\\cellx3000\\\\cellx10", 1},
+  };
+  for (const auto& c : cases) {
+    std::string text = "\\cellx10\\cellx1000\\cellx2500\\\\cellx10";
+    EXPECT_EQ(COleRichEditRtf::ReplaceCellWidthsInText(text, c.from, c.to), c.count) << c.expected;
+    EXPECT_EQ(text, c.expected);
+  }
+}
+
 }  // namespace
