@@ -2,10 +2,16 @@
 
 #include <QApplication>
 #include <array>
+#include <filesystem>
 
 #include "gui/pile/CommonResultsDlg.h"
 #include "gui/reports/DlgVarDef.h"
+#include "foundation/CodeTables.h"
 #include "foundation/ExecProg.h"
+#include "foundation/FileSystem.h"
+#include "foundation/Registry.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/PathEdge.h"
 #include "gui/framework/FormGlue.h"
 #include "gui/pile/LiveDialogs.h"
 #include "gui/reports/report_ids.h"
@@ -62,6 +68,33 @@ void CMainDlgBase::SelectTab(int index) {
 void CMainDlgBase::GetInitialSize(int* width, int* height) const {
   *width = m_nInitialWidth;
   *height = m_nInitialHeight;
+}
+
+std::string CMainDlgBase::GetPresetDocPath(const std::string& code, const std::string& variant) {
+  const std::string standard = GetPresetPath(code, variant);
+  CRegistry reg;
+  std::string folder;
+  if (reg.Connect(HKEY_CURRENT_USER) && reg.Open("software\\TEVO\\INI\\start", KEY_READ) &&
+      reg.GetStringValue("VorlagenDir", folder) && !folder.empty())
+    return (pile::FromStoredPath(folder) / std::filesystem::path(standard).filename()).string();
+  return standard;
+}
+
+TD_HANDLE CMainDlgBase::OpenPresetCopy(const std::string& code, const std::string& variant,
+                                       const std::string& target) {
+  const std::filesystem::path source = GetPresetDocPath(code, variant);
+  const std::filesystem::path copy = pile::FromStoredPath(target);
+  std::string bytes;
+  if (!pile::ReadFileBytes(source, bytes)) return 0;
+  // Written beside and renamed, so a failed copy never leaves a broken
+  // position behind; the new file is the user's to write.
+  if (!pile::WriteFileAtomic(copy, bytes)) return 0;
+  // A read-only file it replaced passed its permissions on.
+  SetReadOnly(copy.string(), false);
+  std::error_code ec;
+  const auto time = std::filesystem::last_write_time(source, ec);
+  if (!ec) std::filesystem::last_write_time(copy, time, ec);
+  return TREEDOC_OpenDoc(copy.c_str());
 }
 
 CPileDlg::CPileDlg() : CPileDlg(std::make_unique<CPileData>()) {}

@@ -49,6 +49,16 @@ class CMainDlgBase {
   // The window's size when it was first laid out (0 before).
   void GetInitialSize(int* width, int* height) const;
 
+  // The preset document of a module and variant: "KV-<code>[_<variant>]
+  // Vorbelegung.kvx" in the folder "VorlagenDir" of the current user's
+  // "software\TEVO\INI\start" when that is set, else in "Vorlagen" of the
+  // common data folder.
+  static std::string GetPresetDocPath(const std::string& code, const std::string& variant);
+  // Copies that preset to `target` (its times kept, the copy writable,
+  // written beside and renamed) and opens the copy; 0 when the preset
+  // cannot be read, the copy cannot be written or opened.
+  static TD_HANDLE OpenPresetCopy(const std::string& code, const std::string& variant, const std::string& target);
+
  protected:
   int m_nCurSel = 0;
   int m_nInitialWidth = 0;

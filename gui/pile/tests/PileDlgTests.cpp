@@ -17,6 +17,9 @@
 #include "gui/pile/PileLastDlg.h"
 #include "gui/pile/PileSteuDlg.h"
 #include "gui/framework/TabCtrl.h"
+#include "foundation/CodeTables.h"
+#include "foundation/Registry.h"
+#include "platform/docstore/TREEDOC.h"
 #include "testsupport/TestSupport.h"
 #include "gui/pile/dialog_ids.h"
 
@@ -425,6 +428,70 @@ TEST_F(MainDlgTest, TheFirstWindowBringsMessageBoxesUnlessSomeoneAnswersAlready)
   pile::choice::SetHandler(scripted);
   auto three = ShowMain(0);
   EXPECT_EQ(pile::choice::CurrentHandler(), scripted);
+}
+
+// ---- Preset documents ----------------------------------------------------------------------
+
+void WritePreset(const fs::path& path, const char* marker) {
+  fs::create_directories(path.parent_path());
+  const TD_HANDLE doc = TREEDOC_CreateDoc(path.c_str());
+  TREEDOC_SetString(TREEDOC_GetRootElement(doc), "marker", marker);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  TREEDOC_CloseDoc(doc);
+}
+
+void SetPresetFolder(const std::string& folder) {
+  CRegistry reg;
+  ASSERT_TRUE(reg.Connect(HKEY_CURRENT_USER));
+  ASSERT_TRUE(reg.Create("software\\TEVO\\INI\\start"));
+  ASSERT_TRUE(reg.SetStringValue("VorlagenDir", folder));
+}
+
+std::string Marker(TD_HANDLE doc) { return TREEDOC_GetString(TREEDOC_GetRootElement(doc), "marker"); }
+
+TEST(MainDlgPresetTest, ThePresetComesFromTheUsersFolderWhenOneIsSet) {
+  const fs::path standard = GetPresetPath("PILE", "G1");
+  EXPECT_EQ(standard.filename(), "KV-PILE_G1 Vorbelegung.kvx");
+  EXPECT_EQ(CMainDlgBase::GetPresetDocPath("PILE", "G1"), standard.string());
+  EXPECT_EQ(fs::path(CMainDlgBase::GetPresetDocPath("PILE", "")).filename(), "KV-PILE Vorbelegung.kvx");
+  SetPresetFolder("");
+  EXPECT_EQ(CMainDlgBase::GetPresetDocPath("PILE", "G1"), standard.string());
+  // A folder in the stored form (backslashes) names a folder here.
+  const fs::path own = pile::test::TempBase() / "eigene Vorlagen";
+  SetPresetFolder((pile::test::TempBase() / "eigene Vorlagen").string() + "\\Wand");
+  EXPECT_EQ(CMainDlgBase::GetPresetDocPath("PILE", ""), (own / "Wand" / "KV-PILE Vorbelegung.kvx").string());
+}
+
+TEST(MainDlgPresetTest, TheCopyIsWritableKeepsItsTimeAndOpens) {
+  const fs::path preset = GetPresetPath("PILE", "G2");
+  WritePreset(preset, "Vorlage G2");
+  const auto presetTime = fs::last_write_time(preset) - std::chrono::hours(24);
+  fs::last_write_time(preset, presetTime);
+  fs::permissions(preset, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  // An older, read-only position of that name is replaced.
+  const fs::path target = pile::test::TempBase() / "Projekt" / "Pos 1.kvx";
+  WritePreset(target, "alt");
+  fs::permissions(target, fs::perms::owner_write, fs::perm_options::remove);
+
+  const TD_HANDLE doc = CMainDlgBase::OpenPresetCopy("PILE", "G2", target.string());
+  ASSERT_NE(doc, 0);
+  EXPECT_EQ(Marker(doc), "Vorlage G2");
+  EXPECT_EQ(fs::path(TREEDOC_GetCompleteFileName(doc)), target);
+  TREEDOC_CloseDoc(doc);
+  EXPECT_NE(fs::status(target).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(fs::last_write_time(target), presetTime);
+  const TD_HANDLE again = TREEDOC_OpenDoc(target.c_str());
+  EXPECT_EQ(Marker(again), "Vorlage G2");
+  TREEDOC_CloseDoc(again);
+
+  // No preset: nothing is opened and the target stays as it was.
+  const fs::path other = pile::test::TempBase() / "Projekt" / "Pos 2.kvx";
+  WritePreset(other, "bleibt");
+  EXPECT_EQ(CMainDlgBase::OpenPresetCopy("PILE", "X9", other.string()), 0);
+  const TD_HANDLE kept = TREEDOC_OpenDoc(other.c_str());
+  EXPECT_EQ(Marker(kept), "bleibt");
+  TREEDOC_CloseDoc(kept);
 }
 
 }  // namespace
