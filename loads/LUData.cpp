@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
 
 #include "loads/DocValues.h"
+#include "foundation/FileSystem.h"
 #include "loads/LoadsText.h"
+#include "platform/base/PathEdge.h"
+#include "progdb/ProgDB.h"
 
 namespace {
 
@@ -326,4 +331,70 @@ int CLUData::CalcAll() {
     obj.Calc();
   }
   return 0;
+}
+
+// --- For a take-over dialog ----------------------------------------------------
+
+bool CLUData::GetSummary(size_t index, std::string& position, std::string& support, double& xa, double& xl,
+                         bool& hasX, bool& hasY, bool& hasZ) const {
+  hasX = hasY = hasZ = false;
+  if (index >= m_List.size()) return false;
+  const CLUDataObj& obj = *m_List[index];
+  position = obj.m_strPosition;
+  support = obj.m_strSupport;
+  xa = obj.xa.GetValue();
+  xl = obj.xl.GetValue();
+  if (position.empty() || support.empty() || !obj.m_bAktiv) return false;
+  for (const CLoad& load : obj.m_load) {
+    hasX = hasX || load.val0.GetValue() != 0.0 || load.val3.GetValue() != 0.0;
+    hasY = hasY || load.val1.GetValue() != 0.0 || load.val4.GetValue() != 0.0;
+    hasZ = hasZ || load.val2.GetValue() != 0.0 || load.val5.GetValue() != 0.0;
+  }
+  return hasX || hasY || hasZ;
+}
+
+namespace {
+
+// The folder of the owner's document file; empty when it has none.
+std::filesystem::path OwnFolder(const CLoadsOwner* owner, std::filesystem::path* ownFile = nullptr) {
+  const TD_HANDLE doc = owner ? owner->GetLoadsDocument() : 0;
+  const char* file = doc ? TREEDOC_GetCompleteFileName(doc) : nullptr;
+  if (!file || !*file) return {};
+  if (ownFile) *ownFile = file;
+  return std::filesystem::path(file).parent_path();
+}
+
+}  // namespace
+
+void CLUData::ListSourcePositions(std::vector<std::string>& list) const {
+  list.clear();
+  // Positions of a project lie in the folder of its documents, never in
+  // the process's current folder.
+  const std::filesystem::path folder = OwnFolder(m_pOwner);
+  if (folder.empty()) return;
+  CFileSystem files;
+  std::vector<std::string> names;
+  for (const std::string& path : files.ListFiles((folder / "*.kvx").string(), CFileSystem::maskFiles))
+    names.push_back(std::filesystem::path(path).filename().string());
+  SortStringList(names, false);
+  for (const std::string& name : names)
+    if (IsSourceCandidate(name)) list.push_back(name);
+}
+
+bool CLUData::IsSourceCandidate(const std::string& fileName) const {
+  std::filesystem::path ownFile;
+  const std::filesystem::path folder = OwnFolder(m_pOwner, &ownFile);
+  std::filesystem::path file = pile::FromStoredPath(fileName);
+  if (file.is_relative() && !folder.empty()) file = folder / file;
+  std::error_code ec;
+  if (!ownFile.empty() && (file == ownFile || std::filesystem::equivalent(file, ownFile, ec))) return false;
+  const ProgInfo* module = g_ProgDB().FindProgramForFile(file.string());
+  // A file of no known module has no exports to take over.
+  if (!module) return false;
+  std::string code = module->shortProgName + module->shortModuleName;
+  for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static const char* const kNoSources[] = {"knot", "rcds", "augr", "pnch", "quik", "bedb", "pads", "timb", "etxt",
+                                           "wght", "sink", "pile", "bolt", "spcf", "panl", "cant", "slab", "rail"};
+  const std::string prefix = code.substr(0, 4);
+  return std::none_of(std::begin(kNoSources), std::end(kNoSources), [&](const char* c) { return prefix == c; });
 }

@@ -198,6 +198,26 @@ class CLUData {
   // Appends a take-over (for callers that build one).
   CLUDataObj& Add();
 
+  // --- For a take-over dialog -------------------------------------------------
+
+  // The take-over at `index`: its position and support, xa and xl, and
+  // whether any of its loads has an x (val0, val3), y (val1, val4) or z
+  // (val2, val5) part. False for an index outside the list, an empty
+  // position or support, an inactive take-over, or one without any part.
+  bool GetSummary(size_t index, std::string& position, std::string& support, double& xa, double& xl, bool& hasX,
+                  bool& hasY, bool& hasZ) const;
+  // The position files ("*.kvx", names without folder, sorted without
+  // regard to case) of the folder of the owner's document that may be
+  // sources; none when the owner has no document file.
+  void ListSourcePositions(std::vector<std::string>& list) const;
+  // Whether the position file (a name in the owner's folder, or a path)
+  // may be a source: not the owner's own file, of a module the program
+  // database knows, and not of a module the take-over does not read
+  // (program and variant code beginning with "knot", "rcds", "augr",
+  // "pnch", "quik", "bedb", "pads", "timb", "etxt", "wght", "sink",
+  // "pile", "bolt", "spcf", "panl", "cant", "slab" or "rail").
+  bool IsSourceCandidate(const std::string& fileName) const;
+
  private:
   std::vector<std::unique_ptr<CLUDataObj>> m_List;
   CLoadsOwner* m_pOwner = nullptr;  // not owned

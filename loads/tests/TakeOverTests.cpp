@@ -11,6 +11,7 @@
 
 #include "loads/LUData.h"
 #include "loads/tests/TestOwner.h"
+#include "progdb/ProgDB.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -707,6 +708,89 @@ TEST(TakeOver, ModulePairs) {
   EXPECT_EQ(options, (std::vector<std::string>{"Ah wirkt in y-Richtg des Trägers",
                                                "Ah wirkt in negativer y-Richtg des Trägers"}));
   EXPECT_TRUE(t.CanChooseLoadKind());
+}
+
+TEST(TakeOver, TheSummaryNamesTheDirectionsOfTheLoads) {
+  Destination d;
+  const auto load = [](int index, double value) {
+    CLoad l;
+    l.Val(index) = CDouble(value);
+    return l;
+  };
+  struct Case {
+    const char* what;
+    std::string position, support;
+    bool active;
+    std::vector<CLoad> loads;
+    bool result, x, y, z;
+  } cases[] = {
+      {"x and z", "stuetze", "A", true, {load(3, 2.0), load(2, -1.0)}, true, true, false, true},
+      {"y only", "stuetze", "A", true, {load(0, 0.0), load(4, 0.5)}, true, false, true, false},
+      {"no loads", "stuetze", "A", true, {}, false, false, false, false},
+      {"inactive", "stuetze", "A", false, {load(0, 1.0)}, false, false, false, false},
+      {"no support", "stuetze", "", true, {load(0, 1.0)}, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    CLUDataObj& t = d.TakeOver(c.position, c.support, 0);
+    t.m_bAktiv = c.active;
+    t.m_load = c.loads;
+    t.xa = CDouble(1.5);
+    t.xl = CDouble(2.25);
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    std::string position, support;
+    double xa = 0, xl = 0;
+    bool x = true, y = true, z = true;
+    EXPECT_EQ(d.lu.GetSummary(i, position, support, xa, xl, x, y, z), c.result) << c.what;
+    EXPECT_EQ(position, c.position) << c.what;
+    EXPECT_EQ(support, c.support) << c.what;
+    EXPECT_EQ(xa, 1.5) << c.what;
+    EXPECT_EQ(xl, 2.25) << c.what;
+    EXPECT_EQ(std::tuple(x, y, z), std::tuple(c.x, c.y, c.z)) << c.what;
+  }
+  std::string position = "unverändert", support;
+  double xa = 0, xl = 0;
+  bool x = true, y = true, z = true;
+  EXPECT_FALSE(d.lu.GetSummary(std::size(cases), position, support, xa, xl, x, y, z));
+  EXPECT_EQ(position, "unverändert");
+  EXPECT_FALSE(x || y || z);
+}
+
+TEST(TakeOver, SourcePositionsAreTheProjectsFilesOfModulesThatMayBeSources) {
+  for (const auto& [code, variant] : {std::pair{"COLM", "B1"}, {"GIRD", "S2"}, {"SLAB", "S1"}, {"PADS", ""},
+                                      {"PILE", "G1"}, {"PILE", "G2"}}) {
+    ProgInfo info;
+    info.shortProgName = code;
+    info.shortModuleName = variant;
+    g_ProgDB().AddProgram(code, variant, info);
+  }
+  fs::create_directories(Project());
+  Destination d;
+  ASSERT_EQ(TREEDOC_SaveDoc(d.doc), 1);
+  WriteSource("stuetze", "COLM", "B1", {}, {});
+  WriteSource("Decke", "GIRD", "S2", {}, {});
+  fs::rename(Project() / "Decke.kvx", Project() / "Decke.KVX");
+  WriteSource("platte", "SLAB", "S1", {}, {});
+  WriteSource("fundament", "PADS", "", {}, {});
+  WriteSource("nachbarwand", "PILE", "G1", {}, {});
+  WriteSource("fremd", "XYZW", "", {}, {});
+  pile::test::WriteFile(Project() / "kaputt.kvx", "kein Dokument");
+  pile::test::WriteFile(Project() / "notiz.txt", "x");
+
+  std::vector<std::string> list{"alt"};
+  d.lu.ListSourcePositions(list);
+  EXPECT_EQ(list, (std::vector<std::string>{"Decke.KVX", "stuetze.kvx"}));
+  // The own file is never a source, by name or by path.
+  EXPECT_FALSE(d.lu.IsSourceCandidate("wand.kvx"));
+  EXPECT_FALSE(d.lu.IsSourceCandidate((Project() / "wand.kvx").string()));
+  EXPECT_TRUE(d.lu.IsSourceCandidate((Project() / "stuetze.kvx").string()));
+  EXPECT_FALSE(d.lu.IsSourceCandidate("fehlt.kvx"));
+
+  // A position without a file has no project folder to list.
+  TestOwner unsaved;
+  unsaved.lu.ListSourcePositions(list);
+  EXPECT_TRUE(list.empty());
 }
 
 }  // namespace
