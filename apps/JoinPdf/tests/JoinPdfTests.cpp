@@ -1,11 +1,13 @@
 // JoinPdf as the module starts it: a report with two page breaks becomes a
 // PDF of three pages beside it; a file it cannot read gives a failure and
-// no PDF.
+// no PDF; what is not whole RTF is refused without a file written; the
+// PDF is named after the report.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "apps/JoinPdf/tests/BadInput.h"
 #include "platform/process/Process.h"
 #include "testsupport/TestSupport.h"
 
@@ -29,3 +31,7 @@ TEST(JoinPdf, AnUnreadableFileFails) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_FALSE(fs::exists(pile::test::TempBase() / "fehlt.pdf"));
 }
+
+TEST(JoinPdf, RefusesWhatIsNoWholeRtfAndWritesNothing) { badinput::ExpectRefused(PILE_JOINPDF); }
+
+TEST(JoinPdf, NamesThePdfAfterTheReport) { badinput::ExpectOutputNames(PILE_JOINPDF, ".pdf"); }
