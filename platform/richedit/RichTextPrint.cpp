@@ -73,6 +73,9 @@ void DrawAt(QPainter& p, QTextDocument& doc, double x, double y, const QRectF& c
   ctx.clip = clip.isValid() ? clip : QRectF(QPointF(0, 0), doc.size());
   ctx.palette.setColor(QPalette::Text, Qt::black);
   p.setClipRect(ctx.clip);
+  // The layout draws what touches the clip; the lines just above and below
+  // a band only touch it (and their pictures would be decoded for nothing).
+  if (clip.isValid() && clip.height() > 2) ctx.clip.adjust(0, 0.5, 0, -0.5);
   doc.documentLayout()->draw(&p, ctx);
   p.restore();
 }

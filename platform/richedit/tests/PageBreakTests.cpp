@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -227,4 +228,82 @@ TEST(PageBreaks, HeaderRowsOpenEveryPageTheirTableGoesOn) {
   EXPECT_GE(r.top(), p1.front().top - 0.5);
   EXPECT_LE(r.bottom(), p1.front().bottom + 0.5);
   SavePages(pages, "header_rows");
+}
+
+// Paper and margins out of bounds are set within them with a note; the
+// pages stay few.
+TEST(PageBreaks, PaperAndMarginsOutOfBoundsAreSetWithinThemWithANote) {
+  struct PaperCase {
+    const char* words;
+    double widthMm, heightMm;  // paper printed on
+    double textMm;             // text width at least
+    bool note;
+  };
+  const PaperCase cases[] = {
+      {"\\paperw11906\\paperh16838\\margl1134\\margr1134", 210.0, 297.0, 170.0, false},
+      {"\\paperw1\\paperh1", 50.0, 50.0, 20.0, true},
+      {"\\paperw-5\\paperh0", 210.0, 297.0, 170.0, false},  // no size at all: A4
+      {"\\paperw400000\\paperh16838", 1500.0, 297.0, 1400.0, true},
+      {"\\paperw11906\\paperh16838\\margl6000\\margr6000\\margt9000\\margb9000", 210.0, 297.0, 20.0, true},
+  };
+  for (const PaperCase& c : cases) {
+    SCOPED_TRACE(c.words);
+    rtf::Document model =
+        rtf::Read(std::string("{\\rtf1") + c.words + " " + Paragraphs(100, "Absatz mit etwas Text") + "}");
+    if (c.widthMm > 1117) model.page.paperWidth = 400000;  // wider than the reader lets through
+    QImage device = Device();
+    const PageLayout pages(model, device);
+    EXPECT_NEAR(pages.PaperMillimetres().width(), c.widthMm, 0.1);
+    EXPECT_NEAR(pages.PaperMillimetres().height(), c.heightMm, 0.1);
+    EXPECT_GE(pages.TextWidth() / 300.0 * 25.4, c.textMm - 0.1);
+    EXPECT_GE(pages.TextHeight() / 300.0 * 25.4, 20.0 - 0.1);
+    EXPECT_EQ(!pages.Note().empty(), c.note) << pages.Note();
+    EXPECT_LE(pages.PageCount(), 100);
+  }
+}
+
+// Every page is printed, or none: a report longer than the page limit is
+// refused and leaves no file; below it each page of the PDF is there.
+TEST(PageBreaks, ALongReportIsPrintedWholeOrRefused) {
+  const auto breaks = [](int pages) { return "{\\rtf1 " + Repeat("Seite\\par\\page ", pages - 1) + "Ende\\par}"; };
+  const fs::path pdf = pile::test::TempBase() / "lang.pdf";
+  std::string error;
+  ASSERT_TRUE(richedit::PrintToPdf(breaks(1500), pdf, &error)) << error;
+  const std::string bytes = pile::test::ReadFile(pdf);
+  EXPECT_EQ(pile::test::CountOf(bytes, "/Type /Page") - pile::test::CountOf(bytes, "/Type /Pages"), 1500u);
+
+  const fs::path refused = pile::test::TempBase() / "zu_lang.pdf";
+  EXPECT_FALSE(richedit::PrintToPdf(breaks(richedit::kMaxPages + 1), refused, &error));
+  EXPECT_NE(error.find("Seiten"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(refused));
+}
+
+// Pictures are decoded when their page is drawn and released after it: with
+// one picture a page, never more than one is held, and none at the end.
+TEST(PageBreaks, PicturesAreDecodedPageByPage) {
+  QImage img(400, 300, QImage::Format_RGB32);
+  img.fill(QColor(20, 60, 160));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  const std::string picture =
+      "{\\pict\\pngblip\\picw400\\pich300\\picwgoal6000\\pichgoal4500 " + png.toHex().toStdString() + "}";
+  const rtf::Document model = rtf::Read(kHead + Repeat("\\pard " + picture + "\\par\\page ", 8) + "}");
+  QImage device = Device();
+  const PageLayout pages(model, device);
+  ASSERT_EQ(pages.PageCount(), 9);
+  QImage page(827, 1170, QImage::Format_RGB32);
+  for (int p = 0; p < pages.PageCount(); ++p) {
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.scale(100.0 / 300.0, 100.0 / 300.0);
+    pages.Paint(painter, p);
+    painter.end();
+    if (p < 8) {  // the picture is drawn
+      EXPECT_EQ(page.pixelColor(200, 200), QColor(20, 60, 160)) << "page " << p;
+    }
+  }
+  EXPECT_EQ(pages.PeakDecodedPictures(), 1);
+  EXPECT_EQ(richedit::RichTextStore::Find(pages.Body())->DecodedImages(), 0);
 }
