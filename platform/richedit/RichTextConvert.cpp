@@ -221,6 +221,11 @@ class Builder {
   void Paragraph(const rtf::Paragraph& p) {
     QTextBlockFormat bf = last ? original : ToBlockFormat(p.format, p.breakBefore);
     if (!last) SetMark(bf, p);
+    // Qt drops the space before a block that follows a table straight away;
+    // printed, an empty block between them (Qt tucks it into the table's
+    // edge) keeps the heading's space.
+    if (printWidth > 0 && afterTable && useCurrent && !last && p.format.spaceBefore > 0) useCurrent = false;
+    afterTable = false;
     if (useCurrent) {
       if (!last) c.setBlockFormat(bf);
     } else {
@@ -337,6 +342,7 @@ class Builder {
     c.movePosition(QTextCursor::NextBlock);
     if (!merge && c.block().length() == 1) MarkFiller(c.block());
     useCurrent = true;
+    afterTable = true;
   }
 
   // Printing: the row's left edge (\trleft) as the table's margin, the
@@ -416,6 +422,7 @@ class Builder {
   int printWidth = 0;     // twips; 0: the editor's view
   bool last = false;      // the paragraph being built is that last one
   bool useCurrent = true; // the cursor's block takes the next paragraph
+  bool afterTable = false;  // the paragraph being built follows a table
   QTextList* list = nullptr;
   rtf::Numbering listNumbering;
 };
