@@ -316,7 +316,7 @@ class Builder {
         if (k == 0 && !row.words.empty()) cf.setProperty(kRowWordsId, store.AddWords(row.words));
         for (const rtf::Word& w : src.words)
           if (w.name == "clcbpat" && w.color) cf.setBackground(ToQColor(*w.color));
-        if (printWidth > 0) PrintCellFormat(row, src, cf);
+        if (printWidth > 0) PrintCellFormat(row, src, rights[k] - (k > 0 ? rights[k - 1] : 0), cf);
         // The first block's own character format is the cell's format: an
         // empty first paragraph's mark goes into it.
         if (!src.paragraphs.empty() && src.paragraphs.front().runs.empty())
@@ -368,14 +368,17 @@ class Builder {
 
   // Printing: the cell gap as padding left and right, the cell's borders
   // (\clbrdrt … with \brdrw, none unless the cell names them).
-  static void PrintCellFormat(const rtf::Row& row, const rtf::Cell& cell, QTextTableCellFormat& cf) {
+  static void PrintCellFormat(const rtf::Row& row, const rtf::Cell& cell, std::int32_t cellWidth, QTextTableCellFormat& cf) {
     const int gap = std::max(WordValue(row.words, "trgaph", 0), 0);
     const auto padding = [&](const char* word) {
       const bool twips = WordValue(row.words, std::string(word).replace(0, 6, "trpaddf").c_str(), 0) == 3;
       return Px(twips ? std::max(WordValue(row.words, word, gap), 0) : gap);
     };
-    cf.setLeftPadding(std::min(padding("trpaddl"), 20.0));
-    cf.setRightPadding(std::min(padding("trpaddr"), 20.0));
+    // A gap wider than the cell leaves would widen the column: at most a
+    // quarter of the cell each side.
+    const double most = std::min(Px(cellWidth) / 4, 20.0);
+    cf.setLeftPadding(std::min(padding("trpaddl"), most));
+    cf.setRightPadding(std::min(padding("trpaddr"), most));
     cf.setTopPadding(0);
     cf.setBottomPadding(0);
     char side = 0;

@@ -90,6 +90,13 @@ std::vector<LayoutCase> Cases() {
       {"word_table_negative_left",
        "\\trowd\\trgaph108\\trleft-108\\cellx4000\\cellx9637\\pard\\intbl a b c\\cell d e f\\cell\\row\n"},
       {"table_wider_than_the_text", "\\trowd\\trgaph70\\cellx8000\\cellx16000\\pard\\intbl links\\cell rechts\\cell\\row\n"},
+      {"gap_wider_than_the_cells",
+       "\\trowd\\trgaph400" + [] {
+         std::string cells, texts;
+         for (int i = 1; i <= 30; ++i) cells += "\\cellx" + std::to_string(i * 320);
+         for (int i = 1; i <= 30; ++i) texts += std::to_string(i) + ".00\\cell ";
+         return cells + "\\pard\\intbl " + texts + "\\row\n";
+       }()},
       {"long_word", "\\pard " + Repeat("x", 400) + "\\par\n"},
       {"long_table_with_header", Paragraphs(30, words) + SoilTable(120)},
       {"headings_at_the_foot", Repeat(Paragraphs(13, words) + Heading("Ergebnisse") + Paragraphs(2, words), 6)},
