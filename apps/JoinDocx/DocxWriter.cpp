@@ -6,8 +6,10 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -132,6 +134,67 @@ std::string BmpFile(const std::string& dib) {
   for (const std::uint32_t v : {static_cast<std::uint32_t>(dib.size() + 14), 0u, 14 + headerSize + palette})
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
   return out + dib;
+}
+
+// A row word's number; `fallback` when the word is missing or has none.
+int WordValue(const std::vector<rtf::Word>& words, std::string_view name, int fallback) {
+  for (const rtf::Word& w : words)
+    if (w.name == name) return w.hasParam ? w.param : fallback;
+  return fallback;
+}
+
+// The cell's borders as its words give them (\clbrdrt … \brdrs \brdrwN
+// \brdrcfN); a side without a word has none.
+void CellBorders(pugi::xml_node tcPr, const std::vector<rtf::Word>& words) {
+  struct Side {
+    const char* name = nullptr;
+    std::string style = "single";
+    int width = 10;  // twips: half a point unless \brdrw says otherwise
+    std::optional<rtf::Color> color;
+  };
+  std::vector<Side> sides;
+  Side* at = nullptr;
+  for (const rtf::Word& w : words) {
+    if (w.name.size() == 7 && w.name.compare(0, 6, "clbrdr") == 0) {
+      static const std::map<char, const char*> kNames = {{'t', "w:top"}, {'l', "w:left"}, {'b', "w:bottom"}, {'r', "w:right"}};
+      const auto it = kNames.find(w.name[6]);
+      at = nullptr;
+      if (it == kNames.end()) continue;
+      sides.emplace_back();
+      sides.back().name = it->second;
+      at = &sides.back();
+    } else if (!at) {
+      continue;
+    } else if (w.name == "brdrw" && w.hasParam) {
+      at->width = std::clamp(w.param, 1, 255);
+    } else if (w.name == "brdrcf") {
+      at->color = w.color;
+    } else if (w.name == "brdrnone") {
+      at->style = "nil";
+    } else if (w.name == "brdrdb") {
+      at->style = "double";
+    } else if (w.name == "brdrdot") {
+      at->style = "dotted";
+    } else if (w.name == "brdrdash") {
+      at->style = "dashed";
+    } else if (w.name.compare(0, 2, "cl") == 0) {
+      at = nullptr;
+    }
+  }
+  if (sides.empty()) return;
+  pugi::xml_node borders = tcPr.append_child("w:tcBorders");
+  for (const char* name : {"w:top", "w:left", "w:bottom", "w:right"}) {
+    const auto it = std::find_if(sides.rbegin(), sides.rend(), [&](const Side& s) { return std::string_view(s.name) == name; });
+    if (it == sides.rend()) continue;
+    if (it->style == "nil") {
+      Node(borders, name, {{"w:val", "nil"}});
+      continue;
+    }
+    // Eighths of a point, from twips; a quarter point at the least.
+    const int eighths = std::max(2, static_cast<int>(std::lround(it->width * 8 / 20.0)));
+    Node(borders, name, {{"w:val", it->style}, {"w:sz", std::to_string(eighths)}, {"w:space", "0"},
+                         {"w:color", it->color ? Hex(*it->color) : std::string("auto")}});
+  }
 }
 
 class Builder {
@@ -351,10 +414,23 @@ void Builder::Table(pugi::xml_node parent, const std::vector<const rtf::Row*>& r
   pugi::xml_node tbl = parent.append_child("w:tbl");
   pugi::xml_node pr = tbl.append_child("w:tblPr");
   Node(pr, "w:tblW", {{"w:w", "0"}, {"w:type", "auto"}});
+  // No lines of the table's own: a cell has the borders its words give.
   pugi::xml_node tblBorders = pr.append_child("w:tblBorders");
   for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
-    Node(tblBorders, side, {{"w:val", "single"}, {"w:sz", "4"}, {"w:space", "0"}, {"w:color", "808080"}});
+    Node(tblBorders, side, {{"w:val", "nil"}});
   pr.append_child("w:tblLayout").append_attribute("w:type") = "fixed";
+  // The cell gap (\trgaph, or \trpaddl/\trpaddr in twips) as the cell
+  // margins left and right; none above and below, as in the RTF.
+  const rtf::Row& first = *rows.front();
+  const int gap = std::max(WordValue(first.words, "trgaph", 0), 0);
+  const auto padding = [&](const char* word, const char* unit) {
+    return WordValue(first.words, unit, 0) == 3 ? std::max(WordValue(first.words, word, gap), 0) : gap;
+  };
+  pugi::xml_node mar = pr.append_child("w:tblCellMar");
+  Node(mar, "w:top", {{"w:w", "0"}, {"w:type", "dxa"}});
+  Node(mar, "w:left", {{"w:w", std::to_string(padding("trpaddl", "trpaddfl"))}, {"w:type", "dxa"}});
+  Node(mar, "w:bottom", {{"w:w", "0"}, {"w:type", "dxa"}});
+  Node(mar, "w:right", {{"w:w", std::to_string(padding("trpaddr", "trpaddfr"))}, {"w:type", "dxa"}});
   Order(pr);
   pugi::xml_node grid = tbl.append_child("w:tblGrid");
   std::int32_t left = 0;
@@ -379,16 +455,24 @@ void Builder::Table(pugi::xml_node parent, const std::vector<const rtf::Row*>& r
         if (word.name == "clcbpat" && word.color)
           Node(tcPr, "w:shd", {{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", Hex(*word.color)}});
       }
+      CellBorders(tcPr, c.words);
       Order(tcPr);
       for (const rtf::Paragraph& p : c.paragraphs) Paragraph(tc, p, pictures);
       if (c.paragraphs.empty()) tc.append_child("w:p");  // every cell ends in a paragraph
       previous = last;
       column = end + 1;
     }
-    if (column < static_cast<int>(borders.size())) {
-      pugi::xml_node trPr = tr.prepend_child("w:trPr");
+    pugi::xml_node trPr = tr.prepend_child("w:trPr");
+    if (column < static_cast<int>(borders.size()))
       Val(trPr, "w:gridAfter", std::to_string(static_cast<int>(borders.size()) - column));
-    }
+    // A row is not split by a page break; header rows repeat on each page.
+    const auto has = [&](std::string_view name) {
+      return std::any_of(r->words.begin(), r->words.end(), [&](const rtf::Word& w) { return w.name == name; });
+    };
+    if (has("trkeep")) trPr.append_child("w:cantSplit");
+    if (has("trhdr")) trPr.append_child("w:tblHeader");
+    Order(trPr);
+    if (!trPr.first_child()) tr.remove_child(trPr);
   }
 }
 

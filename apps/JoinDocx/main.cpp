@@ -1,5 +1,7 @@
 // JoinDocx x.rtf: the report as x.docx beside it (written atomically), then
-// opened with the desktop's opener.
+// opened with the desktop's opener. The write decides the exit status
+// (0 written, 1 not written, 2 wrong call or not RTF at all); an opener
+// that cannot start is a note.
 #include <cstdio>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "platform/base/PathEdge.h"
 #include "platform/process/Process.h"
 #include "platform/rtfkit/RtfDocument.h"
+#include "platform/rtfkit/RtfInput.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -20,15 +23,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "JoinDocx: Datei '%s' nicht lesbar\n", path.c_str());
     return 1;
   }
-  const std::string docx = (path.size() >= 4 ? path.substr(0, path.size() - 4) : "") + ".docx";
+  switch (rtf::CheckInput(bytes)) {
+    case rtf::InputShape::NotRtf:
+      std::fprintf(stderr, "JoinDocx: '%s' ist keine RTF-Datei\n", path.c_str());
+      return 2;
+    case rtf::InputShape::Truncated:
+      std::fprintf(stderr, "JoinDocx: '%s' ist unvollständig (RTF bricht ab)\n", path.c_str());
+      return 1;
+    case rtf::InputShape::Whole: break;
+  }
+  const std::string docx = rtf::OutputName(path, ".docx");
   std::string error;
   if (!docx::Write(rtf::Read(bytes), pile::FromStoredPath(docx), &error)) {
     std::fprintf(stderr, "JoinDocx: '%s' nicht geschrieben: %s\n", docx.c_str(), error.c_str());
     return 1;
   }
-  if (const int e = pile::process::OpenWithShell(pile::FromStoredPath(docx)); e != 0) {
-    std::fprintf(stderr, "JoinDocx: '%s' nicht geöffnet: %s\n", docx.c_str(), pile::process::ErrorText(e).c_str());
-    return 1;
-  }
+  if (const int e = pile::process::OpenWithShell(pile::FromStoredPath(docx)); e != 0)
+    std::fprintf(stderr, "JoinDocx: '%s' geschrieben, nicht geöffnet: %s\n", docx.c_str(),
+                 pile::process::ErrorText(e).c_str());
   return 0;
 }

@@ -1,5 +1,7 @@
 // JoinPdf x.rtf: the report printed into x.pdf beside it (written
 // atomically), with its running headers and footers. Needs no display.
+// Exit 0 written, 1 not written (unreadable, truncated, too long, no
+// output), 2 wrong call or not RTF at all; a refusal writes nothing.
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -9,25 +11,36 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/PathEdge.h"
 #include "platform/richedit/RichTextPrint.h"
+#include "platform/rtfkit/RtfInput.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "Aufruf: JoinPdf DATEI.rtf\n");
     return 2;
   }
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
   const std::string path = argv[1];
   std::string bytes;
   if (!pile::ReadFileBytes(pile::FromStoredPath(path), bytes)) {
     std::fprintf(stderr, "JoinPdf: Datei '%s' nicht lesbar\n", path.c_str());
     return 1;
   }
-  const std::string pdf = (path.size() >= 4 ? path.substr(0, path.size() - 4) : "") + ".pdf";
-  std::string error;
-  if (!richedit::PrintToPdf(bytes, pile::FromStoredPath(pdf), &error)) {
+  switch (rtf::CheckInput(bytes)) {
+    case rtf::InputShape::NotRtf:
+      std::fprintf(stderr, "JoinPdf: '%s' ist keine RTF-Datei\n", path.c_str());
+      return 2;
+    case rtf::InputShape::Truncated:
+      std::fprintf(stderr, "JoinPdf: '%s' ist unvollständig (RTF bricht ab)\n", path.c_str());
+      return 1;
+    case rtf::InputShape::Whole: break;
+  }
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication app(argc, argv);
+  const std::string pdf = rtf::OutputName(path, ".pdf");
+  std::string error, note;
+  if (!richedit::PrintToPdf(bytes, pile::FromStoredPath(pdf), &error, &note)) {
     std::fprintf(stderr, "JoinPdf: '%s' nicht geschrieben: %s\n", pdf.c_str(), error.c_str());
     return 1;
   }
+  if (!note.empty()) std::fprintf(stderr, "JoinPdf: %s\n", note.c_str());
   return 0;
 }

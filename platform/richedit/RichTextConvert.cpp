@@ -66,10 +66,9 @@ QTextBlockFormat ToBlockFormat(const rtf::ParaFormat& pf, bool breakBefore) {
     else if (pf.lineSpacing < 0)
       b.setLineHeight(Px(-pf.lineSpacing), QTextBlockFormat::FixedHeight);
   }
-  if (pf.keep) {
-    b.setProperty(kKeep, true);
-    b.setNonBreakableLines(true);
-  }
+  // \keep keeps the lines on one page (the print loop's business); Qt's
+  // "non-breakable lines" would stop the paragraph from wrapping at all.
+  if (pf.keep) b.setProperty(kKeep, true);
   if (pf.keepNext) b.setProperty(kKeepNext, true);
   if (pf.pageBreakBefore) b.setProperty(kPageBreakWord, true);
   if (breakBefore) b.setProperty(kBreakBefore, true);
@@ -192,8 +191,8 @@ class Builder {
   // `merge`: the model goes into text; its last paragraph joins what
   // follows the cursor and keeps that paragraph's format (`original`).
   Builder(QTextCursor& cursor, const rtf::Document& model, RichTextStore& store, bool merge,
-          const QTextBlockFormat& original = {})
-      : c(cursor), m(model), store(store), merge(merge), original(original) {}
+          const QTextBlockFormat& original = {}, int printWidth = 0)
+      : c(cursor), m(model), store(store), merge(merge), original(original), printWidth(printWidth) {}
 
   void Blocks(const std::vector<rtf::Block>& blocks) {
     for (std::size_t i = 0; i < blocks.size();) {
@@ -222,6 +221,11 @@ class Builder {
   void Paragraph(const rtf::Paragraph& p) {
     QTextBlockFormat bf = last ? original : ToBlockFormat(p.format, p.breakBefore);
     if (!last) SetMark(bf, p);
+    // Qt drops the space before a block that follows a table straight away;
+    // printed, an empty block between them (Qt tucks it into the table's
+    // edge) keeps the heading's space.
+    if (printWidth > 0 && afterTable && useCurrent && !last && p.format.spaceBefore > 0) useCurrent = false;
+    afterTable = false;
     if (useCurrent) {
       if (!last) c.setBlockFormat(bf);
     } else {
@@ -272,19 +276,23 @@ class Builder {
     list = nullptr;
     const std::vector<std::int32_t> borders(borderSet.begin(), borderSet.end());
     QTextTableFormat tf;
-    QList<QTextLength> widths;
-    std::int32_t left = 0;
-    for (const std::int32_t x : borders) {
-      widths.append(QTextLength(QTextLength::FixedLength, Px(x - left)));
-      left = x;
+    if (printWidth > 0) {
+      PrintTableFormat(*rows.front(), borders, tf);
+    } else {
+      QList<QTextLength> widths;
+      std::int32_t left = 0;
+      for (const std::int32_t x : borders) {
+        widths.append(QTextLength(QTextLength::FixedLength, Px(x - left)));
+        left = x;
+      }
+      tf.setColumnWidthConstraints(widths);
+      tf.setCellSpacing(0);
+      tf.setCellPadding(2);
+      // Shown with thin grey lines; what the row words say is kept, not drawn.
+      tf.setBorder(0.5);
+      tf.setBorderBrush(QColor(160, 160, 160));
+      tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     }
-    tf.setColumnWidthConstraints(widths);
-    tf.setCellSpacing(0);
-    tf.setCellPadding(2);
-    // Shown with thin grey lines; what the row words say is kept, not drawn.
-    tf.setBorder(0.5);
-    tf.setBorderBrush(QColor(160, 160, 160));
-    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     tf.setAlignment(Qt::AlignLeft);
     if (rows.front()->breakBefore) {
       tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -308,6 +316,7 @@ class Builder {
         if (k == 0 && !row.words.empty()) cf.setProperty(kRowWordsId, store.AddWords(row.words));
         for (const rtf::Word& w : src.words)
           if (w.name == "clcbpat" && w.color) cf.setBackground(ToQColor(*w.color));
+        if (printWidth > 0) PrintCellFormat(row, src, rights[k] - (k > 0 ? rights[k - 1] : 0), cf);
         // The first block's own character format is the cell's format: an
         // empty first paragraph's mark goes into it.
         if (!src.paragraphs.empty() && src.paragraphs.front().runs.empty())
@@ -333,6 +342,72 @@ class Builder {
     c.movePosition(QTextCursor::NextBlock);
     if (!merge && c.block().length() == 1) MarkFiller(c.block());
     useCurrent = true;
+    afterTable = true;
+  }
+
+  // Printing: the row's left edge (\trleft) as the table's margin, the
+  // columns as wide as their \cellx say, the whole within the text width.
+  void PrintTableFormat(const rtf::Row& first, const std::vector<std::int32_t>& borders, QTextTableFormat& tf) const {
+    const double fit = borders.empty() || borders.back() <= printWidth ? 1.0 : double(printWidth) / borders.back();
+    const std::int32_t left = std::clamp(WordValue(first.words, "trleft", 0), 0, borders.empty() ? 0 : borders.front() - 1);
+    QList<QTextLength> widths;
+    std::int32_t x0 = left;
+    for (const std::int32_t x : borders) {
+      widths.append(QTextLength(QTextLength::FixedLength, Px(x - x0) * fit));
+      x0 = x;
+    }
+    tf.setColumnWidthConstraints(widths);
+    tf.setCellSpacing(0);
+    tf.setCellPadding(0);
+    tf.setPadding(0);
+    tf.setMargin(0);
+    tf.setLeftMargin(Px(left) * fit);
+    tf.setBorder(0);
+    tf.setBorderCollapse(true);
+  }
+
+  // Printing: the cell gap as padding left and right, the cell's borders
+  // (\clbrdrt … with \brdrw, none unless the cell names them).
+  static void PrintCellFormat(const rtf::Row& row, const rtf::Cell& cell, std::int32_t cellWidth, QTextTableCellFormat& cf) {
+    const int gap = std::max(WordValue(row.words, "trgaph", 0), 0);
+    const auto padding = [&](const char* word) {
+      const bool twips = WordValue(row.words, std::string(word).replace(0, 6, "trpaddf").c_str(), 0) == 3;
+      return Px(twips ? std::max(WordValue(row.words, word, gap), 0) : gap);
+    };
+    // A gap wider than the cell leaves would widen the column: at most a
+    // quarter of the cell each side.
+    const double most = std::min(Px(cellWidth) / 4, 20.0);
+    cf.setLeftPadding(std::min(padding("trpaddl"), most));
+    cf.setRightPadding(std::min(padding("trpaddr"), most));
+    cf.setTopPadding(0);
+    cf.setBottomPadding(0);
+    char side = 0;
+    std::map<char, int> width;  // twips; 0: none
+    for (const rtf::Word& w : cell.words) {
+      if (w.name.size() == 7 && w.name.compare(0, 6, "clbrdr") == 0) {
+        side = w.name[6];
+        width[side] = 10;  // a line of half a point unless \brdrw says otherwise
+      } else if (side && w.name == "brdrw" && w.hasParam) {
+        width[side] = std::clamp(w.param, 1, 255);
+      } else if (side && w.name == "brdrnone") {
+        width[side] = 0;
+      } else if (w.name == "cellx" || w.name.compare(0, 2, "cl") == 0) {
+        side = 0;
+      }
+    }
+    const auto border = [&](char s) { return width.count(s) ? Px(width[s]) : 0.0; };
+    cf.setTopBorder(border('t'));
+    cf.setBottomBorder(border('b'));
+    cf.setLeftBorder(border('l'));
+    cf.setRightBorder(border('r'));
+    cf.setBorderBrush(QColor(Qt::black));
+    cf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+  }
+
+  static int WordValue(const std::vector<rtf::Word>& words, const char* name, int fallback) {
+    for (const rtf::Word& w : words)
+      if (w.name == name) return w.hasParam ? w.param : fallback;
+    return fallback;
   }
 
   static void MarkFiller(const QTextBlock& block) {
@@ -347,8 +422,10 @@ class Builder {
   RichTextStore& store;
   bool merge;
   QTextBlockFormat original;
+  int printWidth = 0;     // twips; 0: the editor's view
   bool last = false;      // the paragraph being built is that last one
   bool useCurrent = true; // the cursor's block takes the next paragraph
+  bool afterTable = false;  // the paragraph being built follows a table
   QTextList* list = nullptr;
   rtf::Numbering listNumbering;
 };
@@ -654,7 +731,7 @@ rtf::CharFormat FromCharFormat(const QTextCharFormat& q, rtf::Document& m, int d
   return f;
 }
 
-void ToDocument(const rtf::Document& model, QTextDocument& doc) {
+void ToDocument(const rtf::Document& model, QTextDocument& doc, int printWidth) {
   const bool undo = doc.isUndoRedoEnabled();
   doc.setUndoRedoEnabled(false);
   doc.clear();
@@ -671,7 +748,14 @@ void ToDocument(const rtf::Document& model, QTextDocument& doc) {
   }
   QTextCursor c(&doc);
   c.beginEditBlock();
-  Builder(c, model, store, false).Blocks(model.body);
+  if (printWidth > 0) {
+    // A word longer than its line or cell is broken, as a word processor
+    // does; kept whole it would push the column or the line past the margin.
+    QTextOption option = doc.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc.setDefaultTextOption(option);
+  }
+  Builder(c, model, store, false, {}, printWidth).Blocks(model.body);
   c.endEditBlock();
   doc.setUndoRedoEnabled(undo);
 }

@@ -19,7 +19,12 @@ class QTextDocument;
 namespace richedit {
 
 // Replaces the document's content by the model (undo stack cleared).
-void ToDocument(const rtf::Document& model, QTextDocument& doc);
+// `printWidth` > 0 (twips) lays it out for printing on that text width:
+// tables as their row words say (the cell gap \trgaph or \trpadd as the
+// cells' padding inside their \cellx, borders only where the cells have
+// them, no grid lines), never wider than the text width, and words longer
+// than their line or cell broken rather than widening it.
+void ToDocument(const rtf::Document& model, QTextDocument& doc, int printWidth = 0);
 
 // Puts the model in place of the cursor's selection, as one undo step: its
 // first paragraph continues the text before the cursor, its last one the

@@ -7,18 +7,28 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/richedit/RichTextConvert.h"
+#include "platform/richedit/RichTextStore.h"
 
 namespace richedit {
 namespace {
 
 constexpr int kA4Width = 11906, kA4Height = 16838, kMargin = 1134;  // twips
 constexpr int kHeaderDistance = 720;  // from the paper's edge to header and footer
+// Coordinates of the layout are 26.6 fixed point: beyond about 3.3e7
+// device pixels they wrap. A body that long is refused, not printed blank.
+constexpr double kLongestColumn = 3.0e7;
 
 // Header or footer blocks as a document of their own: the page fields
 // filled, the objects they show taken along (not those of the body).
@@ -63,11 +73,104 @@ void DrawAt(QPainter& p, QTextDocument& doc, double x, double y, const QRectF& c
   ctx.clip = clip.isValid() ? clip : QRectF(QPointF(0, 0), doc.size());
   ctx.palette.setColor(QPalette::Text, Qt::black);
   p.setClipRect(ctx.clip);
+  // The layout draws what touches the clip; the lines just above and below
+  // a band only touch it (and their pictures would be decoded for nothing).
+  if (clip.isValid() && clip.height() > 2) ctx.clip.adjust(0, 0.5, 0, -0.5);
   doc.documentLayout()->draw(&p, ctx);
   p.restore();
 }
 
 std::string PlainText(const QTextDocument& doc) { return doc.toPlainText().toStdString(); }
+
+std::string Millimetres(int twips) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f mm", twips / 1440.0 * 25.4);
+  return buf;
+}
+
+// A piece of the column a page break may not cut: a line, a paragraph kept
+// together, a table row.
+struct Unit {
+  double top = 0, bottom = 0;
+  bool breakBefore = false;  // a page break stands before it
+  bool keepNext = false;     // stays on the page of the next unit
+  const QTextTable* table = nullptr;
+  int row = -1;
+  bool header = false;  // a header row, repeated where its table goes on
+};
+
+bool BreaksBefore(const QTextFormat& f) {
+  return (f.intProperty(QTextFormat::PageBreakPolicy) & QTextFormat::PageBreak_AlwaysBefore) != 0;
+}
+
+bool HasWord(const std::vector<rtf::Word>* words, std::string_view name) {
+  if (!words) return false;
+  return std::any_of(words->begin(), words->end(), [&](const rtf::Word& w) { return w.name == name; });
+}
+
+void BlockUnits(const QTextBlock& b, const QAbstractTextDocumentLayout& layout, std::vector<Unit>& out) {
+  const QTextLayout* tl = b.layout();
+  if (!tl || tl->lineCount() == 0) return;
+  const QRectF r = layout.blockBoundingRect(b);
+  const double y0 = r.top() - tl->boundingRect().top();
+  const QTextBlockFormat f = b.blockFormat();
+  const bool whole = f.boolProperty(kKeep);
+  const std::size_t first = out.size();
+  for (int i = 0; i < tl->lineCount(); ++i) {
+    const QTextLine line = tl->lineAt(i);
+    const double top = y0 + line.y(), bottom = top + line.height();
+    if (whole && out.size() > first) {
+      out.back().bottom = std::max(out.back().bottom, bottom);
+      continue;
+    }
+    out.push_back(Unit{top, bottom});
+  }
+  out[first].breakBefore = BreaksBefore(f);
+  out.back().keepNext = f.boolProperty(kKeepNext);
+}
+
+void TableUnits(const QTextTable& t, const QAbstractTextDocumentLayout& layout, const RichTextStore* store,
+                std::vector<Unit>& out) {
+  const QRectF frame = layout.frameBoundingRect(const_cast<QTextTable*>(&t));
+  std::vector<double> tops(static_cast<std::size_t>(t.rows()), frame.bottom());
+  bool headers = true;
+  const std::size_t first = out.size();
+  for (int r = 0; r < t.rows(); ++r) {
+    Unit u;
+    u.table = &t;
+    u.row = r;
+    for (int c = 0; c < t.columns(); ++c) {
+      const QTextTableCell cell = t.cellAt(r, c);
+      if (cell.row() != r || cell.column() != c) continue;
+      const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+      const QRectF rect = layout.blockBoundingRect(cell.firstCursorPosition().block());
+      tops[static_cast<std::size_t>(r)] =
+          std::min(tops[static_cast<std::size_t>(r)], rect.top() - cf.topPadding() - cf.topBorder());
+      if (cf.hasProperty(kRowWordsId) && store) {
+        const std::vector<rtf::Word>* words = store->WordsAt(cf.intProperty(kRowWordsId));
+        u.header = HasWord(words, "trhdr");
+        u.keepNext = HasWord(words, "trkeepfollow");
+      }
+      // Paragraphs kept with the next keep their row with the next row.
+      for (QTextBlock b = cell.firstCursorPosition().block(); b.isValid(); b = b.next()) {
+        u.keepNext = u.keepNext || b.blockFormat().boolProperty(kKeepNext);
+        if (b == cell.lastCursorPosition().block()) break;
+      }
+    }
+    // Header rows are the rows the table starts with.
+    headers = headers && u.header;
+    u.header = headers;
+    if (u.header) u.keepNext = true;
+    out.push_back(u);
+  }
+  for (std::size_t i = first; i < out.size(); ++i) {
+    const std::size_t r = i - first;
+    out[i].top = r == 0 ? frame.top() : std::min(tops[r], frame.bottom());
+    out[i].bottom = r + 1 < tops.size() ? std::min(tops[r + 1], frame.bottom()) : frame.bottom();
+    if (out[i].bottom < out[i].top) out[i].bottom = out[i].top;
+  }
+  if (out.size() > first) out[first].breakBefore = BreaksBefore(t.format());
+}
 
 }  // namespace
 
@@ -76,26 +179,154 @@ PageLayout::PageLayout(const rtf::Document& model, QPaintDevice& device) : model
   int w = pg.paperWidth.value_or(kA4Width), h = pg.paperHeight.value_or(kA4Height);
   if (w <= 0 || h <= 0) w = kA4Width, h = kA4Height;
   if (pg.landscape && w < h) std::swap(w, h);
+  // Paper within sane bounds: a paper of one twip would make a page per
+  // character.
+  const int w0 = w, h0 = h;
+  w = std::clamp(w, kMinPaper, kMaxPaper);
+  h = std::clamp(h, kMinPaper, kMaxPaper);
+  if (w != w0 || h != h0)
+    note_ = "Papierformat " + Millimetres(w0) + " x " + Millimetres(h0) + " außerhalb von 50 mm bis 1,5 m; gedruckt auf " +
+            Millimetres(w) + " x " + Millimetres(h);
+  int left = std::max(pg.marginLeft.value_or(kMargin), 0), right = std::max(pg.marginRight.value_or(kMargin), 0);
+  int top = std::max(pg.marginTop.value_or(kMargin), 0), bottom = std::max(pg.marginBottom.value_or(kMargin), 0);
+  // Margins leave at least 20 mm of text; where they do not, they shrink
+  // in proportion.
+  bool shrunk = false;
+  const auto fit = [&](int paper, int& a, int& b) {
+    const double room = paper - kMinText;
+    if (static_cast<double>(a) + b <= room) return;
+    const double k = room / (static_cast<double>(a) + b);
+    a = static_cast<int>(a * k);
+    b = static_cast<int>(b * k);
+    shrunk = true;
+  };
+  fit(w, left, right);
+  fit(h, top, bottom);
+  if (shrunk) {
+    if (!note_.empty()) note_ += "; ";
+    note_ += "Seitenränder lassen weniger als 20 mm Text; verkleinert";
+  }
   scale_ = device.logicalDpiY() / 1440.0;
   paperW_ = w * scale_;
   paperH_ = h * scale_;
-  left_ = std::max(pg.marginLeft.value_or(kMargin), 0) * scale_;
-  top_ = std::max(pg.marginTop.value_or(kMargin), 0) * scale_;
-  bottom_ = std::max(pg.marginBottom.value_or(kMargin), 0) * scale_;
-  const double right = std::max(pg.marginRight.value_or(kMargin), 0) * scale_;
-  // Margins that leave no room are damage: at least a tenth of the paper stays.
-  textW_ = std::max(paperW_ - left_ - right, paperW_ / 10);
-  textH_ = std::max(paperH_ - top_ - bottom_, paperH_ / 10);
+  left_ = left * scale_;
+  top_ = top * scale_;
+  bottom_ = bottom * scale_;
+  textTwips_ = w - left - right;
+  textW_ = textTwips_ * scale_;
+  textH_ = (h - top - bottom) * scale_;
   firstNumber_ = pg.firstPageNumber.value_or(1);
 
   body_ = std::make_unique<QTextDocument>();
-  ToDocument(model, *body_);
+  ToDocument(model, *body_, textTwips_);
   LayOut(*body_, device, textW_);
-  body_->setPageSize(QSizeF(textW_, textH_));
-  pages_ = std::max(body_->pageCount(), 1);
+  Paginate();
 }
 
 PageLayout::~PageLayout() = default;
+
+void PageLayout::Paginate() {
+  const QAbstractTextDocumentLayout& layout = *body_->documentLayout();
+  const double height = body_->size().height();  // lays the whole column out
+  pages_.clear();
+  if (!(height < kLongestColumn)) {
+    tooLong_ = true;
+    pages_.push_back({});
+    return;
+  }
+  const RichTextStore* store = RichTextStore::Find(*body_);
+  std::vector<Unit> units;
+  const QTextFrame* root = body_->rootFrame();
+  for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
+    if (const QTextFrame* child = it.currentFrame()) {
+      if (const auto* table = qobject_cast<const QTextTable*>(child)) TableUnits(*table, layout, store, units);
+      continue;
+    }
+    BlockUnits(it.currentBlock(), layout, units);
+  }
+  // Blocks Qt tucks into a table's edge (empty ones beside it) add nothing.
+  std::vector<Unit> flow;
+  for (const Unit& u : units) {
+    if (!flow.empty() && u.top < flow.back().bottom - 0.5) {
+      Unit& back = flow.back();
+      Unit merged = u.table && !back.table ? u : back;
+      merged.top = std::min(back.top, u.top);
+      merged.bottom = std::max(back.bottom, u.bottom);
+      merged.breakBefore = back.breakBefore || u.breakBefore;
+      merged.keepNext = back.keepNext || u.keepNext;
+      back = merged;
+      continue;
+    }
+    flow.push_back(u);
+  }
+
+  std::vector<Band> repeat;  // header rows of the table the page goes on with
+  double start = 0, repeatHeight = 0;
+  std::size_t pageFirst = 0;
+  const auto close = [&](double end) {
+    std::vector<Band> page = repeat;
+    if (end > start) page.push_back(Band{start, end});
+    pages_.push_back(std::move(page));
+  };
+  // The header rows of unit i's table, when it continues a table.
+  const auto headersFor = [&](std::size_t i) {
+    std::vector<Band> bands;
+    repeatHeight = 0;
+    if (!flow[i].table || flow[i].header) return bands;
+    for (std::size_t j = i; j-- > 0 && flow[j].table == flow[i].table;) {
+      if (!flow[j].header) continue;
+      bands.insert(bands.begin(), Band{flow[j].top, flow[j].bottom});
+      repeatHeight += flow[j].bottom - flow[j].top;
+    }
+    // Headers that fill half the page are not repeated.
+    if (repeatHeight > textH_ / 2) {
+      bands.clear();
+      repeatHeight = 0;
+    }
+    return bands;
+  };
+  for (std::size_t i = 0; i < flow.size(); ++i) {
+    if (static_cast<int>(pages_.size()) > kMaxPages) {
+      tooLong_ = true;
+      return;
+    }
+    const Unit& u = flow[i];
+    if (u.breakBefore && i > pageFirst) {
+      close(u.top);
+      start = u.top;
+      pageFirst = i;
+      repeat = headersFor(i);
+    }
+    if (u.bottom - start + repeatHeight <= textH_ + 0.01) continue;
+    if (i > pageFirst) {
+      // Back to the first unit of the chain that keeps with this one,
+      // unless the chain fills the page.
+      std::size_t j = i;
+      while (j > pageFirst + 1 && flow[j - 1].keepNext) --j;
+      if (j == pageFirst + 1 && flow[pageFirst].keepNext) j = i;
+      close(flow[j].top);
+      start = flow[j].top;
+      pageFirst = j;
+      repeat = headersFor(j);
+      i = j - 1;
+      continue;
+    }
+    // One unit taller than a page: cut into page heights.
+    while (u.bottom - start + repeatHeight > textH_ + 0.01) {
+      const double end = start + textH_ - repeatHeight;
+      close(end);
+      start = end;
+      repeat.clear();
+      repeatHeight = 0;
+      if (static_cast<int>(pages_.size()) > kMaxPages) {
+        tooLong_ = true;
+        return;
+      }
+    }
+  }
+  close(std::max(height, start));
+  if (static_cast<int>(pages_.size()) > kMaxPages) tooLong_ = true;
+}
 
 QSizeF PageLayout::PaperMillimetres() const {
   return QSizeF(paperW_ / scale_ / 1440.0 * 25.4, paperH_ / scale_ / 1440.0 * 25.4);
@@ -104,21 +335,30 @@ QSizeF PageLayout::PaperMillimetres() const {
 std::unique_ptr<QTextDocument> PageLayout::Decoration(const std::vector<rtf::Block>& blocks, int index) const {
   if (blocks.empty()) return nullptr;
   auto doc = std::make_unique<QTextDocument>();
-  ToDocument(Filled(model_, blocks, firstNumber_ + index, pages_), *doc);
+  ToDocument(Filled(model_, blocks, firstNumber_ + index, PageCount()), *doc, textTwips_);
   LayOut(*doc, device_, textW_);
   return doc;
 }
 
 void PageLayout::Paint(QPainter& p, int index) const {
-  const double pageTop = index * textH_;
-  p.save();
-  p.translate(left_, top_ - pageTop);
-  DrawAt(p, *body_, 0, 0, QRectF(0, pageTop, textW_, textH_));
-  p.restore();
+  if (index < 0 || index >= PageCount()) return;
+  double y = top_;
+  for (const Band& band : pages_[static_cast<std::size_t>(index)]) {
+    p.save();
+    p.translate(left_, y - band.top);
+    // A little room either side for ink that reaches past the line box.
+    DrawAt(p, *body_, 0, 0, QRectF(-left_, band.top, textW_ + left_ + 1, band.bottom - band.top));
+    p.restore();
+    y += band.bottom - band.top;
+  }
   const double edge = kHeaderDistance * scale_;
   if (auto header = Decoration(model_.header, index)) DrawAt(p, *header, left_, edge, QRectF());
   if (auto footer = Decoration(model_.footer, index))
     DrawAt(p, *footer, left_, paperH_ - edge - footer->size().height(), QRectF());
+  if (const RichTextStore* store = RichTextStore::Find(*body_)) {
+    peakDecoded_ = std::max(peakDecoded_, store->DecodedImages());
+    store->ReleaseImages();
+  }
 }
 
 std::string PageLayout::HeaderText(int index) const {
@@ -131,7 +371,7 @@ std::string PageLayout::FooterText(int index) const {
   return doc ? PlainText(*doc) : std::string();
 }
 
-bool PrintToPdf(std::string_view rtf, const std::filesystem::path& pdf, std::string* error) {
+bool PrintToPdf(std::string_view rtf, const std::filesystem::path& pdf, std::string* error, std::string* note) {
   const rtf::Document model = rtf::Read(rtf);
   QByteArray bytes;
   {
@@ -141,6 +381,11 @@ bool PrintToPdf(std::string_view rtf, const std::filesystem::path& pdf, std::str
     writer.setResolution(300);
     writer.setCreator(QStringLiteral("DlgPile"));
     PageLayout pages(model, writer);
+    if (note) *note = pages.Note();
+    if (pages.TooLong()) {
+      if (error) *error = "mehr als " + std::to_string(kMaxPages) + " Seiten";
+      return false;
+    }
     writer.setPageSize(QPageSize(pages.PaperMillimetres(), QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
@@ -149,10 +394,16 @@ bool PrintToPdf(std::string_view rtf, const std::filesystem::path& pdf, std::str
       return false;
     }
     for (int i = 0; i < pages.PageCount(); ++i) {
-      if (i > 0) writer.newPage();
+      if (i > 0 && !writer.newPage()) {
+        if (error) *error = "Seite " + std::to_string(i + 1) + " nicht angelegt";
+        return false;
+      }
       pages.Paint(painter, i);
     }
-    painter.end();
+    if (!painter.end()) {
+      if (error) *error = "PDF-Ausgabe nicht abgeschlossen";
+      return false;
+    }
   }
   return pile::WriteFileAtomic(pdf, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                                pile::Durability::Fsync, error);
@@ -162,6 +413,7 @@ bool PrintToPrinter(std::string_view rtf, QPrinter& printer) {
   const rtf::Document model = rtf::Read(rtf);
   printer.setFullPage(true);
   PageLayout pages(model, printer);
+  if (pages.TooLong()) return false;
   printer.setPageSize(QPageSize(pages.PaperMillimetres(), QPageSize::Millimeter));
   QPainter painter;
   if (!painter.begin(&printer)) return false;

@@ -3,6 +3,14 @@
 // none), with the running header and footer of each page and their page
 // numbers counted from \pgnstarts. QTextDocument::print would add margins
 // and numbers of its own and knows no running headers.
+//
+// The body is laid out once as one long column; the pages are bands of it,
+// cut between lines and between table rows: a paragraph marked \keep stays
+// whole, one marked \keepn stays with what follows, a table row is never
+// cut (\trkeep is what every row gets), a row marked \trkeepfollow stays
+// with the next, and header rows (\trhdr) open every page their table
+// continues on. Pictures are decoded when their page is drawn and released
+// after it.
 #pragma once
 #include <QSizeF>
 
@@ -10,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtfkit/RtfDocument.h"
 
@@ -20,6 +29,13 @@ class QTextDocument;
 
 namespace richedit {
 
+// Paper edges accepted as they are (twips): 50 mm to 1.5 m; margins leave
+// at least 20 mm of text both ways. Outside, the page is set within them
+// and a note says so.
+inline constexpr int kMinPaper = 2835, kMaxPaper = 85039, kMinText = 1134;
+// The most pages one report prints: a longer one is refused, not cut.
+inline constexpr int kMaxPages = 10000;
+
 class PageLayout {
  public:
   // Lays the document out for the device (its resolution counts; its
@@ -29,30 +45,55 @@ class PageLayout {
   PageLayout(const PageLayout&) = delete;
   PageLayout& operator=(const PageLayout&) = delete;
 
-  int PageCount() const { return pages_; }
+  int PageCount() const { return static_cast<int>(pages_.size()); }
   // Paper size in millimetres (what a printer or PDF writer is set to).
   QSizeF PaperMillimetres() const;
   // Page `index` (0-based) onto a painter on the device, page origin at 0,0.
+  // The pictures it decodes are released before it returns.
   void Paint(QPainter& painter, int index) const;
   // The header and footer text of a page, page numbers filled in.
   std::string HeaderText(int index) const;
   std::string FooterText(int index) const;
+  // What was set differently from the page words (paper or margins out of
+  // bounds); empty when nothing was.
+  const std::string& Note() const { return note_; }
+  // More than kMaxPages, or longer than the layout can place: not printable.
+  bool TooLong() const { return tooLong_; }
+
+  // A band of the body's one long column, in device pixels; a page shows
+  // its bands one below the other from the top of the text area.
+  struct Band {
+    double top = 0, bottom = 0;
+  };
+  const std::vector<std::vector<Band>>& Pages() const { return pages_; }
+  const QTextDocument& Body() const { return *body_; }
+  double TextWidth() const { return textW_; }
+  double TextHeight() const { return textH_; }
+  // The most pictures that were decoded at once while pages were painted.
+  int PeakDecodedPictures() const { return peakDecoded_; }
 
  private:
   std::unique_ptr<QTextDocument> Decoration(const std::vector<rtf::Block>& blocks, int index) const;
+  void Paginate();
 
   const rtf::Document& model_;
   QPaintDevice& device_;
   std::unique_ptr<QTextDocument> body_;
   double scale_ = 1;  // device pixels per twip
   double paperW_ = 0, paperH_ = 0, left_ = 0, top_ = 0, textW_ = 0, textH_ = 0, bottom_ = 0;
-  int pages_ = 1;
+  int textTwips_ = 0;
+  std::vector<std::vector<Band>> pages_;
   int firstNumber_ = 1;
+  std::string note_;
+  bool tooLong_ = false;
+  mutable int peakDecoded_ = 0;
 };
 
 // The RTF text as a PDF file, written atomically; false with the reason in
-// `error` when it cannot be written.
-bool PrintToPdf(std::string_view rtf, const std::filesystem::path& pdf, std::string* error = nullptr);
+// `error` when it cannot be written (nothing is written then). `note`
+// receives what was set differently from the page words.
+bool PrintToPdf(std::string_view rtf, const std::filesystem::path& pdf, std::string* error = nullptr,
+                std::string* note = nullptr);
 
 // The RTF text on a printer (page size set from the text).
 bool PrintToPrinter(std::string_view rtf, QPrinter& printer);

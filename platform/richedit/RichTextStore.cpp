@@ -92,6 +92,7 @@ const QImage* RichTextStore::Image(int id) const {
       default: break;  // metafiles and the rest: a placeholder
     }
     cached = std::move(img);
+    ++decoded_;
   }
   return cached->isNull() ? nullptr : &*cached;
 }
@@ -114,9 +115,15 @@ const std::vector<rtf::Word>* RichTextStore::WordsAt(int id) const {
   return id >= 0 && id < static_cast<int>(words_.size()) ? &words_[static_cast<std::size_t>(id)] : nullptr;
 }
 
+void RichTextStore::ReleaseImages() const {
+  for (std::optional<QImage>& img : images_) img.reset();
+  decoded_ = 0;
+}
+
 void RichTextStore::Clear() {
   objects_.clear();
   images_.clear();
+  decoded_ = 0;
   marks_.clear();
   words_.clear();
 }

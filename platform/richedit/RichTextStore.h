@@ -65,6 +65,10 @@ class RichTextStore : public QObject {
   // The object's picture, decoded once; null when it has none Qt can show
   // (metafiles, damage).
   const QImage* Image(int id) const;
+  // How many pictures are held decoded now; the print loop releases them
+  // after each page so that a long report holds a page's pictures at most.
+  int DecodedImages() const { return decoded_; }
+  void ReleaseImages() const;
   // How many objects were ever added (never reset: the objects' storage
   // names count with it).
   int ObjectCounter() const { return counter_; }
@@ -83,6 +87,7 @@ class RichTextStore : public QObject {
  private:
   std::vector<rtf::Object> objects_;
   mutable std::vector<std::optional<QImage>> images_;
+  mutable int decoded_ = 0;
   std::vector<QTextCharFormat> marks_;
   std::vector<std::vector<rtf::Word>> words_;
   int counter_ = 0;

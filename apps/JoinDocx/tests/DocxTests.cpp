@@ -19,6 +19,7 @@
 
 #include <pugixml.hpp>
 
+#include "apps/JoinPdf/tests/BadInput.h"
 #include "platform/process/Process.h"
 #include "platform/rtfkit/RtfDocument.h"
 #include "platform/rtfkit/RtfKit.h"
@@ -208,6 +209,72 @@ TEST(Docx, TheProgramWritesAndOpens) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_FALSE(fs::exists(pile::test::TempBase() / "fehlt.docx"));
   unsetenv("PILE_OPEN_COMMAND");
+}
+
+// Borders only where the RTF draws them (the solver's ruled table, the
+// variable table without lines); the cell gap as the cells' margins; header
+// rows and rows kept whole as such. Read back with python-docx.
+TEST(Docx, BordersWhereTheRtfDrawsThemAndTheCellGapAsMargins) {
+  const std::string text =
+      "{\\rtf1{\\fonttbl{\\f0 Arial;}}"
+      "\\trowd\\trgaph57\\trleft0\\trhdr\\clbrdrt\\brdrs\\brdrw5\\clbrdrl\\brdrs\\brdrw5\\clbrdrb\\brdrs\\brdrw5"
+      "\\clbrdrr\\brdrs\\brdrw5\\cellx3000\\clbrdrb\\brdrdb\\brdrw30\\cellx6000\\pard\\intbl Schicht\\cell c\\cell\\row"
+      "\\pard Text\\par"
+      "\\trowd\\trgaph108\\trkeep\\cellx3000\\cellx6000\\pard\\intbl h\\cell 5.50 m\\cell\\row}";
+  const fs::path file = pile::test::TempBase() / "rahmen.docx";
+  std::string error;
+  ASSERT_TRUE(docx::Write(rtf::Read(text), file, &error)) << error;
+  const fs::path out = pile::test::TempBase() / "rahmen.txt";
+  const char* script =
+      "import sys, docx\n"
+      "from docx.oxml.ns import qn\n"
+      "d = docx.Document(sys.argv[1])\n"
+      "with open(sys.argv[2], 'w') as f:\n"
+      "  for t in d.tables:\n"
+      "    tbl = t._tbl\n"
+      "    f.write('M|' + '|'.join(tbl.xpath('./w:tblPr/w:tblCellMar/w:%s/@w:w' % s)[0]\n"
+      "            for s in ('top', 'left', 'bottom', 'right')) + '\\n')\n"
+      "    f.write('T|' + '|'.join(tbl.xpath('./w:tblPr/w:tblBorders/*/@w:val')) + '\\n')\n"
+      "    for tc in tbl.xpath('./w:tr/w:tc'):\n"
+      "      f.write('C|' + '|'.join(b.tag.split('}')[1] + '=' + b.get(qn('w:val')) + ':' + (b.get(qn('w:sz')) or '')\n"
+      "              for b in tc.xpath('./w:tcPr/w:tcBorders/*')) + '\\n')\n"
+      "    f.write('R|' + '|'.join('%d%d' % (len(tr.xpath('./w:trPr/w:tblHeader')), len(tr.xpath('./w:trPr/w:cantSplit')))\n"
+      "            for tr in tbl.xpath('./w:tr')) + '\\n')\n";
+  const pile::process::RunResult r =
+      pile::process::RunAndWait({"/usr/bin/python3", "-c", script, file.string(), out.string()});
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(pile::test::ReadFile(out),
+            "M|0|57|0|57\n"
+            "T|nil|nil|nil|nil|nil|nil\n"
+            "C|top=single:2|left=single:2|bottom=single:2|right=single:2\n"
+            "C|bottom=double:12\n"
+            "R|10\n"
+            "M|0|108|0|108\n"
+            "T|nil|nil|nil|nil|nil|nil\n"
+            "C|\n"
+            "C|\n"
+            "R|01\n");
+}
+
+TEST(Docx, TheProgramRefusesWhatIsNoWholeRtfAndWritesNothing) {
+  setenv("PILE_OPEN_COMMAND", "/bin/true", 1);
+  badinput::ExpectRefused(PILE_JOINDOCX);
+  badinput::ExpectOutputNames(PILE_JOINDOCX, ".docx");
+  unsetenv("PILE_OPEN_COMMAND");
+}
+
+// The write decides the exit status: without an opener the document is
+// written, exit 0, and a note says it was not opened.
+TEST(Docx, AMissingOpenerIsANote) {
+  const fs::path rtfFile = pile::test::WriteFile(pile::test::TempBase() / "Pos 2.rtf", rtf::Write(Report()));
+  const fs::path err = pile::test::TempBase() / "stderr.txt";
+  setenv("PILE_OPEN_COMMAND", (pile::test::TempBase() / "kein-oeffner").c_str(), 1);
+  const pile::process::RunResult r = pile::process::RunAndWait(
+      {"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", PILE_JOINDOCX, rtfFile.string(), err.string()});
+  unsetenv("PILE_OPEN_COMMAND");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(fs::exists(pile::test::TempBase() / "Pos 2.docx"));
+  EXPECT_NE(pile::test::ReadFile(err).find("nicht geöffnet"), std::string::npos) << pile::test::ReadFile(err);
 }
 
 #ifdef PILE_SOFFICE

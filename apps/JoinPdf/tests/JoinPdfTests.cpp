@@ -1,11 +1,13 @@
 // JoinPdf as the module starts it: a report with two page breaks becomes a
 // PDF of three pages beside it; a file it cannot read gives a failure and
-// no PDF.
+// no PDF; what is not whole RTF is refused without a file written; the
+// PDF is named after the report.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "apps/JoinPdf/tests/BadInput.h"
 #include "platform/process/Process.h"
 #include "testsupport/TestSupport.h"
 
@@ -28,4 +30,21 @@ TEST(JoinPdf, AnUnreadableFileFails) {
       pile::process::RunAndWait({PILE_JOINPDF, (pile::test::TempBase() / "fehlt.rtf").string()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_FALSE(fs::exists(pile::test::TempBase() / "fehlt.pdf"));
+}
+
+TEST(JoinPdf, RefusesWhatIsNoWholeRtfAndWritesNothing) { badinput::ExpectRefused(PILE_JOINPDF); }
+
+TEST(JoinPdf, NamesThePdfAfterTheReport) { badinput::ExpectOutputNames(PILE_JOINPDF, ".pdf"); }
+
+// Paper of one twip is printed on the smallest paper allowed, with a note
+// on standard error; the PDF is written (exit 0).
+TEST(JoinPdf, PaperOutOfBoundsIsANote) {
+  const fs::path rtf = pile::test::WriteFile(pile::test::TempBase() / "klein.rtf",
+                                             "{\\rtf1\\paperw1\\paperh1\\pard eins\\par zwei\\par}");
+  const fs::path err = pile::test::TempBase() / "stderr.txt";
+  const pile::process::RunResult r = pile::process::RunAndWait(
+      {"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", PILE_JOINPDF, rtf.string(), err.string()});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(fs::exists(pile::test::TempBase() / "klein.pdf"));
+  EXPECT_NE(pile::test::ReadFile(err).find("Papierformat"), std::string::npos) << pile::test::ReadFile(err);
 }

@@ -1,0 +1,77 @@
+// Files a report converter must refuse, and names it must derive, shared
+// by the tests of JoinPdf and JoinDocx. Every case runs in a folder of its
+// own, so that "nothing written" means the folder holds the input alone.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/process/Process.h"
+#include "testsupport/TestSupport.h"
+
+namespace badinput {
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  int exitCode;
+};
+
+inline std::vector<Case> Refused() {
+  std::string random(4096, '\0');
+  std::mt19937 gen(7);
+  for (char& c : random) c = static_cast<char>(gen() & 0xFF);
+  random[0] = 'Z';
+  return {
+      {"empty", "", 2},
+      {"plain text", "Bemessung der Spundwand\nh = 5,50 m\n", 2},
+      {"a PNG named .rtf", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 2},
+      {"random bytes", random, 2},
+      {"RTF after blanks", "  {\\rtf1 x}", 2},
+      {"cut off in the text", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard eins\\par zw", 1},
+      {"cut off in a table", "{\\rtf1\\trowd\\cellx2000\\intbl a\\cell\\row\\trowd\\cellx2000\\intbl b", 1},
+      {"binary data longer than the file", "{\\rtf1{\\pict\\pngblip\\bin4000 \x89PNG}}", 1},
+  };
+}
+
+// Runs the converter on each case's bytes as "bericht.rtf" in a folder of
+// its own: the exit status, and no file beside the input.
+inline void ExpectRefused(const std::string& exe) {
+  int n = 0;
+  for (const Case& c : Refused()) {
+    const std::filesystem::path folder = pile::test::TempBase() / ("fall" + std::to_string(n++));
+    const std::filesystem::path in = pile::test::WriteFile(folder / "bericht.rtf", c.bytes);
+    const pile::process::RunResult r = pile::process::RunAndWait({exe, in.string()});
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"bericht.rtf"}) << c.what;
+  }
+}
+
+// The output name: a ".rtf" suffix in any case replaced, any other name
+// appended to; the new file is the only one beside the input.
+inline void ExpectOutputNames(const std::string& exe, const std::string& ext) {
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"Pos 1.rtf", "Pos 1"}, {"BERICHT.RTF", "BERICHT"}, {"noext", "noext"}, {"ab", "ab"}, {"x.rtf.alt", "x.rtf.alt"}};
+  int n = 0;
+  for (const auto& [input, stem] : names) {
+    const std::filesystem::path folder = pile::test::TempBase() / ("name" + std::to_string(n++));
+    const std::filesystem::path in = pile::test::WriteFile(folder / input, "{\\rtf1\\pard Text\\par}");
+    const pile::process::RunResult r = pile::process::RunAndWait({exe, in.string()});
+    EXPECT_EQ(r.exitCode, 0) << input;
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> expected{input, stem + ext};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected) << input;
+  }
+}
+
+}  // namespace badinput

@@ -1,0 +1,316 @@
+// Printed pages of reports: a table of layout cases, each laid out for a
+// 300 dpi device, then checked line by line: no line and no table wider
+// than the text, no line cut by a page break, no table row spread over two
+// pages, a \keepn paragraph on the page of what follows it, header rows
+// opening every page their table goes on. Further: paper out of bounds,
+// documents too long to print, and pictures decoded only while their page
+// is drawn. Page pictures go to the build folder for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/richedit/RichTextPrint.h"
+#include "platform/richedit/RichTextStore.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "testsupport/TestSupport.h"
+
+namespace fs = std::filesystem;
+using richedit::PageLayout;
+
+namespace {
+
+// A4, 2 cm margins: 9638 twips of text width.
+const std::string kHead =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\ftech Symbol;}}\\paperw11906\\paperh16838"
+    "\\margl1134\\margr1134\\margt1134\\margb1134 ";
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// A row as the solver's report writes it: cell gap, borders, \cellx up to
+// the text width.
+std::string Row(const std::vector<std::pair<int, std::string>>& cells, bool header = false) {
+  std::string r = "\\trowd\\trgaph57\\trleft0";
+  if (header) r += "\\trhdr";
+  for (const auto& c : cells)
+    r += "\\clbrdrt\\brdrs\\brdrw5\\clbrdrl\\brdrs\\brdrw5\\clbrdrb\\brdrs\\brdrw5\\clbrdrr\\brdrs\\brdrw5\\cellx" +
+         std::to_string(c.first);
+  r += "\\pard\\intbl\\plain\\f0\\fs18 ";
+  for (const auto& c : cells) r += c.second + "\\cell ";
+  return r + "\\row\n";
+}
+
+std::string SoilTable(int rows) {
+  std::string t = Row({{1400, "Schicht"}, {2800, "\\f1 g\\f0  [kN/m\\'b3]"}, {4200, "\\f1 j\\f0  [\\'b0]"},
+                       {5600, "c [kN/m\\'b2]"}, {7000, "K_pch [-]"}, {9637, "e_ph,d [kN/m\\'b2]"}},
+                      true);
+  for (int i = 0; i < rows; ++i)
+    t += Row({{1400, std::to_string(i + 1)}, {2800, "18.50"}, {4200, "32.50"}, {5600, "10.00"}, {7000, "4.317"},
+              {9637, "123.456"}});
+  return t;
+}
+
+std::string Paragraphs(int n, const std::string& text) {
+  return Repeat("\\pard\\plain\\f0\\fs24 " + text + "\\par\n", n);
+}
+
+std::string Heading(const std::string& text) {
+  return "{\\pard\\plain\\keepn\\f0\\fs24\\b\\sb240\\sa80 " + text + "\\par}\n";
+}
+
+struct LayoutCase {
+  const char* name;
+  std::string body;
+};
+
+std::vector<LayoutCase> Cases() {
+  const std::string words = "Nachweis der Vertikalkomponente der Erddruckkraft mit dem Wandreibungswinkel";
+  return {
+      {"soil_table", SoilTable(6)},
+      {"narrow_cells",
+       Row({{600, "Einwirkungskombination"}, {1100, "Abstand"}, {1600, "Lamelle"}, {9637, "Ankerseite"}}) +
+           Row({{600, "-15.0/0"}, {1100, "0.103"}, {1600, "1.000"}, {9637, "links"}})},
+      {"word_table_negative_left",
+       "\\trowd\\trgaph108\\trleft-108\\cellx4000\\cellx9637\\pard\\intbl a b c\\cell d e f\\cell\\row\n"},
+      {"table_wider_than_the_text", "\\trowd\\trgaph70\\cellx8000\\cellx16000\\pard\\intbl links\\cell rechts\\cell\\row\n"},
+      {"gap_wider_than_the_cells",
+       "\\trowd\\trgaph400" + [] {
+         std::string cells, texts;
+         for (int i = 1; i <= 30; ++i) cells += "\\cellx" + std::to_string(i * 320);
+         for (int i = 1; i <= 30; ++i) texts += std::to_string(i) + ".00\\cell ";
+         return cells + "\\pard\\intbl " + texts + "\\row\n";
+       }()},
+      {"long_word", "\\pard " + Repeat("x", 400) + "\\par\n"},
+      {"long_table_with_header", Paragraphs(30, words) + SoilTable(120)},
+      {"headings_at_the_foot", Repeat(Paragraphs(13, words) + Heading("Ergebnisse") + Paragraphs(2, words), 6)},
+      {"heading_every_second_line", Repeat(Heading("Diagramme") + Paragraphs(1, "Biegemoment"), 90)},
+      {"heading_every_third_line", Repeat(Heading("Schnittgr\\'f6\\'dfen") + Paragraphs(2, "Querkraft"), 90)},
+      {"heading_before_a_table", Paragraphs(44, words) + Heading("Schnittgr\\'f6\\'dfen") + SoilTable(4)},
+      {"kept_paragraph", Paragraphs(40, words) + "\\pard\\keep " + Repeat(words + " ", 12) + "\\par\n"},
+      {"page_breaks", Paragraphs(3, words) + "\\page " + SoilTable(3) + "\\pard\\page\\par" + Paragraphs(2, words)},
+  };
+}
+
+// Where a span of the column is printed: the page whose flow band holds it
+// wholly; -1 when none does (a page break cuts it).
+int PageOf(const PageLayout& pages, double top, double bottom) {
+  for (int p = 0; p < pages.PageCount(); ++p) {
+    const PageLayout::Band& b = pages.Pages()[static_cast<std::size_t>(p)].back();
+    if (top >= b.top - 0.5 && bottom <= b.bottom + 0.5) return p;
+  }
+  return -1;
+}
+
+struct LineBox {
+  double top, bottom, right;
+};
+
+std::vector<LineBox> Lines(const QTextDocument& doc, const QTextBlock& b) {
+  std::vector<LineBox> out;
+  const QTextLayout* tl = b.layout();
+  const QRectF r = doc.documentLayout()->blockBoundingRect(b);
+  const QPointF origin = r.topLeft() - tl->boundingRect().topLeft();
+  for (int i = 0; i < tl->lineCount(); ++i) {
+    const QTextLine line = tl->lineAt(i);
+    const double right = origin.x() + line.cursorToX(line.textStart()) + line.naturalTextWidth();
+    out.push_back(LineBox{origin.y() + line.y(), origin.y() + line.y() + line.height(), right});
+  }
+  return out;
+}
+
+QImage Device() {
+  QImage device(1, 1, QImage::Format_ARGB32);
+  device.setDotsPerMeterX(11811);  // 300 dots per inch, as the PDF writer
+  device.setDotsPerMeterY(11811);
+  return device;
+}
+
+void SavePages(const PageLayout& pages, const std::string& name) {
+  const QString dir = QDir(QCoreApplication::applicationDirPath()).filePath("pages");
+  QDir().mkpath(dir);
+  for (int p = 0; p < pages.PageCount() && p < 3; ++p) {
+    const QSizeF mm = pages.PaperMillimetres();
+    QImage img(static_cast<int>(mm.width() / 25.4 * 100), static_cast<int>(mm.height() / 25.4 * 100),
+               QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    painter.scale(100.0 / 300.0, 100.0 / 300.0);
+    pages.Paint(painter, p);
+    painter.end();
+    img.save(QDir(dir).filePath(QString::fromStdString(name + "_" + std::to_string(p + 1) + ".png")));
+  }
+}
+
+}  // namespace
+
+TEST(PageBreaks, EveryCaseStaysWithinTheTextAndIsCutOnlyBetweenLinesAndRows) {
+  for (const LayoutCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const rtf::Document model = rtf::Read(kHead + c.body + "}");
+    QImage device = Device();
+    const PageLayout pages(model, device);
+    ASSERT_FALSE(pages.TooLong());
+    const QTextDocument& doc = pages.Body();
+    const double width = pages.TextWidth();
+    EXPECT_NEAR(width, 9638 * 300.0 / 1440.0, 0.5);
+    // Each cell's right border: its text's line width and right padding
+    // beside where its text starts.
+    for (const QTextFrame* f : doc.rootFrame()->childFrames()) {
+      const auto* t = qobject_cast<const QTextTable*>(f);
+      for (int r = 0; t && r < t->rows(); ++r)
+        for (int col = 0; col < t->columns(); ++col) {
+          const QTextTableCell cell = t->cellAt(r, col);
+          const QTextBlock first = cell.firstCursorPosition().block();
+          const double right = doc.documentLayout()->blockBoundingRect(first).left() +
+                               first.layout()->lineAt(0).width() + cell.format().toTableCellFormat().rightPadding();
+          EXPECT_LE(right, width + 0.5) << "cell " << r << "," << col;
+        }
+    }
+    // A row's page, by table and row.
+    std::map<std::pair<const QTextTable*, int>, int> rowPage;
+    int keptLastPage = -1;  // page of the last line of a \keepn paragraph
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+      const std::vector<LineBox> lines = Lines(doc, b);
+      const QTextTable* table = QTextCursor(b).currentTable();
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LineBox& l = lines[i];
+        if (b.length() > 1) {  // empty ones draw nothing
+          EXPECT_LE(l.right, width + 0.5) << b.text().toStdString();
+        }
+        const int page = PageOf(pages, l.top, l.bottom);
+        EXPECT_GE(page, 0) << "cut: " << b.text().toStdString();
+        if (table) {
+          const auto key = std::make_pair(table, table->cellAt(b.position()).row());
+          const auto [it, added] = rowPage.emplace(key, page);
+          EXPECT_EQ(it->second, page) << "row split: " << b.text().toStdString();
+        }
+        if (i == 0 && keptLastPage >= 0) {
+          EXPECT_EQ(page, keptLastPage) << "kept apart from its heading: " << b.text().toStdString();
+          keptLastPage = -1;
+        }
+      }
+      if (!lines.empty() && !table && b.blockFormat().boolProperty(richedit::kKeepNext))
+        keptLastPage = PageOf(pages, lines.back().top, lines.back().bottom);
+    }
+    SavePages(pages, c.name);
+  }
+}
+
+TEST(PageBreaks, HeaderRowsOpenEveryPageTheirTableGoesOn) {
+  const rtf::Document model = rtf::Read(kHead + Paragraphs(10, "Vorspann") + SoilTable(200) + "}");
+  QImage device = Device();
+  const PageLayout pages(model, device);
+  ASSERT_GE(pages.PageCount(), 3);
+  // Pages 2.. begin with a band above their flow: the header row, the same
+  // each time, and its height is that of the first row.
+  const auto& p1 = pages.Pages()[1];
+  ASSERT_EQ(p1.size(), 2u);
+  for (int p = 1; p < pages.PageCount(); ++p) {
+    const auto& bands = pages.Pages()[static_cast<std::size_t>(p)];
+    ASSERT_EQ(bands.size(), 2u) << p;
+    EXPECT_DOUBLE_EQ(bands.front().top, p1.front().top);
+    EXPECT_DOUBLE_EQ(bands.front().bottom, p1.front().bottom);
+  }
+  // It is the row that holds "Schicht".
+  const QTextDocument& doc = pages.Body();
+  const QTextBlock first = doc.find(QStringLiteral("Schicht")).block();
+  const QRectF r = doc.documentLayout()->blockBoundingRect(first);
+  EXPECT_GE(r.top(), p1.front().top - 0.5);
+  EXPECT_LE(r.bottom(), p1.front().bottom + 0.5);
+  SavePages(pages, "header_rows");
+}
+
+// Paper and margins out of bounds are set within them with a note; the
+// pages stay few.
+TEST(PageBreaks, PaperAndMarginsOutOfBoundsAreSetWithinThemWithANote) {
+  struct PaperCase {
+    const char* words;
+    double widthMm, heightMm;  // paper printed on
+    double textMm;             // text width at least
+    bool note;
+  };
+  const PaperCase cases[] = {
+      {"\\paperw11906\\paperh16838\\margl1134\\margr1134", 210.0, 297.0, 170.0, false},
+      {"\\paperw1\\paperh1", 50.0, 50.0, 20.0, true},
+      {"\\paperw-5\\paperh0", 210.0, 297.0, 170.0, false},  // no size at all: A4
+      {"\\paperw400000\\paperh16838", 1500.0, 297.0, 1400.0, true},
+      {"\\paperw11906\\paperh16838\\margl6000\\margr6000\\margt9000\\margb9000", 210.0, 297.0, 20.0, true},
+  };
+  for (const PaperCase& c : cases) {
+    SCOPED_TRACE(c.words);
+    rtf::Document model =
+        rtf::Read(std::string("{\\rtf1") + c.words + " " + Paragraphs(100, "Absatz mit etwas Text") + "}");
+    if (c.widthMm > 1117) model.page.paperWidth = 400000;  // wider than the reader lets through
+    QImage device = Device();
+    const PageLayout pages(model, device);
+    EXPECT_NEAR(pages.PaperMillimetres().width(), c.widthMm, 0.1);
+    EXPECT_NEAR(pages.PaperMillimetres().height(), c.heightMm, 0.1);
+    EXPECT_GE(pages.TextWidth() / 300.0 * 25.4, c.textMm - 0.1);
+    EXPECT_GE(pages.TextHeight() / 300.0 * 25.4, 20.0 - 0.1);
+    EXPECT_EQ(!pages.Note().empty(), c.note) << pages.Note();
+    EXPECT_LE(pages.PageCount(), 100);
+  }
+}
+
+// Every page is printed, or none: a report longer than the page limit is
+// refused and leaves no file; below it each page of the PDF is there.
+TEST(PageBreaks, ALongReportIsPrintedWholeOrRefused) {
+  const auto breaks = [](int pages) { return "{\\rtf1 " + Repeat("Seite\\par\\page ", pages - 1) + "Ende\\par}"; };
+  const fs::path pdf = pile::test::TempBase() / "lang.pdf";
+  std::string error;
+  ASSERT_TRUE(richedit::PrintToPdf(breaks(1500), pdf, &error)) << error;
+  const std::string bytes = pile::test::ReadFile(pdf);
+  EXPECT_EQ(pile::test::CountOf(bytes, "/Type /Page") - pile::test::CountOf(bytes, "/Type /Pages"), 1500u);
+
+  const fs::path refused = pile::test::TempBase() / "zu_lang.pdf";
+  EXPECT_FALSE(richedit::PrintToPdf(breaks(richedit::kMaxPages + 1), refused, &error));
+  EXPECT_NE(error.find("Seiten"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(refused));
+}
+
+// Pictures are decoded when their page is drawn and released after it: with
+// one picture a page, never more than one is held, and none at the end.
+TEST(PageBreaks, PicturesAreDecodedPageByPage) {
+  QImage img(400, 300, QImage::Format_RGB32);
+  img.fill(QColor(20, 60, 160));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  const std::string picture =
+      "{\\pict\\pngblip\\picw400\\pich300\\picwgoal6000\\pichgoal4500 " + png.toHex().toStdString() + "}";
+  const rtf::Document model = rtf::Read(kHead + Repeat("\\pard " + picture + "\\par\\page ", 8) + "}");
+  QImage device = Device();
+  const PageLayout pages(model, device);
+  ASSERT_EQ(pages.PageCount(), 9);
+  QImage page(827, 1170, QImage::Format_RGB32);
+  for (int p = 0; p < pages.PageCount(); ++p) {
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.scale(100.0 / 300.0, 100.0 / 300.0);
+    pages.Paint(painter, p);
+    painter.end();
+    if (p < 8) {  // the picture is drawn
+      EXPECT_EQ(page.pixelColor(200, 200), QColor(20, 60, 160)) << "page " << p;
+    }
+  }
+  EXPECT_EQ(pages.PeakDecodedPictures(), 1);
+  EXPECT_EQ(richedit::RichTextStore::Find(pages.Body())->DecodedImages(), 0);
+}
