@@ -884,9 +884,16 @@ double SlipJointDiagram(Scene2D& s, const WallInput& in, const WallResult& res) 
   const std::vector<WaterLevel> levels = DrawGroundLines(sh, f, g, sec, length);
   const std::vector<Lamella>& lam = k.q.lamellae;
   const auto jointDepth = [&](double x) { return toe.z + (end.z - toe.z) * (x - toe.x) / (end.x - toe.x); };
+  // The body's top: the surface, and in front of the wall's ground point
+  // (a wall leaning back, its toe further out) the wall's face.
+  const double tanWall = std::tan(Rad(g.alpha));
+  const auto bodyTop = [&](double x) {
+    const double z = g.SurfaceDepth(x);
+    return x < g.surface.front().x && tanWall < 0.0 ? std::max(z, x / tanWall) : z;
+  };
   for (size_t i = 0; i + 1 < lam.size(); ++i) {
     const double x = lam[i].x0;
-    sh.Line(f.P(x, jointDepth(x)), f.P(x, g.SurfaceDepth(x)), kBlack, 0, true);
+    sh.Line(f.P(x, jointDepth(x)), f.P(x, bodyTop(x)), kBlack, 0, true);
   }
   const Pt a = f.P(toe), b = f.P(end), top = f.P(end.x, g.SurfaceDepth(end.x));
   sh.Line(a, b, kJoint, 1, true);
@@ -900,7 +907,7 @@ double SlipJointDiagram(Scene2D& s, const WallInput& in, const WallResult& res) 
   // Lamella numbers as in the report's table (from the anchor wall).
   for (size_t i = 0; i < lam.size(); ++i) {
     const double xm = 0.5 * (lam[i].x0 + lam[i].x1);
-    sh.Place(f.P(xm, 0).x, f.P(0, 0.5 * (g.SurfaceDepth(xm) + jointDepth(xm))).y, kText, std::to_string(i + 1), 0.5, 0.5);
+    sh.Place(f.P(xm, 0).x, f.P(0, 0.5 * (bodyTop(xm) + jointDepth(xm))).y, kText, std::to_string(i + 1), 0.5, 0.5);
   }
   sh.PlaceNear(e1Arrow, kSmall, "E_1 = " + Fixed(k.g.e1, 2) + " / " + Fixed(k.q.e1, 2) + " kN/m (g / q)");
   // Its name along it, on either side, where the arrow leaves room.
