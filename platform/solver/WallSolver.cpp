@@ -30,7 +30,8 @@ constexpr int kDipDepth = 4;
 double Rad(double deg) { return deg * std::numbers::pi / 180.0; }
 
 // Brent's method on [a, b] with f(a), f(b) of opposite signs (or one zero).
-double Brent(const std::function<double(double)>& f, double a, double b, double fa, double fb, int& evaluations) {
+// The caller's f counts its evaluations.
+double Brent(const std::function<double(double)>& f, double a, double b, double fa, double fb) {
   if (fa == 0.0) return a;
   if (fb == 0.0) return b;
   double c = a, fc = fa, d = b - a, e = d;
@@ -68,7 +69,6 @@ double Brent(const std::function<double(double)>& f, double a, double b, double 
     a = b, fa = fb;
     b += std::fabs(d) > tol ? d : (m > 0.0 ? tol : -tol);
     fb = f(b);
-    ++evaluations;
   }
   return b;
 }
@@ -145,8 +145,7 @@ class RootSearch {
   }
 
   double Close(double lo, double hi, double flo, double fhi) {
-    int unused = 0;
-    return Brent([&](double v) { return Eval(v).f; }, lo, hi, flo, fhi, unused);
+    return Brent([&](double v) { return Eval(v).f; }, lo, hi, flo, fhi);
   }
 
  private:
@@ -396,8 +395,7 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
       const double fk = f(tk);
       if (!std::isfinite(fk)) break;
       if (fk <= 0.0) {
-        int unused = 0;
-        t = Brent(f, tk, hi, fk, fhi, unused);
+        t = Brent(f, tk, hi, fk, fhi);
         found = true;
         break;
       }
