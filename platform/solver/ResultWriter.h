@@ -3,7 +3,8 @@
 // checks ("profil", "trag", "tgf"), the summary of every check
 // ("zusammenfassung": one "nachweis" each with "name", "ausnutzung" and
 // "erfuellt", and "nicht_erfuellt", the number not met) and the generic
-// result records of earth pressure, shear force, moment, the elastic line and the anchor force.
+// result records of earth pressure, shear force, moment, the elastic line
+// and the anchor force.
 #pragma once
 #include <vector>
 
