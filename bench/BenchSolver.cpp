@@ -13,6 +13,13 @@ extern "C" __attribute__((visibility("default"))) void BenchCalc(uint32_t doc, i
   TD_HANDLE result = TREEDOC_AddChildElement(root, "result");
   TREEDOC_SetInt(result, "abbruch", 0);
   TREEDOC_SetString(result, "message", "Berechnung erfolgreich abgeschlossen.");
+  // Every check met, as the real solver records it.
+  TD_HANDLE summary = TREEDOC_AddChildElement(result, "zusammenfassung");
+  TREEDOC_SetInt(summary, "nicht_erfuellt", 0);
+  TD_HANDLE check = TREEDOC_AddChildElement(summary, "nachweis");
+  TREEDOC_SetString(check, "name", "Erdwiderstand");
+  TREEDOC_SetDouble(check, "ausnutzung", 1.0);
+  TREEDOC_SetInt(check, "erfuellt", 1);
   TD_HANDLE geo = TREEDOC_AddChildElement(result, "geometrie");
   TREEDOC_SetDouble(geo, "t_cal", 2.5);
   TREEDOC_SetDouble(geo, "delta_t", 0.3);

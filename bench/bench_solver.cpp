@@ -1,14 +1,24 @@
 // The wall solver: a design with 10, 100 and 1000 soil layers and 10 loads
-// (the time per layer must stay flat), the trial wedges of a berm with 10
-// and 1000 trial angles and the deep slip joint's polygons with 10 and 1000
-// lamellae (flat per trial and per lamella), and the report of a 1000-layer
-// position against reading the same RTF into a QTextDocument.
+// (the time per layer must stay flat), 1000 layers with 1000 loads, each
+// with the evaluations of its embedment searches counted (all of them); the
+// trial wedges of a berm with 10 and 1000 trial angles and the deep slip
+// joint's polygons with 10 and 1000 lamellae (flat per trial and per
+// lamella); the report of a 1000-layer position against reading the same
+// RTF into a QTextDocument; and `pilehost calc` of a position with 1000
+// layers and 1000 loads as a whole process.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <QTextDocument>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/docstore/TREEDOC.h"
 #include "platform/solver/Ground.h"
 #include "platform/solver/Kranz.h"
 #include "platform/solver/Report.h"
@@ -16,13 +26,16 @@
 #include "platform/solver/WallInput.h"
 #include "platform/solver/WallSolver.h"
 
+extern char** environ;
+
 using namespace pile::solver;
+namespace fs = std::filesystem;
 
 namespace {
 
 // An anchored wall in `layers` layers of alternating sand and clay, 8 m
-// retained, with 10 loads of every kind.
-WallInput Wall(int layers) {
+// retained, with `loads` loads of every kind.
+WallInput Wall(int layers, int loads = 10) {
   WallInput in;
   in.hasInput = true;
   in.moduleName = "G2";
@@ -49,14 +62,14 @@ WallInput Wall(int layers) {
     l.deltaP = l.deltp = -0.5 * l.phi;
     in.layers.push_back(l);
   }
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < loads; ++i) {
     LoadInput l;
     l.art = i % 4;
     l.lf = 1 + i % 3;
-    l.v = 5 + i;
-    l.h = i % 4 == 1 ? 0.0 : 1.0 + i;
-    l.x = 0.5 * i;
-    l.y = 0.3 * i;
+    l.v = 5 + i % 10;
+    l.h = i % 4 == 1 ? 0.0 : 1.0 + i % 10;
+    l.x = 0.5 * (i % 10);
+    l.y = 0.3 * (i % 10);
     l.b = 1.0;
     in.loads.push_back(l);
   }
@@ -64,16 +77,28 @@ WallInput Wall(int layers) {
 }
 
 void BM_SolveLayers(benchmark::State& state) {
-  const WallInput in = Wall(static_cast<int>(state.range(0)));
+  const WallInput in = Wall(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  int evaluations = 0, longest = 0, searches = 0;
   for (auto _ : state) {
     WallResult r = Solve(in);
     if (r.abbruch != 0) state.SkipWithError(r.message.c_str());
+    evaluations = longest = searches = 0;
+    for (const DesignCase& c : r.cases) {
+      evaluations += c.residualEvaluations;
+      longest = std::max(longest, c.longestSearch);
+      ++searches;
+    }
     benchmark::DoNotOptimize(r);
   }
   state.counters["per_layer"] =
       benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // Every residual evaluation of the embedment searches of all
+  // combinations, and the most one search took.
+  state.counters["evaluations"] = evaluations;
+  state.counters["per_combination"] = searches ? static_cast<double>(evaluations) / searches : 0.0;
+  state.counters["longest_search"] = longest;
 }
-BENCHMARK(BM_SolveLayers)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveLayers)->Args({10, 10})->Args({100, 10})->Args({1000, 10})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
 
 void BM_TrialWedge(benchmark::State& state) {
   WallInput in = Wall(3);
@@ -140,5 +165,80 @@ void BM_ReadReport1000Layers(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadReport1000Layers)->Unit(benchmark::kMillisecond);
+
+// The example with 1000 soil layers and 1000 loads (area, strip and line
+// loads of load cases 1 and 2), written beside a temporary folder.
+fs::path ThousandPosition(const fs::path& dir) {
+  const TD_HANDLE doc = TREEDOC_OpenDoc(EXAMPLE_PATH);
+  if (!doc) std::abort();
+  const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
+  const TD_HANDLE soil = TREEDOC_FindFirstChild(input, "bode");
+  const TD_HANDLE loads = TREEDOC_FindFirstChild(input, "last");
+  TREEDOC_DeleteAllElements(soil, "gruppe");
+  TREEDOC_DeleteAllElements(loads, "gruppe");
+  TREEDOC_SetInt(soil, "in_grad", 1);
+  for (int i = 0; i < 1000; ++i) {
+    const TD_HANDLE l = TREEDOC_AddChildElement(soil, "gruppe");
+    TREEDOC_SetInt(l, "nr", i + 1);
+    TREEDOC_SetString(l, "kurz", i % 2 ? "TL" : "SE");
+    TREEDOC_SetString(l, "bez", i % 2 ? "Ton" : "Sand");
+    TREEDOC_SetDouble(l, "sd", i + 1 == 1000 ? 60.0 : 0.024);
+    TREEDOC_SetDouble(l, "gamma", 18 + i % 3);
+    TREEDOC_SetDouble(l, "gamma_feucht", 20 + i % 3);
+    TREEDOC_SetDouble(l, "phi", i % 2 ? 25.0 : 32.5);
+    TREEDOC_SetDouble(l, "delta", i % 2 ? 15.0 : 20.0);
+    TREEDOC_SetDouble(l, "deltp", i % 2 ? -12.5 : -16.0);
+    TREEDOC_SetDouble(l, "coh", i % 2 ? 8.0 : 0.0);
+  }
+  for (int i = 0; i < 1000; ++i) {
+    const TD_HANDLE l = TREEDOC_AddChildElement(loads, "gruppe");
+    TREEDOC_SetInt(l, "lf", 1 + i % 2);
+    TREEDOC_SetInt(l, "art", 1 + i % 3);
+    TREEDOC_SetString(l, "bez", ("Last " + std::to_string(i + 1)).c_str());
+    TREEDOC_SetDouble(l, "v", 1.0 + i % 5);
+    TREEDOC_SetDouble(l, "h", i % 3 == 0 ? 0.0 : 0.5);
+    TREEDOC_SetDouble(l, "m", 0.0);
+    TREEDOC_SetDouble(l, "x", 0.5 + 0.01 * (i % 100));
+    TREEDOC_SetDouble(l, "y", 0.0);
+    TREEDOC_SetDouble(l, "b", 1.0);
+    TREEDOC_SetInt(l, "stelle", 0);
+  }
+  const fs::path pos = dir / "tausend.kvx";
+  if (!TREEDOC_SaveDocAs(doc, pos.c_str())) std::abort();
+  TREEDOC_CloseDoc(doc);
+  return pos;
+}
+
+// `pilehost calc` of that position, the whole process: load the module,
+// read, check, solve 1000 layers and 1000 loads, write the report, save.
+// Exit status 0 or 3 (calculated, a check not met) both count.
+void BM_PilehostCalc1000(benchmark::State& state) {
+  std::string tmpl = (fs::temp_directory_path() / "bench-solver-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) std::abort();
+  const fs::path dir = tmpl;
+  const fs::path source = ThousandPosition(dir), pos = dir / "calc.kvx";
+  std::string program = PILEHOST_PATH, calc = "calc", target = pos.string();
+  char* argv[] = {program.data(), calc.data(), target.data(), nullptr};
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::copy_file(source, pos, fs::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid ||
+        !WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3)) {
+      state.SkipWithError("pilehost calc failed");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_PilehostCalc1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

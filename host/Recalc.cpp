@@ -1,6 +1,7 @@
 // The calculation run: staleness from fingerprints, the plausibility check,
 // the solver and report libraries, the output file, and the operations that
 // calculate and then export, show or open the output.
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -176,6 +177,13 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
         noResult = 1;
       } else {
         calculated = TREEDOC_GetIntWithDefault(r, "abbruch", 0, 0) == 0 ? 1 : 0;
+        // The position's error count is the number of checks the result
+        // does not meet: a failed check is never a position without errors.
+        if (calculated) {
+          const TD_HANDLE summary = TREEDOC_FindFirstChild(r, "zusammenfassung");
+          m_nErrors = summary ? std::max(0, TREEDOC_GetInt(summary, "nicht_erfuellt")) : 0;
+          if (const TD_HANDLE info = TREEDOC_FindFirstChild(root, "info")) TREEDOC_SetInt(info, "errors", m_nErrors);
+        }
       }
       // An aborted or empty run leaves the results stale, so the next run
       // tries again.

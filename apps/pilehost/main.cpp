@@ -43,7 +43,8 @@ constexpr const char* kUsage = R"(usage:
 
 The module is <program root>/prog/libDlgPile.so; the program root is
 PILE_PROGRAM_ROOT or the folder above pilehost's own folder.
-Exit status: 0 success, 1 the command failed, 2 wrong use or unreadable input.
+Exit status: 0 success (calc: every check met), 1 the command failed, 2 wrong
+use or unreadable input, 3 calc: calculated and saved, a check not met.
 )";
 
 int Fail(int status, const std::string& message) {
@@ -144,6 +145,13 @@ void CollectSeries(TD_HANDLE element, const std::string& prefix, std::vector<Ser
     CollectSeries(child, path, out);
 }
 
+// The number of checks the stored result does not meet.
+int ChecksNotMet(TD_HANDLE root) {
+  const TD_HANDLE result = TREEDOC_FindFirstChild(root, "result");
+  const TD_HANDLE summary = result ? TREEDOC_FindFirstChild(result, "zusammenfassung") : 0;
+  return summary ? TREEDOC_GetInt(summary, "nicht_erfuellt") : 0;
+}
+
 // The stored results of a position, as the engineer wants them at a glance.
 void PrintResults(TD_HANDLE root) {
   TD_HANDLE result = TREEDOC_FindFirstChild(root, "result");
@@ -156,6 +164,11 @@ void PrintResults(TD_HANDLE root) {
   if (TREEDOC_GetInt(result, "abbruch") != 0) {
     fmt::print("Berechnung abgebrochen\n");
     return;
+  }
+  if (TD_HANDLE summary = TREEDOC_FindFirstChild(result, "zusammenfassung")) {
+    for (TD_HANDLE k = TREEDOC_GetFirstChild(summary); k; k = TREEDOC_GetNextChild(k))
+      fmt::print("Nachweis {:<40} Ausnutzung {:.3f}  {}\n", TREEDOC_GetString(k, "name"), TREEDOC_GetDouble(k, "ausnutzung"),
+                 TREEDOC_GetInt(k, "erfuellt") ? "erfüllt" : "nicht erfüllt");
   }
   if (TD_HANDLE geo = TREEDOC_FindFirstChild(result, "geometrie")) {
     fmt::print("Rechnerische Einbindetiefe   {:>12}\n", Number(TREEDOC_GetDouble(geo, "t_cal"), " m"));
@@ -205,7 +218,7 @@ int Calc(const std::string& path) {
   const std::string report = pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf");
   std::error_code ec;
   if (fs::exists(report, ec)) fmt::print("Bericht: {}\n", report);
-  return 0;
+  return ChecksNotMet(TREEDOC_GetRootElement(doc)) > 0 ? 3 : 0;
 }
 
 int New(const std::string& path, const std::string& variant) {

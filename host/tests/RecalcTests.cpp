@@ -149,6 +149,24 @@ TEST_F(RecalcTest, AnAbortedRunIsTriedAgain) {
   EXPECT_TRUE(pos.HasCurrentResult());
 }
 
+// A result whose check is not met is calculated (the results are current),
+// its message reaches the position, and the position counts the check as
+// an error in "info"; the next result that meets every check clears it.
+TEST_F(RecalcTest, ACheckNotMetIsCountedAsAnError) {
+  Install(false);
+  TREEDOC_AddChildElement(TREEDOC_GetRootElement(doc), "info");
+  pos.mode = "failed";
+  EXPECT_EQ(Run(0), (RecalcStatus{1, 1, 0, 0}));
+  EXPECT_TRUE(pos.HasCurrentResult());
+  EXPECT_EQ(pos.m_strResultMessage, "Berechnung abgeschlossen, Nachweis nicht erfüllt: Vertikalkomponente (Ausnutzung 1.45).");
+  EXPECT_EQ(pos.m_nErrors, 1);
+  EXPECT_EQ(TREEDOC_GetInt(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "info"), "errors"), 1);
+  pos.mode = "ok";
+  EXPECT_EQ(Run(0), (RecalcStatus{1, 1, 0, 0}));
+  EXPECT_EQ(pos.m_nErrors, 0);
+  EXPECT_EQ(TREEDOC_GetInt(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "info"), "errors"), 0);
+}
+
 TEST_F(RecalcTest, MissingOrMisnamedResults) {
   Install(false);
   pos.mode = "none";

@@ -32,6 +32,9 @@ constexpr std::uint32_t kSoilFill[2] = {0xB0D8E8, 0xCCE8F4};
 
 double Rad(double deg) { return deg * std::numbers::pi / 180.0; }
 
+// Nothing that is not a finite number reaches the layout.
+bool Finite(Pt p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
 std::string Lk(const WallResult& res) { return "Lastkombination " + std::to_string(res.Governing().number); }
 
 // A page being drawn: the scene, and the texts placed so that none covers
@@ -49,7 +52,7 @@ class Sheet {
   // below (its foot on the right). `within` narrows the page.
   bool Place(double x, double y, double h, const std::string& text, double fx, double fy, double angle = 0.0,
              const Box* within = nullptr) {
-    if (text.empty()) return false;
+    if (text.empty() || !Finite(Pt{x, y})) return false;
     const double w = s.TextWidth(h, text);
     Box b;
     Pt anchor;
@@ -97,8 +100,12 @@ class Sheet {
   }
 
   // Keeps texts off a line: pieces of at most 2 mm, each its own box.
+  // Never more than 1000 pieces (a line that long leaves the page anyway),
+  // and none of a line that is not finite.
   void Keep(Pt a, Pt b) {
-    const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 2.0)));
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (!std::isfinite(length)) return;
+    const int n = static_cast<int>(std::clamp(std::ceil(length / 2.0), 1.0, 1000.0));
     for (int i = 0; i < n; ++i) {
       Box box;
       box.Add(Pt{a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n});
@@ -114,13 +121,14 @@ class Sheet {
 
   // A line of type 0 thin, 1 thick, 2 dashed; `keep` keeps texts off it.
   void Line(Pt a, Pt b, std::uint32_t colour = kBlack, int type = 0, bool keep = false) {
-    if (!ClipLine(a, b)) return;
+    if (!Finite(a) || !Finite(b) || !ClipLine(a, b)) return;
     s.SetDrawStyle(colour, type, 3, false);
     s.AddLine(a.x, a.y, b.x, b.y);
     if (keep) Keep(a, b);
   }
 
   void Fill(std::vector<Pt> poly, std::uint32_t colour, bool outline = false) {
+    if (!std::all_of(poly.begin(), poly.end(), Finite)) return;
     if (!clip_.empty) poly = ClipPolygonToBox(poly, clip_);
     if (poly.size() < 3) return;
     std::vector<double> xs, ys;
@@ -136,6 +144,7 @@ class Sheet {
   // An arrow whose tip is at `tip`, coming from `length` mm against the
   // unit direction (dx, dy); texts keep off it. Returns its box.
   Box Arrow(Pt tip, double dx, double dy, double length, std::uint32_t colour = kBlack) {
+    if (!Finite(tip) || !Finite(Pt{dx * length, dy * length})) return Box{};
     s.SetDrawStyle(colour, 0, 0, false);
     s.AddArrow(tip.x, tip.y, 1.2 * dx, 1.2 * dy, length, "");
     const Pt tail{tip.x - length * dx, tip.y - length * dy};
@@ -875,9 +884,16 @@ double SlipJointDiagram(Scene2D& s, const WallInput& in, const WallResult& res) 
   const std::vector<WaterLevel> levels = DrawGroundLines(sh, f, g, sec, length);
   const std::vector<Lamella>& lam = k.q.lamellae;
   const auto jointDepth = [&](double x) { return toe.z + (end.z - toe.z) * (x - toe.x) / (end.x - toe.x); };
+  // The body's top: the surface, and in front of the wall's ground point
+  // (a wall leaning back, its toe further out) the wall's face.
+  const double tanWall = std::tan(Rad(g.alpha));
+  const auto bodyTop = [&](double x) {
+    const double z = g.SurfaceDepth(x);
+    return x < g.surface.front().x && tanWall < 0.0 ? std::max(z, x / tanWall) : z;
+  };
   for (size_t i = 0; i + 1 < lam.size(); ++i) {
     const double x = lam[i].x0;
-    sh.Line(f.P(x, jointDepth(x)), f.P(x, g.SurfaceDepth(x)), kBlack, 0, true);
+    sh.Line(f.P(x, jointDepth(x)), f.P(x, bodyTop(x)), kBlack, 0, true);
   }
   const Pt a = f.P(toe), b = f.P(end), top = f.P(end.x, g.SurfaceDepth(end.x));
   sh.Line(a, b, kJoint, 1, true);
@@ -891,7 +907,7 @@ double SlipJointDiagram(Scene2D& s, const WallInput& in, const WallResult& res) 
   // Lamella numbers as in the report's table (from the anchor wall).
   for (size_t i = 0; i < lam.size(); ++i) {
     const double xm = 0.5 * (lam[i].x0 + lam[i].x1);
-    sh.Place(f.P(xm, 0).x, f.P(0, 0.5 * (g.SurfaceDepth(xm) + jointDepth(xm))).y, kText, std::to_string(i + 1), 0.5, 0.5);
+    sh.Place(f.P(xm, 0).x, f.P(0, 0.5 * (bodyTop(xm) + jointDepth(xm))).y, kText, std::to_string(i + 1), 0.5, 0.5);
   }
   sh.PlaceNear(e1Arrow, kSmall, "E_1 = " + Fixed(k.g.e1, 2) + " / " + Fixed(k.q.e1, 2) + " kN/m (g / q)");
   // Its name along it, on either side, where the arrow leaves room.

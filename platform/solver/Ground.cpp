@@ -153,9 +153,14 @@ double Ground::NetWater(double z) const { return WaterBehind(z) - WaterFront(z);
 double Ground::GroundLineDepth(double x) const { return hG - (x - surface.front().x) * Tan(beta); }
 
 double Ground::SurfaceDepth(double x) const {
+  // In front of the wall's ground point (a wall leaning back, whose toe
+  // and deep slip joint lie further out than its head) the ground line
+  // goes on; a berm at the wall starts with a face of no width, which
+  // holds no point of its own.
+  if (x <= surface.front().x) return GroundLineDepth(x);
   for (size_t i = 0; i + 1 < surface.size(); ++i) {
     const Point a = surface[i], b = surface[i + 1];
-    if (x <= b.x) return a.z + (b.z - a.z) * (x - a.x) / (b.x - a.x);
+    if (x <= b.x && b.x > a.x) return a.z + (b.z - a.z) * (x - a.x) / (b.x - a.x);
   }
   return surface.back().z - (x - surface.back().x) * Tan(beta);
 }

@@ -172,23 +172,23 @@ KranzCheck RunKranz(const WallInput& in, const PressureModel& pm, const WallResu
   const double aq = in.ankerAbstand > 0.0 ? in.ankerAbstand : 1.0;
   const double cosA = std::cos(aa);
   const Combination& comb = c.comb;
-  for (int variant = 0; variant < 2; ++variant) {
-    const Weighting::Loads which = variant == 0 ? Weighting::Loads::Permanent : Weighting::Loads::All;
-    KranzCheck::Variant& v = variant == 0 ? k.g : k.q;
+  // One placement of the loads: `onBody` those on the sliding body (and
+  // so on the wall through it), `behind` those behind the anchor wall.
+  const auto place = [&](Weighting::Loads onBody, Weighting::Loads behind, KranzCheck::Variant& v) {
     const auto counts = [&](int lf) {
       if (!comb.Has(lf)) return false;
       const bool perm = comb.permanent.count(lf) && comb.permanent.at(lf);
-      return which == Weighting::Loads::All || perm;
+      return onBody == Weighting::Loads::All || perm;
     };
+    v = KranzCheck::Variant{};
     // The wall's earth pressure from the ground to the toe.
-    const ActionSet wall = pm.Actions(comb, Weighting{1.0, 1.0, which});
+    const ActionSet wall = pm.Actions(comb, Weighting{1.0, 1.0, onBody});
     v.eah = wall.earth.Force(c.toe);
     v.eav = wall.earthVertical.Force(c.toe);
     for (const ActionSet::EarthPoint& p : wall.earthPoints)
       if (p.z <= c.toe) v.eah += p.h, v.eav += p.v;
-    v.e1 = AnchorWallForce(in, g, comb, which, end.x, end.z);
+    v.e1 = AnchorWallForce(in, g, comb, behind, end.x, end.z);
     // Lamellae from the anchor wall to the wall.
-    v.lamellae.clear();
     for (size_t i = xs.size() - 1; i > 0; --i) {
       Lamella l;
       l.x0 = xs[i - 1], l.x1 = xs[i];
@@ -221,13 +221,29 @@ KranzCheck RunKranz(const WallInput& in, const PressureModel& pm, const WallResu
       v.lamellae.push_back(l);
     }
     double possible = 0.0;
-    if (!SolveLamellae(v.lamellae, v.e1, v.eah, v.eav, k.joint, in.ankerNeigung, possible) || !(possible > 0.0)) {
-      k.note = "tiefe Gleitfuge nicht nachgewiesen: der Gleitkörper hat keinen Grenzzustand mit Zugkraft im Anker";
-      return k;
-    }
+    if (!SolveLamellae(v.lamellae, v.e1, v.eah, v.eav, k.joint, in.ankerNeigung, possible) || !(possible > 0.0)) return false;
     v.possible = possible;
     v.amd = possible * aq / c.gammaRe;
+    return true;
+  };
+  const char* noLimit = "tiefe Gleitfuge nicht nachgewiesen: der Gleitkörper hat keinen Grenzzustand mit Zugkraft im Anker";
+  if (!place(Weighting::Loads::Permanent, Weighting::Loads::Permanent, k.g)) {
+    k.note = noLimit;
+    return k;
   }
+  // Variable loads act only where they are unfavourable (EAB, EAU): behind
+  // the anchor wall always; on the body, where a joint flatter than the
+  // friction angle lets their weight hold it, only when that gives the
+  // smaller possible anchor force. Both placements are solved.
+  KranzCheck::Variant on, off;
+  const bool withOn = place(Weighting::Loads::All, Weighting::Loads::All, on);
+  const bool withOff = place(Weighting::Loads::Permanent, Weighting::Loads::All, off);
+  if (!withOn || !withOff) {
+    k.note = noLimit;
+    return k;
+  }
+  k.variableOnBody = on.possible <= off.possible;
+  k.q = k.variableOnBody ? on : off;
   // The characteristic anchor force of the permanent and of the variable
   // actions at the governing toe, along the anchor.
   const ActionSet gSet = pm.Actions(comb, Weighting{1.0, 1.0, Weighting::Loads::Permanent});

@@ -61,7 +61,20 @@ PressureModel::PressureModel(const WallInput& in, const Ground& g) : in_(in), gr
   }
 }
 
+void PressureModel::SetStations(double depth, double spacing) {
+  fineDepth_ = depth;
+  spacing_ = spacing;
+  states_.clear();
+}
+
 Piecewise PressureModel::State(double p) const {
+  if (!ground_.hasBerm) return StateAt(p);
+  const auto it = states_.find(p);
+  if (it != states_.end()) return it->second;
+  return states_.emplace(p, StateAt(p)).first->second;
+}
+
+Piecewise PressureModel::StateAt(double p) const {
   const Ground& g = ground_;
   Piecewise raw;
   const double mu = in_.nwstand == 1 ? in_.erhstand / 100.0 : 0.0;
@@ -78,23 +91,87 @@ Piecewise PressureModel::State(double p) const {
     }
     // Stations of the active ordinate: the ends of the stratum, and between
     // them for trial wedges, whose ordinate is not straight.
-    std::vector<double> zs = {z0}, ea;
+    // Ordinates at the stations: `ea` ending the span above, `eb` starting
+    // the span below (they differ only where the ordinate jumps).
+    std::vector<double> zs = {z0}, ea, eb;
     if (g.hasBerm) {
-      const double last = std::min(z1, g.zMax);
-      const int n = std::clamp(static_cast<int>(std::ceil((last - z0) / 0.5)), 1, 20);
-      // The last station is the stratum's end itself: z0 + (last - z0) n / n
-      // can round beyond it into the next stratum.
-      for (int k = 1; k < n; ++k) zs.push_back(z0 + (last - z0) * k / n);
-      zs.push_back(last);
-      for (size_t k = 0; k < zs.size(); ++k) ea.push_back(TrialWedge(g, zs[k], s.layer, p, k + 1 < zs.size() ? 1 : -1).ordinate);
+      // At most `spacing_` apart down to the depth that matters, as many
+      // again below it (straight between them: there the ordinate only
+      // carries the search on to a deeper toe, which moves that depth).
+      const double last = std::min(z1, g.zMax), fine = std::clamp(fineDepth_, z0, last);
+      const auto fill = [&](double from, double to, int n) {
+        // The last station is the span's end itself: from + (to - from) n / n
+        // can round beyond it into the next stratum.
+        for (int k = 1; k < n; ++k) zs.push_back(from + (to - from) * k / n);
+        zs.push_back(to);
+      };
+      if (fine > z0) fill(z0, fine, std::max(1, static_cast<int>(std::ceil((fine - z0) / spacing_ - 1e-9))));
+      if (last > fine) fill(fine, last, std::clamp(static_cast<int>(std::ceil((last - fine) / 0.5)), 1, 20));
+      std::vector<double> exits;
+      const auto wedge = [&](double z, int side) {
+        const TrialWedgeResult w = TrialWedge(g, z, s.layer, p, side);
+        return std::pair{w.ordinate, g.SurfaceExit({g.WallX(z), z}, w.theta).x};
+      };
+      for (size_t k = 0; k < zs.size(); ++k) {
+        const auto [e, x] = wedge(zs[k], k + 1 < zs.size() ? 1 : -1);
+        ea.push_back(e);
+        exits.push_back(x);
+      }
+      // The ordinate breaks where the critical wedge's exit passes a corner
+      // of the surface (the berm's foot or crest), and jumps where the
+      // critical wedge leaps from one side of it to the other: a station
+      // there, found by bisection on the exit, with the ordinates of both
+      // sides, so that no chord spans the break.
+      eb = ea;
+      for (size_t k = 0; k + 1 < zs.size() && zs[k + 1] <= fine; ++k) {
+        for (size_t v = 1; v < g.surface.size(); ++v) {
+          const double xv = g.surface[v].x;
+          double a = zs[k], b = zs[k + 1], ya = ea[k], yb = ea[k + 1];
+          if (!((exits[k] - xv) * (exits[k + 1] - xv) < 0.0)) continue;
+          const bool rising = exits[k] < xv;
+          while (b - a > 1e-7) {
+            const double z = 0.5 * (a + b);
+            const auto [ez, xz] = wedge(z, 1);
+            if ((xz < xv) == rising) a = z, ya = ez;
+            else b = z, yb = ez;
+          }
+          const double z = 0.5 * (a + b);
+          if (z - zs[k] < 1e-6 || zs[k + 1] - z < 1e-6) continue;
+          zs.insert(zs.begin() + static_cast<long>(k + 1), z);
+          ea.insert(ea.begin() + static_cast<long>(k + 1), ya);
+          eb.insert(eb.begin() + static_cast<long>(k + 1), yb);
+          exits.insert(exits.begin() + static_cast<long>(k + 1), xv);
+          break;
+        }
+      }
+      // Where the ordinate curves (near the berm) a chord 0.5 m long misses
+      // it by some per mille: spans whose middle lies off their chord are
+      // halved, down to a sixteenth of the spacing.
+      std::vector<double> zr = {zs[0]}, ar = {ea[0]}, br = {eb[0]};
+      const auto refine = [&](auto&& self, double a, double ya, double b, double yb, int depth) -> void {
+        const double m = 0.5 * (a + b), ym = wedge(m, 1).first;
+        if (depth < 4 && std::fabs(ym - 0.5 * (ya + yb)) > 2e-4 * std::max(1.0, std::fabs(ym))) {
+          self(self, a, ya, m, ym, depth + 1);
+          self(self, m, ym, b, yb, depth + 1);
+          return;
+        }
+        zr.push_back(b), ar.push_back(yb), br.push_back(yb);
+      };
+      for (size_t k = 0; k + 1 < zs.size(); ++k) {
+        if (zs[k + 1] <= fine) refine(refine, zs[k], eb[k], zs[k + 1], ea[k + 1], 0);
+        else zr.push_back(zs[k + 1]), ar.push_back(ea[k + 1]), br.push_back(ea[k + 1]);
+        br.back() = eb[k + 1];
+      }
+      zs = std::move(zr), ea = std::move(ar), eb = std::move(br);
     } else {
       zs.push_back(z1);
       ea = {l.ka.kagh * sig0 + l.ka.kaph * p - l.ka.kach * l.coh, l.ka.kagh * sig1 + l.ka.kaph * p - l.ka.kach * l.coh};
+      eb = ea;
     }
     Piecewise active;
     for (size_t k = 0; k + 1 < zs.size(); ++k) {
       const double a = zs[k], b = zs[k + 1];
-      std::vector<EnvelopeLine> lines = {{ea[k], ea[k + 1]}, {0.0, 0.0}};
+      std::vector<EnvelopeLine> lines = {{eb[k], ea[k + 1]}, {0.0, 0.0}};
       if (l.coh > 0.0) {
         // EAB: never less than the pressure of a cohesionless soil with 40°.
         const double sa = sig0 + s.gammaEff * (a - z0), sb = sig0 + s.gammaEff * (b - z0);

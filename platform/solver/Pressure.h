@@ -4,6 +4,7 @@
 // in front. Ordinates are per unit of depth in kN/m², horizontal, positive
 // towards the excavation.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ class PressureModel {
 
   const Redistribution& redistribution() const { return redis_; }
   bool usesTrialWedges() const { return ground_.hasBerm; }
+  // Trial-wedge ordinates (berm) are taken at stations at most `spacing`
+  // apart down to `depth` (the deepest toe that matters), and at fewer
+  // stations below; straight between them.
+  void SetStations(double depth, double spacing);
+  double StationDepth() const { return fineDepth_; }
 
   // Characteristic earth pressure of the soil with a total area load p
   // (kN/m² on the ground), before strip and line loads.
@@ -79,6 +85,7 @@ class PressureModel {
   LoadSpread Spread(const LoadInput& l) const;
 
  private:
+  Piecewise StateAt(double p) const;
   double ResistanceFactor(double gammaRe) const;
   Piecewise Redistribute(const Piecewise& e) const;
   Piecewise Compact(const Piecewise& e) const;
@@ -87,6 +94,10 @@ class PressureModel {
   const Ground& ground_;
   Redistribution redis_;
   Piecewise water_;
+  double fineDepth_ = 0, spacing_ = 0.5;
+  // The soil's pressure by total area load: the trial wedges are costly,
+  // and every weighting of every combination asks for the same few.
+  mutable std::map<double, Piecewise> states_;
 };
 
 }  // namespace pile::solver

@@ -431,6 +431,14 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
   }
 }
 
+// What a checker asks first: every check with its utilisation, a failed
+// one in bold.
+void SummarySection(RtfBody& r, const WallResult& res) {
+  r.Heading("Zusammenfassung der Nachweise");
+  for (const CheckRecord& k : res.checks)
+    r.Para(k.name + ": Ausnutzung " + F(k.utilisation, 3) + " – " + (k.met ? "erfüllt" : "nicht erfüllt"), !k.met);
+}
+
 void ProfileSection(RtfBody& r, const WallResult& res) {
   r.Heading("Spannungsnachweis des Profils");
   const ProfileCheck& p = res.profile;
@@ -525,6 +533,11 @@ void KranzSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   for (int variant = 0; variant < 2; ++variant) {
     const KranzCheck::Variant& v = variant == 0 ? k.g : k.q;
     r.Para(variant == 0 ? "Ständige Einwirkungen (g):" : "Ständige und veränderliche Einwirkungen (q):", true);
+    if (variant == 1 && res.Governing().comb.withVariable)
+      r.Para(k.variableOnBody ? "Veränderliche Lasten auf dem Gleitkörper und hinter der Ersatzankerwand: so ungünstiger als "
+                                "nur hinter der Ersatzankerwand."
+                              : "Veränderliche Lasten nur hinter der Ersatzankerwand, nicht auf dem Gleitkörper: so "
+                                "ungünstiger als auch auf dem Gleitkörper.");
     if (o.tgfDruckOrdinaten) {
       r.Table({8, 4}, "lr",
               {{"E_1 auf der Ersatzankerwand", KN(v.e1)},
@@ -604,6 +617,7 @@ std::string BuildReport(const WallInput& in, const WallResult* res, std::string_
   if (hasPreface) r.Raw("{\\pard\\plain " + preface.body + "\\par}\n\\pard\\plain\\f0\\fs20\n");
 
   const bool ok = res && res->abbruch == 0 && !res->cases.empty();
+  if (ok) SummarySection(r, *res);
   if (o.txtEingabe) InputSection(r, in, res);
   // The sketch pictures follow the system data.
   r.Raw(picturesRtf);

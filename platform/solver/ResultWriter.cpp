@@ -107,6 +107,21 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
   TREEDOC_SetInt(result, "abbruch", 0);
   TREEDOC_SetString(result, "message", r.message.c_str());
 
+  // Every check with its utilisation and whether it is met: the record the
+  // report's summary, the host and its exit status read.
+  {
+    const TD_HANDLE summary = TREEDOC_AddChildElement(result, "zusammenfassung");
+    int failed = 0;
+    for (const CheckRecord& k : r.checks) {
+      const TD_HANDLE e = TREEDOC_AddChildElement(summary, "nachweis");
+      TREEDOC_SetString(e, "name", k.name.c_str());
+      TREEDOC_SetDouble(e, "ausnutzung", k.utilisation);
+      TREEDOC_SetInt(e, "erfuellt", k.met ? 1 : 0);
+      failed += k.met ? 0 : 1;
+    }
+    TREEDOC_SetInt(summary, "nicht_erfuellt", failed);
+  }
+
   const DesignCase& c = r.Governing();
   const TD_HANDLE geo = TREEDOC_AddChildElement(result, "geometrie");
   TREEDOC_SetDouble(geo, "t_cal", r.tCal);

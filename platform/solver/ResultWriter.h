@@ -1,7 +1,10 @@
 // Writes the solver's "result" element: the abort flag and message, the
 // embedment ("geometrie"), the sums of the system ("nachweise"), the
-// checks ("profil", "trag", "tgf") and the generic result records of earth
-// pressure, shear force, moment, the elastic line and the anchor force.
+// checks ("profil", "trag", "tgf"), the summary of every check
+// ("zusammenfassung": one "nachweis" each with "name", "ausnutzung" and
+// "erfuellt", and "nicht_erfuellt", the number not met) and the generic
+// result records of earth pressure, shear force, moment, the elastic line
+// and the anchor force.
 #pragma once
 #include <vector>
 

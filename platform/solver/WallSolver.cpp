@@ -17,12 +17,21 @@ namespace {
 // The model reaches this far below the excavation; an embedment that needs
 // more is reported as not found.
 constexpr double kMaxEmbedment = 100.0;
-constexpr double kScanStep = 0.01;
+// The bracketing steps of the embedment searches: from 5 cm, growing by
+// 60 % a step, at most 4 m: a root at a few metres is bracketed in about
+// ten evaluations, one at 100 m in about thirty.
+constexpr double kFirstStep = 0.05;
+constexpr double kStepGrowth = 1.6;
+constexpr double kLargestStep = 4.0;
+// How often a span between two samples that may hide a dip below zero is
+// halved at most (at its estimated minimum).
+constexpr int kDipDepth = 4;
 
 double Rad(double deg) { return deg * std::numbers::pi / 180.0; }
 
 // Brent's method on [a, b] with f(a), f(b) of opposite signs (or one zero).
-double Brent(const std::function<double(double)>& f, double a, double b, double fa, double fb, int& evaluations) {
+// The caller's f counts its evaluations.
+double Brent(const std::function<double(double)>& f, double a, double b, double fa, double fb) {
   if (fa == 0.0) return a;
   if (fb == 0.0) return b;
   double c = a, fc = fa, d = b - a, e = d;
@@ -60,10 +69,108 @@ double Brent(const std::function<double(double)>& f, double a, double b, double 
     a = b, fa = fb;
     b += std::fabs(d) > tol ? d : (m > 0.0 ? tol : -tol);
     fb = f(b);
-    ++evaluations;
   }
   return b;
 }
+
+// A residual and its slope d/dt at one depth.
+struct Sample {
+  double f = 0, slope = 0;
+};
+
+// Where the cubic through the ends of [a, b] with their values and slopes
+// (Hermite) is smallest inside the span, and its value there; the middle
+// when the cubic has no minimum inside.
+void HermiteMinimum(double a, Sample sa, double b, Sample sb, double& at, double& value) {
+  const double h = b - a;
+  // p(u) = sa.f h00 + h sa.slope h10 + sb.f h01 + h sb.slope h11, u in [0, 1]
+  const double m0 = h * sa.slope, m1 = h * sb.slope;
+  const double c3 = 2.0 * sa.f + m0 - 2.0 * sb.f + m1, c2 = -3.0 * sa.f - 2.0 * m0 + 3.0 * sb.f - m1, c1 = m0;
+  const auto p = [&](double u) { return ((c3 * u + c2) * u + c1) * u + sa.f; };
+  double best = 0.5, bestV = p(0.5);
+  // p'(u) = 3 c3 u² + 2 c2 u + c1
+  const double qa = 3.0 * c3, qb = 2.0 * c2, qc = c1;
+  std::vector<double> us;
+  if (std::fabs(qa) < 1e-14 * (std::fabs(qb) + std::fabs(qc))) {
+    if (qb != 0.0) us.push_back(-qc / qb);
+  } else {
+    const double disc = qb * qb - 4.0 * qa * qc;
+    if (disc >= 0.0) {
+      const double sq = std::sqrt(disc);
+      us.push_back((-qb + sq) / (2.0 * qa));
+      us.push_back((-qb - sq) / (2.0 * qa));
+    }
+  }
+  for (double u : us)
+    if (u > 0.0 && u < 1.0 && p(u) < bestV) best = u, bestV = p(u);
+  at = a + best * h;
+  value = bestV;
+}
+
+// The first root of a residual from t0 downwards, with every evaluation
+// counted. The span is bracketed by growing steps; a span whose ends are
+// both on the starting side but whose slopes turn from falling to rising
+// (or whose cubic through the ends dips across) may hide two roots, and is
+// halved at its estimated minimum a bounded number of times, so that the
+// first sign change is not stepped over. Brent's method then closes in.
+class RootSearch {
+ public:
+  RootSearch(const std::function<Sample(double)>& f, int& evaluations, int& longest)
+      : f_(f), evaluations_(evaluations), longest_(longest) {}
+  ~RootSearch() { longest_ = std::max(longest_, count_); }
+
+  Sample Eval(double t) {
+    ++count_, ++evaluations_;
+    return f_(t);
+  }
+
+  // The bracket [lo, hi] of the first sign change of f from (t0, s0) up
+  // to tMax, with sign the side of s0; false when there is none.
+  bool Bracket(double t0, Sample s0, double tMax, double& lo, double& hi, double& flo, double& fhi) {
+    sign_ = s0.f > 0.0 ? 1.0 : -1.0;
+    double a = t0, step = kFirstStep;
+    Sample sa = Oriented(s0);
+    while (a < tMax) {
+      const double b = std::min(a + step, tMax);
+      const Sample sb = Oriented(Eval(b));
+      if (!(sb.f > 0.0) || Dip(a, sa, b, sb, kDipDepth, lo, hi, flo, fhi)) {
+        if (!(sb.f > 0.0)) lo = a, hi = b, flo = sa.f, fhi = sb.f;
+        flo *= sign_, fhi *= sign_;
+        return true;
+      }
+      a = b, sa = sb;
+      step = std::min(step * kStepGrowth, kLargestStep);
+    }
+    return false;
+  }
+
+  double Close(double lo, double hi, double flo, double fhi) {
+    return Brent([&](double v) { return Eval(v).f; }, lo, hi, flo, fhi);
+  }
+
+ private:
+  Sample Oriented(Sample s) const { return {sign_ * s.f, sign_ * s.slope}; }
+  // Whether [a, b], positive at both ends, holds a sign change, and where.
+  bool Dip(double a, Sample sa, double b, Sample sb, int depth, double& lo, double& hi, double& flo, double& fhi) {
+    if (depth == 0 || !(b - a > 1e-9 * (1.0 + std::fabs(b)))) return false;
+    double m, pm;
+    HermiteMinimum(a, sa, b, sb, m, pm);
+    const bool turns = sa.slope < 0.0 && sb.slope > 0.0;
+    if (!turns && !(pm < 0.0)) return false;
+    const Sample sm = Oriented(Eval(m));
+    if (!(sm.f > 0.0)) {
+      lo = a, hi = m, flo = sa.f, fhi = sm.f;
+      return true;
+    }
+    return Dip(a, sa, m, sm, depth - 1, lo, hi, flo, fhi) || Dip(m, sm, b, sb, depth - 1, lo, hi, flo, fhi);
+  }
+
+  const std::function<Sample(double)>& f_;
+  int& evaluations_;
+  int& longest_;
+  int count_ = 0;
+  double sign_ = 1.0;
+};
 
 // What the system's equations need of the actions and of the resistance at
 // a toe T.
@@ -99,24 +206,26 @@ class SystemSolver {
     ra = (a.ia - a.ma * l * l / 3.0) / l;
     rp = (a.ip - a.mp * l * l / 3.0) / l;
   }
-  // Residual of the free support (moments about the anchor turning the toe).
-  double FreeResidual(double t) const {
+  // Residual of the free support (moments about the anchor turning the
+  // toe) and its slope: d/dT (l F - M) = l q(T), since dM/dT = F.
+  Sample FreeResidual(double t) const {
     const AtToe a = At(t);
-    const double l = Lever(t);
-    return (l * a.fa - a.ma) - (l * a.fp - a.mp);
+    const double l = Lever(t), T = h_ + t;
+    const double q = act_.Distributed().ValueAbove(T) - pas_.Distributed().ValueAbove(T);
+    return {(l * a.fa - a.ma) - (l * a.fp - a.mp), l * q};
   }
-  // The residual of the design condition with the full resistance.
-  double Residual(double t) const {
+  // The residual of the design condition with the full resistance, and its
+  // slope. Moments about the toe: dM/dT = F. Chord rotations r = (I - M l²/3) / l
+  // with dI/dT = M l: dr/dT = (2 M l²/3 - F l³/3 - I) / l².
+  Sample Residual(double t) const {
+    if (system_ == 1) return FreeResidual(t);
     const AtToe a = At(t);
-    switch (system_) {
-      case 0: return a.ma - a.mp;
-      case 1: return FreeResidual(t);
-      default: {
-        double ra, rp;
-        Rotations(a, t, ra, rp);
-        return ra - rp - target_;
-      }
-    }
+    if (system_ == 0) return {a.ma - a.mp, a.fa - a.fp};
+    double ra, rp;
+    Rotations(a, t, ra, rp);
+    const double l = Lever(t);
+    const auto slope = [&](double i, double m, double f) { return (2.0 * m * l * l / 3.0 - f * l * l * l / 3.0 - i) / (l * l); };
+    return {ra - rp - target_, slope(a.ia, a.ma, a.fa) - slope(a.ip, a.mp, a.fp)};
   }
   // The share of the resistance that the system's condition asks for at
   // this toe, with the reactions.
@@ -154,34 +263,29 @@ class SystemSolver {
   void SetTarget(double target) { target_ = target; }
   double Target() const { return target_; }
 
-  // The first root of `f` from t0 upwards (1 cm scan, then Brent).
-  bool FirstRoot(const std::function<double(double)>& f, double t0, double& t, int& evaluations, std::string& problem,
+  // The first root of `f` from t0 downwards (growing steps, then Brent).
+  bool FirstRoot(const std::function<Sample(double)>& f, double t0, double& t, DesignCase& c, std::string& problem,
                  bool mustStartPositive) const {
-    const double f0 = f(t0);
-    const double scale = std::fabs(f0) + 1.0;
-    if (mustStartPositive && f0 < -1e-12 * scale) {
+    RootSearch search(f, c.residualEvaluations, c.longestSearch);
+    const Sample s0 = search.Eval(t0);
+    const double scale = std::fabs(s0.f) + 1.0;
+    if (mustStartPositive && s0.f < -1e-12 * scale) {
       problem = system_ == 0 ? "die Einwirkungen drehen die Wand zur Erdseite; es gibt keine Gleichgewichtslage"
                              : "das Moment der Einwirkungen um den Ankerpunkt dreht den Wandfuß zur Erdseite; "
                                "eine frei aufgelagerte Wand hat keine Gleichgewichtslage";
       return false;
     }
-    if (std::fabs(f0) <= 1e-12 * scale) {
+    if (std::fabs(s0.f) <= 1e-12 * scale) {
       t = t0;
       return true;
     }
-    double lo = t0, flo = f0;
-    const int steps = static_cast<int>(std::ceil((kMaxEmbedment - t0) / kScanStep));
-    for (int k = 1; k <= steps; ++k) {
-      const double tk = std::min(t0 + k * kScanStep, kMaxEmbedment);
-      const double fk = f(tk);
-      if ((fk > 0.0) != (f0 > 0.0) || fk == 0.0) {
-        t = Brent(f, lo, tk, flo, fk, evaluations);
-        return true;
-      }
-      lo = tk, flo = fk;
+    double lo, hi, flo, fhi;
+    if (!search.Bracket(t0, s0, kMaxEmbedment, lo, hi, flo, fhi)) {
+      problem = "bis " + Fixed(kMaxEmbedment, 2) + " m unter der Baugrubensohle reicht der Erdwiderstand nicht aus";
+      return false;
     }
-    problem = "bis " + Fixed(kMaxEmbedment, 2) + " m unter der Baugrubensohle reicht der Erdwiderstand nicht aus";
-    return false;
+    t = search.Close(lo, hi, flo, fhi);
+    return true;
   }
 
   double BackResistance(double t) const { return pm_.BackResistance(h_ + t, gammaRe_); }
@@ -217,27 +321,25 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
   const int system = in.system;
   const double h = in.wandHw, za = in.Anchored() ? in.tiefeAnker : 0.0;
 
+  const double tau = system == 3 ? 100.0 : in.einspannung;
   // Systems 2 and 3 start from the free support: its chord rotation sets
-  // the target of partial fixity.
-  if (system >= 2) {
+  // the target of partial fixity. A design takes the free support's own
+  // toe; a check the free support at each trial toe (below).
+  if (system >= 2 && in.berart == 0) {
     SystemSolver free(in, pm, act, pas, c.gammaRe);
     double t1 = 0.0;
-    int ev = 0;
-    if (!free.FirstRoot([&](double t) { return free.FreeResidual(t); }, 0.0, t1, ev, problem, true)) return false;
+    if (!free.FirstRoot([&](double t) { return free.FreeResidual(t); }, 0.0, t1, c, problem, true)) return false;
     double ra, rp;
     s.Rotations(s.At(t1), t1, ra, rp);
     c.freeRotation = ra - rp;
-    const double tau = system == 3 ? 100.0 : in.einspannung;
     s.SetTarget((1.0 - tau / 100.0) * c.freeRotation);
     c.targetRotation = s.Target();
-    if (in.berart == 0) {
-      double t = t1;
-      if (!s.FirstRoot([&](double v) { return s.Residual(v); }, t1, t, c.residualEvaluations, problem, false)) return false;
-      c.tCal = t;
-    }
+    double t = t1;
+    if (!s.FirstRoot([&](double v) { return s.Residual(v); }, t1, t, c, problem, false)) return false;
+    c.tCal = t;
   } else if (in.berart == 0) {
     double t = 0.0;
-    if (!s.FirstRoot([&](double v) { return s.Residual(v); }, 0.0, t, c.residualEvaluations, problem, true)) return false;
+    if (!s.FirstRoot([&](double v) { return s.Residual(v); }, 0.0, t, c, problem, true)) return false;
     c.tCal = t;
   }
 
@@ -264,31 +366,52 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
     m = s.Solve(c.tCal, 1.0);
   } else {
     // The given embedment holds the theoretical toe and the added depth
-    // below it: t + delta_t(t) = given, the largest such t.
+    // below it: t + delta_t(t) = given, the largest such t. Partial fixity
+    // measures its rotation against the free support at the same toe, so
+    // that τ 0 checks as the free support and τ 100 as full fixity.
     const double tg = in.einbindetiefe;
-    const auto f = [&](double t) { return t + deltaTAt(t, s.Solve(t, kappaAt(t))) - tg; };
-    double hi = tg, fhi = f(tg), best = tg, bestF = fhi;
+    const auto aimAt = [&](double t) {
+      if (system == 2) {
+        const AtToe a = s.At(t);
+        const double l = s.Lever(t), den = l * a.fp - a.mp;
+        double ra, rp;
+        s.Rotations(a, t, ra, rp);
+        const double free = den != 0.0 ? ra - (l * a.fa - a.ma) / den * rp : ra;
+        c.freeRotation = free;
+        s.SetTarget((1.0 - tau / 100.0) * free);
+      }
+    };
+    int count = 0;
+    const auto f = [&](double t) {
+      ++count, ++c.residualEvaluations;
+      aimAt(t);
+      return t + deltaTAt(t, s.Solve(t, kappaAt(t))) - tg;
+    };
+    // Downwards from the given embedment in growing steps, then Brent.
+    double hi = tg, fhi = f(tg), best = tg, bestF = fhi, t = tg;
     bool found = fhi <= 0.0;
-    double t = tg;
-    const int steps = static_cast<int>(std::ceil(tg / kScanStep));
-    for (int k = 1; k < steps && !found; ++k) {
-      const double tk = tg - k * kScanStep;
+    for (double step = kFirstStep; !found && hi > 0.0; step = std::min(step * kStepGrowth, kLargestStep)) {
+      const double tk = std::max(0.0, hi - step);
       const double fk = f(tk);
       if (!std::isfinite(fk)) break;
       if (fk <= 0.0) {
-        t = Brent(f, tk, hi, fk, fhi, c.residualEvaluations);
+        t = Brent(f, tk, hi, fk, fhi);
         found = true;
         break;
       }
       if (fk < bestF) bestF = fk, best = tk;
       hi = tk, fhi = fk;
     }
+    c.longestSearch = std::max(c.longestSearch, count);
     if (!found) {
       t = best;
+      c.embedmentNeeded = bestF + tg;
       warnings.push_back("Lastkombination " + std::to_string(c.number) +
                          ": die vorgegebene Einbindetiefe reicht für den rechnerischen Fußpunkt und den "
                          "Rammtiefenzuschlag nicht aus");
     }
+    aimAt(t);
+    c.targetRotation = s.Target();
     c.tCal = t;
     m = s.Solve(t, kappaAt(t));
   }
@@ -494,6 +617,29 @@ void AnchorChecks(const WallInput& in, WallResult& r) {
   if (k.pullout) k.pulloutUtil = k.ad / k.rad;
 }
 
+// Every check made, with its utilisation; met when it is at most 1 (up to
+// the rounding of the root search).
+void CollectChecks(const WallInput& in, WallResult& r) {
+  const auto add = [&](std::string name, double utilisation, bool met) { r.checks.push_back({std::move(name), utilisation, met}); };
+  const auto upToOne = [](double u) { return u <= 1.0 + 1e-9; };
+  add("Erdwiderstand", r.horizontal.utilisation, upToOne(r.horizontal.utilisation));
+  if (in.berart == 1) {
+    // The given embedment must hold the theoretical toe and its added depth.
+    double need = 0.0;
+    for (const DesignCase& c : r.cases) need = std::max(need, c.embedmentNeeded);
+    if (need > 0.0 && r.tGes > 0.0) add("Einbindetiefe mit Rammtiefenzuschlag", need / r.tGes, false);
+  }
+  // Met while the downward forces take the upward component (a sum of 0 or more).
+  if (r.vertical.done) add("Vertikalkomponente", r.vertical.utilisation, r.vertical.sum >= -1e-9 * (r.vertical.down + r.vertical.up));
+  if (r.profile.done) add("Spannungen im Profil", r.profile.utilisation, upToOne(r.profile.utilisation));
+  if (r.anchor.material) add("Tragfähigkeit des Zugglieds", r.anchor.materialUtil, upToOne(r.anchor.materialUtil));
+  if (r.anchor.pullout) add("Herausziehen des Ankers", r.anchor.pulloutUtil, upToOne(r.anchor.pulloutUtil));
+  if (r.kranz.done) {
+    add("tiefe Gleitfuge, ständige Einwirkungen", r.kranz.g.utilisation, upToOne(r.kranz.g.utilisation));
+    add("tiefe Gleitfuge, ständige und veränderliche Einwirkungen", r.kranz.q.utilisation, upToOne(r.kranz.q.utilisation));
+  }
+}
+
 }  // namespace
 
 double CharacteristicAnchor(const WallInput& in, const PressureModel& pm, const DesignCase& c, const ActionSet& set) {
@@ -551,7 +697,7 @@ std::vector<Station> DiagramStations(const DesignCase& c, bool forPressure) {
   return out;
 }
 
-WallResult Solve(const WallInput& in) {
+WallResult Solve(const WallInput& in, const SolveOptions& options) {
   WallResult res;
   const auto abort = [&](const std::string& text) {
     res.abbruch = 1;
@@ -580,19 +726,33 @@ WallResult Solve(const WallInput& in) {
   res.layers = res.ground.layers;
   res.ei = EiOf(in);
   res.combinationRule = set.rule;
-  const PressureModel pm(in, res.ground);
+  PressureModel pm(in, res.ground);
   res.redistribution = pm.redistribution();
 
-  for (const Combination& comb : set.list) {
-    DesignCase c;
-    c.comb = comb;
-    c.number = comb.number;
-    c.loadCase = comb.situation;
-    c.gammaRe = comb.gammaRe;
-    std::string problem;
-    if (!DesignOne(in, pm, res.ei, c, problem, res.warnings))
-      return abort("Lastkombination " + std::to_string(c.number) + " (Lastfall " + std::to_string(c.loadCase) + "): " + problem);
-    res.cases.push_back(std::move(c));
+  // Trial-wedge ordinates (berm) are exact at stations 0.5 m apart down to
+  // the deepest toe: a check knows it, a design guesses it and designs
+  // again, deeper, when a toe lies below.
+  const double retained = in.wandHw - res.ground.hG;
+  pm.SetStations(in.berart == 1 ? in.wandHw + in.einbindetiefe : in.wandHw + retained + 2.0, options.bermStationSpacing);
+  const size_t warningsBefore = res.warnings.size();
+  for (int round = 0; round < 4; ++round) {
+    res.cases.clear();
+    res.warnings.resize(warningsBefore);
+    double deepest = 0.0;
+    for (const Combination& comb : set.list) {
+      DesignCase c;
+      c.comb = comb;
+      c.number = comb.number;
+      c.loadCase = comb.situation;
+      c.gammaRe = comb.gammaRe;
+      std::string problem;
+      if (!DesignOne(in, pm, res.ei, c, problem, res.warnings))
+        return abort("Lastkombination " + std::to_string(c.number) + " (Lastfall " + std::to_string(c.loadCase) + "): " + problem);
+      deepest = std::max(deepest, c.toe);
+      res.cases.push_back(std::move(c));
+    }
+    if (!pm.usesTrialWedges() || deepest <= pm.StationDepth()) break;
+    pm.SetStations(deepest + 0.25 * (deepest - res.ground.hG) + 1.0, options.bermStationSpacing);
   }
   if (res.cases.empty()) return abort("keine Lastkombination");
 
@@ -646,10 +806,25 @@ WallResult Solve(const WallInput& in) {
 
   if (in.berart == 1 && g.mu > 1.0 + 1e-9)
     res.warnings.push_back("Ausnutzung des Erdwiderstands " + Fixed(g.mu, 2) + " > 1: die vorgegebene Einbindetiefe reicht nicht aus");
-  res.message = res.warnings.empty() ? "Berechnung erfolgreich abgeschlossen." : "Berechnung abgeschlossen mit Warnungen: ";
-  for (size_t i = 0; i < res.warnings.size(); ++i) res.message += (i ? "; " : "") + res.warnings[i];
-  if (!res.warnings.empty()) res.message += ".";
+  CollectChecks(in, res);
+  // A check that is not met is never reported as success: the message
+  // names it first.
+  std::string failed;
+  for (const CheckRecord& k : res.checks)
+    if (!k.met) failed += (failed.empty() ? "" : ", ") + k.name + " (Ausnutzung " + Fixed(k.utilisation, 2) + ")";
+  std::string warnings;
+  for (size_t i = 0; i < res.warnings.size(); ++i) warnings += (i ? "; " : "") + res.warnings[i];
+  if (!failed.empty())
+    res.message = "Berechnung abgeschlossen, Nachweis nicht erfüllt: " + failed + (warnings.empty() ? "" : "; " + warnings) + ".";
+  else if (!warnings.empty())
+    res.message = "Berechnung abgeschlossen mit Warnungen: " + warnings + ".";
+  else
+    res.message = "Berechnung erfolgreich abgeschlossen.";
   return res;
+}
+
+bool WallResult::AllChecksMet() const {
+  return std::all_of(checks.begin(), checks.end(), [](const CheckRecord& k) { return k.met; });
 }
 
 }  // namespace pile::solver

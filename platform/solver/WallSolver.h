@@ -34,7 +34,12 @@ struct DesignCase {
   // rotations times EI (2, 3) for the actions and the full resistance.
   double sumActions = 0, sumResistance = 0, targetRotation = 0;
   double freeRotation = 0;  // systems 2, 3: chord rotation times EI of the free support
-  int residualEvaluations = 0;  // of the root search after the scan
+  // Every evaluation of a residual by the embedment searches of this
+  // combination, and the most one search took.
+  int residualEvaluations = 0, longestSearch = 0;
+  // Check mode: t + delta_t at the toe of least excess when the given
+  // embedment holds no toe with its added depth (0 when one was found).
+  double embedmentNeeded = 0;
 
   ActionSet design, characteristic;  // actions: design, and characteristic (all loads of the combination)
   Piecewise passive;                 // design resistance (full)
@@ -92,7 +97,18 @@ struct KranzCheck {
     std::vector<Lamella> lamellae;
     double ad = 0, amd = 0, utilisation = 0;  // per anchor
   } g, q;
+  // Whether q has the variable loads on the sliding body too: the
+  // placement of the smaller possible anchor force.
+  bool variableOnBody = true;
   double agk = 0, aqk = 0;  // characteristic anchor force shares along the anchor
+};
+
+// One check as the result lists it for the summary: its name, its
+// utilisation and whether it is met (utilisation at most 1).
+struct CheckRecord {
+  std::string name;
+  double utilisation = 0;
+  bool met = true;
 };
 
 struct WallResult {
@@ -116,11 +132,20 @@ struct WallResult {
   ProfileCheck profile;
   AnchorCheck anchor;
   KranzCheck kranz;
+  std::vector<CheckRecord> checks;  // every check made, in the report's order
 
   const DesignCase& Governing() const { return cases[governing]; }
+  bool AllChecksMet() const;
 };
 
-WallResult Solve(const WallInput& in);
+// How finely the solver works where the Parts leave it open.
+struct SolveOptions {
+  // The largest distance of the trial-wedge stations (berm) above the
+  // deepest toe, m.
+  double bermStationSpacing = 0.5;
+};
+
+WallResult Solve(const WallInput& in, const SolveOptions& options = {});
 
 // The horizontal anchor force at a case's toe under other actions of its
 // combination (characteristic shares): the resistance keeps its shape and

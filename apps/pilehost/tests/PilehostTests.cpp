@@ -96,7 +96,9 @@ TEST_F(PilehostTest, UnreadableInputIsRefusedAndLeftAsItWas) {
 
   EXPECT_EQ(Pilehost("calc").status, 2);
   EXPECT_EQ(Pilehost("frobnicate x").status, 2);
-  EXPECT_EQ(Pilehost("--help").status, 0);
+  const Outcome help = Pilehost("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("3 calc: calculated and saved, a check not met"), std::string::npos) << help.output;
 }
 
 TEST_F(PilehostTest, ARefusedCalculationLeavesTheFileAlone) {
@@ -129,6 +131,35 @@ TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPreset) {
   EXPECT_EQ(Pilehost("calc " + Quoted(pile::test::TempBase() / "neu G1.kvx")).status, 0);
   EXPECT_EQ(Pilehost("calc " + Quoted(pile::test::TempBase() / "neu G2.kvx")).status, 0);
   EXPECT_EQ(Pilehost("new x.kvx --variant G7").status, 2);
+}
+
+// The shipped G1 preset's light wall does not take the upward component of
+// the resistance (1.45 > 1): calculated and saved, but exit status 3, the
+// check named in the message and marked in the summary that `info` prints.
+TEST_F(PilehostTest, ACheckNotMetIsCalculatedSavedAndExitsThree) {
+  // The wall's weight comes from the profile database, as in the program.
+  const fs::path built = fs::path(PILEHOST_PATH).parent_path().parent_path(), program = pile::test::ProgramRoot();
+  fs::create_symlink(built / "profil.pfdb", program / "profil.pfdb");
+  fs::create_directory_symlink(built / "material", program / "material");
+  fs::create_symlink(built / "prog" / "libSecTab.so", program / "prog" / "libSecTab.so");
+  const fs::path pos = pile::test::TempBase() / "G1.kvx";
+  fs::copy_file(pile::test::SourceDir() / ".." / ".." / "resources" / "Vorlagen" / "KV-PILE_G1 Vorbelegung.kvx", pos);
+  const Outcome run = Pilehost("calc " + Quoted(pos));
+  EXPECT_EQ(run.status, 3) << run.output;
+  EXPECT_NE(run.output.find("Meldung: Berechnung abgeschlossen, Nachweis nicht erfüllt: Vertikalkomponente (Ausnutzung 1.45)."),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("Ausnutzung 1.452  nicht erfüllt\n"), std::string::npos) << run.output;
+  const Outcome info = Pilehost("info " + Quoted(pos));
+  EXPECT_EQ(info.status, 0);
+  EXPECT_NE(info.output.find("Ergebnisse: aktuell"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("Nachweis Vertikalkomponente"), std::string::npos) << info.output;
+  TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  ASSERT_NE(doc, 0u);
+  const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  EXPECT_EQ(TREEDOC_GetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(root, "result"), "zusammenfassung"), "nicht_erfuellt"), 1);
+  EXPECT_EQ(TREEDOC_GetInt(TREEDOC_FindFirstChild(root, "info"), "errors"), 1);
+  TREEDOC_CloseDoc(doc);
 }
 
 TEST_F(PilehostTest, ExportAndItsTargets) {

@@ -6,6 +6,7 @@
 //   "results"    the result under the name "results"
 //   "badrecord"  besides the good record, one whose "data" comes before
 //                "dataLength"
+//   "failed"     a result with "abbruch" 0 whose summary has a check not met
 // Every call is counted in the root ("testSolverCalls", "testReportCalls"),
 // with the flag it got and whether "rtfFiles" held the preface.
 #include <strings.h>
@@ -52,6 +53,16 @@ extern "C" __attribute__((visibility("default"))) void Calc(TD_HANDLE doc, int f
   TREEDOC_SetInt(result, "nNode", 3);
   AddCurve(TREEDOC_AddChildElement(result, "verlauf"), "Moment", false);
   if (mode == "badrecord") AddCurve(result, "Kaputt", true);
+  if (mode == "failed" || mode == "ok" || mode.empty()) {
+    const TD_HANDLE summary = TREEDOC_AddChildElement(result, "zusammenfassung");
+    TREEDOC_SetInt(summary, "nicht_erfuellt", mode == "failed" ? 1 : 0);
+    const TD_HANDLE check = TREEDOC_AddChildElement(summary, "nachweis");
+    TREEDOC_SetString(check, "name", "Vertikalkomponente");
+    TREEDOC_SetDouble(check, "ausnutzung", mode == "failed" ? 1.45 : 0.5);
+    TREEDOC_SetInt(check, "erfuellt", mode == "failed" ? 0 : 1);
+    if (mode == "failed")
+      TREEDOC_SetString(result, "message", "Berechnung abgeschlossen, Nachweis nicht erfüllt: Vertikalkomponente (Ausnutzung 1.45).");
+  }
   if (flag) WriteOutput(doc, "{\\rtf1 solver}");
 }
 

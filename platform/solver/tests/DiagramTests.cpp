@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <set>
 #include <string>
 
@@ -264,4 +266,35 @@ TEST(Diagrams, TheReportModuleEmbedsThePicturesTheSolverModuleNamesThem) {
   TREEDOC_CloseDoc(doc);
   dlclose(calc);
   dlclose(report);
+}
+
+// Fault mended: a wall leaning back (-19.8°) puts its toe, and so the deep
+// slip joint's start, in front of the wall's ground point (x < 0); with a
+// berm at the wall (distance 0, a face of no width) the surface there was
+// 0/0, and the slip joint's picture cast NaN to an integer where it drew a
+// lamella's side up to the surface. The surface in
+// front is the ground line through the wall's ground point: z = hG - x tan β
+// (hG 0, β 0 here: z = 0); the picture stays on its page.
+TEST(Diagrams, SlipJointOfAWallLeaningBackWithABermAtTheWall) {
+  walltest::Wall w;  // sand, phi 30, h 5, anchored 1 m below the head
+  // A layer boundary just above the toe: the joint crosses it in front of
+  // the wall, where a lamella's side meets the surface.
+  w.layers = {walltest::Layer{7.8}, walltest::Layer{20}};
+  w.module = "G3";
+  w.system = 1;
+  w.ankerNeigung = 20, w.ankerAbstand = 2.5, w.ankerLaenge = 12;
+  w.anchor.lv = 4, w.anchor.dvk = 15, w.anchor.asMin = 12.57, w.anchor.ft01k = 500, w.anchor.gammaM = 1.1;
+  w.anchor.qsk = 150;
+  w.wandNeigung = -19.8;
+  w.mitberme = 1, w.bermeAbstand = 0.0, w.bermeDicke = 1.0, w.bermeNeigung = 30, w.bermeGamma = 18;
+  w.output = {{"grafik_tgf_darstellung", 1}};
+  const Solved s = SolveWall(w);
+  ASSERT_EQ(s.res.abbruch, 0) << s.res.message;
+  ASSERT_TRUE(s.res.kranz.done) << s.res.kranz.note;
+  ASSERT_LT(s.res.kranz.xToe, -1.0);
+  ASSERT_EQ(s.res.kranz.q.lamellae.size(), 2u);
+  ASSERT_LT(s.res.kranz.q.lamellae[0].x0, 0.0);
+  for (double x : {s.res.kranz.xToe, -1.0, -1e-9, 0.0}) EXPECT_EQ(s.res.ground.SurfaceDepth(x), 0.0) << x;
+  EXPECT_NEAR(s.res.ground.SurfaceDepth(1.0), -1.0 * std::tan(30 * std::numbers::pi / 180), 1e-12);
+  CheckLayout("leaning_back_berm_at_wall", s);
 }

@@ -235,3 +235,36 @@ TEST(Report, ListsTheGeneratorsCombinationsAndNamesTheirRule) {
     EXPECT_TRUE(Contains(text, part)) << part;
   EXPECT_FALSE(Contains(text, "\\u968?= 1"));
 }
+
+// The report opens with what a checker asks first: every check with its
+// utilisation and whether it is met; a failed one stands out, in bold and
+// with the words "nicht erfüllt". The wall of the hand case (design: the
+// resistance is used up, 1.000) is checked in check mode with half its
+// theoretical embedment (7.33 m designed, 3.5 m given): the resistance does
+// not suffice, and the report the library writes beside the position says so.
+TEST(Report, OpensWithASummaryWhereAFailedCheckStandsOut) {
+  const std::string design = ReportOf(walltest::Wall{});
+  const size_t summary = design.find("Zusammenfassung der Nachweise");
+  ASSERT_NE(summary, std::string::npos);
+  EXPECT_LT(summary, design.find("Eingabe"));
+  EXPECT_TRUE(Contains(design, "\\sa60 Erdwiderstand: Ausnutzung 1.000 \\u8211? erf\\'fcllt\\par}"));
+  EXPECT_FALSE(Contains(design, "nicht erf\\'fcllt"));
+
+  const fs::path dir = pile::test::TempBase() / "Nachrechnung";
+  fs::create_directories(dir);
+  walltest::Wall w;
+  w.berart = 1;
+  w.einbindetiefe = 3.5;
+  const TD_HANDLE doc = walltest::BuildDoc(w, (dir / "Wand.kvx").string());
+  const WallResult r = Solve(ReadWallInput(doc));
+  ASSERT_EQ(r.abbruch, 0) << r.message;
+  ASSERT_GT(r.Governing().mu, 1.0);
+  WriteResult(doc, r);
+  std::string error;
+  ASSERT_TRUE(WriteReport(doc, nullptr, &error)) << error;
+  TREEDOC_CloseDoc(doc);
+  const std::string text = pile::test::ReadFile(dir / "Wand.rtf");
+  const std::string failed = "\\sa60\\b Erdwiderstand: Ausnutzung " + Fixed(r.Governing().mu, 3) + " \\u8211? nicht erf\\'fcllt\\par}";
+  EXPECT_TRUE(Contains(text, failed)) << failed;
+  EXPECT_LT(text.find(failed), text.find("Eingabe"));
+}

@@ -13,6 +13,7 @@
 
 #include "platform/solver/EarthPressure.h"
 #include "platform/solver/Format.h"
+#include "platform/solver/Report.h"
 #include "platform/solver/ResultWriter.h"
 #include "platform/solver/tests/SolveWall.h"
 #include "platform/solver/tests/WallDocs.h"
@@ -678,10 +679,18 @@ TEST(EveryResult, EquilibriumOfTheHandCases) {
 
 // Check mode: the designed length checks to a utilisation of exactly 1 with
 // the same forces; a longer wall is utilised less, the more the longer.
+// Partial fixity is the exception between its ends: a design measures the
+// toe's rotation against the free support's design, a check against the
+// free support of the same wall; the two meet at 0 and 100 %, so with 40 %
+// the designed length checks below 1.
 TEST(CheckMode, DesignedLengthIsFullyUsedAndLongerLess) {
-  for (int system = 0; system <= 3; ++system) {
+  const struct {
+    int system;
+    double tau;
+  } cases[] = {{0, 40}, {1, 40}, {2, 0}, {2, 40}, {2, 100}, {3, 40}};
+  for (const auto& [system, tau] : cases) {
     Wall w = walltest::Layered(system);
-    w.einspannung = 40;
+    w.einspannung = tau;
     const WallResult d = SolveWall(w);
     ASSERT_EQ(d.abbruch, 0) << d.message;
     const DesignCase& g = d.Governing();
@@ -689,15 +698,20 @@ TEST(CheckMode, DesignedLengthIsFullyUsedAndLongerLess) {
     w.einbindetiefe = g.tCal + g.deltaT;
     const WallResult c = SolveWall(w);
     ASSERT_EQ(c.abbruch, 0) << c.message;
-    const std::string what = "system " + std::to_string(system);
-    // The same combination governs, at the same theoretical toe.
+    const std::string what = "system " + std::to_string(system) + ", tau " + Fixed(tau, 0);
     const DesignCase& k = c.cases[d.governing];
-    EXPECT_NEAR(k.mu, 1.0, 1e-9) << what;
-    ExpectRel(k.tCal, g.tCal, 1e-9, what + " t_cal");
-    ExpectRel(k.anchorH, g.anchorH, 1e-8, what + " A_h");
-    ExpectRel(k.equivalentForce, g.equivalentForce, 1e-8, what + " C");
-    ExpectRel(k.beam.maxMoment.value, g.beam.maxMoment.value, 1e-8, what + " max M");
-    ExpectRel(k.beam.minMoment.value, g.beam.minMoment.value, 1e-8, what + " min M");
+    if (system == 2 && tau == 40) {
+      EXPECT_LT(k.mu, 1.0) << what;
+      EXPECT_GT(k.mu, 0.5) << what;
+    } else {
+      // The same combination governs, at the same theoretical toe.
+      EXPECT_NEAR(k.mu, 1.0, 1e-9) << what;
+      ExpectRel(k.tCal, g.tCal, 1e-9, what + " t_cal");
+      ExpectRel(k.anchorH, g.anchorH, 1e-8, what + " A_h");
+      ExpectRel(k.equivalentForce, g.equivalentForce, 1e-8, what + " C");
+      ExpectRel(k.beam.maxMoment.value, g.beam.maxMoment.value, 1e-8, what + " max M");
+      ExpectRel(k.beam.minMoment.value, g.beam.minMoment.value, 1e-8, what + " min M");
+    }
     EXPECT_NEAR(c.tGes, w.einbindetiefe, 1e-12) << what;
     EXPECT_NEAR(c.tCal + c.deltaT, c.tGes, 1e-12) << what;
     double last = k.mu;
@@ -724,7 +738,8 @@ TEST(Convergence, RootsAreTightFirstAndCheap) {
     const WallResult r = SolveWall(w);
     ASSERT_EQ(r.abbruch, 0) << r.message;
     for (const DesignCase& c : r.cases) {
-      EXPECT_LE(c.residualEvaluations, 200) << system;
+      EXPECT_LE(c.longestSearch, 60) << system;
+      EXPECT_GE(c.residualEvaluations, c.longestSearch) << system;
       EXPECT_NEAR(c.mu, 1.0, 0.0);
     }
     // A change eps of the excavation depth changes the design by O(eps).
@@ -1677,4 +1692,247 @@ TEST(Refusals, TheLimitsAreComputed) {
   for (int i = 0; i < 1000; ++i) w.loads.push_back(Load{1 + i % 3, 1 + i % 4, 0.02, i % 3 ? 0.01 : 0, 0, 0.01 * i, 0.005 * i, 0.5});
   const WallResult r = SolveWall(w);
   EXPECT_EQ(r.abbruch, 0) << r.message;
+}
+
+// A check that is not met is never reported as success. The hand case of
+// system 1 (h 6, anchor at the head, horizontal, unit factors, sand
+// gamma 18, phi 30, delta_a 0, delta_p -15, no loads):
+//   k_a = 18 K_ah(30, 0) = 6, k_p = 18 K_ph(30, -15);
+//   moments about the anchor: k_a T³/3 = k_p (T³/3 - 3 T² + 36), t = T - 6;
+//   B_h,k = k_p t²/2 (designed: the whole resistance, unit factors);
+//   down: G_k = g 9.81e-3 (6 + t), E_av,k = 0 (delta_a 0), A_v,k = 0;
+//   up: B_v,k = B_h,k tan 15°; utilisation B_v,k / G_k.
+// With g = 20 kg/m² the resistance's friction lifts the wall: not met.
+// With g = 20000 kg/m² it is met, and so is everything else.
+TEST(Checks, AFailedCheckIsNamedAndNeverSuccess) {
+  Wall w = UnitFactors(1, 6.0);
+  w.layers = {Layer{50, 18, 30, 0, 0, -15}};
+  const double ka = 6.0, kp = 18 * PassiveCoefficient(30, -15);
+  const double T = Bisect([&](double x) { return ka * x * x * x / 3 - kp * (x * x * x / 3 - 3 * x * x + 36); }, 6.5, 12);
+  const double t = T - 6, bvk = kp * t * t / 2 * std::tan(Rad(15));
+  struct Case {
+    double g;
+    bool met;
+  } cases[] = {{20, false}, {20000, true}};
+  for (const Case& c : cases) {
+    w.profile = {{"g", Fixed(c.g, 0)}};
+    const WallResult r = SolveWall(w);
+    ASSERT_EQ(r.abbruch, 0) << r.message;
+    const double u = bvk / (c.g * 9.81e-3 * (6 + t));
+    ASSERT_EQ(r.checks.size(), 2u);
+    EXPECT_EQ(r.checks[0].name, "Erdwiderstand");
+    EXPECT_NEAR(r.checks[0].utilisation, 1.0, 1e-12);
+    EXPECT_TRUE(r.checks[0].met);
+    EXPECT_EQ(r.checks[1].name, "Vertikalkomponente");
+    ExpectRel(r.checks[1].utilisation, u, 1e-9, "utilisation");
+    EXPECT_EQ(r.checks[1].met, c.met);
+    EXPECT_EQ(r.AllChecksMet(), c.met);
+    EXPECT_EQ(r.message, c.met ? "Berechnung erfolgreich abgeschlossen."
+                               : "Berechnung abgeschlossen, Nachweis nicht erfüllt: Vertikalkomponente (Ausnutzung " +
+                                     Fixed(u, 2) + ").");
+    // The record the host, the report's summary and the exit status read.
+    const TD_HANDLE doc = walltest::BuildDoc(w);
+    WriteResult(doc, r);
+    const TD_HANDLE summary = Find(doc, "result/zusammenfassung");
+    ASSERT_NE(summary, 0u);
+    EXPECT_EQ(TREEDOC_GetInt(summary, "nicht_erfuellt"), c.met ? 0 : 1);
+    TD_HANDLE k = TREEDOC_GetFirstChild(summary);
+    ASSERT_NE(k, 0u);
+    EXPECT_STREQ(TREEDOC_GetString(k, "name"), "Erdwiderstand");
+    EXPECT_EQ(TREEDOC_GetInt(k, "erfuellt"), 1);
+    k = TREEDOC_GetNextChild(k);
+    ASSERT_NE(k, 0u);
+    EXPECT_STREQ(TREEDOC_GetString(k, "name"), "Vertikalkomponente");
+    ExpectRel(TREEDOC_GetDouble(k, "ausnutzung"), u, 1e-9, "stored utilisation");
+    EXPECT_EQ(TREEDOC_GetInt(k, "erfuellt"), c.met ? 1 : 0);
+    TREEDOC_CloseDoc(doc);
+  }
+  // A check with a warning as well: both are named, the failed check first.
+  w.profile = {{"g", "20"}};
+  w.berart = 1;
+  w.einbindetiefe = 0.5 * t;
+  const WallResult s = SolveWall(w);
+  ASSERT_EQ(s.abbruch, 0) << s.message;
+  EXPECT_FALSE(s.checks[0].met);
+  EXPECT_EQ(s.message.rfind("Berechnung abgeschlossen, Nachweis nicht erfüllt: Erdwiderstand (Ausnutzung ", 0), 0u) << s.message;
+  EXPECT_NE(s.message.find("Vertikalkomponente (Ausnutzung "), std::string::npos) << s.message;
+  EXPECT_NE(s.message.find("; Ausnutzung des Erdwiderstands "), std::string::npos) << s.message;
+}
+
+namespace {
+
+// The residuals of the systems from a case's own loads, written from their
+// definitions (T = h + t, l = T - t_a):
+//   0: moments about the toe, M_a(T) - M_p(T);
+//   1 and the free support: moments about the anchor, l F_a - M_a - (l F_p - M_p);
+//   2, 3: chord rotations r = (I - M l²/3) / l, I = the integral of M (z - t_a)
+//         from the anchor to the toe: r_a - r_p - target.
+struct Residuals {
+  Loading act, pas;
+  double h, za, target;
+  double Free(double t) const {
+    const double T = h + t, l = T - za;
+    return l * act.Shear(T) - act.Moment(T) - (l * pas.Shear(T) - pas.Moment(T));
+  }
+  double Blum(double t) const { return act.Moment(h + t) - pas.Moment(h + t); }
+  double Rotation(double t) const {
+    const double T = h + t, l = T - za;
+    const auto r = [&](const Loading& q) { return (q.RotationIntegral(za, T) - q.Moment(T) * l * l / 3) / l; };
+    return r(act) - r(pas) - target;
+  }
+};
+
+// The dense reference: the first sign change from t0 on a 1 cm grid, then
+// bisection to the last bit.
+double DenseFirstRoot(const std::function<double(double)>& f, double t0) {
+  const double f0 = f(t0);
+  for (int k = 0; k < 10000; ++k) {
+    const double a = t0 + 0.01 * k, b = a + 0.01, fb = f(b);
+    if ((fb > 0) != (f0 > 0) || fb == 0) return Bisect(f, a, b);
+  }
+  return std::nan("");
+}
+
+}  // namespace
+
+// The embedment search counts every evaluation of its residuals, takes at
+// most 60 per search and finds the same first root as a 1 cm scan, on every
+// generated position.
+TEST(Convergence, EverySearchIsCheapAndFindsTheDenseScansRoot) {
+  int searched = 0, most = 0;
+  for (unsigned i = 0; i < 1000; ++i) {
+    const Wall w = Generated(i);
+    const WallResult r = SolveWall(w);
+    if (r.abbruch != 0) continue;
+    for (const DesignCase& c : r.cases) {
+      const std::string what = "generated " + std::to_string(i) + ", LK " + std::to_string(c.number);
+      EXPECT_LE(c.longestSearch, 60) << what;
+      most = std::max(most, c.longestSearch);
+      const Residuals res{c.design.AsLoading(), Loading(c.passive, {}, {}), w.hw, w.system == 0 ? 0.0 : w.ta,
+                          c.targetRotation};
+      double ref;
+      switch (w.system) {
+        case 0: ref = DenseFirstRoot([&](double t) { return res.Blum(t); }, 0.0); break;
+        case 1: ref = DenseFirstRoot([&](double t) { return res.Free(t); }, 0.0); break;
+        default: {
+          const double t1 = DenseFirstRoot([&](double t) { return res.Free(t); }, 0.0);
+          ref = DenseFirstRoot([&](double t) { return res.Rotation(t); }, t1);
+        }
+      }
+      ExpectRel(c.tCal, ref, 1e-9, what);
+      ++searched;
+    }
+  }
+  EXPECT_GT(searched, 900);
+  std::printf("most evaluations of one search: %d\n", most);
+}
+
+// Check mode of partial fixity measures the toe's rotation against that of
+// the free support at the same toe: with tau 0 the rotation condition is
+// the free support's own, Blum's force vanishes (C = mu E_p - E_a + A with
+// A from the moments about the toe, which the free support's moments about
+// the anchor make equal to the horizontal sum), so delta_t = 0, t_cal is the
+// given embedment and every force is system 1's; with tau 100 the target is
+// 0, system 3's condition. Checked at the designed length, shorter and
+// longer.
+TEST(CheckMode, PartialFixityRunsFromTheFreeSupportToFullFixity) {
+  for (double given : {2.0, 3.0, 4.5}) {
+    for (const auto& [tau, system] : {std::pair{0.0, 1}, std::pair{100.0, 3}}) {
+      Wall p = walltest::Layered(2);
+      p.berart = 1;
+      p.einbindetiefe = given;
+      p.einspannung = tau;
+      Wall q = walltest::Layered(system);
+      q.berart = 1;
+      q.einbindetiefe = given;
+      const WallResult a = SolveWall(p), b = SolveWall(q);
+      ASSERT_EQ(a.abbruch, 0) << a.message;
+      ASSERT_EQ(b.abbruch, 0) << b.message;
+      ASSERT_EQ(a.cases.size(), b.cases.size());
+      const std::string what = "tau " + Fixed(tau, 0) + ", t " + Fixed(given, 1);
+      for (size_t i = 0; i < a.cases.size(); ++i) {
+        const DesignCase &x = a.cases[i], &y = b.cases[i];
+        ExpectRel(x.mu, y.mu, 1e-9, what + " mu");
+        ExpectRel(x.tCal, y.tCal, 1e-9, what + " t_cal");
+        ExpectRel(x.anchorH, y.anchorH, 1e-8, what + " A_h");
+        ExpectRel(x.equivalentForce, y.equivalentForce, 1e-8, what + " C");
+        ExpectRel(x.beam.minMoment.value, y.beam.minMoment.value, 1e-8, what + " min M");
+        EXPECT_LE(x.longestSearch, 60) << what;
+      }
+      ExpectRel(a.horizontal.utilisation, b.horizontal.utilisation, 1e-9, what + " utilisation");
+    }
+  }
+}
+
+// Trial-wedge ordinates over a berm are taken at stations at most 0.5 m
+// apart down to the toe. Fault mended: the last layer, reaching 100 m down
+// in the model, had its stations 5 m apart, and between them the ordinate
+// was a straight chord of a curve: a cantilever over two layers came out
+// short (t by 0.9 %, M by 0.9 %, unsafe). The reference is the same
+// calculation with stations 5 cm apart: t, C and M agree within 0.05 %,
+// and the ordinates at the excavation bottom and at the toe are the
+// wedge's own ordinate there (its derivative dE/dz at the critical angle)
+// within 0.1 %.
+TEST(Options, BermOrdinatesAreExactDownToTheToe) {
+  Wall w = UnitFactors(0, 4.0);
+  w.gelaNeigung = 10;
+  w.layers = {Layer{3.0, 18, 30, 0, 20}, Layer{100, 19, 32.5, 0, 20}};
+  w.mitberme = 1, w.bermeAbstand = 1.0, w.bermeDicke = 2.0, w.bermeNeigung = 30, w.bermeGamma = 18;
+  const TD_HANDLE doc = walltest::BuildDoc(w);
+  const WallInput in = ReadWallInput(doc);
+  TREEDOC_CloseDoc(doc);
+  const WallResult r = Solve(in), dense = Solve(in, SolveOptions{0.05});
+  ASSERT_EQ(r.abbruch, 0) << r.message;
+  ASSERT_EQ(dense.abbruch, 0) << dense.message;
+  const DesignCase &a = r.Governing(), &b = dense.Governing();
+  EXPECT_GT(a.toe, 5.0);  // the toe lies in the deep layer
+  ExpectRel(a.tCal, b.tCal, 5e-4, "t_cal");
+  ExpectRel(a.equivalentForce, b.equivalentForce, 5e-4, "C");
+  ExpectRel(a.beam.maxMoment.value, b.beam.maxMoment.value, 5e-4, "max M");
+  const size_t deep = 1;
+  for (const auto& [z, side] : {std::pair{4.0, -1}, std::pair{a.toe, -1}}) {
+    const double exact = TrialWedge(r.ground, z, deep, 0.0, side).ordinate;
+    ExpectRel(a.characteristic.earth.ValueAbove(z), exact, 1e-3, "ordinate at " + Fixed(z, 2));
+  }
+}
+
+// Variable loads on the deep slip joint's body act only where they are
+// unfavourable. The hand case of the deep slip joint (one lamella, joint
+// from the toe (0, T) to K = (x_K, z_K), x_K = 10 cos 20°, z_K = 1 + 10 sin 20°)
+// with a variable area load q = 10 kN/m² (K_a = 1/3, delta 0):
+//   behind the anchor wall always: E_1 = 3 z_K² + q z_K / 3;
+//   on the body: G = 18 x_K (T + z_K) / 2 + q x_K, and through the body on
+//   the wall E_ah = 3 T² + q T / 3; off it: G = 18 x_K (T + z_K) / 2, E_ah = 3 T².
+//   A = [(E_ah - E_1) cos(30° - w) + G sin(30° - w)] / cos(30° - w - 20°).
+// The joint is flatter than phi (w = atan((T - z_K) / x_K) < 30°): the load
+// on the body holds it, so the placement without it governs, and the
+// report says so. The permanent variant has no load at all.
+TEST(Checks, DeepSlipJointTakesTheVariableLoadWhereItIsUnfavourable) {
+  Wall w = DeepSlipWall(0);
+  w.loads = {Load{1, 2, 10}};
+  w.output = {{"tgf_ankerkraft", 1}};
+  const TD_HANDLE doc = walltest::BuildDoc(w);
+  const WallInput in = ReadWallInput(doc);
+  TREEDOC_CloseDoc(doc);
+  const WallResult r = Solve(in);
+  ASSERT_EQ(r.abbruch, 0) << r.message;
+  const KranzCheck& k = r.kranz;
+  ASSERT_TRUE(k.done) << k.note;
+  ASSERT_TRUE(r.Governing().comb.withVariable);
+  const double T = r.Governing().toe, xk = 10 * std::cos(Rad(20)), zk = 1 + 10 * std::sin(Rad(20)), q = 10;
+  const double w0 = std::atan((T - zk) / xk);
+  ASSERT_LT(w0, Rad(30));
+  const auto anchor = [&](double g, double eah, double e1) {
+    return ((eah - e1) * std::cos(Rad(30) - w0) + g * std::sin(Rad(30) - w0)) / std::cos(Rad(30) - w0 - Rad(20));
+  };
+  const double soil = 18 * xk * (T + zk) / 2;
+  const double on = anchor(soil + q * xk, 3 * T * T + q * T / 3, 3 * zk * zk + q * zk / 3);
+  const double off = anchor(soil, 3 * T * T, 3 * zk * zk + q * zk / 3);
+  ASSERT_LT(off, on);
+  EXPECT_FALSE(k.variableOnBody);
+  ExpectRel(k.q.possible, off, 1e-11, "A_moegl, q off the body");
+  ExpectRel(k.q.weight, soil, 1e-12, "G without q");
+  ExpectRel(k.g.possible, anchor(soil, 3 * T * T, 3 * zk * zk), 1e-11, "A_moegl, g");
+  ExpectRel(k.q.utilisation, k.q.ad / (off * 2.5), 1e-11, "utilisation");
+  EXPECT_NE(BuildReport(in, &r, "").find("nur hinter der Ersatzankerwand, nicht auf dem Gleitk\\'f6rper"), std::string::npos);
 }
