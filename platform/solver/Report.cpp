@@ -28,10 +28,10 @@ constexpr int kTextWidth = 9638;  // A4 less 2 cm margins, in twips
 
 using Row = std::vector<std::string>;
 
-constexpr int kCellGap = 57;          // \\trgaph: the gap on each side of a cell's text
+constexpr int kCellGap = 57;          // \trgaph: the gap on each side of a cell's text
 constexpr int kTableHalfPoints = 18;  // the tables' font size
 
-// The right edges (\\cellx) of a table's columns within the text width. Each
+// The right edges (\cellx) of a table's columns within the text width. Each
 // column gets the width of its widest text (measured in the report font,
 // plus the cell's gaps and a little for the borders); when they do not all
 // fit, every column keeps at least its widest word and the others wrap in
@@ -40,29 +40,52 @@ constexpr int kTableHalfPoints = 18;  // the tables' font size
 // proportion.
 std::vector<int> TableRights(size_t columns, const std::vector<Row>& rows, bool header) {
   constexpr double kExtra = 2 * kCellGap + 40;
-  std::vector<double> wide(columns, kExtra), word(columns, kExtra);
+  // A reader without Arial takes another sans serif, up to about a seventh
+  // wider (DejaVu Sans): the texts are given that much room where the
+  // table has it.
+  constexpr double kSubstitute = 1.15;
+  // Per column: the widest text and the widest word with that room, and the
+  // widest word in Arial itself.
+  std::vector<double> wide(columns, kExtra), word(columns, kExtra), tight(columns, kExtra);
   for (size_t r = 0; r < rows.size(); ++r) {
     const bool bold = header && r == 0;
     for (size_t c = 0; c < columns && c < rows[r].size(); ++c) {
       const std::string& text = rows[r][c];
-      wide[c] = std::max(wide[c], TextTwips(text, kTableHalfPoints, bold) + kExtra);
+      wide[c] = std::max(wide[c], TextTwips(text, kTableHalfPoints, bold) * kSubstitute + kExtra);
       for (size_t at = 0; at <= text.size();) {
         size_t end = text.find(' ', at);
         if (end == std::string::npos) end = text.size();
-        word[c] = std::max(word[c], TextTwips(std::string_view(text).substr(at, end - at), kTableHalfPoints, bold) + kExtra);
+        const double w = TextTwips(std::string_view(text).substr(at, end - at), kTableHalfPoints, bold);
+        word[c] = std::max(word[c], w * kSubstitute + kExtra);
+        tight[c] = std::max(tight[c], w + kExtra);
         at = end + 1;
       }
     }
   }
-  double sumWide = 0, sumWord = 0;
-  for (size_t c = 0; c < columns; ++c) sumWide += wide[c], sumWord += word[c];
-  std::vector<double> width(columns);
+  const auto sum = [](const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v) s += x;
+    return s;
+  };
   const double total = kTextWidth;
-  for (size_t c = 0; c < columns; ++c) {
-    if (sumWide <= total) width[c] = wide[c] * total / sumWide;
-    else if (sumWord <= total && sumWide > sumWord)
-      width[c] = word[c] + (wide[c] - word[c]) * (total - sumWord) / (sumWide - sumWord);
-    else width[c] = word[c] * total / sumWord;
+  // Between a lower and an upper set of widths: the lower ones plus the
+  // room left, shared in proportion to what each column would take more.
+  const auto between = [&](const std::vector<double>& lo, const std::vector<double>& hi) {
+    const double sumLo = sum(lo), sumHi = sum(hi);
+    std::vector<double> out(columns);
+    for (size_t c = 0; c < columns; ++c)
+      out[c] = sumHi > sumLo ? lo[c] + (hi[c] - lo[c]) * (total - sumLo) / (sumHi - sumLo) : lo[c];
+    return out;
+  };
+  std::vector<double> width(columns);
+  if (sum(wide) <= total) {
+    for (size_t c = 0; c < columns; ++c) width[c] = wide[c] * total / sum(wide);
+  } else if (sum(word) <= total) {
+    width = between(word, wide);
+  } else if (sum(tight) <= total) {
+    width = between(tight, word);
+  } else {
+    for (size_t c = 0; c < columns; ++c) width[c] = tight[c] * total / sum(tight);
   }
   std::vector<int> rights(columns);
   double x = 0;
