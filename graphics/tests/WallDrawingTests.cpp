@@ -234,3 +234,40 @@ TEST(WallDrawing, MenusStatusTextsAndHighlighting) {
       EXPECT_EQ(e.style.colour, 0xC04040u);
     }
 }
+
+// A strip load behind the wall: its label stands over the ground and its
+// hatching, in the sketch and in the report's picture of it.
+TEST(WallDrawing, TheStripLoadsLabelStandsOverTheGround) {
+  LoadedPosition p(BundledPositions()[0].second);
+  p.data.m_Loads.resize(1);
+  p.data.m_Loads[0].art = 2;
+  p.data.m_Loads[0].v = 20.0;
+  p.data.m_Loads[0].h = 0.0;
+  p.data.m_Loads[0].x = 1.0;
+  p.data.m_Loads[0].b = 2.0;
+  p.data.m_Loads[0].y = 0.0;
+  p.data.m_Loads[0].bez = "Streifenlast";
+  p.data.DrawSystem2D(0);
+  EXPECT_TRUE(p.canvas2D.SavePicture(PicturePath("strip-load-2d.png").string(), 1280, 900));
+  EXPECT_TRUE(p.canvas2D.SaveAsMetafile(PicturePath("strip-load-2d-report.png").string()));
+  // The label's foot lies on or above the band's base (0.2 of the load size
+  // above the ground under the load), with any font size.
+  SketchGeometry g;
+  BuildSketchGeometry(p.data, &g);
+  SketchLayout l;
+  BuildSketchLayout(&l, g);
+  ASSERT_FALSE(l.labels.empty());
+  const double base = l.labels[0].p1.y + 0.2 * g.loadSize;
+  for (double font : {1.0, 2.0, 3.0}) {
+    p.data.m_SketchOptions.schriftgrad2d = font;
+    p.data.DrawSystem2D(0);
+    int labels = 0;
+    for (const auto& e : p.canvas2D.Scene().Elements()) {
+      if (e.text != "20.00 kN/m²" || e.points.empty()) continue;
+      ++labels;
+      EXPECT_GE(e.points[0].y, base - 1e-9 * g.L) << font;
+    }
+    EXPECT_GT(labels, 0) << font;
+  }
+  EXPECT_TRUE(p.canvas2D.SavePicture(PicturePath("strip-load-large-font-2d.png").string(), 1280, 900));
+}
