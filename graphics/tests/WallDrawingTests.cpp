@@ -271,3 +271,24 @@ TEST(WallDrawing, TheStripLoadsLabelStandsOverTheGround) {
   }
   EXPECT_TRUE(p.canvas2D.SavePicture(PicturePath("strip-load-large-font-2d.png").string(), 1280, 900));
 }
+
+// The anchor shows in the 3D view however thin its tendon: the preset of
+// variant G3 gives no tendon diameter, a tube of no thickness; its axis is
+// drawn as a line from the wall to the anchor's end.
+TEST(WallDrawing, TheAnchorShowsInTheThreeDViewWithoutATendonDiameter) {
+  LoadedPosition p(BundledPositions()[4].second);
+  p.data.DrawSystem3D(0);
+  SketchGeometry g;
+  BuildSketchGeometry(p.data, &g);
+  SketchLayout l;
+  BuildSketchLayout(&l, g);
+  ASSERT_EQ(g.A1, 0.0);
+  const double startX = (l.P[21].x + l.P[24].x) / 2.0, endX = (l.P[22].x + l.P[23].x) / 2.0;
+  bool axis = false;
+  for (const auto& e : p.canvas3D.Scene().Elements()) {
+    if (e.kind != pile::plot::Kind3D::Polyline || e.points.size() != 2) continue;
+    axis = axis || (std::abs(e.points[0].x - startX) < 1e-3 && std::abs(e.points[1].x - endX) < 1e-3);
+  }
+  EXPECT_TRUE(axis);
+  EXPECT_TRUE(p.canvas3D.SavePicture(PicturePath("anchor-g3-3d.png").string(), 1280, 900));
+}
