@@ -16,6 +16,9 @@ using namespace pile::plot;
 namespace {
 
 constexpr int kPictureSide = 2000;
+// The 3D view's lines are one pixel wide: a smaller picture keeps them
+// visible in print.
+constexpr int kPictureSide3D = 1600;
 
 // Widget sizes come as the control's 16-bit values; a size of 0 keeps the last.
 void TakeSize(int width, int height, int* keptWidth, int* keptHeight) {
@@ -284,7 +287,13 @@ void CPlotCanvas3D::SetViewState(const float* in, int n) {
 bool CPlotCanvas3D::SaveAsBitmap(const std::string& path, std::string* error) {
   int w = 0, h = 0;
   GetClientSize(&w, &h);
-  return SavePicture(path, w, h, error);
+  // The picture goes into the report 16 cm wide: drawn with the canvas's
+  // aspect and kPictureSide3D pixels on its longer side, over 250 dpi, not
+  // at the window's size stretched to the page.
+  const double longer = std::max(w, h);
+  if (!(longer > 0)) return SavePicture(path, w, h, error);
+  return SavePicture(path, static_cast<int>(std::lround(kPictureSide3D * w / longer)),
+                     static_cast<int>(std::lround(kPictureSide3D * h / longer)), error);
 }
 
 void CPlotCanvas3D::Invalidate() {

@@ -142,7 +142,8 @@ class CPlotCanvas3D {
   void GetViewState(float* out);             // 31
   // The stored state with its length; another length or a damaged state is ignored.
   void SetViewState(const float* in, int n);  // 32
-  // The view as a picture at the canvas's size (PNG, or BMP and SVG by extension).
+  // The view as a picture for the report (PNG, or BMP and SVG by extension):
+  // the canvas's aspect, 1600 pixels on the longer side.
   bool SaveAsBitmap(const std::string& path, std::string* error = nullptr);        // 33
   void AddMenuItem(const std::string& text, int command, int enabled, int ticked);  // 36
   // A flag and three texts, kept with the drawing; nothing is drawn.

@@ -539,8 +539,12 @@ void CSketchPainter::DrawLineLoad(CPlotCanvas2D* window, XY p1, XY p2, double R,
   pt[6] = {pt[4].x - w1 / 2.0, pt[4].y - 0.1 * s};
   pt[7] = {pt[5].x - w2 / 2.0, pt[5].y - 0.1 * s};
   pt[8] = {MidOf(pt[4].x, pt[5].x) - w1 / 2.0, MidOf(pt[4].y, pt[5].y) - 0.1 * s};
-  for (int i = 6; i < 9; ++i)
+  for (int i = 6; i < 9; ++i) {
     if (pt[i].y + th > s) pt[i].y = s - th;
+    // A text taller than the band leaves room for is not lowered below the
+    // band's base: it would stand in the ground line and its hatching.
+    pt[i].y = std::max(pt[i].y, 0.2 * s);
+  }
   const double dir = DirectionAngle(p1.x, p1.y, p2.x, p2.y);
   RotateMoveXYArray(pt, 9, dir, p1.x, p1.y);
   const XY &F1 = pt[0], &F2 = pt[1], &B1 = pt[2], &B2 = pt[3], &T1 = pt[4], &T2 = pt[5];

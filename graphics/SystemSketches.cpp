@@ -227,6 +227,11 @@ void DrawSystem3D(CPileData& data, CPlotCanvas3D* canvas, const CPlotCanvas2D* s
     }
     rod.Draw(nullptr, false, false);
     body.Draw(nullptr, false, false);
+    // The rod's axis as a line, as the 2D sketch outlines it: a tendon
+    // without a diameter makes a tube of no thickness, and a thin one is
+    // lost in the picture.
+    painter.SetColor3D(canvas, 0x000000, false);
+    painter.DrawPolyline3D(canvas, {At(Mid(P[21], P[24]), zm), At(Mid(P[22], P[23]), zm)}, true);
   }
   {
     CPolyField wall(canvas, g.wallShade, true);

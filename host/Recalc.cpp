@@ -352,7 +352,7 @@ void CBaseData::StoreVarDefRtf() {
   }
   if (m_VarDef.GetCount() == 0) return;
   const std::string temp = TemporaryFileFor(m_hDoc, ".tmp.rtf");
-  m_VarDef.WriteRtf(temp, 0);
+  m_VarDef.WriteRtf(temp, 0, m_nPage);
   TREEDOC_StoreFileInAttr(FindOrAdd(root, "rtfFiles"), "vardef", temp.c_str(), 1);
   RemoveFile(temp);
 }

@@ -676,10 +676,10 @@ std::string PictureFileName(const CVarDef::CVarDefPicture& p) {
 
 }  // namespace
 
-int CVarDef::WriteRtf(const std::string& fileName, int conversion) {
+int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage) {
   Calculate();
   rtfkit::Reset();
-  if (!rtfkit::BeginDocument(pile::FromStoredPath(fileName), 0, 1, 0, {"nologo"})) return 0;
+  if (!rtfkit::BeginDocument(pile::FromStoredPath(fileName), 0, 1, firstPage, {"nologo"})) return 0;
   enum class Table { None, Values, TakeOver } open = Table::None;
   const auto close = [&] {
     if (open != Table::None) rtfkit::EndTable();

@@ -216,8 +216,9 @@ class CVarDef {
   void SetPageBreak(int flag) { bPageBreak = flag; }
 
   // Prints the list as RTF: `conversion` 0 the output layout, otherwise the
-  // layout that becomes the report's text. 1 when the file was written.
-  int WriteRtf(const std::string& fileName, int conversion);
+  // layout that becomes the report's text; its pages are numbered from
+  // `firstPage` (the position's "nPage"). 1 when the file was written.
+  int WriteRtf(const std::string& fileName, int conversion, int firstPage = 1);
   // Makes the report's text from the list (conversion layout).
   void ConvertToReport(CeTXTSubData* report);
   // Prefixes a text with the control words of the format bits and height.

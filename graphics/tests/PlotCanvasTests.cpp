@@ -65,4 +65,12 @@ TEST(PlotCanvas, ARestyledElementShowsAtOnceAndAHiddenWidgetKeepsItsSize) {
   const std::string file = (pile::test::TempBase() / "c.png").string();
   ASSERT_TRUE(c.SaveAsMetafile(file));
   EXPECT_EQ(QImage(QString::fromStdString(file)).size(), QSize(2000, 1000));
+
+  // The 3D view's picture for the report: the window's aspect, 1600 pixels
+  // on the longer side (16 cm at over 250 dpi), not the window's 680 × 512.
+  CPlotCanvas3D view;
+  ASSERT_TRUE(view.Create("", "", 0, 0, 0, 680, 512, nullptr, 21009));
+  const std::string picture = (pile::test::TempBase() / "v.png").string();
+  ASSERT_TRUE(view.SaveAsBitmap(picture));
+  EXPECT_EQ(QImage(QString::fromStdString(picture)).size(), QSize(1600, 1205));
 }

@@ -234,3 +234,61 @@ TEST(WallDrawing, MenusStatusTextsAndHighlighting) {
       EXPECT_EQ(e.style.colour, 0xC04040u);
     }
 }
+
+// A strip load behind the wall: its label stands over the ground and its
+// hatching, in the sketch and in the report's picture of it.
+TEST(WallDrawing, TheStripLoadsLabelStandsOverTheGround) {
+  LoadedPosition p(BundledPositions()[0].second);
+  p.data.m_Loads.resize(1);
+  p.data.m_Loads[0].art = 2;
+  p.data.m_Loads[0].v = 20.0;
+  p.data.m_Loads[0].h = 0.0;
+  p.data.m_Loads[0].x = 1.0;
+  p.data.m_Loads[0].b = 2.0;
+  p.data.m_Loads[0].y = 0.0;
+  p.data.m_Loads[0].bez = "Streifenlast";
+  p.data.DrawSystem2D(0);
+  EXPECT_TRUE(p.canvas2D.SavePicture(PicturePath("strip-load-2d.png").string(), 1280, 900));
+  EXPECT_TRUE(p.canvas2D.SaveAsMetafile(PicturePath("strip-load-2d-report.png").string()));
+  // The label's foot lies on or above the band's base (0.2 of the load size
+  // above the ground under the load), with any font size.
+  SketchGeometry g;
+  BuildSketchGeometry(p.data, &g);
+  SketchLayout l;
+  BuildSketchLayout(&l, g);
+  ASSERT_FALSE(l.labels.empty());
+  const double base = l.labels[0].p1.y + 0.2 * g.loadSize;
+  for (double font : {1.0, 2.0, 3.0}) {
+    p.data.m_SketchOptions.schriftgrad2d = font;
+    p.data.DrawSystem2D(0);
+    int labels = 0;
+    for (const auto& e : p.canvas2D.Scene().Elements()) {
+      if (e.text != "20.00 kN/m²" || e.points.empty()) continue;
+      ++labels;
+      EXPECT_GE(e.points[0].y, base - 1e-9 * g.L) << font;
+    }
+    EXPECT_GT(labels, 0) << font;
+  }
+  EXPECT_TRUE(p.canvas2D.SavePicture(PicturePath("strip-load-large-font-2d.png").string(), 1280, 900));
+}
+
+// The anchor shows in the 3D view however thin its tendon: the preset of
+// variant G3 gives no tendon diameter, a tube of no thickness; its axis is
+// drawn as a line from the wall to the anchor's end.
+TEST(WallDrawing, TheAnchorShowsInTheThreeDViewWithoutATendonDiameter) {
+  LoadedPosition p(BundledPositions()[4].second);
+  p.data.DrawSystem3D(0);
+  SketchGeometry g;
+  BuildSketchGeometry(p.data, &g);
+  SketchLayout l;
+  BuildSketchLayout(&l, g);
+  ASSERT_EQ(g.A1, 0.0);
+  const double startX = (l.P[21].x + l.P[24].x) / 2.0, endX = (l.P[22].x + l.P[23].x) / 2.0;
+  bool axis = false;
+  for (const auto& e : p.canvas3D.Scene().Elements()) {
+    if (e.kind != pile::plot::Kind3D::Polyline || e.points.size() != 2) continue;
+    axis = axis || (std::abs(e.points[0].x - startX) < 1e-3 && std::abs(e.points[1].x - endX) < 1e-3);
+  }
+  EXPECT_TRUE(axis);
+  EXPECT_TRUE(p.canvas3D.SavePicture(PicturePath("anchor-g3-3d.png").string(), 1280, 900));
+}

@@ -1,5 +1,6 @@
-// Depth-buffer rasterisation of the 3D scene: opaque faces, then lines, then
-// translucent faces back to front (tested against depth, not writing it).
+// Depth-buffer rasterisation of the 3D scene, element by element in the
+// scene's order: opaque faces, translucent faces back to front (tested
+// against depth, not writing it), lines.
 #include "platform/plot/Raster3D.h"
 
 #include <algorithm>
@@ -373,12 +374,20 @@ void Render3DInto(const Scene3D& scene, int width, int height, std::uint32_t* pi
   Target target(pixels, width, height, pixel(std::floor(sx1) - 2, -1, width), pixel(std::floor(sy1) - 2, -1, height),
                 pixel(std::ceil(sx2) + 2, -1, width), pixel(std::ceil(sy2) + 2, -1, height));
 
-  // Opaque faces at once; translucent ones kept for after the lines.
+  // In the scene's order, as a drawing control paints: each element's
+  // opaque faces at once (writing depth), its translucent faces back to
+  // front over what is drawn (tested against depth, not writing it), then
+  // its lines. So a solid drawn after a translucent body shows through it
+  // (an anchor in the soil), and a translucent body drawn later tints what
+  // lies behind it.
+  const double bias = 0.004 * proj.radius;
   std::vector<Tri> tris, glassTris;
   std::vector<Face> glass;
   for (const Element3D& e : scene.Elements()) {
     const bool translucent = (e.colour & kTranslucent) != 0;
     const size_t count = e.triangles.size() / 9;
+    glassTris.clear();
+    glass.clear();
     for (size_t f = 0; f < e.faceStarts.size(); ++f) {
       const size_t first = e.faceStarts[f], last = f + 1 < e.faceStarts.size() ? e.faceStarts[f + 1] : count;
       if (last <= first) continue;
@@ -415,9 +424,8 @@ void Render3DInto(const Scene3D& scene, int width, int height, std::uint32_t* pi
       else
         target.FillFace(out.data(), out.size(), face.argb, true);
     }
-  }
-  const double bias = 0.004 * proj.radius;
-  for (const Element3D& e : scene.Elements()) {
+    std::stable_sort(glass.begin(), glass.end(), [](const Face& a, const Face& b) { return a.depth < b.depth; });
+    for (const Face& f : glass) target.FillFace(glassTris.data() + f.first, f.last - f.first, f.argb, false);
     const std::uint32_t argb = Shade(e.colour, 1.0);
     for (size_t s = 0; s + 5 < e.segments.size(); s += 6) {
       double xa, ya, za, xb, yb, zb;
@@ -426,8 +434,6 @@ void Render3DInto(const Scene3D& scene, int width, int height, std::uint32_t* pi
       target.Line(xa, ya, za, xb, yb, zb, argb, bias);
     }
   }
-  std::stable_sort(glass.begin(), glass.end(), [](const Face& a, const Face& b) { return a.depth < b.depth; });
-  for (const Face& f : glass) target.FillFace(glassTris.data() + f.first, f.last - f.first, f.argb, false);
 
   for (const Element3D& e : scene.Elements()) {
     for (const Label3D& l : e.labels) {

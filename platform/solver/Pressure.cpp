@@ -56,7 +56,7 @@ PressureModel::PressureModel(const WallInput& in, const Ground& g) : in_(in), gr
         else redis_.figure = "EAU R 77, im Wasser gebaggert", redis_.ratio = 1.5;
       }
       redis_.applied = !redis_.figure.empty();
-      if (!redis_.applied) redis_.note = "Stützung tiefer als 0,3 H_E: klassische Erddruckverteilung";
+      if (!redis_.applied) redis_.note = "Stützung tiefer als 0.3 H_E: klassische Erddruckverteilung";
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "platform/solver/Format.h"
 #include "platform/base/PathEdge.h"
 #include "platform/solver/ReportDiagrams.h"
+#include "platform/solver/ReportFont.h"
 #include "platform/solver/ReportPictures.h"
 #include "platform/solver/RtfText.h"
 
@@ -27,6 +28,74 @@ constexpr int kTextWidth = 9638;  // A4 less 2 cm margins, in twips
 
 using Row = std::vector<std::string>;
 
+constexpr int kCellGap = 57;          // \trgaph: the gap on each side of a cell's text
+constexpr int kTableHalfPoints = 18;  // the tables' font size
+
+// The right edges (\cellx) of a table's columns within the text width. Each
+// column gets the width of its widest text (measured in the report font,
+// plus the cell's gaps and a little for the borders); when they do not all
+// fit, every column keeps at least its widest word and the others wrap in
+// proportion to what they would need more; only when even the words do
+// not fit are these scaled down. What is left over is shared out in
+// proportion.
+std::vector<int> TableRights(size_t columns, const std::vector<Row>& rows, bool header) {
+  constexpr double kExtra = 2 * kCellGap + 40;
+  // A reader without Arial takes another sans serif, up to about a seventh
+  // wider (DejaVu Sans): the texts are given that much room where the
+  // table has it.
+  constexpr double kSubstitute = 1.15;
+  // Per column: the widest text and the widest word with that room, and the
+  // widest word in Arial itself.
+  std::vector<double> wide(columns, kExtra), word(columns, kExtra), tight(columns, kExtra);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const bool bold = header && r == 0;
+    for (size_t c = 0; c < columns && c < rows[r].size(); ++c) {
+      const std::string& text = rows[r][c];
+      wide[c] = std::max(wide[c], TextTwips(text, kTableHalfPoints, bold) * kSubstitute + kExtra);
+      for (size_t at = 0; at <= text.size();) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const double w = TextTwips(std::string_view(text).substr(at, end - at), kTableHalfPoints, bold);
+        word[c] = std::max(word[c], w * kSubstitute + kExtra);
+        tight[c] = std::max(tight[c], w + kExtra);
+        at = end + 1;
+      }
+    }
+  }
+  const auto sum = [](const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v) s += x;
+    return s;
+  };
+  const double total = kTextWidth;
+  // Between a lower and an upper set of widths: the lower ones plus the
+  // room left, shared in proportion to what each column would take more.
+  const auto between = [&](const std::vector<double>& lo, const std::vector<double>& hi) {
+    const double sumLo = sum(lo), sumHi = sum(hi);
+    std::vector<double> out(columns);
+    for (size_t c = 0; c < columns; ++c)
+      out[c] = sumHi > sumLo ? lo[c] + (hi[c] - lo[c]) * (total - sumLo) / (sumHi - sumLo) : lo[c];
+    return out;
+  };
+  std::vector<double> width(columns);
+  if (sum(wide) <= total) {
+    for (size_t c = 0; c < columns; ++c) width[c] = wide[c] * total / sum(wide);
+  } else if (sum(word) <= total) {
+    width = between(word, wide);
+  } else if (sum(tight) <= total) {
+    width = between(tight, word);
+  } else {
+    for (size_t c = 0; c < columns; ++c) width[c] = tight[c] * total / sum(tight);
+  }
+  std::vector<int> rights(columns);
+  double x = 0;
+  for (size_t c = 0; c < columns; ++c) {
+    x += width[c];
+    rights[c] = c + 1 == columns ? kTextWidth : static_cast<int>(std::lround(x));
+  }
+  return rights;
+}
+
 class RtfBody {
  public:
   void Title(std::string_view text) { out_ += "{\\pard\\plain\\f0\\fs32\\b\\sa120 " + RtfEscape(text) + "\\par}\n"; }
@@ -37,24 +106,21 @@ class RtfBody {
     out_ += std::string("{\\pard\\plain\\f0\\fs20\\sa60") + (bold ? "\\b " : " ") + RtfEscape(text) + "\\par}\n";
   }
   // A table; `align` holds one letter per column ('l' or 'r'), the first
-  // row is bold when `header` is set.
-  void Table(const std::vector<int>& widths, std::string_view align, const std::vector<Row>& rows, bool header) {
-    int sum = 0;
-    for (int w : widths) sum += w;
+  // row is bold when `header` is set. The columns are as wide as their
+  // texts need (TableWidths).
+  void Table(std::string_view align, const std::vector<Row>& rows, bool header) {
+    const std::vector<int> rights = TableRights(align.size(), rows, header);
     for (size_t r = 0; r < rows.size(); ++r) {
-      out_ += "\\trowd\\trgaph57\\trleft0";
+      out_ += "\\trowd\\trgaph" + std::to_string(kCellGap) + "\\trleft0";
       if (header && r == 0) out_ += "\\trhdr";
-      int x = 0;
-      for (int w : widths) {
-        x += w * kTextWidth / sum;
+      for (int x : rights)
         out_ += "\\clbrdrt\\brdrs\\brdrw5\\clbrdrl\\brdrs\\brdrw5\\clbrdrb\\brdrs\\brdrw5\\clbrdrr\\brdrs\\brdrw5\\cellx" +
                 std::to_string(x);
-      }
       out_ += "\n";
-      for (size_t c = 0; c < widths.size(); ++c) {
+      for (size_t c = 0; c < rights.size(); ++c) {
         const std::string text = c < rows[r].size() ? rows[r][c] : std::string();
         const char a = c < align.size() ? align[c] : 'l';
-        out_ += std::string("\\pard\\intbl\\plain\\f0\\fs18") + (a == 'r' ? "\\qr" : "\\ql") +
+        out_ += std::string("\\pard\\intbl\\plain\\f0\\fs") + std::to_string(kTableHalfPoints) + (a == 'r' ? "\\qr" : "\\ql") +
                 (header && r == 0 ? "\\b " : " ") + RtfEscape(text) + "\\cell ";
       }
       out_ += "\\row\n";
@@ -166,7 +232,7 @@ void InputSection(RtfBody& r, const WallInput& in, const WallResult* res) {
                   in.rundung > 0.0 ? F(in.rundung, 1) + " cm (auf die Gesamtlänge der Einbindung, aufgerundet)" : "keine"});
   if (!in.profileName.empty()) rows.push_back({"Profil", in.profileName});
   if (!in.steelName.empty()) rows.push_back({"Stahlgüte", in.steelName});
-  r.Table({5, 7}, "ll", rows, false);
+  r.Table("ll", rows, false);
 
   r.Heading("Bodenschichten");
   std::vector<Row> soil = {{"Nr", "Bezeichnung", "Dicke [m]", "UK [m]", "γ [kN/m³]", "γ_feucht [kN/m³]", "φ [°]",
@@ -179,7 +245,7 @@ void InputSection(RtfBody& r, const WallInput& in, const WallResult* res) {
     soil.push_back({std::to_string(i + 1), name, F(l.sd), F(depth), F(l.gamma), F(l.gammaFeucht), F(l.phi), F(l.deltaA),
                     F(l.deltaP), F(l.coh)});
   }
-  r.Table({2, 7, 3, 3, 3, 4, 3, 3, 3, 3}, "llrrrrrrrr", soil, true);
+  r.Table("llrrrrrrrr", soil, true);
   r.Para("Tiefen ab Wandkopf; die unterste Schicht reicht bis zum Wandfuß. Führende Schichten mit γ = 0 sind Luft: das "
          "Gelände hinter der Wand liegt unter ihnen. γ: Wichte über dem Wasser; γ_feucht: Wichte des wassergesättigten "
          "Bodens, unter Wasser mit γ' = γ_feucht − γ_w (γ_w = 10 kN/m³). Wandreibung δp negativ: der Boden vor der Wand "
@@ -201,7 +267,7 @@ void InputSection(RtfBody& r, const WallInput& in, const WallResult* res) {
                      strip || line ? F(l.x) : "", strip ? F(l.b) : "", strip || line ? F(l.y) : "",
                      crest && in.Anchored() ? (l.stelle == 1 ? "Ankerkopf" : "Wandkopf") : ""});
   }
-  r.Table({2, 5, 2, 5, 5, 4, 3, 3, 3, 3, 3, 3}, "lllllrrrrrrl", loads, true);
+  r.Table("lllllrrrrrrl", loads, true);
   r.Para(in.combination.present ? "Einwirkungen der Lastfälle aus den Lastkombinationsdaten der Position."
                                 : "Ohne Lastkombinationsdaten: Lastfall 1 ständig, alle anderen veränderlich.");
 }
@@ -217,7 +283,7 @@ void FactorsSection(RtfBody& r, const WallInput& in, const WallResult& res) {
     rows.push_back({LoadCaseText(c.loadCase), F(f.gammaG), F(f.gammaGE0), F(f.gammaQ), F(f.gammaA), F(c.gammaRe),
                     f.fromData ? "Lastkombinationsdaten" : "DIN 1054:2010"});
   }
-  r.Table({5, 2, 2, 2, 2, 2, 5}, "lrrrrrl", rows, true);
+  r.Table("lrrrrrl", rows, true);
   r.Para(std::string("Erddruck aus Bodeneigengewicht mit ") + (in.nwstand == 2 ? "γ_G,E0" : "γ_G") +
          ", Wasserdruck mit γ_G; die Ordinaten ständiger und veränderlicher Einwirkungen werden getrennt mit ihren "
          "Beiwerten multipliziert. Erdwiderstand: e_ph,d = e_ph · η_p / γ_R,e.");
@@ -235,7 +301,7 @@ void CoefficientsSection(RtfBody& r, const WallResult& res) {
                  F(s.deltaP), F(s.ka.kagh, 4), F(s.ka.kaph, 4), F(s.ka.kach, 4), F(s.ka.slip), F(s.k0, 4), F(s.kph, 4),
                  F(s.kpch, 4)});
   }
-  r.Table({3, 3, 3, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3}, "lrrrrrrrrrrrr", k, true);
+  r.Table("lrrrrrrrrrrrr", k, true);
   r.Para("Ebene Gleitflächen (Coulomb), Beiwerte der horizontalen Komponente je Meter Tiefe: "
          "e_ah = K_agh σ'v + K_aph p − K_ach c ≥ 0; in Schichten mit Kohäsion mindestens der Erddruck mit φ = 40°, c = 0. "
          "e_ph = K_ph σ'v + K_pch c mit δp ≥ −φ/2. K_0 = 1 − sin φ (bei ansteigendem Gelände · (1 + sin β)).");
@@ -268,7 +334,7 @@ void OrdinatesSection(RtfBody& r, const WallResult& res) {
                       F(at(c.passive))});
     }
   }
-  r.Table({3, 3, 3, 3, 3}, "rrrrr", rows, true);
+  r.Table("rrrrr", rows, true);
   r.Para("Ordinaten in kN/m², horizontal, je Meter Tiefe; an Sprüngen beide Werte. e_ah enthält Teilflächen- und "
          "Linienlasten; e_ph,k = e_ph · η_p.");
   const Redistribution& d = res.redistribution;
@@ -294,7 +360,7 @@ void WaterSection(RtfBody& r, const WallResult& res) {
   std::sort(z.begin(), z.end());
   std::vector<Row> rows = {{"z [m]", "u hinten [kN/m²]", "u vorn [kN/m²]", "w = u hinten − u vorn [kN/m²]"}};
   for (double v : z) rows.push_back({F(v), F(g.WaterBehind(v)), F(g.WaterFront(v)), F(g.NetWater(v))});
-  r.Table({3, 4, 4, 5}, "rrrr", rows, true);
+  r.Table("rrrr", rows, true);
   r.Para("Hydrostatischer Wasserdruck auf beiden Seiten, ohne Umströmung der Wand; der Wasserüberdruck wirkt bis zum "
          "rechnerischen Wandfuß. Resultierende (maßgebende Kombination, Bemessungswert): " + KN(c.waterForce) + ".");
 }
@@ -311,7 +377,7 @@ void CombinationsTable(RtfBody& r, const WallResult& res, bool all) {
                       F(c.tCal), F(c.deltaT), F(c.mu, 3), F(anchored ? c.anchorH : c.equivalentForce),
                       F(c.beam.maxMoment.value), F(c.beam.minMoment.value)});
   }
-  r.Table({2, 4, 6, 3, 2, 2, 3, 3, 3}, "lllrrrrrr", combos, true);
+  r.Table("lllrrrrrr", combos, true);
   r.Para("* maßgebende Lastkombination" +
          std::string(res.berart == 0 ? " (größte Einbindetiefe t_cal + Δt, dann größte Ankerkraft)." : " (größte Ausnutzung)."));
 }
@@ -323,7 +389,7 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   if (res.system != 1) {
     emb.push_back({"Rammtiefenzuschlag Δt = C_h,d / (2 e_ph,d) = " + F(g.equivalentForce) + " / (2 · " + F(g.backResistance) + ")",
                    M(g.deltaT)});
-    emb.push_back({"zum Vergleich 0,2 · t_cal", M(0.2 * res.tCal)});
+    emb.push_back({"zum Vergleich 0.2 · t_cal", M(0.2 * res.tCal)});
   } else {
     emb.push_back({"Rammtiefenzuschlag Δt (freie Auflagerung)", M(res.deltaT)});
   }
@@ -335,7 +401,7 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
     emb.push_back({"Ausnutzung des Erdwiderstands μ", F(g.mu, 3)});
   }
   emb.push_back({"Wandlänge h + t_ges", M(res.excavation + res.tGes)});
-  r.Table({8, 4}, "lr", emb, false);
+  r.Table("lr", emb, false);
 
   r.Heading(res.system != 0 ? "Auflagerkräfte" : "Ersatzkraft am Wandfuß");
   std::vector<Row> support;
@@ -353,7 +419,7 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
                        KN(g.equivalentForce * std::tan(in.ersatzNeigung * std::numbers::pi / 180.0))});
     support.push_back({"Erdwiderstand hinter der Wand am Fußpunkt e_ph,d", KPa(g.backResistance)});
   }
-  r.Table({8, 4}, "lr", support, false);
+  r.Table("lr", support, false);
 
   r.Heading("Schnittgrößen");
   const Beam& b = g.beam;
@@ -369,7 +435,7 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
       if (std::fabs(b.Deflection(s.z)) > std::fabs(wmax)) wmax = b.Deflection(s.z), zw = s.z;
     forces.push_back({"größte Verschiebung gegen die Sehne Anker–Fußpunkt", F(1000.0 * wmax) + " mm", At(zw)});
   }
-  r.Table({6, 3, 3}, "lrr", forces, true);
+  r.Table("lrr", forces, true);
   r.Para("Bemessungswerte je Meter Wand. Tiefen z ab Wandkopf; Horizontalkräfte positiv zur Baugrube; Momente positiv "
          "bei Zug auf der Erdseite.");
 }
@@ -399,13 +465,13 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
     }
   }
   eq.push_back({"Ausnutzung μ", F(g.mu, 3)});
-  r.Table({8, 4}, "lr", eq, false);
+  r.Table("lr", eq, false);
   if (res.system >= 2)
     r.Para("Verdrehung des Wandfußes gegen die Sehne Anker–Fußpunkt: ψ = ∫ M (z − t_a) dz / (EI (t − t_a)); Einspanngrad "
            "τ = " + F(res.fixity, 1) + " %: ψ = (1 − τ) · ψ der frei aufgelagerten Wand.");
 
   r.Heading("Nachweis der horizontalen Tragfähigkeit");
-  r.Table({8, 4}, "lr",
+  r.Table("lr",
           {{"mobilisierter Erdwiderstand B_h,d = μ E_ph,d", KN(res.horizontal.bhd)},
            {"Erdwiderstand E_ph,d über t_cal", KN(res.horizontal.ephd)},
            {"Ausnutzung B_h,d / E_ph,d", F(res.horizontal.utilisation, 3)}},
@@ -416,7 +482,7 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
     r.Para("Nicht geführt: das Wandgewicht „g“ des Profils fehlt.");
   } else {
     const VerticalCheck& v = res.vertical;
-    r.Table({8, 4}, "lr",
+    r.Table("lr",
             {{"Wandgewicht G_k = g · 9.81 · 10⁻³ · (h + t_ges)", KN(v.gk)},
              {"Vertikalkomponente des Erddrucks E_av,k", KN(v.eavk)},
              {"Vertikalkomponente der Ankerkraft A_v,k", KN(v.avk)},
@@ -446,7 +512,7 @@ void ProfileSection(RtfBody& r, const WallResult& res) {
     r.Para("Nicht geführt: Profil- oder Stahlwerte (W_y, A, f_y,k, γ_M) fehlen.");
     return;
   }
-  r.Table({8, 4}, "lr",
+  r.Table("lr",
           {{"Profil", p.name},
            {"W_y", F(p.wy, 1) + " cm³/m"},
            {"A", F(p.area, 1) + " cm²/m"},
@@ -462,10 +528,32 @@ void ProfileSection(RtfBody& r, const WallResult& res) {
 
 // The diagrams the switches ask for, as pictures when the report can draw
 // them, else a line that names them and says why they are missing.
+// Why a diagram the switches ask for cannot be shown for this result; one
+// line each.
+std::vector<std::string> AbsentDiagrams(const WallInput& in, const WallResult& res) {
+  std::vector<std::string> out;
+  if (res.abbruch != 0 || res.cases.empty()) return out;
+  const auto absent = [&](Diagram d, const std::string& why) {
+    out.push_back("Das Diagramm „" + DiagramName(d) + "“ entfällt" + why + ".");
+  };
+  if (in.output.grafikVerdrehung) {
+    if (res.system < 2)
+      absent(Diagram::Rotation, ": es wird nur für die teilweise oder voll eingespannte Wand (System 2 und 3) gezeichnet");
+    else if (!res.Governing().beam.HasDeflection())
+      absent(Diagram::Rotation, ": die Biegesteifigkeit der Wand fehlt (I_y des Profils, E des Stahls)");
+  }
+  if (in.IsG3() && in.output.grafikTgf && !res.kranz.done)
+    absent(Diagram::SlipJoint, res.kranz.note.empty() ? ": die tiefe Gleitfuge ist nicht berechnet" : " (" + res.kranz.note + ")");
+  return out;
+}
+
 void DiagramSection(RtfBody& r, const WallInput& in, const WallResult& res, const DiagramPainter* painter) {
   const std::vector<Diagram> wanted = WantedDiagrams(in, res);
-  if (wanted.empty()) return;
+  const std::vector<std::string> absent = AbsentDiagrams(in, res);
+  if (wanted.empty() && absent.empty()) return;
   r.Heading("Diagramme");
+  for (const std::string& line : absent) r.Para(line);
+  if (wanted.empty()) return;
   const std::string why = painter ? painter->Unavailable() : std::string("der Bericht des Rechenkerns zeichnet keine Bilder");
   if (!why.empty()) {
     std::string list;
@@ -490,7 +578,7 @@ void AnchorSection(RtfBody& r, const WallInput& in, const WallResult& res) {
     if (!a.material) {
       r.Para("Nicht geführt: Werte des Zugglieds fehlen.");
     } else {
-      r.Table({8, 4}, "lr",
+      r.Table("lr",
               {{"E_d = A_d je Anker = A_h,d · a_q / cos α_a", F(a.ed) + " kN"},
                {a.materialFormula, F(a.rmd) + " kN"},
                {"Ausnutzung E_d / R_t,d", F(a.materialUtil, 3)}},
@@ -502,7 +590,7 @@ void AnchorSection(RtfBody& r, const WallInput& in, const WallResult& res) {
     if (!a.pullout) {
       r.Para("Nicht geführt: Werte des Verpresskörpers oder der Ankertafel fehlen.");
     } else {
-      r.Table({8, 4}, "lr",
+      r.Table("lr",
               {{"A_d je Anker", F(a.ad) + " kN"}, {a.pulloutFormula, F(a.rad) + " kN"}, {"Ausnutzung A_d / R_a,d", F(a.pulloutUtil, 3)}},
               false);
     }
@@ -528,7 +616,7 @@ void KranzSection(RtfBody& r, const WallInput& in, const WallResult& res) {
     for (const SoilLayer& s : res.layers)
       rows.push_back({std::to_string(s.inputIndex + 1), F(s.phi), F(s.kaAnchorWall.kagh, 4), F(s.kaAnchorWall.kaph, 4),
                       F(s.kaAnchorWall.kach, 4)});
-    r.Table({3, 3, 3, 3, 3}, "lrrrr", rows, true);
+    r.Table("lrrrr", rows, true);
   }
   for (int variant = 0; variant < 2; ++variant) {
     const KranzCheck::Variant& v = variant == 0 ? k.g : k.q;
@@ -539,7 +627,7 @@ void KranzSection(RtfBody& r, const WallInput& in, const WallResult& res) {
                               : "Veränderliche Lasten nur hinter der Ersatzankerwand, nicht auf dem Gleitkörper: so "
                                 "ungünstiger als auch auf dem Gleitkörper.");
     if (o.tgfDruckOrdinaten) {
-      r.Table({8, 4}, "lr",
+      r.Table("lr",
               {{"E_1 auf der Ersatzankerwand", KN(v.e1)},
                {"Erddruck auf die Wand E_ah,k", KN(v.eah)},
                {"Erddruck auf die Wand E_av,k", KN(v.eav)},
@@ -552,10 +640,10 @@ void KranzSection(RtfBody& r, const WallInput& in, const WallResult& res) {
       for (size_t i = 0; i < v.lamellae.size(); ++i) {
         const Lamella& l = v.lamellae[i];
         rows.push_back({std::to_string(i + 1), F(l.x0) + " – " + F(l.x1), F(l.weight), F(l.hLoad), F(l.phi), F(l.q), F(l.right),
-                        F(l.left), i + 1 == v.lamellae.size() ? F(l.anchor) : "", F(l.closure, 6)});
+                        F(l.left), i + 1 == v.lamellae.size() ? F(l.anchor) : "", F(l.closure)});
       }
-      r.Table({2, 4, 3, 3, 2, 3, 3, 3, 3, 3}, "lrrrrrrrrr", rows, true);
-      r.Table({8, 4}, "lr",
+      r.Table("lrrrrrrrrr", rows, true);
+      r.Table("lr",
               {{"mögliche Ankerkraft A_mögl,k", KN(v.possible)},
                {"A_mögl,d = A_mögl,k · a_q / γ_R,e", F(v.amd) + " kN"},
                {variant == 0 ? "A_d = γ_G · A_G,k · a_q" : "A_d = (γ_G · A_G,k + γ_Q · A_Q,k) · a_q", F(v.ad) + " kN"},
@@ -598,7 +686,7 @@ std::vector<Diagram> WantedDiagrams(const WallInput& in, const WallResult& res) 
 }
 
 std::string BuildReport(const WallInput& in, const WallResult* res, std::string_view prefaceRtf,
-                        std::string_view picturesRtf, const DiagramPainter* diagrams) {
+                        std::string_view picturesRtf, const DiagramPainter* diagrams, const ReportPage& page) {
   EmbeddedRtf preface;
   const bool hasPreface = !prefaceRtf.empty() && ExtractRtf(prefaceRtf, kFontBase, kColorBase, preface);
   const OutputSwitches& o = in.output;
@@ -614,7 +702,9 @@ std::string BuildReport(const WallInput& in, const WallResult* res, std::string_
   }
   r.Title(title);
   if (!in.posDesc.empty()) r.Para(in.posDesc, true);
-  if (hasPreface) r.Raw("{\\pard\\plain " + preface.body + "\\par}\n\\pard\\plain\\f0\\fs20\n");
+  // The preface may end in a table row: it is closed (\pard) before the
+  // paragraph mark, which would otherwise open a cell of the next table.
+  if (hasPreface) r.Raw("{\\pard\\plain " + preface.body + "\\pard\\plain\\par}\n\\pard\\plain\\f0\\fs20\n");
 
   const bool ok = res && res->abbruch == 0 && !res->cases.empty();
   if (ok) SummarySection(r, *res);
@@ -654,7 +744,15 @@ std::string BuildReport(const WallInput& in, const WallResult* res, std::string_
   doc += "}\n{\\colortbl";
   doc += kOwnColors;
   if (hasPreface) doc += preface.colors;
-  doc += "}\n\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134\n\\pard\\plain\\f0\\fs20\n";
+  doc += "}\n\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134\n";
+  // Pages numbered from the position's first page number; the header names
+  // the position and the page.
+  const int first = page.firstPage >= 0 ? page.firstPage : 1;
+  doc += "\\pgnstarts" + std::to_string(first) + "\\pgnrestart\n";
+  doc += "{\\header\\pard\\plain\\f0\\fs16\\tqr\\tx" + std::to_string(kTextWidth) + " " +
+         RtfEscape(page.position.empty() ? std::string() : "Position " + page.position) +
+         "\\tab Seite {\\field{\\*\\fldinst PAGE }{\\fldrslt " + std::to_string(first) + "}}\\par}\n";
+  doc += "\\pard\\plain\\f0\\fs20\n";
   doc += r.Text();
   doc += "}\n";
   return doc;
@@ -677,6 +775,16 @@ std::string ReadPreface(TD_HANDLE doc) {
   if (got <= 0) return {};
   bytes.resize(static_cast<size_t>(got));
   return bytes;
+}
+
+ReportPage PageOf(TD_HANDLE doc) {
+  ReportPage page;
+  const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  const TD_HANDLE input = root ? TREEDOC_FindFirstChild(root, "input") : 0;
+  if (input) page.firstPage = TREEDOC_GetIntWithDefault(input, "nPage", 1, 1);
+  const char* name = TREEDOC_GetCompleteFileName(doc);
+  if (name && *name) page.position = std::filesystem::path(name).stem().string();
+  return page;
 }
 
 bool WriteReport(TD_HANDLE doc, const WallResult* computed, std::string* error, const DiagramPainter* diagrams) {
@@ -708,7 +816,7 @@ bool WriteReport(TD_HANDLE doc, const WallResult* computed, std::string* error, 
   // position: the position on disk still holds that calculation.
   std::error_code ec;
   if (res && refused(*res) && std::filesystem::exists(std::filesystem::path(path), ec)) return true;
-  const std::string text = BuildReport(in, res, ReadPreface(doc), SketchPicturesRtf(doc, path), diagrams);
+  const std::string text = BuildReport(in, res, ReadPreface(doc), SketchPicturesRtf(doc, path), diagrams, PageOf(doc));
   return pile::WriteFileAtomic(std::filesystem::path(path), text, pile::Durability::Fsync, error);
 }
 

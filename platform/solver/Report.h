@@ -14,11 +14,23 @@ namespace pile::solver {
 
 class DiagramPainter;
 
+// The pages of the report: the number of the first page ("nPage" of the
+// input) and the position's name for the header.
+struct ReportPage {
+  int firstPage = 1;
+  std::string position;
+};
+
 // The report text. `res` null: the position has no results yet. The
 // pictures (RTF groups) follow the input. Without `diagrams` the report
 // names the diagrams the switches ask for instead of showing them.
 std::string BuildReport(const WallInput& in, const WallResult* res, std::string_view prefaceRtf,
-                        std::string_view picturesRtf = {}, const DiagramPainter* diagrams = nullptr);
+                        std::string_view picturesRtf = {}, const DiagramPainter* diagrams = nullptr,
+                        const ReportPage& page = {});
+
+// The page set-up of a document's report: its "nPage" (1 when missing) and
+// its file name without folder and extension.
+ReportPage PageOf(TD_HANDLE doc);
 
 // The output file of a document: beside it, named after it with ".rtf";
 // empty when the document has no file name.

@@ -27,7 +27,9 @@ const std::set<std::string>& HeaderGroups() {
   static const std::set<std::string> k = {
       "fonttbl", "colortbl", "stylesheet", "info", "listtable", "listoverridetable", "rsidtbl", "generator",
       "xmlnstbl", "themedata", "colorschememapping", "latentstyles", "datastore", "filetbl", "revtbl", "mmathPr",
-      "pgdsctbl", "defchp", "defpap", "userprops", "fchars", "lchars", "wgrffmtfilter", "pnseclvl"};
+      "pgdsctbl", "defchp", "defpap", "userprops", "fchars", "lchars", "wgrffmtfilter", "pnseclvl",
+      // the including document has its own page header, footer and numbers
+      "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf"};
   return k;
 }
 // Document-level words that would override the including document's set-up.
@@ -35,7 +37,8 @@ const std::set<std::string>& HeaderWords() {
   static const std::set<std::string> k = {"rtf",   "ansi",  "mac",   "pc",    "pca",      "ansicpg",  "deff",
                                           "adeff", "deflang", "deflangfe", "adeflang", "paperw", "paperh", "margl",
                                           "margr", "margt", "margb", "landscape", "gutter", "viewkind", "viewscale",
-                                          "stshfdbch", "stshfloch", "stshfhich", "stshfbi"};
+                                          "stshfdbch", "stshfloch", "stshfhich", "stshfbi", "pgnstarts",
+                                          "pgnstart", "pgnrestart", "pgncont", "titlepg"};
   return k;
 }
 

@@ -32,9 +32,9 @@ V::CVarDefImpVal* Imported(CVarDef& vd, const char* path) {
   return imp;
 }
 
-std::string Written(CVarDef& vd, int conversion) {
+std::string Written(CVarDef& vd, int conversion, int firstPage = 1) {
   const fs::path file = pile::test::TempBase() / "vardef.rtf";
-  EXPECT_EQ(vd.WriteRtf(file.string(), conversion), 1);
+  EXPECT_EQ(vd.WriteRtf(file.string(), conversion, firstPage), 1);
   return pile::test::ReadFile(file);
 }
 
@@ -63,6 +63,21 @@ TEST(VarDefRtfTest, TablesOpenAndCloseByKind) {
   EXPECT_NE(rtf.find("\\ql Pos12 - Lasten - q\\cell"), std::string::npos);
   EXPECT_NE(rtf.find("\\ql q = 2.50 kN\\cell"), std::string::npos);
   EXPECT_EQ(rtf.find("{\\page}"), std::string::npos);
+}
+
+// The pages are numbered from the position's first page number, 1 unless
+// it says otherwise; never from 0.
+TEST(VarDefRtfTest, PagesAreNumberedFromThePositionsFirstPage) {
+  CVarDef vd;
+  Variable(vd, "a", "1");
+  for (const auto& [first, words] : {std::pair{1, "\\pgnstarts1"}, std::pair{7, "\\pgnstarts7"}}) {
+    const std::string rtf = Written(vd, 0, first);
+    EXPECT_NE(rtf.find(words), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\fldrslt " + std::to_string(first) + "}"), std::string::npos) << rtf;
+  }
+  const fs::path file = pile::test::TempBase() / "vardef.rtf";
+  ASSERT_EQ(vd.WriteRtf(file.string(), 0), 1);
+  EXPECT_NE(pile::test::ReadFile(file).find("\\pgnstarts1"), std::string::npos);
 }
 
 TEST(VarDefRtfTest, FormatsHeadingsTextsSumsAndThePageBreak) {

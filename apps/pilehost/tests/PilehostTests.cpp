@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <cstdio>
@@ -18,6 +19,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
 
 struct Outcome {
   int status = -1;
@@ -206,7 +213,55 @@ TEST_F(PilehostTest, CalcWritesNoPictureAndEmbedsNoPictureFromOutsideItsFolder) 
   for (const auto& e : fs::directory_iterator(dir)) EXPECT_NE(e.path().extension(), ".png") << e.path();
   const std::string report = pile::test::ReadFile(dir / "wall.rtf");
   EXPECT_EQ(report.rfind("{\\rtf1", 0), 0u);
-  EXPECT_EQ(report.find("\\pngblip"), std::string::npos);
+  // The five diagrams the example asks for, and not the picture outside.
+  EXPECT_EQ(Count(report, "\\pngblip"), 5u);
+  EXPECT_EQ(report.find("\\picw16\\pich16"), std::string::npos);
+}
+
+// The job runs without a display: the report holds one picture for every
+// diagram switch that is on, and a run without diagrams has none and no
+// excuse for their absence.
+TEST_F(PilehostTest, CalcPutsTheChosenDiagramsIntoTheReport) {
+  const std::vector<std::string> keys = {"grafik_system", "grafik_druck_beanspr", "grafik_schnittgroessen",
+                                         "grafik_momentenverlauf", "grafik_querkraftverlauf", "grafik_verdrehung"};
+  struct Case {
+    std::string name;  // "G1" starts from that preset, any other name from the example
+    std::vector<std::string> on;
+    size_t pictures;
+  };
+  const std::vector<Case> cases = {
+      {"Beispiel", {"grafik_system", "grafik_druck_beanspr", "grafik_schnittgroessen", "grafik_momentenverlauf",
+                    "grafik_querkraftverlauf"}, 5},
+      {"zwei", {"grafik_system", "grafik_momentenverlauf"}, 2},
+      {"keine", {}, 0},
+      // Free earth support has no rotation diagram: the report says why.
+      {"Verdrehung", {"grafik_querkraftverlauf", "grafik_verdrehung"}, 1},
+      {"G1", {"grafik_system", "grafik_druck_beanspr", "grafik_schnittgroessen", "grafik_momentenverlauf",
+              "grafik_querkraftverlauf", "grafik_verdrehung"}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path pos = pile::test::TempBase() / ("Diagramme " + c.name + ".kvx");
+    if (c.name == "G1") ASSERT_EQ(Pilehost("new " + Quoted(pos) + " --variant G1").status, 0);
+    else fs::copy_file(Example(), pos);
+    fs::remove(pile::test::TempBase() / "wall.kvx");
+    TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+    ASSERT_NE(doc, 0u);
+    const TD_HANDLE ausg = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "ausg");
+    ASSERT_NE(ausg, 0u);
+    for (const std::string& k : keys) TREEDOC_SetInt(ausg, k.c_str(), 0);
+    for (const std::string& k : c.on) TREEDOC_SetInt(ausg, k.c_str(), 1);
+    ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+    TREEDOC_CloseDoc(doc);
+
+    const Outcome run = Pilehost("calc " + Quoted(pos), "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string report = pile::test::ReadFile(pos.parent_path() / ("Diagramme " + c.name + ".rtf"));
+    EXPECT_EQ(Count(report, "\\pngblip"), c.pictures);
+    EXPECT_EQ(report.find("nicht als Bild"), std::string::npos);
+    const bool rotation = std::find(c.on.begin(), c.on.end(), "grafik_verdrehung") != c.on.end();
+    EXPECT_EQ(report.find("Verdrehung\\u8220? entf\\'e4llt") != std::string::npos, rotation);
+  }
 }
 
 namespace {

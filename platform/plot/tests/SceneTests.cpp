@@ -241,6 +241,35 @@ TEST(Raster3D, TranslucentFacesShowWhatLiesBehindThem) {
   EXPECT_GT(mid & 0xFF, 0x60u);          // tinted blue
 }
 
+// The scene's order counts, as with a drawing control: a solid drawn after
+// a translucent body shows through it (the anchor in the soil), a
+// translucent body drawn later tints what lies behind it.
+TEST(Raster3D, ASolidDrawnAfterATranslucentBodyShowsThroughIt) {
+  const float back[12] = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1};
+  const float front[12] = {-1, -1, 1, 1, -1, 1, 1, 1, 1, -1, 1, 1};
+  for (bool solidFirst : {true, false}) {
+    Scene3D s;
+    s.SetBackColor(0xFFFFFF);
+    const auto solid = [&] {
+      s.SetDrawStyle(0x000000FF, false, "", 0, 0);  // red, opaque, behind
+      s.AddPolygon(4, back, true);
+    };
+    if (solidFirst) solid();
+    s.SetDrawStyle(0x01FF0000, false, "", 0, 0);  // blue, translucent, in front
+    s.AddPolygon(4, front, true);
+    if (!solidFirst) solid();
+    s.GetCamera() = Camera{0, 0, 1, 0, 0};
+    const Raster3D r = Render3D(s, 40, 40);
+    const std::uint32_t mid = r.pixels[20 * 40 + 20];
+    if (solidFirst) {
+      EXPECT_GT(mid & 0xFF, 0x60u);  // tinted blue
+    } else {
+      EXPECT_EQ(mid & 0xFFFFFF, 0xFF0000u);  // the red solid as it is
+    }
+    EXPECT_GT((mid >> 16) & 0xFF, 0x60u);  // red shows
+  }
+}
+
 TEST(Raster3D, AFaceCutIntoManyTrianglesIsBlendedOncePerPixel) {
   // A translucent comb of 20 teeth (40 triangles, edges shared inside)
   // over white: each pixel is white or blended once, never twice, and the

@@ -1,11 +1,15 @@
 // The report: RTF text, the preface taken into it, and the report file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <vector>
 #include <string>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/solver/Report.h"
+#include "platform/solver/ReportFont.h"
 #include "platform/solver/ResultWriter.h"
 #include "platform/solver/RtfText.h"
 #include "platform/solver/Format.h"
@@ -267,4 +271,188 @@ TEST(Report, OpensWithASummaryWhereAFailedCheckStandsOut) {
   const std::string failed = "\\sa60\\b Erdwiderstand: Ausnutzung " + Fixed(r.Governing().mu, 3) + " \\u8211? nicht erf\\'fcllt\\par}";
   EXPECT_TRUE(Contains(text, failed)) << failed;
   EXPECT_LT(text.find(failed), text.find("Eingabe"));
+}
+
+// The pages: numbered from the position's "nPage" (1 when it has none),
+// with or without a preface, whose own page set-up stays out; the header
+// names the position and the page.
+TEST(Report, PagesAreNumberedFromThePositionsFirstPageWithItsNameInTheHeader) {
+  const std::string prefaceWithPages =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw11906\\pgnstarts0{\\header \\pard Kopf\\par}"
+      "{\\footer \\pard Seite {\\field{\\*\\fldinst PAGE }{\\fldrslt 0}}\\par}\\pard a = 5\\par}";
+  const TD_HANDLE doc = walltest::BuildDoc(walltest::Wall{}, (pile::test::TempBase() / "Wand Süd.kvx").string());
+  const WallInput in = ReadWallInput(doc);
+  const WallResult r = Solve(in);
+  struct Case {
+    int nPage;  // -1: the position has none
+    const char* preface;
+    int first;
+  };
+  for (const Case& c : {Case{-1, "", 1}, Case{1, "", 1}, Case{5, "", 5}, Case{3, prefaceWithPages.c_str(), 3}}) {
+    const TD_HANDLE input = walltest::Find(doc, "input");
+    if (c.nPage < 0) TREEDOC_DeleteAttr(input, "nPage");
+    else TREEDOC_SetInt(input, "nPage", c.nPage);
+    const ReportPage page = PageOf(doc);
+    EXPECT_EQ(page.firstPage, c.first);
+    EXPECT_EQ(page.position, "Wand Süd");
+    const std::string text = BuildReport(in, &r, c.preface, "", nullptr, page);
+    EXPECT_TRUE(Balanced(text));
+    EXPECT_EQ(text.find("\\pgnstarts"), text.rfind("\\pgnstarts")) << "one page set-up";
+    EXPECT_TRUE(Contains(text, "\\pgnstarts" + std::to_string(c.first) + "\\pgnrestart")) << text.substr(0, 600);
+    EXPECT_TRUE(Contains(text, "{\\header")) << text.substr(0, 600);
+    EXPECT_TRUE(Contains(text, "Position Wand S\\'fcd\\tab Seite {\\field{\\*\\fldinst PAGE }{\\fldrslt " +
+                                   std::to_string(c.first) + "}}"))
+        << text.substr(0, 600);
+    EXPECT_FALSE(Contains(text, "\\pgnstarts0"));
+    EXPECT_FALSE(Contains(text, "{\\footer"));
+    EXPECT_FALSE(Contains(text, "Kopf"));
+  }
+  TREEDOC_CloseDoc(doc);
+}
+
+// A preface that ends in a table is closed before its paragraph mark: the
+// mark must not open a cell of the next table.
+TEST(Report, APrefaceEndingInATableIsClosedBeforeItsParagraphMark) {
+  const char* table =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\trowd\\cellx3402\\cellx9071\\pard\\intbl a\\cell = 5\\cell\\row}";
+  const std::string text = ReportOf(walltest::Wall{}, table);
+  const size_t row = text.find("= 5\\cell");
+  ASSERT_NE(row, std::string::npos) << text;
+  size_t mark = text.find("\\row", row);
+  while ((mark = text.find("\\par", mark + 1)) != std::string::npos && text[mark + 4] == 'd') {
+  }
+  ASSERT_NE(mark, std::string::npos);
+  EXPECT_NE(text.substr(row, mark - row).find("\\pard"), std::string::npos) << text.substr(row, mark - row + 10);
+  EXPECT_LT(mark, text.find("\\trowd", row + 1));
+}
+
+// A diagram the switches ask for that this result cannot show is named
+// with the reason; a diagram that is not asked for is not mentioned.
+TEST(Report, SaysWhyAChosenDiagramIsAbsent) {
+  walltest::Wall w;
+  w.system = 1;
+  w.module = "G2";
+  w.output = {{"grafik_verdrehung", 1}, {"grafik_system", 0}};
+  std::string text = ReportOf(w);
+  EXPECT_TRUE(Contains(text, RtfEscape("Das Diagramm „Verdrehung“ entfällt: es wird nur für die teilweise oder voll "
+                                       "eingespannte Wand (System 2 und 3) gezeichnet.")))
+      << text;
+  w.system = 2;
+  text = ReportOf(w);
+  EXPECT_TRUE(Contains(text, RtfEscape("Das Diagramm „Verdrehung“ entfällt: die Biegesteifigkeit der Wand fehlt")));
+  w.output["grafik_verdrehung"] = 0;
+  EXPECT_FALSE(Contains(ReportOf(w), RtfEscape("entfällt")));
+
+  walltest::Wall g3 = walltest::DeepSlipJoint();
+  g3.ankerLaenge = 0.0;
+  text = ReportOf(g3);
+  EXPECT_TRUE(Contains(text, RtfEscape("Das Diagramm „tiefe Gleitfuge“ entfällt (tiefe Gleitfuge nicht nachgewiesen")))
+      << text;
+}
+
+namespace {
+
+// The cells of a report's tables: right edges and texts, decoded to UTF-8.
+struct Cell {
+  int left = 0, right = 0;
+  bool bold = false;
+  std::string text;
+};
+
+std::string Utf8(unsigned long c) {
+  std::string out;
+  if (c < 0x80) out += static_cast<char>(c);
+  else if (c < 0x800) out += static_cast<char>(0xC0 | (c >> 6)), out += static_cast<char>(0x80 | (c & 0x3F));
+  else
+    out += static_cast<char>(0xE0 | (c >> 12)), out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+        out += static_cast<char>(0x80 | (c & 0x3F));
+  return out;
+}
+
+std::string Decoded(const std::string& rtf) {
+  std::string out;
+  for (size_t i = 0; i < rtf.size(); ++i) {
+    if (rtf.compare(i, 2, "\\'") == 0) {
+      out += Utf8(std::strtoul(rtf.substr(i + 2, 2).c_str(), nullptr, 16));
+      i += 3;
+    } else if (rtf.compare(i, 2, "\\u") == 0) {
+      char* end = nullptr;
+      out += Utf8(std::strtoul(rtf.c_str() + i + 2, &end, 10));
+      i = static_cast<size_t>(end - rtf.c_str());  // the '?' after it
+    } else if (rtf[i] == '\\') {
+      out += rtf[++i];
+    } else {
+      out += rtf[i];
+    }
+  }
+  return out;
+}
+
+std::vector<Cell> TableCells(const std::string& rtf) {
+  std::vector<Cell> cells;
+  const std::regex cellx("\\\\cellx(\\d+)");
+  for (size_t row = rtf.find("\\trowd"); row != std::string::npos; row = rtf.find("\\trowd", row + 1)) {
+    const size_t end = rtf.find("\\row", row + 6);
+    const std::string text = rtf.substr(row, end - row);
+    std::vector<int> rights;
+    for (std::sregex_iterator m(text.begin(), text.end(), cellx), none; m != none; ++m) rights.push_back(std::stoi((*m)[1]));
+    size_t at = 0;
+    for (size_t c = 0; c < rights.size(); ++c) {
+      at = text.find("\\intbl\\plain\\f0\\fs18", at);
+      const size_t start = text.find(' ', at) + 1;
+      const size_t stop = text.find("\\cell ", start);
+      cells.push_back({c ? rights[c - 1] : 0, rights[c], text.compare(start - 3, 3, "\\b ") == 0,
+                       Decoded(text.substr(start, stop - start))});
+      at = stop;
+    }
+  }
+  return cells;
+}
+
+}  // namespace
+
+// Every table lies within the text width, and every number and word of a
+// cell fits its column in the report font: no reader breaks "-15.00" or
+// "Ankerseite". One decimal separator, the point, in the whole report.
+TEST(Report, ColumnsAreAsWideAsTheirTextsWithinTheTextWidth) {
+  walltest::Wall layered = walltest::Layered(1);
+  layered.tgh = 3.0;
+  layered.profile = {{"Wy", "2500"}, {"A", "180"}, {"g", "140"}, {"Iy", "60000"}};
+  layered.steel = {{"fyk", "355"}, {"gammaM", "1.1"}, {"E", "210000"}};
+  layered.loads = {walltest::Load{1, 2, 10, 0, 0, 0, 0, 0, 0, "Verkehr"}};
+  struct Case {
+    const char* name;
+    walltest::Wall wall;
+  };
+  for (const Case& c : {Case{"Blum", walltest::Wall{}}, Case{"Schichten", layered}, Case{"Gleitfuge", walltest::DeepSlipJoint()}}) {
+    SCOPED_TRACE(c.name);
+    const std::string text = ReportOf(c.wall);
+    const std::vector<Cell> cells = TableCells(text);
+    ASSERT_GT(cells.size(), 50u);
+    for (const Cell& cell : cells) {
+      EXPECT_LE(cell.right, 9638) << cell.text;
+      const int room = cell.right - cell.left - 2 * 57;
+      std::string word;
+      for (size_t i = 0; i <= cell.text.size(); ++i) {
+        if (i < cell.text.size() && cell.text[i] != ' ') {
+          word += cell.text[i];
+          continue;
+        }
+        EXPECT_LE(TextTwips(word, 18, cell.bold), room) << "\"" << word << "\" in \"" << cell.text << "\"";
+        word.clear();
+      }
+    }
+    // Decimal commas: a digit, a comma, a digit in the text.
+    const std::string plain = Decoded(text);
+    EXPECT_FALSE(std::regex_search(plain, std::regex("[0-9],[0-9]"))) << c.name;
+    EXPECT_FALSE(Contains(plain, "0.000000"));
+  }
+  // Numbers without a unit (angles, coefficients, lengths) are never broken.
+  const std::string layers = ReportOf(layered);
+  for (const Cell& cell : TableCells(layers)) {
+    if (!cell.text.empty() && cell.text.find(' ') == std::string::npos &&
+        (cell.text[0] == '-' || std::isdigit(static_cast<unsigned char>(cell.text[0])))) {
+      EXPECT_LE(TextTwips(cell.text, 18, false), cell.right - cell.left - 2 * 57) << cell.text;
+    }
+  }
 }
