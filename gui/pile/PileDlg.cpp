@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <array>
+#include <filesystem>
 
 #include "gui/pile/CommonResultsDlg.h"
 #include "gui/reports/DlgVarDef.h"
+#include "foundation/CalcDll.h"
 #include "foundation/ExecProg.h"
+#include "platform/base/PathEdge.h"
+#include "progdb/ProgDB.h"
 #include "gui/framework/FormGlue.h"
 #include "gui/pile/LiveDialogs.h"
 #include "gui/reports/report_ids.h"
@@ -305,10 +309,29 @@ RecalcStatus* CPileDlg::Calculate(RecalcStatus* out, int bShowCalcRunning, int b
   }
   data.ClearInputFingerprint();
   data.Recalc(out, bShowOutput, 1);
+  if (bShowOutput && out->bAllowed && !out->bCalculated) ReportRefusal();
   if (out->bCancelled || out->bNoResult) SelectTab(2);
   if (bShowOutput)
     if (CPilePreviewDlg* preview = GetPreview()) preview->SelectTab(CPilePreviewDlg::kTabOutput, 0, 1);
   return out;
+}
+
+void CPileDlg::ReportRefusal() {
+  // The calculation keeps the report of the last run beside the position,
+  // which the position on disk still belongs to; the window shows what the
+  // position now holds, the solver's report of its refusal. A discarded
+  // edit takes it back with the report the host keeps.
+  CPileData& data = *m_pData;
+  const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(data.m_hDoc), "result");
+  if (!result || TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0) return;
+  const std::string output = data.GetOutputFileName();
+  const ProgInfo* prog = data.GetProgDB().FindProgram(data.m_strProgName, data.m_strModuleName);
+  if (output.empty() || !prog || prog->rtfDLLName.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove(pile::FromStoredPath(output), ec);
+  CCalcDLL report(prog->rtfDLLName, prog->rtfProcName);
+  report.Calc(data.m_hDoc, 1);
+  data.StoreOutputFingerprint();
 }
 
 void CPileDlg::OnHelp() {
