@@ -155,6 +155,13 @@ void CPileDlg::LayoutPages() {
     GetChildRect(wnd, wnd->TabCtrl(), &tab);
     GetChildRect(wnd, wnd->PageArea(), &area);
     const int m = tab.left();
+    // Laid out for the first time: the pages have their forms' sizes, the
+    // window its own, so the window's content needs the largest page
+    // plus the margins around the page area.
+    QSize pages;
+    for (int i = 0; i < kTabCount; ++i)
+      if (QWidget* page = wnd->Page(i)) pages = pages.expandedTo(page->size());
+    wnd->SetContentMinimum(pages + (wnd->size() - area.size()));
     m_Resize.AddControl(wnd->TabCtrl(), 0, 0, 100, 100, m, m, -m, -m);
     m_Resize.AddControl(wnd->PageArea(), 0, 0, 100, 100, 2 * m, (area.top() - tab.top()) + m, -2 * m, -2 * m);
   }
