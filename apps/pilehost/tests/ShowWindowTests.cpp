@@ -278,6 +278,9 @@ TEST_F(ShowWindowTest, TheWindowsFitTheScreenAndASmallWindowScrolls) {
   EXPECT_GE(dialog->minimumSizeHint().width(), 909) << "the geometry page's own width";
   EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
   EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+  Pump();
+  EXPECT_TRUE(window.grab().save(QString::fromStdString(std::string(PILE_BINARY_DIR) + "/show-800x450.png")));
   // Every grid of the geometry page lies whole inside the dialog, its
   // last column reachable by scrolling.
   QWidget* page = nullptr;
