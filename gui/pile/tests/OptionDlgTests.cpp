@@ -856,6 +856,8 @@ TEST_F(OptionDlgTest, KeyboardTicksAndChooses) {
 }
 
 TEST_F(OptionDlgTest, KeyboardChoosesAPresetAndEnterIsOk) {
+  // Stored "optimal": the key up chooses "minimal".
+  data.m_Output.vorgabe = CPileAusgDlg::kOptimal;
   CPileAusgDlg dlg;
   EXPECT_EQ(RunOn(dlg, data, "IDD_PILE_AUSG", [&](QWidget*) {
     QComboBox* combo = dlg.ui.IDC_AUSG_PRESET;
