@@ -16,10 +16,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "module/HostCalls.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/PathEdge.h"
 #include "platform/solver/WallInput.h"
 
@@ -215,36 +214,23 @@ void ShowWindow::KeepReport() {
   const char* name = TREEDOC_GetCompleteFileName(m_hDoc);
   m_strReport = name && *name ? pile::OutputFileFor(name, ".rtf") : std::string();
   m_Report.reset();
-  if (m_strReport.empty()) return;
-  std::ifstream in(pile::FromStoredPath(m_strReport), std::ios::binary);
-  if (in) m_Report = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!m_strReport.empty() && pile::ReadFileBytes(pile::FromStoredPath(m_strReport), bytes)) m_Report = std::move(bytes);
 }
 
 void ShowWindow::RestoreReport() {
   if (m_strReport.empty()) return;
   const std::filesystem::path report = pile::FromStoredPath(m_strReport);
   std::error_code ec;
+  std::string now;
   if (!m_Report) {
     std::filesystem::remove(report, ec);
     return;
   }
-  {
-    std::ifstream in(report, std::ios::binary);
-    if (in && std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == *m_Report) return;
-  }
-  // Written beside and renamed over it: a report cut short by a failed
-  // write would look whole. When it cannot be written, none is better
-  // than one of input that was not kept.
-  std::filesystem::path temp = report;
-  temp += ".zurueck";
-  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-  out.write(m_Report->data(), static_cast<std::streamsize>(m_Report->size()));
-  out.close();
-  if (out) std::filesystem::rename(temp, report, ec);
-  if (!out || ec) {
-    std::filesystem::remove(temp, ec);
-    std::filesystem::remove(report, ec);
-  }
+  if (pile::ReadFileBytes(report, now) && now == *m_Report) return;
+  // When it cannot be written back, no report is better than one of input
+  // that was not kept.
+  if (!pile::WriteFileAtomic(report, *m_Report, pile::Durability::Fsync)) std::filesystem::remove(report, ec);
 }
 
 void ShowWindow::OnOk() {
