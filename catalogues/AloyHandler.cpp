@@ -451,7 +451,10 @@ void CAloyHandler::RunMaterialEditor(const std::string& category, const std::str
   int error = 0;
   if (pile::process::FindProgram(program, &error).empty()) {
     pile::choice::MessageBox(
-        pile::FormatTranslated(kDomain, kSection, "Der Materialeditor\n\n%s\n\nkann nicht gestartet werden:\n%s",
+        pile::FormatTranslated(kDomain, kSection,
+                               "Der Materialeditor kann nicht gestartet werden: das Programm\n\n%s\n\nfehlt oder "
+                               "ist nicht ausführbar. Bitte installieren Sie das Programm erneut oder wenden Sie sich "
+                               "an Ihren Systembetreuer.\n\nMeldung des Systems: %s",
                                program, pile::process::ErrorText(error)),
         pile::Translate(kDomain, kSection, "Materialeditor"), pile::choice::MB_OK | pile::choice::MB_ICONERROR);
   } else {

@@ -1012,7 +1012,10 @@ void RunEditor(const std::vector<std::string>& argv) {
   int error = 0;
   if (pile::process::FindProgram(argv.front(), &error).empty()) {
     pile::choice::MessageBox(
-        pile::FormatTranslated(kDomain, kSection, "Der Querschnittseditor\n\n%s\n\nkann nicht gestartet werden:\n%s",
+        pile::FormatTranslated(kDomain, kSection,
+                               "Der Querschnittseditor kann nicht gestartet werden: das Programm\n\n%s\n\nfehlt "
+                               "oder ist nicht ausführbar. Bitte installieren Sie das Programm erneut oder wenden Sie "
+                               "sich an Ihren Systembetreuer.\n\nMeldung des Systems: %s",
                                argv.front(), pile::process::ErrorText(error)),
         pile::Translate(kDomain, kSection, "Querschnittseditor"),
         pile::choice::MB_OK | pile::choice::MB_ICONERROR);

@@ -66,7 +66,13 @@ void BuildSketchGeometry(const CPileData& data, SketchGeometry* out) {
   g.strut = geo.anker == 0;
   g.embedmentGiven = data.berart == 1;
   g.H = Value(geo.wand_hw) * 100.0;
-  g.t = g.embedmentGiven ? Value(geo.einbindetiefe) * 100.0 : 1.5 * Value(geo.wand_hw) * 100.0;
+  // t is the toe's depth below the head. A given embedment reaches below
+  // the excavation bottom; without it (0) the toe takes its proportion.
+  const double embedment = Value(geo.einbindetiefe) * 100.0;
+  if (g.embedmentGiven)
+    g.t = embedment == 0.0 ? 0.0 : g.H + embedment;
+  else
+    g.t = 1.5 * g.H;
   g.alpha = DegToRad(Value(geo.wand_neigung));
   for (const SoilLayer& layer : data.m_Soil.layers)
     g.layerThicknesses.push_back(Value(layer.sd) * 100.0 + (Value(layer.gamma) == 0.0 ? SketchGeometry::kEmptyLayerMark : 0.0));
@@ -85,7 +91,7 @@ void BuildSketchGeometry(const CPileData& data, SketchGeometry* out) {
 
   auto label = [](double v, const char* symbol) { return v == 0.0 ? std::string(symbol) : Metres(std::abs(v)); };
   g.labels[0] = label(g.H, "hts");
-  g.labels[1] = label(g.t, "et");
+  g.labels[1] = label(g.embedmentGiven ? embedment : g.t, "et");
   g.labels[2] = label(g.gv, "gwvw");
   g.labels[3] = label(g.gh, "gwhw");
   g.labels[4] = Metres(g.aB);
@@ -308,7 +314,8 @@ void BuildSketchLayout(SketchLayout* out, SketchGeometry g) {
   const double k = g.k;
   P[31] = {P[5].x, 0};
   P[32] = P[5];
-  P[33] = {P[5].x - k, 0};
+  // A given embedment is dimensioned from the excavation bottom to the toe.
+  P[33] = {P[5].x - k, g.embedmentGiven ? P[5].y : 0.0};
   P[34] = g.embedmentGiven ? XY{P[33].x, P[3].y} : P[33];
   P[35] = {P[5].x - 2 * k, 0};
   P[36] = g.gv > g.D ? P[35] : XY{P[35].x, -g.gv};

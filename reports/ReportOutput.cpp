@@ -122,9 +122,28 @@ void OutputAsPdf(const std::string& path, bool bOpen) {
   }
 }
 
+namespace {
+
+// Said for a machine without a print system and for one whose print
+// system has no printer to print on: to the user both mean the same.
+void NoPrinter(const std::string& why) {
+  const std::string text =
+      "Die Ausgabe kann nicht gedruckt werden: es ist kein Drucker eingerichtet oder kein Drucksystem vorhanden "
+      "(Druckbefehl „lp“). Bitte richten Sie einen Standarddrucker ein und drucken Sie dann erneut." +
+      (why.empty() ? std::string() : "\n\nMeldung des Systems: " + why);
+  pile::choice::Log(text);
+  pile::choice::MessageBox(text, "Drucken", pile::choice::MB_OK | pile::choice::MB_ICONWARNING);
+}
+
+}  // namespace
+
 void PrintFile(const std::string& path) {
   if (!Readable(path)) {
     Message(fmt::sprintf("Datei '%s' nicht gefunden!", path));
+    return;
+  }
+  if (int error = 0; pile::process::FindProgram("lp", &error).empty()) {
+    NoPrinter(pile::process::ErrorText(error));
     return;
   }
   // A private folder: no file of the user's is made or overwritten.
@@ -140,9 +159,16 @@ void PrintFile(const std::string& path) {
                     pile::WriteFileAtomic(copy, bytes, pile::Durability::NoSync) && MakePdf(copy.string());
   const pile::process::Started lp = made ? pile::process::Start({"lp", (fs::path(folder) / "Ausgabe.pdf").string()})
                                          : pile::process::Started{};
-  if (made && !lp) Message("lp:\n" + pile::process::ErrorText(lp.error), pile::choice::MB_ICONWARNING);
+  if (made && !lp) NoPrinter(pile::process::ErrorText(lp.error));
   if (!lp) {
     fs::remove_all(folder, ec);
+    return;
+  }
+  // lp hands the file to the print system at once; it fails when that has
+  // no printer to print on (it says why on its error output).
+  if (const std::optional<int> code = pile::process::WaitFor(lp.pid, 10000)) {
+    fs::remove_all(folder, ec);
+    if (*code != 0) NoPrinter("");
     return;
   }
   // The folder goes when lp has taken the file.

@@ -5,16 +5,22 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "module/HostCalls.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/PathEdge.h"
+#include "platform/solver/WallInput.h"
 
 namespace pile::host {
 namespace {
@@ -27,6 +33,17 @@ class DialogArea : public QWidget {
  protected:
   void resizeEvent(QResizeEvent*) override {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setGeometry(rect());
+  }
+};
+
+// The scroll area around the dialog: a window smaller than the dialog's
+// content scrolls instead of cutting its pages off.
+class DialogScroll : public QScrollArea {
+ public:
+  explicit DialogScroll(QWidget* area, QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(area);
   }
 };
 
@@ -47,8 +64,8 @@ ShowWindow::ShowWindow(Module& module, TD_HANDLE doc, const std::string& path)
     : m_Module(module), m_hDoc(doc), m_strPath(path) {
   setWindowTitle(QString::fromStdString(std::filesystem::path(path).filename().string()) + QStringLiteral(" – Spundwand"));
   resize(1100, 600);
-  m_pArea = new DialogArea(this);
-  setCentralWidget(m_pArea);
+  m_pArea = new DialogArea;
+  setCentralWidget(new DialogScroll(m_pArea, this));
 
   auto* buttons = new QToolBar(this);
   buttons->setMovable(false);
@@ -100,7 +117,36 @@ QWidget* ShowWindow::DialogWindow() const {
   return children.isEmpty() ? nullptr : children.front();
 }
 
+namespace {
+
+// The calculation's refusal of a stored value that is no finite number, as
+// "calc" reports it; empty when every value is a number.
+std::string NonFiniteRefusal(TD_HANDLE doc) {
+  const std::vector<std::string> problems = pile::solver::CheckInput(pile::solver::ReadWallInput(doc));
+  // Such values are the only complaints of their run.
+  const bool nonFinite = std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
+    return p.find("kein gültiger Zahlenwert") != std::string::npos;
+  });
+  if (!nonFinite) return {};
+  std::string all;
+  for (const std::string& p : problems) all += (all.empty() ? "" : "; ") + p;
+  return "Berechnung abgebrochen: " + all + ".";
+}
+
+}  // namespace
+
+void ShowWindow::WatchModals(const std::filesystem::path& dir) {
+  m_GrabDir = dir;
+  if (m_pModalWatch) return;
+  m_pModalWatch = new QTimer(this);
+  connect(m_pModalWatch, &QTimer::timeout, this, &ShowWindow::GrabModal);
+  m_pModalWatch->start(20);
+}
+
 bool ShowWindow::Open(std::string& error) {
+  error = NonFiniteRefusal(m_hDoc);
+  if (!error.empty()) return false;
+  KeepReport();
   g_pTipWindow = this;
   CallDocument tips("RegisterShowRtfTip");
   tips.Add("TYPE_SHOWRTFTIP", reinterpret_cast<void*>(&ShowTip));
@@ -114,6 +160,7 @@ bool ShowWindow::Open(std::string& error) {
     return false;
   }
   DialogWindow()->setGeometry(m_pArea->rect());
+  m_pArea->setMinimumSize(DialogWindow()->minimumSizeHint());
   int unused = 0;
   CallDocument preview("CreatePreviewDlg");
   preview.Add("CWnd*", static_cast<QWidget*>(m_pPreviewArea)).Add("CWnd*", m_Dialog).Add("BOOL", &unused);
@@ -159,7 +206,31 @@ bool ShowWindow::Save() {
     return false;
   }
   m_Saved = InputFingerprint();
+  KeepReport();
   return true;
+}
+
+void ShowWindow::KeepReport() {
+  const char* name = TREEDOC_GetCompleteFileName(m_hDoc);
+  m_strReport = name && *name ? pile::OutputFileFor(name, ".rtf") : std::string();
+  m_Report.reset();
+  std::string bytes;
+  if (!m_strReport.empty() && pile::ReadFileBytes(pile::FromStoredPath(m_strReport), bytes)) m_Report = std::move(bytes);
+}
+
+void ShowWindow::RestoreReport() {
+  if (m_strReport.empty()) return;
+  const std::filesystem::path report = pile::FromStoredPath(m_strReport);
+  std::error_code ec;
+  std::string now;
+  if (!m_Report) {
+    std::filesystem::remove(report, ec);
+    return;
+  }
+  if (pile::ReadFileBytes(report, now) && now == *m_Report) return;
+  // When it cannot be written back, no report is better than one of input
+  // that was not kept.
+  if (!pile::WriteFileAtomic(report, *m_Report, pile::Durability::Fsync)) std::filesystem::remove(report, ec);
 }
 
 void ShowWindow::OnOk() {
@@ -168,15 +239,58 @@ void ShowWindow::OnOk() {
   close();
 }
 
+WindowPlaces PlaceWindows(const QRect& available, const QRect& main, const QSize& preview) {
+  constexpr int kGap = 8;
+  const QSize mainSize = main.size().boundedTo(available.size());
+  const QSize previewSize = preview.boundedTo(available.size());
+  // Inside the area, as near to where it was as it fits.
+  const auto within = [&available](QPoint at, QSize size) {
+    return QRect(QPoint(std::clamp(at.x(), available.left(), available.right() + 1 - size.width()),
+                        std::clamp(at.y(), available.top(), available.bottom() + 1 - size.height())),
+                 size);
+  };
+  WindowPlaces places;
+  if (mainSize.width() + kGap + previewSize.width() <= available.width()) {
+    // Side by side: the pair moves left as far as it must.
+    const int left = std::min(main.left(), available.right() + 1 - (mainSize.width() + kGap + previewSize.width()));
+    places.main = within(QPoint(left, main.top()), mainSize);
+    places.preview = within(QPoint(places.main.right() + 1 + kGap, places.main.top()), previewSize);
+  } else {
+    // Overlapping: the preview at the area's right edge, a little lower.
+    places.main = within(main.topLeft(), mainSize);
+    places.preview = within(QPoint(available.right() + 1 - previewSize.width(), places.main.top() + 40), previewSize);
+  }
+  return places;
+}
+
 void ShowWindow::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   if (!PreviewDialog() || m_pPreviewWindow->isVisible()) return;
-  m_pPreviewWindow->move(frameGeometry().right() + 8, frameGeometry().top());
+  QScreen* screen = this->screen();
+  if (!m_bFitToScreen || !screen) {
+    m_pPreviewWindow->move(frameGeometry().right() + 8, frameGeometry().top());
+    m_pPreviewWindow->show();
+    return;
+  }
+  // Frames as the main window's: the preview's is known once it shows.
+  const QSize frame = frameGeometry().size() - size();
+  const WindowPlaces places =
+      PlaceWindows(screen->availableGeometry(), frameGeometry(), m_pPreviewWindow->size() + frame);
+  resize(places.main.size() - frame);
+  move(places.main.topLeft());
+  m_pPreviewWindow->resize(places.preview.size() - frame);
+  m_pPreviewWindow->move(places.preview.topLeft());
   m_pPreviewWindow->show();
 }
 
 void ShowWindow::closeEvent(QCloseEvent* e) {
-  if (m_bClosingSaved || !m_bAskOnClose || !IsModified()) {
+  if (m_bClosingSaved) {
+    e->accept();
+    return;
+  }
+  if (!m_bAskOnClose || !IsModified()) {
+    // Nothing kept since the last save: neither is its report.
+    RestoreReport();
     e->accept();
     return;
   }
@@ -190,7 +304,12 @@ void ShowWindow::closeEvent(QCloseEvent* e) {
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);
   box.exec();
-  if (box.clickedButton() == no || (box.clickedButton() == yes && Save())) {
+  if (box.clickedButton() == no) {
+    RestoreReport();
+    e->accept();
+    return;
+  }
+  if (box.clickedButton() == yes && Save()) {
     e->accept();
     return;
   }
@@ -221,10 +340,8 @@ bool ShowWindow::GrabTabs(QWidget* dialog, QWidget* window, const std::string& p
 }
 
 int ShowWindow::Grab(const std::filesystem::path& dir, bool ok) {
-  m_GrabDir = dir;
-  m_pModalWatch = new QTimer(this);
-  connect(m_pModalWatch, &QTimer::timeout, this, &ShowWindow::GrabModal);
-  m_pModalWatch->start(20);
+  WatchModals(dir);
+  m_bFitToScreen = false;
   show();
   Pump();
   // The preview first: its result page marks the results stale, and the

@@ -6,8 +6,10 @@
 #pragma once
 #include <QByteArray>
 #include <QMainWindow>
+#include <QRect>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/docstore/TREEDOC.h"
@@ -19,6 +21,17 @@ namespace pile::host {
 
 class Module;
 
+// Where the main window and its preview go within a screen's available
+// area, as frame rectangles: each no larger than the area, side by side
+// when both fit beside each other, else the preview over the main
+// window's right part; neither leaves the area. `main` is where the main
+// window is now.
+struct WindowPlaces {
+  QRect main;
+  QRect preview;
+};
+WindowPlaces PlaceWindows(const QRect& available, const QRect& main, const QSize& preview);
+
 class ShowWindow : public QMainWindow {
   Q_OBJECT
 
@@ -28,8 +41,13 @@ class ShowWindow : public QMainWindow {
   ~ShowWindow() override;
 
   // Creates the module's dialog in the window and gives it the position;
-  // false with the reason when the module refused.
+  // false with the reason when the module refused. A position holding a
+  // value that is no finite number is refused before any window opens,
+  // with the calculation's message, and left as it is.
   bool Open(std::string& error);
+  // For --grab, before Open: from now on every dialog that opens is
+  // pictured into `dir` and closed, so that nothing waits on a box.
+  void WatchModals(const std::filesystem::path& dir);
   // Collects the dialog ("GetData") and saves the file; a failure is shown
   // with its reason and the window stays. True when saved.
   bool Save();
@@ -60,6 +78,11 @@ class ShowWindow : public QMainWindow {
 
  private:
   void OnOk();
+  // The report beside the position goes with the position: what the
+  // window wrote there since the last load or save, a close that keeps
+  // the file as it was takes back.
+  void KeepReport();
+  void RestoreReport();
   QByteArray InputFingerprint() const;
   void GrabModal();
   // Chooses every tab of the dialog's tab bar, picturing `window` after
@@ -77,7 +100,11 @@ class ShowWindow : public QMainWindow {
   QPushButton* m_pSave = nullptr;
   QPushButton* m_pCancel = nullptr;
   QByteArray m_Saved;  // the input's fingerprint at the last load or save
+  std::string m_strReport;         // the report's path beside the position
+  std::optional<std::string> m_Report;  // its bytes then; none: no report
   bool m_bAskOnClose = true;
+  // Off for --grab: its pictures show the windows at their own size.
+  bool m_bFitToScreen = true;
   bool m_bClosingSaved = false;
   // --grab: where modals are pictured and how many so far.
   std::filesystem::path m_GrabDir;

@@ -373,6 +373,7 @@ int Show(int argc, char** argv, const std::string& path, const std::string& grab
   int status = 0;
   {
     pile::host::ShowWindow window(*module, doc, path);
+    if (!grabDir.empty()) window.WatchModals(grabDir);
     if (!window.Open(error)) return Fail(1, path + ": " + error);
     if (grabDir.empty()) {
       window.show();

@@ -802,7 +802,9 @@ TEST(StdProfile, SectionEditorMissingProgramOrFailedCopy) {
   WriteStandard();
   CStdProfile catalogue;
   pile::test::Choices().Expect(kCopyQuestion, pile::choice::IDNO);
-  pile::test::Choices().Expect("xsctw2\n\nkann nicht gestartet werden:\nNo such file or directory",
+  pile::test::Choices().Expect("xsctw2\n\nfehlt oder ist nicht ausführbar. Bitte installieren Sie das Programm "
+                               "erneut oder wenden Sie sich an Ihren Systembetreuer.\n\nMeldung des Systems: No such "
+                               "file or directory",
                                pile::choice::IDOK);
   EditIpe200(catalogue);
   EXPECT_EQ(CountLines(StartupLog(), "CStdProfile():132"), 2);  // read again all the same

@@ -11,8 +11,8 @@
 
 namespace {
 
-// A wall: excavation 6 m, embedment given 8 m, anchored at 1.5 m, 10 m long
-// at 20°, two layers.
+// A wall: excavation 6 m, embedment given 8 m below it, anchored at 1.5 m,
+// 10 m long at 20°, two layers.
 void Wall(CPileData& d) {
   d.m_strModuleName = "G2";
   d.system = 1;
@@ -63,7 +63,8 @@ TEST(SketchRecords, WallOutlineIsTheTurnedRectangleFromHeadToToe) {
     d.m_Geometry.wand_neigung = alpha;
     const Built b = Build(d);
     const double a = DegToRad(alpha), L = b.g.L;
-    EXPECT_NEAR(L, 800.0 / std::cos(a), 1e-9);
+    // The toe lies the embedment (8 m) below the excavation bottom (6 m).
+    EXPECT_NEAR(L, 1400.0 / std::cos(a), 1e-9);
     const XY local[4] = {{12.5, 0}, {12.5, -L}, {-12.5, -L}, {-12.5, 0}};
     for (int i = 0; i < 4; ++i) {
       EXPECT_NEAR(b.l.P[1 + i].x, local[i].x * std::cos(a) - local[i].y * std::sin(a), 1e-9) << alpha;
@@ -102,6 +103,29 @@ TEST(SketchRecords, MissingInputsTakeProportions) {
   }
 }
 
+TEST(SketchRecords, AGivenEmbedmentReachesBelowTheExcavation) {
+  CPileData d;
+  Wall(d);
+  d.m_Geometry.wand_hw = 7.0;
+  d.m_Geometry.einbindetiefe = 3.0;
+  Built b = Build(d);
+  EXPECT_NEAR(b.g.t, 1000.0, 1e-9);
+  EXPECT_NEAR(b.l.P[3].y, -1000.0, 1e-9) << "the toe";
+  EXPECT_LT(b.l.P[3].y, b.l.P[5].y) << "below the excavation bottom";
+  EXPECT_EQ(b.g.labels[1], "3.000 m");
+  // The embedment's dimension runs from the excavation bottom to the toe.
+  EXPECT_NEAR(b.l.P[33].y, -700.0, 1e-9);
+  EXPECT_NEAR(b.l.P[34].y, -1000.0, 1e-9);
+  EXPECT_EQ(b.l.P[33].x, b.l.P[34].x);
+  // Design: the toe at 1.5 h, no embedment dimension.
+  d.berart = 0;
+  b = Build(d);
+  EXPECT_NEAR(b.g.t, 1050.0, 1e-9);
+  EXPECT_EQ(b.g.labels[1], "10.500 m");
+  EXPECT_EQ(b.l.P[33].y, 0.0);
+  EXPECT_EQ(b.l.P[34].y, 0.0);
+}
+
 TEST(SketchRecords, BermStrutPlateAndWater) {
   CPileData berm;
   Wall(berm);
@@ -137,15 +161,16 @@ TEST(SketchRecords, BermStrutPlateAndWater) {
   EXPECT_EQ(b.g.A3, 37.5);
   EXPECT_NEAR(b.l.P[27].y - b.l.P[30].y, 100.0, 1e-9) << "the plate is 1 m high";
 
-  // Water below the toe on both sides runs straight under the wall.
+  // Water below the toe (at 14 m) on both sides runs straight under the
+  // wall.
   CPileData water;
   Wall(water);
-  water.m_Geometry.tgv = 9.0;
-  water.m_Geometry.tgh = 9.0;
+  water.m_Geometry.tgv = 15.0;
+  water.m_Geometry.tgh = 15.0;
   b = Build(water);
   ASSERT_EQ(b.l.waterPolygon.size(), 8u);
-  EXPECT_NEAR(b.l.waterPolygon[2].y, -900, 1e-9);
-  EXPECT_NEAR(b.l.waterPolygon[3].y, -900, 1e-9);
+  EXPECT_NEAR(b.l.waterPolygon[2].y, -1500, 1e-9);
+  EXPECT_NEAR(b.l.waterPolygon[3].y, -1500, 1e-9);
   // Water below the sketch: eight copies of the wall head.
   water.m_Geometry.tgv = 30.0;
   water.m_Geometry.tgh = 30.0;

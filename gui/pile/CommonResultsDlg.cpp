@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "host/BaseData.h"
+#include "graphics/PlotCanvas.h"
 #include "gui/framework/DataExchange.h"
 #include "gui/framework/FormGlue.h"
 #include "gui/framework/ImageList.h"
@@ -105,6 +106,15 @@ void CCommonResultsDlg::ShowNoResults() {
   ui.IDC_RESULTS_MESSAGE->hide();
   m_strPath.clear();
   UpdateData(false);
+  // The preview's result page says so too.
+  if (m_pData && m_pResultGraph) {
+    m_pData->m_nResultCode = -1;
+    m_pData->ShowNoResults(m_pResultGraph);
+    // Painted once, the text would go with the next repaint: it stays the
+    // page's title until a diagram clears it.
+    m_pResultGraph->SetTitle(
+        pile::Translate("fermo_i_common", "BaseData", "Es liegen keine Rechenergebnisse vor..."), 5, 15);
+  }
 }
 
 void CCommonResultsDlg::OnSelChangedTree() {

@@ -6,12 +6,14 @@
 
 #include "gui/pile/CommonResultsDlg.h"
 #include "gui/reports/DlgVarDef.h"
+#include "foundation/CalcDll.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ExecProg.h"
 #include "foundation/FileSystem.h"
 #include "foundation/Registry.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/PathEdge.h"
+#include "progdb/ProgDB.h"
 #include "gui/framework/FormGlue.h"
 #include "gui/pile/LiveDialogs.h"
 #include "gui/reports/report_ids.h"
@@ -184,6 +186,13 @@ void CPileDlg::LayoutPages() {
     GetChildRect(wnd, wnd->TabCtrl(), &tab);
     GetChildRect(wnd, wnd->PageArea(), &area);
     const int m = tab.left();
+    // Laid out for the first time: the pages have their forms' sizes, the
+    // window its own, so the window's content needs the largest page
+    // plus the margins around the page area.
+    QSize pages;
+    for (int i = 0; i < kTabCount; ++i)
+      if (QWidget* page = wnd->Page(i)) pages = pages.expandedTo(page->size());
+    wnd->SetContentMinimum(pages + (wnd->size() - area.size()));
     m_Resize.AddControl(wnd->TabCtrl(), 0, 0, 100, 100, m, m, -m, -m);
     m_Resize.AddControl(wnd->PageArea(), 0, 0, 100, 100, 2 * m, (area.top() - tab.top()) + m, -2 * m, -2 * m);
   }
@@ -338,10 +347,29 @@ RecalcStatus* CPileDlg::Calculate(RecalcStatus* out, int bShowCalcRunning, int b
   }
   data.ClearInputFingerprint();
   data.Recalc(out, bShowOutput, 1);
+  if (bShowOutput && out->bAllowed && !out->bCalculated) ReportRefusal();
   if (out->bCancelled || out->bNoResult) SelectTab(2);
   if (bShowOutput)
     if (CPilePreviewDlg* preview = GetPreview()) preview->SelectTab(CPilePreviewDlg::kTabOutput, 0, 1);
   return out;
+}
+
+void CPileDlg::ReportRefusal() {
+  // The calculation keeps the report of the last run beside the position,
+  // which the position on disk still belongs to; the window shows what the
+  // position now holds, the solver's report of its refusal. A discarded
+  // edit takes it back with the report the host keeps.
+  CPileData& data = *m_pData;
+  const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(data.m_hDoc), "result");
+  if (!result || TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0) return;
+  const std::string output = data.GetOutputFileName();
+  const ProgInfo* prog = data.GetProgDB().FindProgram(data.m_strProgName, data.m_strModuleName);
+  if (output.empty() || !prog || prog->rtfDLLName.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove(pile::FromStoredPath(output), ec);
+  CCalcDLL report(prog->rtfDLLName, prog->rtfProcName);
+  report.Calc(data.m_hDoc, 1);
+  data.StoreOutputFingerprint();
 }
 
 void CPileDlg::OnHelp() {

@@ -110,6 +110,9 @@ class CPileDlg : public CMainDlgBase {
   // Clears the stored input fingerprint, saves the sketch pictures and runs
   // the calculation; falls back to the geometry tab when nothing came of it.
   RecalcStatus* Calculate(RecalcStatus* out, int bShowCalcRunning, int bShowOutput);
+  // After a run the solver refused: its report of the refusal replaces the
+  // one beside the position (none when the report library makes none).
+  void ReportRefusal();
   // Stores every page into the position (TRUE) or refills them (FALSE).
   int UpdateAllPages(int bSave);
   // The host's "SetData": a new document handle is read and every page

@@ -23,6 +23,10 @@ class CPileDlgWindow : public QWidget {
   // The page of a tab (null outside the tabs).
   QWidget* Page(int tab) const;
   CPileDlg& Dialog() const { return m_Dlg; }
+  // The smallest size at which every page shows its controls whole: a
+  // host that cannot give it lets the window scroll.
+  QSize minimumSizeHint() const override { return m_ContentMinimum; }
+  void SetContentMinimum(QSize size) { m_ContentMinimum = size; }
 
   CPileDlg::Pages m_Pages;
   Ui::IDD_PILE_DLG ui;
@@ -35,4 +39,5 @@ class CPileDlgWindow : public QWidget {
 
   CPileDlg& m_Dlg;
   bool m_bTabChangePending = false;
+  QSize m_ContentMinimum;
 };

@@ -195,7 +195,13 @@ void CPileLastGrid01::TakeOverValue(int nRow, int nCol) {
   dlg.SetData(m_pData);
   if (dlg.DoModal() != IDOK) return;
   TransferData(true);
-  // The value taken over becomes the cell's formula; the next save reads it.
+  // The position knows the value first, so that its name is a formula the
+  // parser evaluates; then the cell gets the name as its formula, and the
+  // next save reads it into the load.
+  dlg.TakeOverValue(m_pData);
+  CDouble value = GetCDouble(nRow, nCol);
+  value.SetParser(&m_pData->m_Parser);
+  if (value.SetText(dlg.m_Chosen.varName.c_str())) SetCDouble(nRow, nCol, value);
   MarkEdited();
   GotoCell(nRow, nCol);
   // The variable definitions may hold the value taken over.

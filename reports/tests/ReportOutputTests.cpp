@@ -141,6 +141,41 @@ TEST(ReportOutput, MissingFilesAndFailures) {
   fs::current_path(cwd);
 }
 
+TEST(ReportOutput, WithoutAPrinterOneGermanMessageSaysSo) {
+  Helpers helpers;
+  const fs::path report = pile::test::WriteFile(pile::test::TempBase() / "Pos 4.rtf", "{\\rtf1 x\\par}");
+  const fs::path bin = pile::test::TempBase() / "bin";
+  const struct {
+    const char* what;
+    bool withLp;
+    const char* lp;  // the stand-in's end
+    bool said;
+  } cases[] = {
+      {"no print system", false, "", true},
+      {"no default printer", true, "echo 'lp: Error - no default destination available.' >&2\nexit 1\n", true},
+      {"printed", true, "exit 0\n", false},
+  };
+  for (const auto& c : cases) {
+    Choices().Reset();
+    fs::remove(bin / "lp");
+    if (c.withLp) Program(bin / "lp", c.lp);
+    // Only the stand-ins' folder: the machine's own lp stays out.
+    setenv("PATH", bin.c_str(), 1);
+    if (c.said) Choices().Expect("Die Ausgabe kann nicht gedruckt werden: es ist kein Drucker eingerichtet", pile::choice::IDOK);
+    PrintFile(report.string());
+    EXPECT_EQ(Choices().Pending(), 0u) << c.what;
+    ASSERT_EQ(Choices().Asked().size(), c.said ? 1u : 0u) << c.what;
+    if (c.said) {
+      const std::string& text = Choices().Asked()[0].text;
+      EXPECT_EQ(Choices().Asked()[0].caption, "Drucken") << c.what;
+      // The system's reason, when there is one, comes after the German text.
+      if (!c.withLp) {
+        EXPECT_NE(text.find("erneut.\n\nMeldung des Systems: No such file or directory"), std::string::npos) << text;
+      }
+    }
+  }
+}
+
 TEST(ReportOutput, PrintingGoesThroughAPdfInAPrivateFolder) {
   Helpers helpers;
   const fs::path report = pile::test::WriteFile(pile::test::TempBase() / "Pos 3.rtf", "{\\rtf1 x\\par}");

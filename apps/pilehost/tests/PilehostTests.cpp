@@ -10,6 +10,7 @@
 #include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "module/tests/ProgramTree.h"
 #include "foundation/Settings.h"
@@ -424,6 +425,40 @@ TEST_F(PilehostTest, ShowPicturesEveryTabThenSavesOrLeavesTheFile) {
   const Outcome cancel = Pilehost("show " + Quoted(other) + " --grab " + Quoted(grab) + " --then cancel");
   ASSERT_EQ(cancel.status, 0) << cancel.output;
   EXPECT_EQ(pile::test::ReadFile(other), before);
+}
+
+// A stored value that is no finite number: "show" refuses the position as
+// "calc" does, waits on no box, and leaves the file as it was.
+TEST_F(PilehostTest, ShowRefusesANonFiniteValueAsCalcDoes) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"erhstand=\"0\"", "erhstand=\"nan\"", "Berechnung abgebrochen: \"erhstand\": kein gültiger Zahlenwert."},
+      {"erhstand=\"0\" nwwand=\"0\" erhwand=\"0\"", "erhstand=\"-inf\" nwwand=\"0\" erhwand=\"inf\"",
+       "Berechnung abgebrochen: \"erhstand\": kein gültiger Zahlenwert; \"erhwand\": kein gültiger Zahlenwert."},
+  };
+  for (const auto& c : cases) {
+    const fs::path pos = pile::test::TempBase() / "unendlich.kvx";
+    std::error_code ec;
+    fs::remove(pos, ec);
+    std::string text = pile::test::ReadFile(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx");
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, std::strlen(c.from), c.to);
+    pile::test::WriteFile(pos, text);
+    const Outcome calc = Pilehost("calc " + Quoted(pos));
+    EXPECT_EQ(calc.status, 1) << calc.output;
+    EXPECT_NE(calc.output.find(std::string("Meldung: ") + c.message), std::string::npos) << calc.output;
+    // A hang ends at the time limit with status 124.
+    const Outcome show =
+        Pilehost("show " + Quoted(pos) + " --grab " + Quoted(pile::test::TempBase() / "bilder") + " --then ok",
+                 "timeout 60");
+    EXPECT_EQ(show.status, 1) << show.output;
+    EXPECT_NE(show.output.find(c.message), std::string::npos) << show.output;
+    EXPECT_EQ(pile::test::ReadFile(pos), text);
+  }
 }
 
 TEST_F(PilehostTest, ShowRefusesWithoutADisplayOrAPosition) {

@@ -4,11 +4,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "module/HostCalls.h"
@@ -23,6 +30,23 @@ using pile::host::CallDocument;
 using pile::host::ShowWindow;
 
 namespace {
+
+// The windows on a screen of an engineer's size: the platform's own
+// offscreen screen (800 x 600) is smaller than the window. Set before the
+// application starts; written under a name of its own and renamed, so
+// that tests running beside each other read it whole.
+[[maybe_unused]] const bool g_screen = [] {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && std::string(platform) != "offscreen") return false;
+  const std::string config = std::string(PILE_BINARY_DIR) + "/offscreen-1920x1080.json";
+  const std::string temp = config + "." + std::to_string(::getpid());
+  std::ofstream(temp) << R"({"screens": [{"name": "Bildschirm", "x": 0, "y": 0, "width": 1920, "height": 1080, )"
+                         R"("logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  std::error_code ec;
+  fs::rename(temp, config, ec);
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+  return true;
+}();
 
 class PinnedLook : public ::testing::Environment {
   void SetUp() override { pile::dialogs::ApplyPinnedLook(); }
@@ -191,6 +215,176 @@ TEST_F(ShowWindowTest, AFailedSaveSaysWhyAndKeepsTheWindow) {
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(pile::test::ReadFile(moved / "Wand Nord.kvx"), before);
   EXPECT_TRUE(window.IsModified());
+}
+
+// Clicks a tab of a window's tab bar as the user does.
+void ClickTab(QWidget* window, int tab) {
+  QTabBar* tabs = window->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+  Pump();
+}
+
+// The text the preview's output page shows.
+QString OutputPage(ShowWindow& window) {
+  for (QTextEdit* view : window.PreviewDialog()->findChildren<QTextEdit*>())
+    if (view->isVisible()) return view->toPlainText();
+  return {};
+}
+
+TEST(PlaceWindowsTest, BothWindowsStayOnTheScreen) {
+  const QSize main(1100, 600), preview(700, 560);
+  const struct {
+    QRect screen;
+    QPoint at;  // where the main window is
+    bool beside;
+  } cases[] = {
+      {{0, 0, 2560, 1440}, {100, 50}, true},
+      {{0, 0, 2560, 1440}, {2000, 1000}, true},  // moved back onto the screen
+      {{0, 0, 1600, 900}, {100, 50}, false},     // too narrow for both: overlapping
+      {{1920, 0, 1600, 900}, {1920, 0}, false},  // a second screen to the right
+      {{0, 0, 800, 450}, {0, 0}, false},         // smaller than either window
+  };
+  for (const auto& c : cases) {
+    const pile::host::WindowPlaces p = pile::host::PlaceWindows(c.screen, QRect(c.at, main), preview);
+    EXPECT_TRUE(c.screen.contains(p.main)) << c.screen.width();
+    EXPECT_TRUE(c.screen.contains(p.preview)) << c.screen.width();
+    EXPECT_EQ(p.main.size(), main.boundedTo(c.screen.size())) << c.screen.width();
+    EXPECT_EQ(p.preview.size(), preview.boundedTo(c.screen.size())) << c.screen.width();
+    EXPECT_EQ(p.preview.intersects(p.main), !c.beside) << c.screen.width();
+    if (c.beside) {
+      EXPECT_EQ(p.preview.left(), p.main.right() + 1 + 8);
+    }
+  }
+}
+
+TEST_F(ShowWindowTest, TheWindowsFitTheScreenAndASmallWindowScrolls) {
+  ShowWindow window(module, doc, path.string());
+  std::string error;
+  ASSERT_TRUE(window.Open(error)) << error;
+  window.show();
+  Pump();
+  const QRect screen = window.screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(window.frameGeometry()));
+  EXPECT_TRUE(screen.contains(window.PreviewWindow()->frameGeometry()));
+  // Smaller than the pages: the geometry page keeps its size and scrolls.
+  window.resize(800, 450);
+  Pump();
+  QWidget* dialog = window.DialogWindow();
+  ClickTab(dialog, 2);
+  auto* scroll = qobject_cast<QScrollArea*>(window.centralWidget());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width());
+  EXPECT_GE(dialog->minimumSizeHint().width(), 909) << "the geometry page's own width";
+  EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+  Pump();
+  EXPECT_TRUE(window.grab().save(QString::fromStdString(std::string(PILE_BINARY_DIR) + "/show-800x450.png")));
+  // Every grid of the geometry page lies whole inside the dialog, its
+  // last column reachable by scrolling.
+  QWidget* page = nullptr;
+  for (QWidget* w : dialog->findChildren<QWidget*>())
+    if (w->objectName() == "IDD_PILE_GEOM" && w->isVisible()) page = w;
+  ASSERT_NE(page, nullptr);
+  for (QWidget* grid : page->findChildren<QAbstractScrollArea*>()) {
+    if (!grid->isVisible()) continue;
+    const QRect inDialog(grid->mapTo(dialog, QPoint(0, 0)), grid->size());
+    EXPECT_TRUE(dialog->rect().contains(inDialog)) << grid->objectName().toStdString();
+  }
+}
+
+TEST_F(ShowWindowTest, ARefusedRunShowsItsOwnReportAndNoOldOne) {
+  // A soil layer of negative thickness, and the report of an earlier run
+  // beside the position.
+  TD_HANDLE layer = TREEDOC_FindFirstChild(
+      TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "bode"), "gruppe");
+  ASSERT_NE(layer, 0u);
+  TREEDOC_SetDouble(layer, "sd", -2.0);
+  const fs::path report = path.parent_path() / "Wand Nord.rtf";
+  const std::string old = "{\\rtf1 alter Bericht mit alten Zahlen\\par}";
+  pile::test::WriteFile(report, old);
+  {
+    // No box on the way but the question at the end (the calculation
+    // named its sketch pictures in the input).
+    ModalScript script;
+    script.Expect("SaveQuestion", Answer("Nein"));
+    ShowWindow window(module, doc, path.string());
+    std::string error;
+    ASSERT_TRUE(window.Open(error)) << error;
+    window.show();
+    Pump();
+    ClickTab(window.DialogWindow(), 5);
+    auto* tree = window.DialogWindow()->findChild<QTreeWidget*>(QStringLiteral("IDC_RESULTS_TREE"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Keine Rechenergebnisse");
+    // The preview's output: the solver's report of the refusal.
+    ClickTab(window.PreviewDialog(), 2);
+    const QString shown = OutputPage(window);
+    EXPECT_FALSE(shown.contains("alter Bericht")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Berechnung abgebrochen")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("negative Schichtdicke")) << shown.toStdString();
+    // Nothing of it is kept: the report beside the position is the old one.
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(script.StepsLeft(), 0);
+  }
+  EXPECT_EQ(pile::test::ReadFile(report), old);
+}
+
+TEST_F(ShowWindowTest, DiscardedEditsLeaveNoReportBehind) {
+  const fs::path report = path.parent_path() / "Wand Nord.rtf";
+  const std::string old = "{\\rtf1 Bericht der gespeicherten Eingabe\\par}";
+  for (const bool hadReport : {true, false}) {
+    std::error_code ec;
+    fs::remove(report, ec);
+    if (hadReport) pile::test::WriteFile(report, old);
+    ShowWindow window(module, doc, path.string());
+    std::string error;
+    ASSERT_TRUE(window.Open(error)) << error;
+    window.show();
+    Pump();
+    // (The document stays open in memory with what a window left in it.)
+    const std::string edit = hadReport ? "Verworfene Beschreibung" : "Andere verworfene Beschreibung";
+    Describe(window, edit);
+    ClickTab(window.PreviewDialog(), 2);
+    ASSERT_TRUE(fs::exists(report));
+    EXPECT_NE(pile::test::ReadFile(report).find(edit), std::string::npos);
+    ModalScript script;
+    script.Expect("SaveQuestion", Answer("Nein"));
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(script.StepsLeft(), 0);
+    if (hadReport) {
+      EXPECT_EQ(pile::test::ReadFile(report), old);
+    } else {
+      EXPECT_FALSE(fs::exists(report));
+    }
+  }
+  // What is saved keeps its report.
+  ShowWindow window(module, doc, path.string());
+  std::string error;
+  ASSERT_TRUE(window.Open(error)) << error;
+  window.show();
+  Describe(window, "Gespeicherte Beschreibung");
+  ClickTab(window.PreviewDialog(), 2);
+  ModalScript script;
+  script.Expect("SaveQuestion", Answer("Ja"));
+  EXPECT_TRUE(window.close());
+  EXPECT_NE(pile::test::ReadFile(report).find("Gespeicherte Beschreibung"), std::string::npos);
+}
+
+TEST_F(ShowWindowTest, ANonFiniteValueIsRefusedOnOpening) {
+  const std::string before = pile::test::ReadFile(path);
+  TREEDOC_SetString(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu"),
+                    "erhstand", "nan");
+  ShowWindow window(module, doc, path.string());
+  ModalScript script;  // no box: an unexpected one fails the test
+  std::string error;
+  EXPECT_FALSE(window.Open(error));
+  EXPECT_EQ(error, "Berechnung abgebrochen: \"erhstand\": kein gültiger Zahlenwert.");
+  EXPECT_EQ(window.DialogWindow(), nullptr);
+  EXPECT_TRUE(script.Seen().empty());
+  EXPECT_EQ(pile::test::ReadFile(path), before);
 }
 
 TEST_F(ShowWindowTest, AParentThatIsNoWidgetGetsAWindowlessDialog) {

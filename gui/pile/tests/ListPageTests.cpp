@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "gui/framework/ModalScript.h"
+#include "gui/framework/TreePaths.h"
+#include "gui/reports/DlgImportVal.h"
 #include "gui/pile/tests/DialogTestSupport.h"
 #include "loads/LKData.h"
 #include "gui/loads/LKDlg.h"
@@ -371,6 +374,56 @@ TEST_F(ListPageTest, EveryLoadOffersTheTakeOverOfItsValues) {
   grid.OnMenuCommand(1, 4, CPileLastGrid01::kTakeOverValue);
   EXPECT_EQ(script.StepsLeft(), 0);
   EXPECT_EQ(Loads()[0].v.GetValue(), 10.0);
+}
+
+TEST_F(ListPageTest, AValueTakenOverBecomesTheCellsFormula) {
+  // A position beside this one that exports a moment of 5 kNm.
+  {
+    const TD_HANDLE other = TREEDOC_CreateDoc((pile::test::TempBase() / "Decke.kvx").c_str());
+    const TD_HANDLE root = TREEDOC_GetRootElement(other);
+    TREEDOC_SetString(root, "progname", "PILE");
+    TREEDOC_SetString(root, "modulename", "G2");
+    TREEDOC_SetString(root, "version", "1.00");
+    TREEDOC_AddChildElement(root, "input");
+    const TD_HANDLE value = TREEDOC_AddChildElement(TREEDOC_AddChildElement(root, "exports"), "value");
+    TREEDOC_SetString(value, "desc", "Moment");
+    TREEDOC_SetString(value, "varName", "M");
+    TREEDOC_SetString(value, "unit", "kNm");
+    TREEDOC_SetDouble(value, "val", 5.0);
+    ASSERT_TRUE(TREEDOC_SaveDoc(other));
+    TREEDOC_CloseDoc(other);
+  }
+  ShowLoads();
+  CPileLastGrid01& grid = LoadGrid();
+  loads->UpdateAll(false);
+  ModalScript script;
+  script.Expect("IDD_DLG_SIMPLE_IMPORTVAL", [](QWidget* w) {
+    auto* dlg = static_cast<CDlgSimpleImportVal*>(w);
+    ASSERT_TRUE(dlg->SelectPosition("Decke"));
+    QTreeWidgetItem* leaf = nullptr;
+    TreeFindPath(&leaf, nullptr, "Moment [kNm] =   5.00", dlg->ui.IDC_IMPORT_TREE, false);
+    ASSERT_NE(leaf, nullptr);
+    dlg->ui.IDC_IMPORT_TREE->setCurrentItem(leaf);
+    dlg->OnOK();
+  });
+  // The V of the second load (column 4).
+  grid.OnMenuCommand(2, 4, CPileLastGrid01::kTakeOverValue);
+  EXPECT_EQ(script.StepsLeft(), 0);
+  // The parser knows the value, the cell holds its name as its formula.
+  const auto* variable = Data().m_Parser.FindVariable("Decke_M");
+  ASSERT_NE(variable, nullptr);
+  EXPECT_DOUBLE_EQ(variable->value, 5.0);
+  const CDouble cell = grid.GetCDouble(2, 4);
+  EXPECT_FALSE(cell.IsValue());
+  EXPECT_EQ(cell.GetText(), "Decke_M");
+  EXPECT_DOUBLE_EQ(cell.GetValue(), 5.0);
+  EXPECT_EQ(grid.GetItemText(2, 4), "5.00 kN/m");
+  // The next save stores it in the load.
+  loads->UpdateAll(true);
+  ASSERT_EQ(Loads().size(), 2u);
+  EXPECT_EQ(Loads()[1].v.GetText(), "Decke_M");
+  EXPECT_DOUBLE_EQ(Loads()[1].v.GetValue(), 5.0);
+  EXPECT_DOUBLE_EQ(Loads()[0].v.GetValue(), 10.0);
 }
 
 TEST_F(ListPageTest, TheButtonsOfTheLoadPage) {

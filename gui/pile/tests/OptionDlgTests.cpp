@@ -356,6 +356,38 @@ TEST_F(OptionDlgTest, PresetsOnOpening) {
   }
 }
 
+// The example and the presets store switches that their preset shows: the
+// dialog opened on them shows what the report prints.
+TEST_F(OptionDlgTest, ShippedDocumentsStoreTheSwitchesOfTheirPreset) {
+  const std::filesystem::path source(PILE_SOURCE_DIR);
+  std::vector<std::filesystem::path> documents;
+  for (const auto& folder : {source / "examples", source / "resources" / "Vorlagen"})
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.path().extension() == ".kvx") documents.push_back(e.path());
+  ASSERT_GE(documents.size(), 5u);
+  int checked = 0;
+  for (const auto& path : documents) {
+    const TD_HANDLE doc = TREEDOC_OpenDoc(path.c_str());
+    ASSERT_NE(doc, 0u) << path;
+    const bool hasSwitches = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "ausg");
+    CPileData d;
+    d.ReadData(doc);
+    TREEDOC_CloseDoc(doc);
+    if (!hasSwitches) continue;
+    ++checked;
+    CPileAusgDlg dlg;
+    dlg.SetData(&d);
+    ModalScript script;
+    script.Expect("IDD_PILE_AUSG", [&](QWidget*) {
+      EXPECT_EQ(dlg.GetCopy().m_Output, d.m_Output) << path;
+      EXPECT_EQ(dlg.ui.IDC_AUSG_PRESET->currentIndex(), d.m_Output.vorgabe) << path;
+      ModalScript::Key(Qt::Key_Escape)(&dlg);
+    });
+    EXPECT_EQ(dlg.DoModal(), pile::choice::IDCANCEL);
+  }
+  EXPECT_EQ(checked, 5);
+}
+
 TEST_F(OptionDlgTest, PresetsFromTheComboAndATickMakesThemTheUsers) {
   data.m_Output.txt_tgf_druck_beiwerte = 1;
   data.m_Output.grafik_tgf_darstellung = 1;
@@ -824,6 +856,8 @@ TEST_F(OptionDlgTest, KeyboardTicksAndChooses) {
 }
 
 TEST_F(OptionDlgTest, KeyboardChoosesAPresetAndEnterIsOk) {
+  // Stored "optimal": the key up chooses "minimal".
+  data.m_Output.vorgabe = CPileAusgDlg::kOptimal;
   CPileAusgDlg dlg;
   EXPECT_EQ(RunOn(dlg, data, "IDD_PILE_AUSG", [&](QWidget*) {
     QComboBox* combo = dlg.ui.IDC_AUSG_PRESET;

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "gui/pile/CommonResultsDlg.h"
+#include "graphics/PileSketchDrawing.h"
+#include "graphics/PlotCanvas.h"
+#include "host/PileSketches.h"
+#include "platform/plot/Scene2D.h"
 #include "gui/pile/tests/DialogTestSupport.h"
 #include "gui/pile/LiveDialogs.h"
 #include "host/PileResults.h"
@@ -170,6 +174,23 @@ TEST(ResultsPageTest, NoResultsLeavesNothingOfTheLastEntry) {
   // Choosing the one node shows nothing.
   p.Tree()->setCurrentItem(p.Tree()->topLevelItem(0));
   EXPECT_EQ(p.List()->topLevelItemCount(), 0);
+}
+
+TEST(ResultsPageTest, NoResultsAlsoOnThePreviewsResultPage) {
+  Page p;
+  pile::PileSketchDrawer* previous = pile::SetPileSketchDrawer(&pile::WallSketchDrawer());
+  CPlotCanvas2D canvas;
+  ASSERT_TRUE(canvas.Create("", "", 0, 0, 0, 500, 200, nullptr, 21009));
+  canvas.GetWidget()->show();
+  p.page->m_pResultGraph = &canvas;
+  p.data.m_nResultCode = 0x100;
+  p.page->ShowNoResults();
+  EXPECT_EQ(p.Tree()->topLevelItem(0)->text(0), "Keine Rechenergebnisse");
+  // The text stays until a diagram is drawn, also through a repaint.
+  EXPECT_EQ(canvas.Scene().GetTitle().text, "Es liegen keine Rechenergebnisse vor...");
+  EXPECT_EQ(p.data.m_nResultCode, -1);
+  EXPECT_TRUE(canvas.SavePicture(std::string(PILE_BINARY_DIR) + "/results-none.png", 500, 200));
+  pile::SetPileSketchDrawer(previous);
 }
 
 TEST(ResultsPageTest, WithoutResultsNothingIsFilled) {
