@@ -143,6 +143,7 @@ void BM_PointInPolygonGlobal(benchmark::State& state) {
   }
   SetAllocCounter(state, before, items);
   state.SetItemsProcessed(items);
+  state.counters["inside_share"] = benchmark::Counter(static_cast<double>(inside) / static_cast<double>(items));
 }
 BENCHMARK(BM_PointInPolygonGlobal)->Unit(benchmark::kMicrosecond);
 

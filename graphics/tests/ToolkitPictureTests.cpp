@@ -21,8 +21,6 @@ using pile::test::PicturePath;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 struct Board {
   CPlotCanvas2D canvas;
   CSketchPainter painter;

@@ -202,7 +202,7 @@ TEST(SuiteGridPicture, EveryCellTypeAFormulaAndTheHeaderStrip) {
   g->SetRichTitle(0, 1, "x\\sub  i");
   g->SetRichTitle(0, 2, "\\symbol a\\symbol0 / \\symbol b\\symbol0");
   const char* names[] = {"Text", "Ganzzahl", "Zahl", "Formel", "Kontrollk\xc3\xa4stchen", "Auswahl", "Liste",
-                         "Schaltfl\xc3\xa4" "che", "Optionsfeld", "Formatiert"};
+                         "Schaltfl\u00e4che", "Optionsfeld", "Formatiert"};
   for (int row = 1; row < rows; ++row) {
     g->SetCellText(row, 0, names[row - 1]);
     g->SetCellReadOnly(row, 0, true);

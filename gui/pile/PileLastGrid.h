@@ -36,5 +36,4 @@ class CPileLastGrid01 : public CPileListGrid<LoadEntry> {
 
  private:
   void TakeOverValue(int nRow, int nCol);
-  int m_nLargestLastfall = 0;  // of the last save
 };

@@ -229,7 +229,8 @@ TEST(PileData, CopyTakesTheInputsAndLeavesCompactionIdentityAndLinks) {
   EXPECT_EQ(copy.m_pGraph2D, FakeCanvas2D());
   EXPECT_EQ(copy.GetInputDlg(), FakeDialog());
 
-  copy = copy;  // a copy of itself changes nothing
+  CPileData& self = copy;
+  copy = self;  // a copy of itself changes nothing
   EXPECT_EQ(copy.system, 2);
 }
 

@@ -185,7 +185,7 @@ struct Mobilised {
 class SystemSolver {
  public:
   SystemSolver(const WallInput& in, const PressureModel& pm, const Loading& act, const Loading& pas, double gammaRe)
-      : in_(in), pm_(pm), act_(act), pas_(pas), gammaRe_(gammaRe), system_(in.system), h_(in.wandHw),
+      : pm_(pm), act_(act), pas_(pas), gammaRe_(gammaRe), system_(in.system), h_(in.wandHw),
         za_(in.Anchored() ? in.tiefeAnker : 0.0) {}
 
   AtToe At(double t) const {
@@ -291,7 +291,6 @@ class SystemSolver {
   double BackResistance(double t) const { return pm_.BackResistance(h_ + t, gammaRe_); }
 
  private:
-  const WallInput& in_;
   const PressureModel& pm_;
   const Loading& act_;
   const Loading& pas_;

@@ -10,7 +10,6 @@ using namespace rtf;
 
 namespace {
 
-constexpr Color kBlack{0, 0, 0};
 
 Document TwoFonts() {
   Document d;

@@ -72,9 +72,6 @@ std::vector<std::pair<std::string, walltest::Wall>> Cases() {
   return {{"system0", s0}, {"system1", s1}, {"system2", s2}, {"system3", s3}, {"g3", walltest::DeepSlipJoint()}};
 }
 
-const Diagram kAll[] = {Diagram::System, Diagram::EarthPressure, Diagram::Forces,   Diagram::Moment,
-                        Diagram::Shear,  Diagram::Rotation,      Diagram::SlipJoint};
-
 const char* FileName(Diagram d) {
   switch (d) {
     case Diagram::System: return "system";
