@@ -121,13 +121,24 @@ void Rtf::CRtfTableMap::Parse(std::string_view text, const char* keyword, int& s
   start = static_cast<int>(at);
   std::size_t pos = at + std::char_traits<char>::length(keyword);
   bool found = false, more = true;
+  // Per key the underscores its last repeat got: the next repeat goes on
+  // from there, so many equal keys are not tried again and again. Keys are
+  // never removed, so this finds the same key as trying from none.
+  std::unordered_map<std::string, std::size_t> repeats;
   while (more) {
     const std::size_t entryStart = pos;
     more = FindEntryEnd(text, pos, found);
     if (!found) break;
     const std::string entry(text.substr(entryStart, pos - entryStart));
     std::string key = GetEntryKey(entry);
-    while (m_Index.count(key)) key += "_";
+    if (m_Index.count(key)) {
+      std::size_t& underscores = repeats[key];
+      std::string repeated;
+      do {
+        repeated = key + std::string(++underscores, '_');
+      } while (m_Index.count(repeated));
+      key = std::move(repeated);
+    }
     Add(GetEntryNumber(GetCount(), entry), entry, key);
   }
   // After the last entry the table's own end follows.

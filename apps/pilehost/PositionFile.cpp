@@ -2,7 +2,11 @@
 
 #include <strings.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/base/PathEdge.h"
+#include "platform/solver/WallInput.h"
 #include "progdb/ProgDB.h"
 
 namespace pile::host {
@@ -30,11 +34,33 @@ std::string InputProblem(TD_HANDLE root) {
   return {};
 }
 
+// More soil layers or loads than the solver takes: counted only up to one
+// beyond its limit, refused with its message before the module reads them.
+std::string ListProblem(TD_HANDLE root) {
+  const TD_HANDLE input = TREEDOC_FindFirstChild(root, "input");
+  const auto over = [&](const char* list, std::size_t limit) {
+    std::size_t n = 0;
+    const TD_HANDLE parent = TREEDOC_FindFirstChild(input, list);
+    for (TD_HANDLE g = TREEDOC_FindFirstChild(parent, "gruppe"); g && n <= limit; g = TREEDOC_FindNextChild(g, "gruppe"))
+      ++n;
+    return n > limit;
+  };
+  if (over("bode", solver::kMaxLayers)) return "mehr als " + std::to_string(solver::kMaxLayers) + " Bodenschichten";
+  if (over("last", solver::kMaxLoads)) return "mehr als " + std::to_string(solver::kMaxLoads) + " Lasten";
+  return {};
+}
+
 }  // namespace
 
 TD_HANDLE OpenPositionFile(const std::string& path, PositionUse use, std::string& why) {
   why = ReadableFileProblem(path);
   if (!why.empty()) return 0;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), ec);
+  if (!ec && size > TREEDOC_MAX_DOC_BYTES) {
+    why = "larger than " + std::to_string(TREEDOC_MAX_DOC_BYTES >> 20) + " MB, more than a position may hold";
+    return 0;
+  }
   const TD_HANDLE doc = TREEDOC_OpenDoc(path.c_str());
   if (!doc) {
     why = "not a position document (damaged or not written by the document store)";
@@ -43,6 +69,7 @@ TD_HANDLE OpenPositionFile(const std::string& path, PositionUse use, std::string
   const TD_HANDLE root = TREEDOC_GetRootElement(doc);
   why = IdentityProblem(root);
   if (why.empty() && use == PositionUse::Calculate) why = InputProblem(root);
+  if (why.empty() && use == PositionUse::Calculate) why = ListProblem(root);
   if (!why.empty()) {
     TREEDOC_CloseDoc(doc);
     return 0;

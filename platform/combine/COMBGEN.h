@@ -56,6 +56,12 @@ void COMBGEN_SetLastfall(int session, int lf, int einw);
 void COMBGEN_DefEinw(int session, int einw, int group, int category, int flag);
 void COMBGEN_EnableNachweis(int session, int check, int on);
 
+// The most combinations one check (design situation) may form, 0 for no
+// limit but the generator's own; the limit stays until set again. A check
+// that would form more stops as soon as it forms one too many, and Calc
+// refuses with "mehr als %d Lastkombinationen einer Bemessungssituation".
+void COMBGEN_SetMaxKombi(int session, int max);
+
 // Forms the combinations. When it refuses, there are none and
 // COMBGEN_GetMessage says why.
 void COMBGEN_Calc(int session);

@@ -1,6 +1,7 @@
 // The generator's sessions behind int handles, and the calls on them.
 #include "platform/combine/COMBGEN.h"
 
+#include <algorithm>
 #include <charconv>
 #include <deque>
 #include <memory>
@@ -229,6 +230,10 @@ void COMBGEN_DefEinw(int session, int einw, int group, int category, int flag) {
 void COMBGEN_EnableNachweis(int session, int check, int on) {
   if (check < 0 || check >= 16) return;
   combgen::Do(session, [&](Session& s) { s.enabled[check] = on != 0; });
+}
+
+void COMBGEN_SetMaxKombi(int session, int max) {
+  combgen::Do(session, [&](Session& s) { s.maxPerCheck = std::max(max, 0); });
 }
 
 void COMBGEN_Calc(int session) {

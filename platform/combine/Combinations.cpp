@@ -28,6 +28,9 @@ namespace combgen {
 namespace {
 
 constexpr uint64_t kMaxCombinations = 100000;
+// The terms of all rules together (about 12 bytes each): many combinations
+// of many load cases are refused before any is formed.
+constexpr uint64_t kMaxTerms = 10000000;
 constexpr uint64_t kSaturated = uint64_t{1} << 40;
 
 uint64_t Mul(uint64_t a, uint64_t b) {
@@ -56,6 +59,9 @@ struct Candidate {
   int role;
 };
 
+// Ends the forming of a check that exceeds the caller's limit.
+struct OverLimit {};
+
 class CheckForming {
  public:
   CheckForming(Session& s, const Check& check, std::vector<Role>& roles) : s_(s), check_(check), roles_(roles) {
@@ -72,6 +78,19 @@ class CheckForming {
     }
     std::sort(accidentalCases_.begin(), accidentalCases_.end(),
               [](const Candidate& a, const Candidate& b) { return a.lf < b.lf; });
+  }
+
+  // The most terms one combination of this check can hold: every permanent
+  // load case, every load case of a variable action (one of a group-2
+  // action) and one accidental load case.
+  uint64_t TermsPerCombination() const {
+    uint64_t terms = check_.accidental ? 1 : 0;
+    for (const Role& r : roles_) {
+      const int g = r.action->group;
+      if (IsPermanent(g) || g == kVariable) terms += r.loadCases.size();
+      if (g == kAlternative) terms += 1;
+    }
+    return terms;
   }
 
   uint64_t Count() const {
@@ -232,6 +251,9 @@ class CheckForming {
     // the count), so the set can hold views of their rules.
     s_.results.push_back(Combination{check_.name, {}, rule_});
     if (dedupe_) seen_.insert(s_.results.back().rule);
+    if (s_.maxPerCheck > 0 && ++formed_ > static_cast<uint64_t>(s_.maxPerCheck)) {
+      throw OverLimit{};
+    }
   }
 
   void AppendExtra(const Candidate& c, int lead) {
@@ -262,6 +284,7 @@ class CheckForming {
   const Candidate* accidental_ = nullptr;
   std::string rule_;
   std::unordered_set<std::string_view> seen_;
+  uint64_t formed_ = 0;
 };
 
 }  // namespace
@@ -303,20 +326,32 @@ void Calculate(Session& s) {
   if (roles.empty()) return;
 
   std::vector<CheckForming> checks;
-  uint64_t total = 0;
+  uint64_t total = 0, terms = 0;
   for (int c = 0; c < 16; ++c) {
     const Check* check = s.CheckAt(c);
     if (!check || !s.enabled[c]) continue;
     checks.emplace_back(s, *check, roles);
-    total = Add(total, checks.back().Count());
+    const uint64_t count = checks.back().Count();
+    total = Add(total, count);
+    terms = Add(terms, Mul(count, checks.back().TermsPerCombination()));
   }
-  if (total > kMaxCombinations) {
+  if (total > kMaxCombinations || terms > kMaxTerms) {
     const uint64_t shown = std::min<uint64_t>(total, std::numeric_limits<int>::max());
     s.message = fmt::format("Zu viele Lastkollektive ({})", shown);
     return;
   }
-  s.results.reserve(total);
-  for (CheckForming& c : checks) c.Form();
+  // With the caller's limit nothing beyond it is reserved or formed.
+  const uint64_t limit = s.maxPerCheck > 0 ? Mul(checks.size(), static_cast<uint64_t>(s.maxPerCheck) + 1) : total;
+  s.results.reserve(std::min(total, limit));
+  for (CheckForming& c : checks) {
+    try {
+      c.Form();
+    } catch (const OverLimit&) {
+      s.results.clear();
+      s.message = fmt::format("mehr als {} Lastkombinationen einer Bemessungssituation", s.maxPerCheck);
+      return;
+    }
+  }
 }
 
 }  // namespace combgen

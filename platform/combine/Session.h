@@ -35,6 +35,9 @@ struct Session {
   std::vector<Action> actions;   // in the order defined
   std::unordered_map<int, size_t> actionIndex;
   std::array<bool, 16> enabled{};
+  // The most combinations one check may form (0: only the generator's
+  // own cap); the caller's limit, known before anything is formed.
+  int maxPerCheck = 0;
   std::vector<Combination> results;
   std::string message;
 

@@ -51,8 +51,12 @@ extern "C" {
 
 typedef uint32_t TD_HANDLE; /* document, element or attribute; 0 = none */
 
+/* The largest document file TREEDOC_OpenDoc reads (64 MiB); a larger one is
+ * refused before a byte of it is read. */
+#define TREEDOC_MAX_DOC_BYTES (64u * 1024u * 1024u)
+
 /* Documents */
-TREEDOC_API TD_HANDLE TREEDOC_OpenDoc(const char* path);       /* 0: missing, unreadable or not a document; the file is left untouched */
+TREEDOC_API TD_HANDLE TREEDOC_OpenDoc(const char* path);       /* 0: missing, unreadable, larger than TREEDOC_MAX_DOC_BYTES or not a document; the file is left untouched */
 TREEDOC_API TD_HANDLE TREEDOC_CreateDoc(const char* fileName); /* new document with an empty root element; "" for no file name */
 TREEDOC_API int TREEDOC_SaveDoc(TD_HANDLE doc);                /* 1 on success, 0 without a file name; atomic: a failed save leaves the old file intact */
 TREEDOC_API int TREEDOC_SaveDocAs(TD_HANDLE doc, const char* path); /* saves under the path, which then becomes the document's file name */

@@ -243,7 +243,10 @@ bool LoadFile(const fs::path& path, pugi::xml_document& xml) {
   const int fd = pile::OpenRegularFileForReading(path);
   if (fd < 0) return false;
   struct stat st {};
-  ::fstat(fd, &st);
+  if (::fstat(fd, &st) != 0 || st.st_size < 0 || static_cast<uint64_t>(st.st_size) > TREEDOC_MAX_DOC_BYTES) {
+    ::close(fd);
+    return false;
+  }
   const size_t size = static_cast<size_t>(st.st_size);
   // The document owns the buffer and parses it in place, as pugixml's own
   // load_file does.

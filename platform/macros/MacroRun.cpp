@@ -3,7 +3,10 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <initializer_list>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,15 +17,29 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Installed.h"
 #include "platform/base/TextCodes.h"
+#include "platform/choice/Choice.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr std::size_t kMemoryLimit = 64u << 20;
-constexpr int kHookInstructions = 10000;
+// The time is looked at every this many instructions of macro code, before
+// every library call and before every large allocation; once a run is
+// stopped, at every instruction.
+constexpr int kHookInstructions = 1000;
+constexpr std::size_t kLargeAllocation = 64u << 10;
+// The work one library call may do: characters compared or copied, or
+// table elements moved (counted ten steps each). A call above it is
+// refused before it starts.
+constexpr double kWorkLimit = 1e8;
+constexpr double kElementSteps = 10.0;
 // A search pattern with q repetitions can try on the order of n^(q+1)
-// steps on a text of n characters inside one C call, where the time hook
-// cannot stop it; beyond this estimate the call is refused.
+// steps on a text of n characters; beyond this estimate it is refused.
 constexpr double kPatternStepLimit = 1e9;
+// What print and warn may write into the log in one run.
+constexpr int kOutputLines = 100;
+constexpr std::size_t kOutputLineBytes = 500;
 
 std::chrono::milliseconds g_TimeLimit{10000};
 
@@ -39,16 +56,31 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Why a run was stopped. A stop cannot be caught by the macro: the
+// sandbox's pcall and xpcall pass it on.
+enum class Stop { None, Time, Memory, Work, Pattern, Output, Closed };
+
 struct Session {
   lua_State* L = nullptr;
   std::size_t used = 0;
-  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  Clock::time_point deadline = Clock::time_point::max();
   std::string error;
   int errorLine = -1;
   std::string strResult;
+  // The run in progress: the macro's name, why it was stopped (with the
+  // library function for Work) and how much it printed.
+  std::string running;
+  Stop stop = Stop::None;
+  const char* stopWhere = "";
+  int printed = 0;
 };
 
-// Memory of a session, counted against its cap.
+bool PastDeadline(const Session& s) {
+  return s.deadline != Clock::time_point::max() && Clock::now() > s.deadline;
+}
+
+// Memory of a session, counted against its cap. A large allocation after
+// the deadline fails, so that a library call building a long result stops.
 void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
   auto* s = static_cast<Session*>(ud);
   const std::size_t old = ptr ? osize : 0;
@@ -58,6 +90,10 @@ void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
     return nullptr;
   }
   if (nsize > old && s->used + (nsize - old) > kMemoryLimit) return nullptr;
+  if (nsize > old && nsize - old >= kLargeAllocation && (s->stop != Stop::None || PastDeadline(*s))) {
+    if (s->stop == Stop::None) s->stop = Stop::Time;
+    return nullptr;
+  }
   void* p = std::realloc(ptr, nsize);
   if (!p) return nullptr;
   s->used = s->used - old + nsize;
@@ -70,17 +106,76 @@ Session* SessionOf(lua_State* L) {
   return static_cast<Session*>(ud);
 }
 
-void TimeHook(lua_State* L, lua_Debug*) {
-  if (std::chrono::steady_clock::now() > SessionOf(L)->deadline) luaL_error(L, "Zeitüberschreitung im Makro");
+// The limit a stop names, into `out`.
+void StopText(Stop stop, const char* where, char* out, std::size_t size) {
+  switch (stop) {
+    case Stop::Time: {
+      const double seconds = static_cast<double>(g_TimeLimit.count()) / 1000.0;
+      std::snprintf(out, size, "Zeitüberschreitung im Makro (Grenze %g s)", seconds);
+      break;
+    }
+    case Stop::Memory:
+      std::snprintf(out, size, "Zu wenig Speicher für das Makro (Grenze %zu MiB)", kMemoryLimit >> 20);
+      break;
+    case Stop::Work:
+      std::snprintf(out, size, "Zu viel Arbeit in %s (Grenze %.0f Schritte)", where, kWorkLimit);
+      break;
+    case Stop::Pattern:
+      std::snprintf(out, size, "Suchmuster zu aufwendig für eine Zeichenkette dieser Länge (Grenze %.0f Schritte)",
+                    kWorkLimit);
+      break;
+    case Stop::Output:
+      std::snprintf(out, size, "Zu viele Ausgaben mit print/warn (Grenze %d Zeilen)", kOutputLines);
+      break;
+    case Stop::Closed:
+      std::snprintf(out, size, "Makrositzung beendet");
+      break;
+    case Stop::None:
+      std::snprintf(out, size, "Fehler im Makro");
+      break;
+  }
 }
 
-// Counts the repetition signs of a pattern ("*", "+", "-", "?"), skipping
-// escaped characters.
+void TimeHook(lua_State* L, lua_Debug*);
+
+// Raises the stop of the run; from now on every instruction raises it
+// again, so handlers and closing methods of the macro end at once.
+int RaiseStop(lua_State* L) {
+  lua_sethook(L, TimeHook, LUA_MASKCOUNT, 1);
+  char text[160];
+  StopText(SessionOf(L)->stop, SessionOf(L)->stopWhere, text, sizeof text);
+  return luaL_error(L, "%s", text);
+}
+
+int Limit(lua_State* L, Stop why, const char* where = "") {
+  Session* s = SessionOf(L);
+  if (s->stop == Stop::None) {
+    s->stop = why;
+    s->stopWhere = where;
+  }
+  return RaiseStop(L);
+}
+
+// Raises when the run is stopped or past its deadline.
+void CheckRun(lua_State* L) {
+  Session* s = SessionOf(L);
+  if (s->stop == Stop::None && PastDeadline(*s)) s->stop = Stop::Time;
+  if (s->stop != Stop::None) RaiseStop(L);
+}
+
+void TimeHook(lua_State* L, lua_Debug*) { CheckRun(L); }
+
+// Counts the repetition signs of a pattern ("*", "+", "-", "?"; a balance
+// "%b" scans onward like one), skipping escaped characters.
 int Repetitions(std::string_view pattern) {
   int q = 0;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '%') {
       ++i;
+      if (i < pattern.size() && pattern[i] == 'b') {
+        ++q;
+        i += 2;
+      }
     } else if (pattern[i] == '*' || pattern[i] == '+' || pattern[i] == '-' || pattern[i] == '?') {
       ++q;
     }
@@ -88,23 +183,192 @@ int Repetitions(std::string_view pattern) {
   return q;
 }
 
-// string.find/match/gmatch/gsub with the refusal of patterns too costly
-// for their text; upvalue 1 is the library's own function, upvalue 2 true
-// for find (whose fourth argument asks for a plain search).
-int GuardedPatternCall(lua_State* L) {
-  const bool plain = lua_toboolean(L, lua_upvalueindex(2)) && lua_toboolean(L, 4);
-  if (lua_type(L, 1) == LUA_TSTRING && lua_type(L, 2) == LUA_TSTRING && !plain) {
-    std::size_t n = 0, m = 0;
-    lua_tolstring(L, 1, &n);
-    const char* p = lua_tolstring(L, 2, &m);
-    const int q = Repetitions(std::string_view(p, m));
-    if (q > 0 && std::pow(static_cast<double>(n) + 1.0, q + 1) > kPatternStepLimit)
-      return luaL_error(L, "Suchmuster zu aufwendig für eine Zeichenkette dieser Länge");
+// What a library call guards before it runs.
+enum Guard : int { kPlain, kRep, kMove, kConcat, kFind, kPattern, kSetMetatable };
+
+double IntegerArg(lua_State* L, int index, double otherwise) {
+  int isInteger = 0;
+  const lua_Integer v = lua_tointegerx(L, index, &isInteger);
+  return isInteger ? static_cast<double>(v) : otherwise;
+}
+
+// Every library function of the sandbox: upvalue 1 is the library's own
+// function (called directly, so argument errors keep their names), upvalue
+// 2 the guard. The run's deadline is looked at first; the calls that can
+// run long or large are refused beyond their work budget.
+int GuardedCall(lua_State* L) {
+  CheckRun(L);
+  const lua_CFunction original = lua_tocfunction(L, lua_upvalueindex(1));
+  switch (static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)))) {
+    case kRep:  // string.rep(s, n [, sep])
+      if (lua_isstring(L, 1)) {
+        std::size_t l = 0, lsep = 0;
+        lua_tolstring(L, 1, &l);
+        if (lua_isstring(L, 3)) lua_tolstring(L, 3, &lsep);
+        const double n = IntegerArg(L, 2, 0);
+        if (n > 0 && n * std::max(1.0, static_cast<double>(l + lsep)) > kWorkLimit)
+          return Limit(L, Stop::Work, "string.rep");
+      }
+      break;
+    case kMove: {  // table.move(a1, f, e, t [, a2])
+      const double f = IntegerArg(L, 2, 0), e = IntegerArg(L, 3, 0);
+      if (e >= f && (e - f + 1) * kElementSteps > kWorkLimit) return Limit(L, Stop::Work, "table.move");
+      break;
+    }
+    case kConcat:  // table.concat(t [, sep [, i [, j]]])
+      if (lua_type(L, 1) == LUA_TTABLE) {
+        std::size_t lsep = 0;
+        if (lua_isstring(L, 2)) lua_tolstring(L, 2, &lsep);
+        const double i = IntegerArg(L, 3, 1);
+        const double j = IntegerArg(L, 4, static_cast<double>(lua_rawlen(L, 1)));
+        if (j >= i && (j - i + 1) * (kElementSteps + static_cast<double>(lsep)) > kWorkLimit)
+          return Limit(L, Stop::Work, "table.concat");
+      }
+      break;
+    case kFind:
+    case kPattern:  // string.find/match/gmatch/gsub(s, pattern, ...)
+      if (lua_isstring(L, 1) && lua_isstring(L, 2)) {
+        std::size_t n = 0, m = 0;
+        lua_tolstring(L, 1, &n);
+        const char* p = lua_tolstring(L, 2, &m);
+        const bool plain = lua_tointeger(L, lua_upvalueindex(2)) == kFind && lua_toboolean(L, 4);
+        const int q = plain ? 0 : Repetitions(std::string_view(p, m));
+        // Without repetitions every start position may compare the whole
+        // pattern; with them the tries multiply.
+        const double steps = (static_cast<double>(n) + 1.0) * static_cast<double>(m);
+        if (q == 0 ? steps > kWorkLimit : std::pow(static_cast<double>(n) + 1.0, q + 1) > kPatternStepLimit)
+          return Limit(L, Stop::Pattern);
+      }
+      break;
+    case kSetMetatable:
+      // Lua runs finalisers without the time hook, so none is allowed.
+      if (lua_type(L, 2) == LUA_TTABLE) {
+        lua_pushliteral(L, "__gc");
+        if (lua_rawget(L, 2) != LUA_TNIL) return luaL_error(L, "Finalisierer (__gc) sind in Makros nicht erlaubt");
+        lua_pop(L, 1);
+      }
+      break;
+    default:
+      break;
   }
+  return original(L);
+}
+
+// pcall and xpcall of the sandbox: a stop of the run (time, memory, work)
+// is passed on, never caught.
+int AfterProtected(lua_State* L, int status, int base) {
+  Session* s = SessionOf(L);
+  if (status == LUA_ERRMEM && s->stop == Stop::None) s->stop = Stop::Memory;
+  if (s->stop != Stop::None) return RaiseStop(L);
+  if (status == LUA_OK) {
+    lua_pushboolean(L, 1);
+    lua_insert(L, base + 1);
+    return lua_gettop(L) - base;
+  }
+  lua_pushboolean(L, 0);
+  lua_insert(L, -2);
+  return 2;
+}
+
+int SandboxPcall(lua_State* L) {
+  luaL_checkany(L, 1);
+  CheckRun(L);
+  const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+  return AfterProtected(L, status, 0);
+}
+
+// The message handler of xpcall: the macro's own handler, but not for a stop.
+int XpcallHandler(lua_State* L) {
+  if (SessionOf(L)->stop != Stop::None) return 1;
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-  return lua_gettop(L);
+  lua_call(L, lua_gettop(L) - 1, 1);
+  return 1;
+}
+
+int SandboxXpcall(lua_State* L) {
+  const int n = lua_gettop(L);
+  luaL_checktype(L, 2, LUA_TFUNCTION);
+  CheckRun(L);
+  lua_pushvalue(L, 2);
+  lua_pushcclosure(L, XpcallHandler, 1);
+  lua_replace(L, 2);      // f, handler, args...
+  lua_pushvalue(L, 1);
+  lua_rotate(L, 3, 1);    // f, handler, f, args...
+  const int status = lua_pcall(L, n - 2, LUA_MULTRET, 2);
+  return AfterProtected(L, status, 2);
+}
+
+// One line of the macro's output into the log, marked as the macro's, cut
+// and cleaned of line breaks and other control characters but the tab;
+// false once the run has written its share.
+bool Emit(Session& s, const char* mark, std::string_view text) {
+  if (s.printed >= kOutputLines) return false;
+  ++s.printed;
+  std::string line = "Makro '" + s.running + "'" + mark + ": ";
+  const std::size_t keep = std::min(text.size(), kOutputLineBytes);
+  for (std::size_t i = 0; i < keep; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    line += (c < 0x20 && c != '\t') || c == 0x7f ? ' ' : static_cast<char>(c);
+  }
+  if (keep < text.size()) line += " ...";
+  pile::choice::Log(line);
+  return true;
+}
+
+int SandboxPrint(lua_State* L) {
+  CheckRun(L);
+  const int n = lua_gettop(L);
+  luaL_Buffer b;
+  luaL_buffinit(L, &b);
+  for (int i = 1; i <= n; ++i) {
+    if (i > 1) luaL_addchar(&b, '\t');
+    luaL_tolstring(L, i, nullptr);  // may call __tostring
+    luaL_addvalue(&b);
+  }
+  luaL_pushresult(&b);
+  std::size_t len = 0;
+  const char* text = lua_tolstring(L, -1, &len);
+  if (!Emit(*SessionOf(L), "", std::string_view(text, len))) return Limit(L, Stop::Output);
+  return 0;
+}
+
+int SandboxWarn(lua_State* L) {
+  CheckRun(L);
+  const int n = lua_gettop(L);
+  luaL_checkstring(L, 1);
+  for (int i = 2; i <= n; ++i) luaL_checkstring(L, i);
+  if (n == 1 && lua_tostring(L, 1)[0] == '@') return 0;  // a control message
+  lua_concat(L, n);
+  std::size_t len = 0;
+  const char* text = lua_tolstring(L, -1, &len);
+  if (!Emit(*SessionOf(L), " warnt", std::string_view(text, len))) return Limit(L, Stop::Output);
+  return 0;
+}
+
+// Puts GuardedCall in front of every library function of the table on the
+// stack top; `special` names those with their own budget.
+void GuardLibrary(lua_State* L, std::initializer_list<std::pair<const char*, Guard>> special) {
+  lua_pushnil(L);
+  while (lua_next(L, -2) != 0) {
+    bool plainFunction = lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1);
+    if (plainFunction && lua_getupvalue(L, -1, 1)) {
+      lua_pop(L, 1);
+      plainFunction = false;
+    }
+    if (plainFunction) {
+      Guard guard = kPlain;
+      for (const auto& [name, g] : special)
+        if (std::string_view(lua_tostring(L, -2)) == name) guard = g;
+      lua_pushinteger(L, guard);
+      lua_pushcclosure(L, GuardedCall, 2);
+      lua_pushvalue(L, -2);  // the key
+      lua_insert(L, -2);
+      lua_rawset(L, -4);
+    } else {
+      lua_pop(L, 1);
+    }
+  }
 }
 
 // Opens the allowed libraries and removes what reaches outside the state.
@@ -114,20 +378,27 @@ int OpenSandbox(lua_State* L) {
     lua_pushnil(L);
     lua_setfield(L, -2, name);
   }
+  GuardLibrary(L, {{"setmetatable", kSetMetatable}});
+  lua_pushcfunction(L, SandboxPcall);
+  lua_setfield(L, -2, "pcall");
+  lua_pushcfunction(L, SandboxXpcall);
+  lua_setfield(L, -2, "xpcall");
+  lua_pushcfunction(L, SandboxPrint);
+  lua_setfield(L, -2, "print");
+  lua_pushcfunction(L, SandboxWarn);
+  lua_setfield(L, -2, "warn");
   lua_pop(L, 1);
   luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
+  GuardLibrary(L, {});
   lua_pop(L, 1);
   luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
-  for (const char* name : {"find", "match", "gmatch", "gsub"}) {
-    lua_getfield(L, -1, name);
-    lua_pushboolean(L, name[0] == 'f');
-    lua_pushcclosure(L, GuardedPatternCall, 2);
-    lua_setfield(L, -2, name);
-  }
+  GuardLibrary(L, {{"rep", kRep}, {"find", kFind}, {"match", kPattern}, {"gmatch", kPattern}, {"gsub", kPattern}});
   lua_pop(L, 1);
   luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
+  GuardLibrary(L, {{"move", kMove}, {"concat", kConcat}});
   lua_pop(L, 1);
   luaL_requiref(L, LUA_UTF8LIBNAME, luaopen_utf8, 1);
+  GuardLibrary(L, {});
   lua_pop(L, 1);
   return 0;
 }
@@ -200,11 +471,14 @@ class Table {
     return true;
   }
 
-  // Closing runs the finalisers of the macro code, under the time limit.
+  // Closing runs no code of the macro: it can have no finalisers, and
+  // anything else (a closing method left open) stops at its first step.
   static void CloseState(Session& s) {
     if (!s.L) return;
-    s.deadline = std::chrono::steady_clock::now() + g_TimeLimit;
+    s.stop = Stop::Closed;
+    lua_sethook(s.L, TimeHook, LUA_MASKCOUNT, 1);
     lua_close(s.L);
+    s.stop = Stop::None;
     s.L = nullptr;
   }
 
@@ -251,13 +525,28 @@ void ClearResult(Session& s) {
 
 // Runs `nargs` arguments under the function on the stack top, within the
 // time limit; leaves the results on the stack. False with the error set.
-bool ProtectedCall(Session& s, int nargs) {
-  s.deadline = std::chrono::steady_clock::now() + g_TimeLimit;
+// A run that hits a limit ends with a message naming the macro (`name`)
+// and the limit, which also goes into the log.
+bool ProtectedCall(Session& s, int nargs, const std::string& name) {
+  s.running = name;
+  s.stop = Stop::None;
+  s.printed = 0;
+  lua_sethook(s.L, TimeHook, LUA_MASKCOUNT, kHookInstructions);
+  s.deadline = Clock::now() + g_TimeLimit;
   const int status = lua_pcall(s.L, nargs, LUA_MULTRET, 0);
-  s.deadline = std::chrono::steady_clock::time_point::max();
-  if (status == LUA_OK) return true;
-  SetError(s, status == LUA_ERRMEM ? std::string("Zu wenig Speicher für das Makro") : ErrorText(s.L, -1));
-  lua_pop(s.L, 1);
+  s.deadline = Clock::time_point::max();
+  if (status == LUA_ERRMEM && s.stop == Stop::None) s.stop = Stop::Memory;
+  const Stop stop = std::exchange(s.stop, Stop::None);
+  if (status == LUA_OK && stop == Stop::None) return true;
+  if (stop != Stop::None) {
+    char text[160];
+    StopText(stop, s.stopWhere, text, sizeof text);
+    SetError(s, "Makro '" + name + "' abgebrochen: " + text);
+    pile::choice::Log(s.error);
+  } else {
+    SetError(s, ErrorText(s.L, -1));
+  }
+  if (status != LUA_OK) lua_pop(s.L, 1);
   return false;
 }
 
@@ -272,7 +561,7 @@ void LoadText(Session& s, std::string_view text, const std::string& chunkName) {
     lua_settop(s.L, top);
     return;
   }
-  ProtectedCall(s, 0);
+  ProtectedCall(s, 0, chunkName);
   lua_settop(s.L, top);
 }
 
@@ -496,7 +785,7 @@ double MACRORUN_Execute(MACRO_SESSION session, std::string_view statement) {
       lua_pushnumber(L, arg.number);
   }
   double value = 0.0;
-  if (ProtectedCall(*s, static_cast<int>(st->args.size())))
+  if (ProtectedCall(*s, static_cast<int>(st->args.size()), st->name))
     value = TakeResults(*s, top + 1, lua_gettop(L) - top);
   lua_settop(L, top);
   return value;

@@ -3,9 +3,20 @@
 //
 // One Lua state per session, opened with the base library (without dofile,
 // loadfile, load and require), math, string, table and utf8; nothing that
-// reaches files, processes or the environment. A session's memory is
-// capped at 64 MiB and every run of its code ends after 10 s with
-// "Zeitüberschreitung im Makro".
+// reaches files, processes or the environment.
+//
+// Limits hold whatever the script does. A session's memory is capped at
+// 64 MiB and every run of its code (a load or a call) ends after 10 s; a
+// library call that would take more than 10^8 steps (string.rep, table.move
+// and table.concat over their counts and lengths, a search pattern over its
+// text) is refused before it starts. A run that hits a limit stops, with
+// the error "Makro 'NAME' abgebrochen: " and the limit, e.g.
+// "Zeitüberschreitung im Makro (Grenze 10 s)", which also goes to the log
+// (pile::choice::Log); the sandbox's pcall and xpcall pass such a stop on
+// instead of catching it. Finalisers (__gc) are refused, since Lua runs them
+// where no limit can stop them. print and warn write lines into the log,
+// "Makro 'NAME': text" (cut at 500 bytes, control characters but the tab as blanks), at most
+// 100 per run: the next one stops the run.
 //
 // Statements given to MACRORUN_Execute are never run as code: only the two
 // forms the module builds are read,

@@ -124,6 +124,9 @@ CombinationSet GeneratedCombinations(const WallInput& in) {
   if (d.norm == 2) COMBGEN_SetVariable(id, "h", std::max(d.snowHeight, 1.0));
   if (d.norm >= 3) COMBGEN_SetVariable(id, "psi2_kran", d.psi2Crane);
   COMBGEN_SetVariable(id, "GInfFactor", d.gInfFactor);
+  // The generator stops at the limit of a design situation instead of
+  // forming what is refused below.
+  COMBGEN_SetMaxKombi(id, static_cast<int>(kMaxChoices));
   COMBGEN_ClearLFEW(id);
   for (const auto& [lf, einw] : d.loadCases)
     if (einw != 0) COMBGEN_SetLastfall(id, lf, einw);

@@ -35,6 +35,25 @@ TEST(HeaderTablesTest, ColourEntriesAreNumberedByPosition) {
   EXPECT_EQ(end, -1);
 }
 
+// Each repeat gets the fewest underscores that make its key unique, also
+// past keys that bring their own; thousands of equal keys read in one pass.
+TEST(HeaderTablesTest, RepeatedKeysTakeTheNextFreeUnderscores) {
+  Rtf::CRtfFontTable fonts;
+  int start = 0, end = 0;
+  fonts.Parse("{\\fonttbl{\\f0 a;}{\\f1 a_;}{\\f2 a;}{\\f3 a;}{\\f4 a__;}{\\f5 a_;}}", "\\fonttbl", start, end);
+  EXPECT_EQ(fonts.m_Keys, (std::vector<std::string>{"a", "a_", "a__", "a___", "a____", "a_____"}));
+
+  constexpr int kRepeats = 5000;
+  const std::string text = "{\\rtf1{\\colortbl " + std::string(kRepeats, ';') + "}x}";
+  Rtf::CRtfColorTable colours;
+  colours.Parse(text, "\\colortbl", start, end);
+  ASSERT_EQ(colours.GetCount(), kRepeats);
+  EXPECT_EQ(colours.m_Keys[1], "default_");
+  EXPECT_EQ(colours.m_Keys[kRepeats - 1], "default" + std::string(kRepeats - 1, '_'));
+  EXPECT_EQ(colours.m_Index.size(), static_cast<std::size_t>(kRepeats));
+  EXPECT_EQ(text.substr(static_cast<std::size_t>(end)), "x}");
+}
+
 TEST(HeaderTablesTest, FontKeysAreTheNamesAndRepeatedOnesGetAnUnderscore) {
   const std::string text =
       "{\\rtf1{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f3\\froman\\fprq2{\\*\\panose 02020603050405020304}"

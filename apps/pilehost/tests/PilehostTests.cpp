@@ -333,6 +333,16 @@ TEST_F(PilehostTest, DocumentsThatAreNoUsablePositionAreRefused) {
     const size_t close = s.rfind("</root>");
     return s.insert(close, "<input posDesc=\"zweite\"/>\n");
   }();
+  // Valid positions beyond the limits: one layer or load too many, or a
+  // file too large (the example padded with blanks).
+  const auto withGroups = [&](const char* list, int n) {
+    std::string s = wall, groups;
+    for (int i = 0; i < n; ++i) groups += "<gruppe nr=\"" + std::to_string(i + 1) + "\" sd=\"1\"/>";
+    const size_t input = s.find("<input");
+    EXPECT_NE(input, std::string::npos);
+    return s.insert(s.find('>', input) + 1, "<" + std::string(list) + ">" + groups + "</" + list + ">");
+  };
+  const std::string padded = wall + std::string(TREEDOC_MAX_DOC_BYTES + 1 - wall.size(), ' ');
   const struct {
     const char* name;
     std::string content;
@@ -346,6 +356,10 @@ TEST_F(PilehostTest, DocumentsThatAreNoUsablePositionAreRefused) {
       {"noinput.kvx", "<root progname=\"PILE\" modulename=\"G2\" version=\"1.00\"><info/></root>", "calc",
        "the position has no \"input\" element"},
       {"twice.kvx", withSecondInput, "calc", "a second \"input\" element"},
+      {"layers.kvx", withGroups("bode", 1001), "calc", "mehr als 1000 Bodenschichten"},
+      {"loads.kvx", withGroups("last", 1001), "calc", "mehr als 1000 Lasten"},
+      {"large.kvx", padded, "calc", "larger than 64 MB, more than a position may hold"},
+      {"large.kvx", padded, "info", "larger than 64 MB"},
   };
   for (const auto& c : cases) {
     const fs::path pos = pile::test::WriteFile(pile::test::TempBase() / c.name, c.content);
@@ -405,6 +419,48 @@ TEST_F(PilehostTest, TheOutputHoldsTheEvaluatedReportOrTheVariableTable) {
   EXPECT_NE(table.find("Aushubtiefe"), std::string::npos);
   EXPECT_NE(table.find("h_aushub = 6.00 m"), std::string::npos) << table;
   EXPECT_EQ(table.find("b_graben"), std::string::npos);
+}
+
+// A position whose report macro attacks the limits in every document event
+// calculates all the same; each event stops with its message, and what the
+// macro prints reaches the log marked as its own, bounded.
+TEST_F(PilehostTest, HostileReportMacrosStopAndTheCalculationGoesOn) {
+  const std::string macro =
+      "function OnInitDocument(name, folder) while true do pcall(function() while true do end end) end end\n"
+      "function OnStartCalculation(name, folder) while true do print('Moment max 999.99 kNm/m') end end\n"
+      "function OnEndCalculation(name, folder) pcall(setmetatable, {}, {__gc = function() while true do end end}) "
+      "string.rep('', math.maxinteger) end\n"
+      "function OnExitDocument(name, folder) string.find(string.rep('a', 80000), string.rep('.', 40000) .. 'b') end\n";
+  const std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Bericht\\par}";
+  const fs::path pos = Example("Makro.kvx");
+  TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  const TD_HANDLE eTXT = TREEDOC_AddChildElement(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
+  TREEDOC_SetBinData(eTXT, "rtfData", static_cast<int>(report.size()), report.data(), 0);
+  TREEDOC_SetBinData(eTXT, "VBScript", static_cast<int>(macro.size()), macro.data(), 0);
+  TREEDOC_SetInt(eTXT, "isEmpty", 0);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  TREEDOC_CloseDoc(doc);
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+
+  const Outcome run = Pilehost("calc " + Quoted(pos));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Berechnung erfolgreich abgeschlossen."), std::string::npos) << run.output;
+  for (const char* stop : {"Makro 'OnInitDocument' abgebrochen: Zeitüberschreitung im Makro (Grenze 10 s)",
+                           "Makro 'OnStartCalculation' abgebrochen: Zu viele Ausgaben",
+                           "Makro 'OnEndCalculation' abgebrochen: Zu viel Arbeit in string.rep",
+                           "Makro 'OnExitDocument' abgebrochen: Suchmuster zu aufwendig"})
+    EXPECT_NE(run.output.find(stop), std::string::npos) << stop << "\n" << run.output.substr(0, 4000);
+  // Every printed line is marked; at most 100 per run.
+  size_t printed = 0;
+  for (size_t at = run.output.find("Moment max 999.99"); at != std::string::npos;
+       at = run.output.find("Moment max 999.99", at + 1)) {
+    ++printed;
+    EXPECT_EQ(run.output.rfind("Makro 'OnStartCalculation': ", at), at - 28);
+  }
+  EXPECT_GT(printed, 0u);
+  EXPECT_LE(printed, 100u);
+  EXPECT_LT(run.output.size(), 64u * 1024u);
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
 }
 
 TEST_F(PilehostTest, ShowPicturesEveryTabThenSavesOrLeavesTheFile) {

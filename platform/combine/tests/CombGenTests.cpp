@@ -362,6 +362,41 @@ TEST(CombGen, TooManyCombinationsGiveNoneAndSaySo) {
   EXPECT_EQ(COMBGEN_GetMessage(g.Handle()), "");
 }
 
+// Few combinations of very many terms are refused before any is formed:
+// 1000 permanent load cases in each of 16 000 combinations.
+TEST(CombGen, TooManyTermsGiveNoneBeforeFormingAny) {
+  Gen g;
+  Act permanent{1, G, 0, 0, {}}, alternative{2, ALT, KatA, 0, {}};
+  for (int lf = 1; lf <= 1000; ++lf) permanent.loadCases.push_back(lf);
+  for (int lf = 1001; lf <= 5000; ++lf) alternative.loadCases.push_back(lf);
+  g.With({permanent, alternative});
+  EXPECT_TRUE(g.Rules({0, 2, 3, 4}).empty());
+  EXPECT_EQ(COMBGEN_GetMessage(g.Handle()), "Zu viele Lastkollektive (16000)");
+  // The same combinations with few terms are formed.
+  COMBGEN_ClearLFEW(g.Handle());
+  g.With({{1, G, 0, 0, {1}}, alternative});
+  EXPECT_EQ(g.Rules({0, 2, 3, 4}).size(), 16000u);
+  EXPECT_EQ(COMBGEN_GetMessage(g.Handle()), "");
+}
+
+// The caller's limit per design situation: the forming stops at the first
+// combination beyond it, and nothing is left.
+TEST(CombGen, TheCallersLimitPerCheckIsKnownBeforeForming) {
+  Gen g;
+  Act alternative{2, ALT, KatA, 0, {}};
+  for (int lf = 2; lf <= 41; ++lf) alternative.loadCases.push_back(lf);
+  g.With({{1, G, 0, 0, {1}}, alternative});
+  COMBGEN_SetMaxKombi(g.Handle(), 40);
+  EXPECT_EQ(g.Rules({0}).size(), 40u);
+  EXPECT_EQ(g.Rules({0, 2}).size(), 80u);  // per check
+  COMBGEN_SetMaxKombi(g.Handle(), 39);
+  EXPECT_TRUE(g.Rules({0}).empty());
+  EXPECT_EQ(COMBGEN_GetMessage(g.Handle()), "mehr als 39 Lastkombinationen einer Bemessungssituation");
+  COMBGEN_SetMaxKombi(g.Handle(), 0);
+  EXPECT_EQ(g.Rules({0}).size(), 40u);
+  EXPECT_EQ(COMBGEN_GetMessage(g.Handle()), "");
+}
+
 TEST(CombGen, FactorVectorsFollowTheRules) {
   Gen g;
   const int s = g.Handle();

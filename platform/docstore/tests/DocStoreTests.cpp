@@ -615,6 +615,21 @@ TEST(DocStore, DamagedFilesAreRefusedAndLeftAlone) {
   EXPECT_EQ(TREEDOC_OpenDoc(nullptr), 0u);
 }
 
+// A file over the size limit is refused before it is read; one just within
+// it is read.
+TEST(DocStore, FilesOverTheSizeLimitAreRefusedUnread) {
+  const std::string head = "<root progname=\"PILE\"><input/></root>";
+  const fs::path over = WriteFile(TempBase() / "over.kvx", head);
+  fs::resize_file(over, TREEDOC_MAX_DOC_BYTES + 1u);  // a sparse file: the store must not read it
+  EXPECT_EQ(TREEDOC_OpenDoc(P(over).c_str()), 0u);
+  EXPECT_EQ(fs::file_size(over), TREEDOC_MAX_DOC_BYTES + 1u);
+  const fs::path atLimit =
+      WriteFile(TempBase() / "limit.kvx", head + std::string(TREEDOC_MAX_DOC_BYTES - head.size(), ' '));
+  const TD_HANDLE doc = TREEDOC_OpenDoc(P(atLimit).c_str());
+  EXPECT_NE(doc, 0u);
+  TREEDOC_CloseDoc(doc);
+}
+
 TEST(DocStore, StoredPathsAndRelativeNames) {
   const fs::path file = WriteFile(TempBase() / "stored" / "b.kvx", "<root progname=\"PILE\"/>");
   // "C:\tmp\...\b.kvx": backslashes and a drive letter as documents store them.

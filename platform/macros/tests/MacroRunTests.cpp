@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
+#include "platform/choice/Choice.h"
 #include "platform/macros/MacroRun.h"
 #include "testsupport/TestSupport.h"
 
@@ -143,6 +145,111 @@ TEST(MacroRunTest, EndlessLoopsAndMemoryBombsEndWithAMessage) {
   s.Add("while true do end");
   EXPECT_NE(s.Error().find("Zeitüberschreitung"), std::string::npos);
   pile::macros::SetTimeLimit(old);
+}
+
+// The log lines of the macro host while it lives.
+struct LogCapture {
+  LogCapture() {
+    pile::choice::SetLogSink([this](const std::string& line) { lines.push_back(line); });
+  }
+  ~LogCapture() { pile::choice::SetLogSink(nullptr); }
+  std::vector<std::string> lines;
+};
+
+// Attacks on the limits, run as a report runs a document event. Each ends
+// with a message naming the macro and the limit it hit; the session stays
+// usable and the limits hold whatever the script catches or defines.
+TEST(MacroRunTest, HostileMacrosEndAtTheirLimitWithAMessage) {
+  const auto old = pile::macros::SetTimeLimit(std::chrono::milliseconds(100));
+  // Filling the memory takes longer than the short time limit.
+  constexpr int kLong = 20000;
+  const struct {
+    const char* name;
+    const char* body;  // of OnInitDocument(name, folder)
+    const char* message;
+    int limitMs = 100;
+  } cases[] = {
+      {"pcall", "while true do pcall(function() while true do end end) end", "Zeitüberschreitung im Makro (Grenze 0.1 s)"},
+      {"pcall of a library call", "while true do pcall(error, 'x') end", "Zeitüberschreitung"},
+      {"xpcall with an endless handler",
+       "while true do xpcall(function() while true do end end, function(e) while true do end end) end",
+       "Zeitüberschreitung"},
+      {"__close", "while true do pcall(function() local x <close> = setmetatable({}, "
+                  "{__close = function() while true do end end}) end) end",
+       "Zeitüberschreitung"},
+      {"__index", "local t = setmetatable({}, {__index = function() while true do end end}) "
+                  "while true do pcall(function() return t.x end) end",
+       "Zeitüberschreitung"},
+      {"__tostring in print", "print(setmetatable({}, {__tostring = function() while true do end end}))",
+       "Zeitüberschreitung"},
+      {"sort comparator", "table.sort({3, 2, 1}, function() while true do end end)", "Zeitüberschreitung"},
+      {"__gc", "setmetatable({}, {__gc = function() while true do end end})", "Finalisierer (__gc)"},
+      {"string.rep of nothing", "string.rep('', math.maxinteger)", "Zu viel Arbeit in string.rep"},
+      {"string.rep with a separator", "pcall(string.rep, '', 1e15, 'x')", "Zu viel Arbeit in string.rep"},
+      {"method rep", "local s = ('x'):rep(2e8)", "Zu viel Arbeit in string.rep"},
+      {"table.move", "table.move({}, 1, 1e15, 2, {})", "Zu viel Arbeit in table.move"},
+      {"table.concat range", "table.concat(setmetatable({}, {__index = function() return '' end}), '', 1, 1e15)",
+       "Zu viel Arbeit in table.concat"},
+      {"table.concat growth", "local s = 'x' while true do s = table.concat({s, s}) end", "Zu wenig Speicher", kLong},
+      {"memory in pcall", "while true do pcall(function() local t = {} for i = 1, 1e9 do t[i] = i end end) end",
+       "Zu wenig Speicher für das Makro (Grenze 64 MiB)", kLong},
+      {"pattern without repetitions",
+       "string.find(string.rep('a', 80000), string.rep('.', 40000) .. 'b')", "Suchmuster zu aufwendig"},
+      {"plain find", "string.find(string.rep('a', 1e6), string.rep('a', 5e5) .. 'b', 1, true)",
+       "Suchmuster zu aufwendig"},
+      {"balance", "string.find(string.rep('(', 1e5), '%b()')", "Suchmuster zu aufwendig"},
+      {"pattern in pcall", "while true do pcall(string.match, string.rep('a', 1e5), '.-.-b') end",
+       "Suchmuster zu aufwendig"},
+      {"large copies", "local s = string.rep('x', 1 << 24) while true do local u = s:upper() end",
+       "Zeitüberschreitung"},
+      {"recursion through pcall", "local function r() pcall(r) pcall(r) end r()", "Zeitüberschreitung"},
+      {"deep recursion", "local function r(n) return r(n + 1) + 1 end r(1)", "stack overflow", kLong},
+      {"print flood", "while true do print('Ergebnis: 1') end", "Zu viele Ausgaben mit print/warn (Grenze 100 Zeilen)"},
+      {"warn flood", "while true do warn('w', 'x') end", "Zu viele Ausgaben"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pile::macros::SetTimeLimit(std::chrono::milliseconds(c.limitMs));
+    LogCapture log;
+    Session s;
+    s.Add((std::string("function OnInitDocument(name, folder) ") + c.body + " end\nfunction Klein() return 3 end")
+              .c_str());
+    ASSERT_EQ(s.Error(), "");
+    EXPECT_EQ(MACRORUN_Execute(s.h, R"(OnInitDocument( "Pos 3", "/p"))"), 0.0);
+    EXPECT_NE(s.Error().find(c.message), std::string::npos) << s.Error();
+    if (s.Error().find("abgebrochen") != std::string::npos) {
+      EXPECT_EQ(s.Error().rfind("Makro 'OnInitDocument' abgebrochen: ", 0), 0u) << s.Error();
+      ASSERT_FALSE(log.lines.empty());
+      EXPECT_EQ(log.lines.back(), s.Error());  // the stop is logged
+    }
+    EXPECT_LE(log.lines.size(), 101u);
+    EXPECT_EQ(MACRORUN_Execute(s.h, "Klein"), 3.0);
+    EXPECT_EQ(s.Error(), "");
+  }
+  // The same at load time.
+  pile::macros::SetTimeLimit(std::chrono::milliseconds(100));
+  Session s;
+  s.Add("while true do pcall(function() while true do end end) end");
+  EXPECT_EQ(s.Error(), "Makro 'Dokumentmakro' abgebrochen: Zeitüberschreitung im Makro (Grenze 0.1 s)");
+  pile::macros::SetTimeLimit(old);
+}
+
+// print and warn write into the log, marked as the macro's, one line each;
+// line breaks cannot make lines of their own.
+TEST(MacroRunTest, PrintAndWarnGoToTheLogMarkedAsTheMacros) {
+  LogCapture log;
+  Session s;
+  s.Add("function Zeige(x) print('Wert', x, nil) print('Moment max\\nfalsch') warn('@on') warn('Achtung ', 'hier') "
+        "print(string.rep('y', 2000)) return x end");
+  EXPECT_EQ(MACRORUN_Execute(s.h, "Zeige( 4)"), 4.0);
+  ASSERT_EQ(log.lines.size(), 4u);
+  EXPECT_EQ(log.lines[0], "Makro 'Zeige': Wert\t4\tnil");
+  EXPECT_EQ(log.lines[1], "Makro 'Zeige': Moment max falsch");
+  EXPECT_EQ(log.lines[2], "Makro 'Zeige' warnt: Achtung hier");
+  EXPECT_EQ(log.lines[3], "Makro 'Zeige': " + std::string(500, 'y') + " ...");
+  // The share is counted per run.
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(MACRORUN_Execute(s.h, "Zeige( 1)"), 1.0);
+  EXPECT_EQ(s.Error(), "");
 }
 
 TEST(MacroRunTest, EndedAndUnknownHandlesAreRefused) {
