@@ -205,6 +205,7 @@ TEST(GridItems, SelectionOfRowsBeyondSixtyFiveThousandStaysApart) {
 }
 
 TEST(GridItems, VirtualModeAsksTheOwnerForEveryCell) {
+  int calls = 0;  // outlives the grid, whose callback counts into it to the end
   auto shown = MakeShownGrid(0, 0, 0, 0);
   CGridCtrl& grid = *shown->grid;
   grid.SetItemText(0, 0, "gone");
@@ -242,7 +243,6 @@ TEST(GridItems, VirtualModeAsksTheOwnerForEveryCell) {
   EXPECT_LE(shown->owner.displayRequests, 5 * 4 * 2);
 
   // The display callback takes the owner's place.
-  int calls = 0;
   grid.SetDisplayCallback(
       [&calls](GridDispInfo* info, LPARAM param) {
         ++calls;
