@@ -707,7 +707,13 @@ std::string BuildReport(const WallInput& in, const WallResult* res, std::string_
   if (hasPreface) r.Raw("{\\pard\\plain " + preface.body + "\\pard\\plain\\par}\n\\pard\\plain\\f0\\fs20\n");
 
   const bool ok = res && res->abbruch == 0 && !res->cases.empty();
-  if (ok) SummarySection(r, *res);
+  if (ok) {
+    SummarySection(r, *res);
+  } else if (res) {
+    // A refused run says so before anything else, with the solver's reason.
+    r.Para("Berechnung abgebrochen", true);
+    r.Para(res->message);
+  }
   if (o.txtEingabe) InputSection(r, in, res);
   // The sketch pictures follow the system data.
   r.Raw(picturesRtf);

@@ -139,6 +139,10 @@ TEST(Report, FileBesideThePositionKeepsTheNamesSpelling) {
   const std::string aborted = pile::test::ReadFile(dir / "Wand 2.rtf");
   EXPECT_TRUE(Contains(aborted, "Berechnung abgebrochen"));
   EXPECT_TRUE(Contains(aborted, "Anpassungsfaktor"));
+  // ... at its start, before the input it refused.
+  ASSERT_NE(aborted.find("Eingabe"), std::string::npos);
+  EXPECT_LT(aborted.find("Berechnung abgebrochen"), aborted.find("Eingabe"));
+  EXPECT_LT(aborted.find("Anpassungsfaktor"), aborted.find("Eingabe"));
 
   // With a current result the details are there.
   WriteResult(doc, Solve(ReadWallInput(doc)));
