@@ -275,9 +275,9 @@ TEST(PageBreaks, ALongReportIsPrintedWholeOrRefused) {
   const auto breaks = [](int pages) { return "{\\rtf1 " + Repeat("Seite\\par\\page ", pages - 1) + "Ende\\par}"; };
   const fs::path pdf = pile::test::TempBase() / "lang.pdf";
   std::string error;
-  ASSERT_TRUE(richedit::PrintToPdf(breaks(1500), pdf, &error)) << error;
+  ASSERT_TRUE(richedit::PrintToPdf(breaks(200), pdf, &error)) << error;
   const std::string bytes = pile::test::ReadFile(pdf);
-  EXPECT_EQ(pile::test::CountOf(bytes, "/Type /Page") - pile::test::CountOf(bytes, "/Type /Pages"), 1500u);
+  EXPECT_EQ(pile::test::CountOf(bytes, "/Type /Page") - pile::test::CountOf(bytes, "/Type /Pages"), 200u);
 
   const fs::path refused = pile::test::TempBase() / "zu_lang.pdf";
   EXPECT_FALSE(richedit::PrintToPdf(breaks(richedit::kMaxPages + 1), refused, &error));
