@@ -123,6 +123,9 @@ class CPileListGrid : public CTEVOGridCtrlPile {
         SetCenteredText(i + 1, 0, std::to_string(i + 1));
         WriteRecord(i + 1, record);
       }
+      // The rows show the records now: what follows sets their cells'
+      // states as any later transfer does.
+      m_bStale = false;
     }
     AfterTransfer(bSave);
     // The columns fit their new texts.

@@ -278,6 +278,42 @@ TEST_F(ListPageTest, TheKindOfLoadOpensItsCells) {
   }
 }
 
+// A table filled as its page first shows gives each row the cells its kind
+// of load asks for, as an edit in the row leaves them: the area load
+// stores values of the other kinds (say, from a kind it had before).
+TEST_F(ListPageTest, ALoadRowOpensAsAnEditLeavesIt) {
+  shown = ShowMain(BuildPosition(7, "opened.kvx", [](CPileData& d) {
+    LoadEntry& area = d.m_Loads[0];
+    area.h.SetValue(4);
+    area.m.SetValue(3);
+    area.x.SetValue(1);
+    area.b.SetValue(2);
+    area.y.SetValue(1.5);
+    area.stelle = 1;
+  }));
+  loads = shown->dlg->GetPages().last;
+  ShowLoads();
+  CPileLastGrid01& grid = LoadGrid();
+  ASSERT_EQ(grid.GetComboText(1, 1), "Flächenl.");
+  constexpr int kName = 3;
+  auto states = [&] {
+    std::vector<std::tuple<int, int, bool, std::string>> cells;
+    for (int row = 1; row <= 2; ++row)
+      for (int col = 1; col <= 10; ++col)
+        if (col != kName) cells.emplace_back(row, col, grid.IsCellEditable(row, col), grid.GetItemText(row, col));
+    return cells;
+  };
+  const auto opened = states();
+  // The area load: V only.
+  for (int col = 5; col <= 10; ++col) {
+    EXPECT_FALSE(grid.IsCellEditable(1, col)) << col;
+    EXPECT_EQ(grid.GetItemText(1, col), "") << col;
+  }
+  Enter(grid, 1, kName, "Verkehr");
+  ASSERT_EQ(Loads()[0].bez, "Verkehr");
+  EXPECT_EQ(states(), opened);
+}
+
 TEST_F(ListPageTest, ALoadTypedBelowRepeatsTheLoadAbove) {
   ShowLoads();
   CPileLastGrid01& grid = LoadGrid();
