@@ -35,6 +35,7 @@
 #include "gui/pile/LiveDialogs.h"
 #include "gui/pile/PileDlgWindow.h"
 #include "gui/pile/PilePreviewDlg.h"
+#include "gui/reports/RichText.h"
 #include "graphics/PileSketchDrawing.h"
 #include "graphics/WallSketches.h"
 #include "gui/framework/ProgressDlg.h"
@@ -543,6 +544,42 @@ void BM_PreviewResize(benchmark::State& state) {
   TREEDOC_CloseDoc(doc);
 }
 BENCHMARK(BM_PreviewResize)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
+
+// Opening the preview's report tab, which calculates and shows the report,
+// pictured, against one second; with the shares of the calculation alone
+// and of showing the report file alone, as the tab does both.
+void BM_PreviewReportTab(benchmark::State& state) {
+  Tree();
+  const TD_HANDLE doc = PreviewPosition(state, "preview-report.kvx");
+  WithPreview shown(doc);
+  CPilePreviewDlg& p = *shown.preview;
+  CPileData& data = shown.dlg.GetData();
+  Clock::duration open{}, run{}, show{};
+  for (auto _ : state) {
+    p.SelectTab(CPilePreviewDlg::kTab3D, 0, 0);
+    const auto t0 = Clock::now();
+    p.SelectTab(CPilePreviewDlg::kTabOutput, 0, 1);
+    benchmark::DoNotOptimize(p.grab());
+    const auto t1 = Clock::now();
+    RecalcStatus status;
+    data.ClearInputFingerprint();
+    data.Recalc(&status, 0, 1);
+    const auto t2 = Clock::now();
+    LoadRichTextFile(p.m_dlgRTF.m_Graph, data.GetOutputFileName());
+    benchmark::DoNotOptimize(p.grab());
+    const auto t3 = Clock::now();
+    open += t1 - t0;
+    run += t2 - t1;
+    show += t3 - t2;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["open_ms"] = Ms(open) / n;
+  state.counters["calculation_ms"] = Ms(run) / n;
+  state.counters["show_ms"] = Ms(show) / n;
+  state.counters["second_ratio"] = Ms(open) / n / 1000.0;
+  TREEDOC_CloseDoc(doc);
+}
+BENCHMARK(BM_PreviewReportTab)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
 
 // The main dialog's tab switch (as BM_TabSwitch) with the preview open
 // against the same without a preview; the difference in units of one
