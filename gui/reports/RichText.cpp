@@ -65,7 +65,13 @@ void LoadRichTextFile(CRichText& ctrl, const std::string& path) {
   QTextDocument& doc = *ctrl.document();
   doc.setLayoutEnabled(false);
   ctrl.LoadFile(pile::FromStoredPath(path));
+  // Laid out at the width beside the scroll bar a long report needs, so
+  // that the bar's coming does not lay it out again; a short one, without
+  // the bar, is laid out again at little cost.
+  const Qt::ScrollBarPolicy policy = ctrl.verticalScrollBarPolicy();
+  ctrl.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   doc.setLayoutEnabled(true);
+  ctrl.setVerticalScrollBarPolicy(policy);
   ctrl.viewport()->update();
   ctrl.SetSelLength(0);
   ctrl.SetSelStart(0);
