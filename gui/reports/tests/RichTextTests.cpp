@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -58,5 +59,12 @@ TEST(RichText, ALongReportLaysOutItsFirstLinesFirst) {
   EXPECT_TRUE(doc.isLayoutEnabled());
   EXPECT_GT(doc.firstBlock().layout()->lineCount(), 0);
   EXPECT_EQ(doc.lastBlock().layout()->lineCount(), 0);
+  EXPECT_TRUE(view.verticalScrollBar()->isVisible());
   QTRY_VERIFY_WITH_TIMEOUT(doc.lastBlock().layout()->lineCount() > 0, 20000);
+  // A short one needs no scroll bar.
+  const std::filesystem::path shortFile =
+      pile::test::WriteFile(pile::test::TempBase() / "kurz.rtf", "{\\rtf1 kurz\\par}");
+  LoadRichTextFile(view, shortFile.string());
+  EXPECT_EQ(view.toPlainText(), "kurz");
+  EXPECT_FALSE(view.verticalScrollBar()->isVisible());
 }
