@@ -9,9 +9,9 @@
 // pump against the pump alone, and the tree of vanished imported values
 // against a tree filled without looking up paths. The preview: switching
 // its sketch pages and resizing it, each against a plain widget of the
-// same size repainted (what any window pays) and against a frame; and the
-// main dialog's tab switch with the preview open against the same without
-// one.
+// same size repainted (what any window pays) and against a frame; opening
+// its report tab against one second; and the main dialog's tab switch with
+// the preview open against the same without one.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
