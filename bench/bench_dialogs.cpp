@@ -1,14 +1,17 @@
 // The main dialog: switching tabs with its pages at 1100 x 600 (each switch
 // pictured, as a screen would show it) against a plain tab widget of
-// tables with the same rows; entering the results tab, which calculates;
+// tables with the same rows, from the example's size up to the input limit
+// (1000 layers, 1000 loads), and against one 60 Hz frame (16.7 ms);
+// entering the results tab, which calculates;
 // and the host's SetData + GetData with and without the window. The option
 // and small dialogs: opening the output switches on a private copy against
 // the same form filled by plain cell calls, a progress step with its event
 // pump against the pump alone, and the tree of vanished imported values
 // against a tree filled without looking up paths. The preview: switching
-// its sketch pages against drawing the same sketches into the same
-// controls, resizing it against its 3D control alone, and the main
-// dialog's tab switch with the preview open against the same without one.
+// its sketch pages and resizing it, each against a plain widget of the
+// same size repainted (what any window pays) and against a frame; opening
+// its report tab against one second; and the main dialog's tab switch with
+// the preview open against the same without one.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QTreeWidget>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,6 +35,7 @@
 #include "gui/pile/LiveDialogs.h"
 #include "gui/pile/PileDlgWindow.h"
 #include "gui/pile/PilePreviewDlg.h"
+#include "gui/reports/RichText.h"
 #include "graphics/PileSketchDrawing.h"
 #include "graphics/WallSketches.h"
 #include "gui/framework/ProgressDlg.h"
@@ -38,7 +43,27 @@
 #include "gui/pile/dialog_ids.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The CPU time of the calling thread: the windows paint in it, and a
+// machine shared with other work does not count against them.
+struct ThreadClock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<ThreadClock>;
+  static constexpr bool is_steady = true;
+  static time_point now() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return time_point(duration(static_cast<rep>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec));
+  }
+};
+
+}  // namespace
+
+using Clock = ThreadClock;
 
 namespace {
 
@@ -141,6 +166,9 @@ struct Anchor {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// One frame of a 60 Hz screen.
+constexpr double kFrameMs = 1000.0 / 60.0;
+
 // Tabs 0 to 4 and back, one switch per iteration, each pictured.
 void BM_TabSwitch(benchmark::State& state) {
   Tree();
@@ -167,10 +195,10 @@ void BM_TabSwitch(benchmark::State& state) {
   state.counters["main_ms"] = Ms(main) / n;
   state.counters["anchor_ms"] = Ms(yardstick) / n;
   state.counters["ratio"] = Ms(main) / std::max(Ms(yardstick), 1e-9);
-  state.counters["frame_ratio"] = Ms(main) / n / 16.0;
+  state.counters["frame_ratio"] = Ms(main) / n / kFrameMs;
   TREEDOC_CloseDoc(doc);
 }
-BENCHMARK(BM_TabSwitch)->Args({15, 40})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabSwitch)->Args({15, 40})->Args({150, 400})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
 
 // Entering the results tab calculates: the whole change, and the share of
 // the calculation run in it.
@@ -437,54 +465,63 @@ struct WithPreview {
 
 }  // namespace
 
-// A page change 3D <-> 2D as the user makes it, pictured, against drawing
-// the same sketch into the same control and picturing it without a change.
+// The position of a preview benchmark: the example (0 layers, 0 loads) or
+// the example with `layers` and `loads`.
+TD_HANDLE PreviewPosition(benchmark::State& state, const std::string& name) {
+  const int layers = static_cast<int>(state.range(0)), loads = static_cast<int>(state.range(1));
+  return layers == 0 ? Example(name) : Position(layers, loads, name);
+}
+
+// The yardstick of the preview: a plain widget of the same size, shown.
+struct PlainWidget {
+  QWidget widget;
+  explicit PlainWidget(QSize size) {
+    widget.resize(size);
+    widget.show();
+    QApplication::processEvents();
+  }
+};
+
+// A page change 3D <-> 2D as the user makes it, pictured, against a plain
+// widget of the preview's size repainted and pictured.
 void BM_PreviewTabSwitch(benchmark::State& state) {
   Tree();
-  const TD_HANDLE doc = Example("preview-switch.kvx");
+  const TD_HANDLE doc = PreviewPosition(state, "preview-switch.kvx");
   WithPreview shown(doc);
   CPilePreviewDlg& p = *shown.preview;
-  CPileData& data = shown.dlg.GetData();
+  PlainWidget plain(p.size());
   int tab = 0;
-  Clock::duration switching{}, drawing{};
+  Clock::duration switching{}, repainting{};
   for (auto _ : state) {
     tab = 1 - tab;
     const auto t0 = Clock::now();
     p.ui.IDC_PREVIEW_TAB->setCurrentIndex(tab);
     benchmark::DoNotOptimize(p.grab());
     const auto t1 = Clock::now();
-    if (tab == 0)
-      data.DrawSystem3D(0);
-    else
-      data.DrawSystem2D(0);
-    benchmark::DoNotOptimize(p.grab());
-    drawing += Clock::now() - t1;
+    plain.widget.repaint();
+    benchmark::DoNotOptimize(plain.widget.grab());
+    repainting += Clock::now() - t1;
     switching += t1 - t0;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["switch_ms"] = Ms(switching) / n;
-  state.counters["draw_ms"] = Ms(drawing) / n;
-  state.counters["ratio"] = Ms(switching) / std::max(Ms(drawing), 1e-9);
-  state.counters["frame_ratio"] = Ms(switching) / n / 16.0;
+  state.counters["plain_ms"] = Ms(repainting) / n;
+  state.counters["ratio"] = Ms(switching) / std::max(Ms(repainting), 1e-9);
+  state.counters["frame_ratio"] = Ms(switching) / n / kFrameMs;
   TREEDOC_CloseDoc(doc);
 }
-BENCHMARK(BM_PreviewTabSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewTabSwitch)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
 
 // Resizing the preview on its 3D page (layout, the control told its size,
-// repaint, picture) against the 3D control's widget alone resized by the
-// same sizes.
+// repaint, picture) against a plain widget resized by the same sizes and
+// pictured.
 void BM_PreviewResize(benchmark::State& state) {
   Tree();
-  const TD_HANDLE doc = Example("preview-resize.kvx");
+  const TD_HANDLE doc = PreviewPosition(state, "preview-resize.kvx");
   WithPreview shown(doc);
   CPilePreviewDlg& p = *shown.preview;
   p.SelectTab(CPilePreviewDlg::kTab3D, 0, 1);
-  QWidget alone;
-  CPlotCanvas3D canvas;
-  canvas.Create("", "", 0, 0, 0, 800, 600, &alone, 0);
-  pile::sketch::DrawSystem3D(shown.dlg.GetData(), &canvas, nullptr);
-  alone.resize(800, 600);
-  alone.show();
+  PlainWidget plain(p.size());
   const QSize sizes[] = {QSize(1200, 900), QSize(800, 600)};
   size_t step = 0;
   Clock::duration preview{}, widget{};
@@ -494,19 +531,55 @@ void BM_PreviewResize(benchmark::State& state) {
     p.resize(size);
     benchmark::DoNotOptimize(p.grab());
     const auto t1 = Clock::now();
-    alone.resize(size);
-    canvas.SetPosition(0, 0, size.width(), size.height());
-    benchmark::DoNotOptimize(alone.grab());
+    plain.widget.resize(size);
+    benchmark::DoNotOptimize(plain.widget.grab());
     widget += Clock::now() - t1;
     preview += t1 - t0;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["preview_ms"] = Ms(preview) / n;
-  state.counters["widget_ms"] = Ms(widget) / n;
+  state.counters["plain_ms"] = Ms(widget) / n;
   state.counters["ratio"] = Ms(preview) / std::max(Ms(widget), 1e-9);
+  state.counters["frame_ratio"] = Ms(preview) / n / kFrameMs;
   TREEDOC_CloseDoc(doc);
 }
-BENCHMARK(BM_PreviewResize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewResize)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
+
+// Opening the preview's report tab, which calculates and shows the report,
+// pictured, against one second; with the shares of the calculation alone
+// and of showing the report file alone, as the tab does both.
+void BM_PreviewReportTab(benchmark::State& state) {
+  Tree();
+  const TD_HANDLE doc = PreviewPosition(state, "preview-report.kvx");
+  WithPreview shown(doc);
+  CPilePreviewDlg& p = *shown.preview;
+  CPileData& data = shown.dlg.GetData();
+  Clock::duration open{}, run{}, show{};
+  for (auto _ : state) {
+    p.SelectTab(CPilePreviewDlg::kTab3D, 0, 0);
+    const auto t0 = Clock::now();
+    p.SelectTab(CPilePreviewDlg::kTabOutput, 0, 1);
+    benchmark::DoNotOptimize(p.grab());
+    const auto t1 = Clock::now();
+    RecalcStatus status;
+    data.ClearInputFingerprint();
+    data.Recalc(&status, 0, 1);
+    const auto t2 = Clock::now();
+    LoadRichTextFile(p.m_dlgRTF.m_Graph, data.GetOutputFileName());
+    benchmark::DoNotOptimize(p.grab());
+    const auto t3 = Clock::now();
+    open += t1 - t0;
+    run += t2 - t1;
+    show += t3 - t2;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["open_ms"] = Ms(open) / n;
+  state.counters["calculation_ms"] = Ms(run) / n;
+  state.counters["show_ms"] = Ms(show) / n;
+  state.counters["second_ratio"] = Ms(open) / n / 1000.0;
+  TREEDOC_CloseDoc(doc);
+}
+BENCHMARK(BM_PreviewReportTab)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
 
 // The main dialog's tab switch (as BM_TabSwitch) with the preview open
 // against the same without a preview; the difference in units of one

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/Double.h"
@@ -182,6 +183,9 @@ class CTEVOGridCtrl : public CGridCtrl {
   // the grid's size or texts changed.
   void AdjustColumnWidths();
   void SetRows(int nRows);
+  // The cells of a row as a new row has them: no texts, states or type
+  // records, then SetRowFormat. The row keeps its height.
+  void ResetRow(int nRow);
   void AddRow() { SetRows(m_nRows + 1); }
   void RemoveLastRow() { SetRows(m_nRows - 1); }
   void ShowRow(int nRow, bool bShow);
@@ -265,6 +269,8 @@ class CTEVOGridCtrl : public CGridCtrl {
   void focusOutEvent(QFocusEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void OnSize() override;
 
   // The record of a cell whose type is one of `types` and whose cell
   // object is of that type's class; null otherwise.
@@ -294,8 +300,14 @@ class CTEVOGridCtrl : public CGridCtrl {
   void EnableWholeGrid(bool bEnable, const std::function<bool(int, int)>& bCellToo);
   void PlaceHeaderStrip();
   void BuildHeaderStrip();
-  // The width the widest text of a column needs (shown rows only).
-  int ColumnTextWidth(int nCol);
+  // The width the widest text of a column needs, among the shown fixed
+  // rows and the shown rows firstRow to lastRow.
+  int ColumnTextWidth(int nCol, int firstRow, int lastRow);
+  // The rows whose texts set the columns' widths: those in view (all, for
+  // a grid not shown).
+  std::pair<int, int> RowsToMeasure();
+  // Widens the columns for the texts of the rows now in view.
+  void FitRowsInView();
   // AdjustColumnWidths with the texts' widths it measured last.
   void SpreadColumnWidths();
 
@@ -324,5 +336,6 @@ class CTEVOGridCtrl : public CGridCtrl {
   bool m_bMouseAction = false;
   bool m_bRowList = false;
   bool m_bFilling = false;
+  bool m_bFitting = false;  // FitRowsInView runs
   int m_nLButtonUpDepth = 0;
 };

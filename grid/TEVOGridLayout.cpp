@@ -96,23 +96,69 @@ void CTEVOGridCtrl::SetColTitle(int nCol, const std::string& text) {
   m_colTitles[static_cast<std::size_t>(nCol)] = text;
 }
 
-int CTEVOGridCtrl::ColumnTextWidth(int nCol) {
+int CTEVOGridCtrl::ColumnTextWidth(int nCol, int firstRow, int lastRow) {
   int width = 0;
-  for (int row = 0; row < GetRowCount(); ++row) {
-    if (GetRowHeight(row) <= 0) continue;
-    if (CGridCellBase* pCell = GetCell(row, nCol)) width = std::max(width, pCell->GetCellExtent(nullptr).width());
-  }
+  auto measure = [&](int from, int to) {
+    for (int row = std::max(from, 0); row <= std::min(to, GetRowCount() - 1); ++row) {
+      if (GetRowHeight(row) <= 0) continue;
+      if (CGridCellBase* pCell = GetCell(row, nCol)) width = std::max(width, pCell->GetCellExtent(nullptr).width());
+    }
+  };
+  measure(0, GetFixedRowCount() - 1);
+  measure(std::max(firstRow, GetFixedRowCount()), lastRow);
   return width;
+}
+
+std::pair<int, int> CTEVOGridCtrl::RowsToMeasure() {
+  // A grid nobody sees has no view: every row counts.
+  if (!isVisible()) return {0, GetRowCount() - 1};
+  const CCellRange view = GetVisibleRange(nullptr, true);
+  return {view.minRow, view.maxRow};
 }
 
 void CTEVOGridCtrl::AdjustColumnWidths() {
   if (!m_bSetupDone || m_nRows == 0) return;
   const int nCols = std::min(m_nCols, GetColumnCount());
   m_colTextWidths.assign(static_cast<std::size_t>(nCols), 0);
+  // Only the rows in view: a long table costs what its window shows.
+  const auto [first, last] = RowsToMeasure();
   for (int col = 0; col < nCols; ++col)
     if (m_colVisible[static_cast<std::size_t>(col)])
-      m_colTextWidths[static_cast<std::size_t>(col)] = ColumnTextWidth(col);
+      m_colTextWidths[static_cast<std::size_t>(col)] = ColumnTextWidth(col, first, last);
   SpreadColumnWidths();
+}
+
+void CTEVOGridCtrl::FitRowsInView() {
+  if (!m_bSetupDone || m_nRows == 0 || m_bFitting) return;
+  const int nCols = std::min(m_nCols, GetColumnCount());
+  if (static_cast<int>(m_colTextWidths.size()) != nCols) return;
+  const auto [first, last] = RowsToMeasure();
+  bool bWider = false;
+  for (int col = 0; col < nCols; ++col) {
+    if (!m_colVisible[static_cast<std::size_t>(col)]) continue;
+    const int need = ColumnTextWidth(col, first, last);
+    int& width = m_colTextWidths[static_cast<std::size_t>(col)];
+    if (need > width) {
+      width = need;
+      bWider = true;
+    }
+  }
+  if (!bWider) return;
+  // Spreading may move the bars, which brings this back.
+  m_bFitting = true;
+  SpreadColumnWidths();
+  m_bFitting = false;
+}
+
+void CTEVOGridCtrl::scrollContentsBy(int dx, int dy) {
+  CGridCtrl::scrollContentsBy(dx, dy);
+  // Rows scrolled into view widen the columns their texts need.
+  if (dy != 0) FitRowsInView();
+}
+
+void CTEVOGridCtrl::OnSize() {
+  CGridCtrl::OnSize();
+  FitRowsInView();
 }
 
 void CTEVOGridCtrl::SpreadColumnWidths() {
@@ -246,6 +292,17 @@ void CTEVOGridCtrl::SetRows(int nRows) {
   // New rows are empty: the texts measured last still hold, and rows
   // grown one at a time cost no measuring of the others.
   SpreadColumnWidths();
+}
+
+void CTEVOGridCtrl::ResetRow(int nRow) {
+  if (nRow < GetFixedRowCount() || nRow >= GetRowCount() || GetVirtualMode()) return;
+  for (int col = 0; col < GetColumnCount(); ++col) {
+    DeleteInfo(nRow, col);
+    DestroyCell(nRow, col);
+    SetCell(nRow, col, CreateCell(nRow, col));
+  }
+  SetRowFormat(nRow);
+  RedrawRow(nRow);
 }
 
 void CTEVOGridCtrl::ShowRow(int nRow, bool bShow) {

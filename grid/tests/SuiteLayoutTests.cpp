@@ -130,6 +130,34 @@ TEST(SuiteLayout, NoColumnIsNarrowerThanItsWidestText) {
   EXPECT_TRUE(g.horizontalScrollBar()->isVisible());
 }
 
+// A long table is measured where it shows: a text far below the view sets
+// no width until it scrolls into view, and then its column makes room for
+// it; a table nobody sees counts all its rows.
+TEST(SuiteLayout, TheRowsInViewSetTheColumnWidths) {
+  auto w = MakeWide();
+  G& g = *w.grid;
+  g.Setup(500, 3, 1, 0);
+  const std::string longText = "Sand, schluffig, mitteldicht";
+  g.SetCellText(400, 1, longText);
+  const int need = g.GetCell(400, 1)->GetCellExtent(nullptr).width();
+  ASSERT_GT(need, 400 / 3);
+  g.AdjustColumnWidths();
+  EXPECT_LT(g.GetColumnWidth(1), need);
+  g.EnsureVisible(400, 1);
+  QApplication::processEvents();
+  EXPECT_EQ(g.GetColumnWidth(1), need);
+  // Back at the top the column keeps its room: nothing jumps while
+  // scrolling.
+  g.EnsureVisible(1, 1);
+  QApplication::processEvents();
+  EXPECT_EQ(g.GetColumnWidth(1), need);
+
+  g.hide();
+  g.EnsureVisible(1, 1);
+  g.AdjustColumnWidths();
+  EXPECT_EQ(g.GetColumnWidth(1), need);
+}
+
 TEST(SuiteLayout, AGridNotShownYetSpreadsItsWidthAsShown) {
   // Pages lay their grids out before they are shown.
   auto window = MakeWindow(440, 300);

@@ -1,5 +1,6 @@
 #include "gui/pile/PileBodeGrid.h"
 
+#include <algorithm>
 #include <array>
 
 #include "grid/ChoiceListGrid.h"
@@ -135,13 +136,20 @@ bool CPileBodeGrid01::SameRecord(const SoilLayer& a, const SoilLayer& b) const {
   return a.kurz == b.kurz && a.bez == b.bez && a.delta_phi == b.delta_phi && a.deltp_phi == b.deltp_phi;
 }
 
+bool CPileBodeGrid01::HasFormula(const SoilLayer& layer) const {
+  return std::any_of(kValueColumns.begin(), kValueColumns.end(),
+                     [&](const auto& column) { return !(layer.*ValueOf(column.first)).IsValue(); });
+}
+
 void CPileBodeGrid01::AfterTransfer(bool) {
-  // The depth of each layer's base below the top of the first.
+  // The depth of each layer's base below the top of the first; the rows
+  // above the first one written keep theirs.
   double depth = 0.0;
   const std::vector<SoilLayer>& layers = Records();
+  const size_t first = static_cast<size_t>(std::max(FirstWrittenRow() - 1, 0));
   for (size_t i = 0; i < layers.size(); ++i) {
     depth += layers[i].sd.GetValue();
-    WriteDouble(static_cast<int>(i) + 1, kSum, &depth, false);
+    if (i >= first) WriteDouble(static_cast<int>(i) + 1, kSum, &depth, false);
   }
   // The pair of wall-friction columns the input mode asks for; a mode that
   // is neither shows none.

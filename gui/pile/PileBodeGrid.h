@@ -24,4 +24,5 @@ class CPileBodeGrid01 : public CPileListGrid<SoilLayer> {
   void KeepColumn(const SoilLayer& from, SoilLayer& to, int col) const override;
   void AfterTransfer(bool bSave) override;
   bool SameRecord(const SoilLayer& a, const SoilLayer& b) const override;
+  bool HasFormula(const SoilLayer& layer) const override;
 };

@@ -157,11 +157,17 @@ void CPileLastGrid01::AfterSave() {
     page->ui.IDC_LAST_LOADCASES->SetLastfallCount(std::clamp(largest, 0, kMaxLastfall));
 }
 
-void CPileLastGrid01::AfterTransfer(bool) { ApplyEnabling(); }
+bool CPileLastGrid01::HasFormula(const LoadEntry& load) const {
+  return std::any_of(kValueColumns.begin(), kValueColumns.end(),
+                     [&](const auto& column) { return !(load.*ValueOf(column.first)).IsValue(); });
+}
 
-void CPileLastGrid01::ApplyEnabling() {
+// The rows the transfer left as they were show their cells' states already.
+void CPileLastGrid01::AfterTransfer(bool) { ApplyEnabling(FirstWrittenRow()); }
+
+void CPileLastGrid01::ApplyEnabling(int fromRow) {
   if (IsStale()) return;
-  for (int row = 1; row <= GetRowCount() - 2; ++row) {
+  for (int row = std::max(fromRow, 1); row <= GetRowCount() - 2; ++row) {
     // A kind outside the list counts as a crown load.
     const int type = m_TypeList.IdOfIndex(GetComboIndex(row, kType), 0);
     for (int col = kV; col <= kPosition; ++col) {

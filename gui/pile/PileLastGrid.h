@@ -16,9 +16,9 @@ class CPileLastGrid01 : public CPileListGrid<LoadEntry> {
   void InitGrid() override;
   void SetRowFormat(int nRow) override;
   void OnMenuCommand(int nRow, int nCol, unsigned nID) override;
-  // Which values each load's kind asks for; the point of action only on an
-  // anchored wall.
-  void ApplyEnabling();
+  // Which values each load's kind asks for, in the rows from `fromRow` on;
+  // the point of action only on an anchored wall.
+  void ApplyEnabling(int fromRow = 1);
 
   ChoiceList m_TypeList;
   ChoiceList m_PositionList;
@@ -33,6 +33,7 @@ class CPileLastGrid01 : public CPileListGrid<LoadEntry> {
   void AfterSave() override;
   void AfterTransfer(bool bSave) override;
   bool SameRecord(const LoadEntry& a, const LoadEntry& b) const override;
+  bool HasFormula(const LoadEntry& load) const override;
 
  private:
   void TakeOverValue(int nRow, int nCol);

@@ -81,21 +81,26 @@ class CPileListGrid : public CTEVOGridCtrlPile {
   // A table nobody sees is filled when it shows: until then its rows are
   // the records it was given, and a save gives those back. A save of rows
   // that show the records as they are, unedited, reads nothing either.
+  // A fill writes only the rows whose record changed, was edited or shows
+  // a formula (whose value the variables may have changed); the empty row
+  // is always new.
   void TransferData(bool bSave) override {
     if (IsFilling()) return;
     std::vector<Record>& records = Records();
     if (!bSave && !isVisible()) {
-      m_Shown = records;
+      m_Given = records;
       m_bStale = true;
       m_bEdited = false;
       return;
     }
     if (bSave && (m_bStale || InStep())) {
-      if (!SameRecords(records, m_Shown)) {
-        records = m_Shown;
+      const std::vector<Record>& shown = m_bStale ? m_Given : m_Rows;
+      if (!SameRecords(records, shown)) {
+        records = shown;
         m_pData->UpdatePreview(0);
       }
       AfterSave();
+      m_nFirstWritten = GetRowCount();
       if (!m_bStale) AfterTransfer(true);
       return;
     }
@@ -113,37 +118,34 @@ class CPileListGrid : public CTEVOGridCtrlPile {
       }
       if (changed) m_pData->UpdatePreview(0);
       AfterSave();
+      // Rows read show what they showed; the edited ones count as written
+      // for what follows from them (sums, enabled cells).
+      m_nFirstWritten = FirstDirtyRow();
     } else {
-      const int n = static_cast<int>(records.size());
-      SetRows(1);
-      SetRows(n + 2);
-      for (int i = 0; i < n; ++i) {
-        Record record = records[static_cast<size_t>(i)];
-        record.Bind(&m_pData->m_Parser);
-        SetCenteredText(i + 1, 0, std::to_string(i + 1));
-        WriteRecord(i + 1, record);
-      }
+      Fill(records);
+      // The rows show the records now: what follows sets their cells'
+      // states as any later transfer does.
+      m_bStale = false;
     }
     AfterTransfer(bSave);
     // The columns fit their new texts.
     AdjustColumnWidths();
-    m_Shown = records;
-    m_bStale = false;
+    m_Rows = records;
     m_bEdited = false;
     SetFilling(false);
   }
 
   // A cell changed by the engineer (or by the program for him).
   void OnCellChanged(int nRow, int nCol, int nType) override {
-    m_bEdited = true;
+    MarkRowEdited(nRow);
     CTEVOGridCtrlPile::OnCellChanged(nRow, nCol, nType);
   }
   void OnCheckChanged(int nRow, int nCol) override {
-    m_bEdited = true;
+    MarkRowEdited(nRow);
     CTEVOGridCtrlPile::OnCheckChanged(nRow, nCol);
   }
   void OnComboSelChange(int nRow, int nCol, int nIndex) override {
-    m_bEdited = true;
+    MarkRowEdited(nRow);
     CTEVOGridCtrlPile::OnComboSelChange(nRow, nCol, nIndex);
   }
 
@@ -188,9 +190,17 @@ class CPileListGrid : public CTEVOGridCtrlPile {
   virtual void AfterTransfer(bool bSave) = 0;
   // Whether two records hold the same values (formulas by their text).
   virtual bool SameRecord(const Record& a, const Record& b) const = 0;
+  // Whether a record holds a formula.
+  virtual bool HasFormula(const Record& record) const = 0;
   // A cell written by the program outside a transfer: the next save reads
-  // the rows again.
-  void MarkEdited() { m_bEdited = true; }
+  // the rows again, the next fill writes every row.
+  void MarkEdited() {
+    m_bEdited = true;
+    m_bAllDirty = true;
+  }
+  // The first grid row the last transfer wrote (or, saving, that was
+  // edited): the rows above show what they showed before it.
+  int FirstWrittenRow() const { return m_nFirstWritten; }
 
  private:
   bool SameRecords(const std::vector<Record>& a, const std::vector<Record>& b) const {
@@ -198,9 +208,63 @@ class CPileListGrid : public CTEVOGridCtrlPile {
                       [this](const Record& x, const Record& y) { return SameRecord(x, y); });
   }
   // The rows show the records as the last transfer left them, unedited.
-  bool InStep() { return !m_bEdited && GetRowCount() - 2 == static_cast<int>(m_Shown.size()); }
+  bool InStep() { return !m_bEdited && GetRowCount() - 2 == static_cast<int>(m_Rows.size()); }
 
-  std::vector<Record> m_Shown;  // the records the rows show
+  void MarkRowEdited(int nRow) {
+    m_bEdited = true;
+    if (nRow < 1) {
+      m_bAllDirty = true;
+      return;
+    }
+    if (static_cast<int>(m_Dirty.size()) <= nRow) m_Dirty.resize(static_cast<size_t>(nRow) + 1, 0);
+    m_Dirty[static_cast<size_t>(nRow)] = 1;
+  }
+  bool IsRowDirty(int nRow) const {
+    return m_bAllDirty || (nRow < static_cast<int>(m_Dirty.size()) && m_Dirty[static_cast<size_t>(nRow)]);
+  }
+  int FirstDirtyRow() const {
+    for (int row = 1; row < GetRowCount(); ++row)
+      if (IsRowDirty(row)) return row;
+    return GetRowCount();
+  }
+
+  // One row per record and a new empty row, writing the rows whose record
+  // the rows do not show already.
+  void Fill(const std::vector<Record>& records) {
+    const int n = static_cast<int>(records.size());
+    const int rowsBefore = GetRowCount();
+    // The old empty row and the rows past the records go; the rows kept
+    // hold records.
+    SetRows(std::max(1, std::min(rowsBefore - 1, n + 1)));
+    const int kept = GetRowCount() - 1;
+    m_nFirstWritten = GetRowCount();
+    for (int i = 0; i < kept; ++i) {
+      const int row = i + 1;
+      const Record& record = records[static_cast<size_t>(i)];
+      const bool same = !IsRowDirty(row) && static_cast<size_t>(i) < m_Rows.size() &&
+                        SameRecord(record, m_Rows[static_cast<size_t>(i)]) && !HasFormula(record);
+      if (same) continue;
+      ResetRow(row);
+      WriteRow(row, record);
+    }
+    SetRows(n + 1);
+    for (int i = kept; i < n; ++i) WriteRow(i + 1, records[static_cast<size_t>(i)]);
+    SetRows(n + 2);
+    m_Dirty.clear();
+    m_bAllDirty = false;
+  }
+  void WriteRow(int nRow, Record record) {
+    m_nFirstWritten = std::min(m_nFirstWritten, nRow);
+    record.Bind(&m_pData->m_Parser);
+    SetCenteredText(nRow, 0, std::to_string(nRow));
+    WriteRecord(nRow, record);
+  }
+
+  std::vector<Record> m_Rows;   // the records the rows show
+  std::vector<Record> m_Given;  // the records given while the table waits
   bool m_bStale = false;        // the rows wait for the table to show
   bool m_bEdited = true;        // a cell changed since the last transfer
+  std::vector<char> m_Dirty;    // per grid row: edited since it was written
+  bool m_bAllDirty = true;      // every row counts as edited
+  int m_nFirstWritten = 0;      // see FirstWrittenRow
 };

@@ -2,6 +2,7 @@
 #include "gui/reports/RichText.h"
 
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <set>
 
@@ -58,7 +59,19 @@ void CRichText::SetSelLength(long value) {
 }
 
 void LoadRichTextFile(CRichText& ctrl, const std::string& path) {
+  // Built without layout, then laid out as one change: the view lays out
+  // what it shows first and the rest while the window waits for input,
+  // instead of the whole report on every piece the reader inserts.
+  QTextDocument& doc = *ctrl.document();
+  doc.setLayoutEnabled(false);
   ctrl.LoadFile(pile::FromStoredPath(path));
+  // Laid out at the width beside the scroll bar a long report needs, so
+  // that the bar's coming does not lay it out again; a short one, without
+  // the bar, is laid out again at little cost.
+  const Qt::ScrollBarPolicy policy = ctrl.verticalScrollBarPolicy();
+  ctrl.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  doc.setLayoutEnabled(true);
+  ctrl.setVerticalScrollBarPolicy(policy);
   ctrl.viewport()->update();
   ctrl.SetSelLength(0);
   ctrl.SetSelStart(0);

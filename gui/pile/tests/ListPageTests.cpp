@@ -281,6 +281,84 @@ TEST_F(ListPageTest, TheKindOfLoadOpensItsCells) {
   }
 }
 
+// A table filled as its page first shows gives each row the cells its kind
+// of load asks for, as an edit in the row leaves them: the area load
+// stores values of the other kinds (say, from a kind it had before).
+TEST_F(ListPageTest, ALoadRowOpensAsAnEditLeavesIt) {
+  shown = ShowMain(BuildPosition(7, "opened.kvx", [](CPileData& d) {
+    LoadEntry& area = d.m_Loads[0];
+    area.h.SetValue(4);
+    area.m.SetValue(3);
+    area.x.SetValue(1);
+    area.b.SetValue(2);
+    area.y.SetValue(1.5);
+    area.stelle = 1;
+  }));
+  loads = shown->dlg->GetPages().last;
+  ShowLoads();
+  CPileLastGrid01& grid = LoadGrid();
+  ASSERT_EQ(grid.GetComboText(1, 1), "Flächenl.");
+  constexpr int kName = 3;
+  auto states = [&] {
+    std::vector<std::tuple<int, int, bool, std::string>> cells;
+    for (int row = 1; row <= 2; ++row)
+      for (int col = 1; col <= 10; ++col)
+        if (col != kName) cells.emplace_back(row, col, grid.IsCellEditable(row, col), grid.GetItemText(row, col));
+    return cells;
+  };
+  const auto opened = states();
+  // The area load: V only.
+  for (int col = 5; col <= 10; ++col) {
+    EXPECT_FALSE(grid.IsCellEditable(1, col)) << col;
+    EXPECT_EQ(grid.GetItemText(1, col), "") << col;
+  }
+  Enter(grid, 1, kName, "Verkehr");
+  ASSERT_EQ(Loads()[0].bez, "Verkehr");
+  EXPECT_EQ(states(), opened);
+}
+
+// The table shows again after the records changed behind it: a row whose
+// load changed its kind opens the cells of its new kind with their values,
+// a formula shows its variable's new value, the rows that are gone go and
+// new rows come.
+TEST_F(ListPageTest, ATableShownAgainShowsTheRecordsAsTheyAreNow) {
+  ShowLoads();
+  CPileLastGrid01& grid = LoadGrid();
+  Data().m_Parser.SetVariable("q", "", "", 4.0);
+  ASSERT_TRUE(Loads()[0].v.SetText("2*q"));
+  loads->UpdateAll(false);
+  ASSERT_EQ(grid.GetItemText(1, 4), "8.00 kN/m²");
+  ShowSoil();
+  Data().m_Parser.SetVariable("q", "", "", 5.0);
+  LoadEntry& crown = Loads()[1];
+  crown.art = 0;
+  crown.h.SetValue(7);
+  crown.m.SetValue(2);
+  Loads().push_back(Loads()[1]);
+  Loads().back().bez = "Dritte";
+  ShowLoads();
+  EXPECT_EQ(grid.GetItemText(1, 4), "10.00 kN/m²");
+  ASSERT_EQ(grid.GetRowCount(), 5);
+  for (int row : {2, 3}) {
+    EXPECT_EQ(grid.GetComboText(row, 1), "Kronenl.") << row;
+    EXPECT_TRUE(grid.IsCellEditable(row, 5)) << row;
+    EXPECT_EQ(grid.GetItemText(row, 5), "7.00 kN/m") << row;
+    EXPECT_EQ(grid.GetItemText(row, 6), "2.00 kNm/m") << row;
+    EXPECT_FALSE(grid.IsCellEditable(row, 7)) << row;
+  }
+  EXPECT_EQ(grid.GetItemText(3, 0), "3");
+  EXPECT_EQ(grid.GetItemText(3, 3), "Dritte");
+  EXPECT_EQ(grid.GetItemText(4, 3), "");
+  // Fewer records: the last row is the empty one again.
+  ShowSoil();
+  Loads().resize(1);
+  ShowLoads();
+  ASSERT_EQ(grid.GetRowCount(), 3);
+  EXPECT_EQ(grid.GetItemText(2, 3), "");
+  EXPECT_EQ(grid.GetItemText(2, 4), "");
+  EXPECT_TRUE(grid.IsCellEditable(2, 5));
+}
+
 TEST_F(ListPageTest, ALoadTypedBelowRepeatsTheLoadAbove) {
   ShowLoads();
   CPileLastGrid01& grid = LoadGrid();

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
 #include <filesystem>
+#include <string>
 
 #include "reports/ReportOutput.h"
 #include "testsupport/TestSupport.h"
@@ -34,4 +41,30 @@ TEST(RichText, TheWindowLayerActsOnLiveViewsOnly) {
   int other = 0;
   SetRichTextViewText(&other, "x");
   pile::SetRichTextWindows(nullptr);
+}
+
+// A long report lays out what the view shows at once and the rest while
+// the window waits for input.
+TEST(RichText, ALongReportLaysOutItsFirstLinesFirst) {
+  std::string rtf = "{\\rtf1 ";
+  for (int i = 0; i < 5000; ++i) rtf += "Zeile " + std::to_string(i) + " des Berichts\\par ";
+  rtf += "}";
+  const std::filesystem::path file = pile::test::WriteFile(pile::test::TempBase() / "lang.rtf", rtf);
+  CRichTextCtrl view;
+  view.Create("", 0, QRect(0, 0, 400, 300), nullptr, 21002);
+  view.show();
+  LoadRichTextFile(view, file.string());
+  QTextDocument& doc = *view.document();
+  ASSERT_EQ(doc.blockCount(), 5000);
+  EXPECT_TRUE(doc.isLayoutEnabled());
+  EXPECT_GT(doc.firstBlock().layout()->lineCount(), 0);
+  EXPECT_EQ(doc.lastBlock().layout()->lineCount(), 0);
+  EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(doc.lastBlock().layout()->lineCount() > 0, 20000);
+  // A short one needs no scroll bar.
+  const std::filesystem::path shortFile =
+      pile::test::WriteFile(pile::test::TempBase() / "kurz.rtf", "{\\rtf1 kurz\\par}");
+  LoadRichTextFile(view, shortFile.string());
+  EXPECT_EQ(view.toPlainText(), "kurz");
+  EXPECT_FALSE(view.verticalScrollBar()->isVisible());
 }
