@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <unordered_map>
@@ -145,9 +146,44 @@ struct Points {
   }
 };
 
+// The sweep order of a place (higher first, then further left) as one
+// unsigned key: both coordinates are floats (held as doubles, never -0), so
+// each maps to 32 bits that order as the float does.
+std::uint32_t FloatOrder(double d) {
+  const float f = static_cast<float>(d);
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+}
+
+std::uint64_t SweepKey(const P2& q) {
+  return (static_cast<std::uint64_t>(~FloatOrder(q.y)) << 32) | FloatOrder(q.x);
+}
+
+// By key, ties in any order. Large arrays by bytes from the lowest (linear
+// time), skipping the bytes all keys share.
+void SortKeys(std::vector<std::pair<std::uint64_t, int>>& keys) {
+  if (keys.size() < 256) {
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return;
+  }
+  std::vector<std::pair<std::uint64_t, int>> other(keys.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    size_t count[257] = {};
+    for (const auto& k : keys) ++count[((k.first >> shift) & 0xFF) + 1];
+    if (count[((keys[0].first >> shift) & 0xFF) + 1] == keys.size()) continue;
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (const auto& k : keys) other[count[(k.first >> shift) & 0xFF]++] = k;
+    keys.swap(other);
+  }
+}
+
 // --- The sweep ---------------------------------------------------------------------
 
 enum Side : char { kTop = 0, kLeftChain = 1, kRightChain = 2 };
+
+// How many points ahead the sweep fetches what they will read.
+constexpr int kAhead = 8;
 
 struct Entry {
   int v;
@@ -174,25 +210,32 @@ struct Edge {
   int interval = -1;  // held by left boundaries
 };
 
+// The points are numbered in sweep order: point a comes before point b
+// when a < b, and the sweep visits them one after another.
 class Sweep {
  public:
-  Sweep(const Points& p, const std::vector<int>& next, const std::vector<int>& prev,
-        const std::vector<char>& alive)
-      : p_(p), next_(next), prev_(prev), alive_(alive), status_(Less{this}) {}
+  Sweep(const Points& p, const std::vector<int>& next, const std::vector<int>& prev)
+      : p_(p), next_(next), prev_(prev), status_(Less{this}) {}
 
   // Triangles as point triples, counter-clockwise; false when the polygon
   // is not a valid area.
   bool Run(std::vector<int>& triangles);
 
  private:
+  // The status holds places, each the edge it holds now: an edge that
+  // continues the one ending at a point takes that one's place, without a
+  // search (the order is the same there, and its new neighbours are
+  // checked as every new pair is).
   struct Less {
     Sweep* s;
-    bool operator()(int a, int b) const { return s->LeftOf(a, b); }
+    bool operator()(int a, int b) const { return s->LeftOf(s->placeEdge_[a], s->placeEdge_[b]); }
   };
   using Status = std::set<int, Less>;
 
   int Orient(int a, int b, int c) const { return p_.Orient(a, b, c); }
-  bool Before(int a, int b) const { return p_.Before(a, b); }
+  static bool Before(int a, int b) { return a < b; }
+  int EdgeAt(Status::const_iterator it) const { return placeEdge_[*it]; }
+  Status::iterator Where(int e) const { return where_[edgePlace_[e]]; }
   // Which side of edge e point v lies on: 1 east, -1 west, 0 on its line.
   int SideOf(int e, int v) const { return Orient(edges_[e].up, edges_[e].low, v); }
   bool LeftOf(int a, int b);
@@ -202,6 +245,8 @@ class Sweep {
   // puts those that start there in, checking every new pair of neighbours;
   // `before` receives the edge left of them (-1 for none).
   bool Replace(std::initializer_list<int> gone, std::initializer_list<int> fresh, int* before);
+  // The edge `fresh` starts where `gone` ends and takes its place.
+  bool Continue(int gone, int fresh, int* before);
 
   void Emit(int a, int b, int c);
   void Push(int piece, int v, Side side);
@@ -218,9 +263,9 @@ class Sweep {
   const Points& p_;
   const std::vector<int>& next_;
   const std::vector<int>& prev_;
-  const std::vector<char>& alive_;
   std::vector<Edge> edges_;  // edge v runs from v to next_[v]
-  std::vector<Status::iterator> where_;
+  std::vector<int> placeEdge_, edgePlace_;  // a place's edge, an edge's place
+  std::vector<Status::iterator> where_;    // per place
   std::vector<Piece> pieces_;
   std::vector<Interval> intervals_;
   std::vector<int>* out_ = nullptr;
@@ -283,38 +328,39 @@ bool Sweep::Replace(std::initializer_list<int> gone, std::initializer_list<int> 
   // where the edges that start here must go.
   Status::iterator first = status_.end(), last = status_.end();
   for (int e : gone) {
-    const auto it = where_[e];
-    if (first == status_.end() || LeftOf(e, *first)) first = it;
-    if (last == status_.end() || LeftOf(*last, e)) last = it;
+    const auto it = Where(e);
+    if (first == status_.end() || LeftOf(e, EdgeAt(first))) first = it;
+    if (last == status_.end() || LeftOf(EdgeAt(last), e)) last = it;
   }
   if (broken_) return false;
   int lo = -1, hi = -1;
   if (gone.size() > 0) {
     if (gone.size() == 2 && std::next(first) != last) return false;
-    if (first != status_.begin()) lo = *std::prev(first);
-    if (std::next(last) != status_.end()) hi = *std::next(last);
-    for (int e : gone) status_.erase(where_[e]);
+    if (first != status_.begin()) lo = EdgeAt(std::prev(first));
+    if (std::next(last) != status_.end()) hi = EdgeAt(std::next(last));
+    for (int e : gone) status_.erase(Where(e));
   }
   // The edges around the gap, left to right: at most one on each side and
   // the two that start here.
   int row[4], count = 0;
   for (int e : fresh) {
+    placeEdge_[e] = e, edgePlace_[e] = e;
     const auto [it, added] = status_.insert(e);
     if (!added || broken_) return false;
     where_[e] = it;
   }
   if (fresh.size() > 0) {
-    Status::iterator a = where_[*fresh.begin()], b = where_[*std::prev(fresh.end())];
+    Status::iterator a = Where(*fresh.begin()), b = Where(*std::prev(fresh.end()));
     if (fresh.size() == 2 && std::next(a) != b) std::swap(a, b);
     if (fresh.size() == 2 && std::next(a) != b) return false;
-    const int l = a != status_.begin() ? *std::prev(a) : -1;
-    const int h = std::next(b) != status_.end() ? *std::next(b) : -1;
+    const int l = a != status_.begin() ? EdgeAt(std::prev(a)) : -1;
+    const int h = std::next(b) != status_.end() ? EdgeAt(std::next(b)) : -1;
     if (gone.size() > 0 && (l != lo || h != hi)) return false;
     lo = l, hi = h;
   }
   if (lo >= 0) row[count++] = lo;
   for (int e : fresh) row[count++] = e;
-  if (fresh.size() == 2 && std::next(where_[*fresh.begin()]) != where_[*std::prev(fresh.end())])
+  if (fresh.size() == 2 && std::next(Where(*fresh.begin())) != Where(*std::prev(fresh.end())))
     std::swap(row[count - 2], row[count - 1]);
   if (hi >= 0) row[count++] = hi;
   for (int i = 0; i + 1 < count; ++i)
@@ -322,6 +368,18 @@ bool Sweep::Replace(std::initializer_list<int> gone, std::initializer_list<int> 
   // Outside the leftmost and the rightmost edge lies the outside.
   if (lo < 0 && count > 0 && !edges_[row[0]].left) return false;
   if (hi < 0 && count > 0 && edges_[row[count - 1]].left) return false;
+  if (before) *before = lo;
+  return true;
+}
+
+bool Sweep::Continue(int gone, int fresh, int* before) {
+  const int place = edgePlace_[gone];
+  const Status::iterator it = where_[place];
+  placeEdge_[place] = fresh, edgePlace_[fresh] = place;
+  const int lo = it != status_.begin() ? EdgeAt(std::prev(it)) : -1;
+  const int hi = std::next(it) != status_.end() ? EdgeAt(std::next(it)) : -1;
+  if (lo >= 0 ? !CheckPair(lo, fresh) : !edges_[fresh].left) return false;
+  if (hi >= 0 ? !CheckPair(fresh, hi) : edges_[fresh].left) return false;
   if (before) *before = lo;
   return true;
 }
@@ -370,15 +428,11 @@ void Sweep::Finish(int piece, int v) {
 bool Sweep::Run(std::vector<int>& triangles) {
   out_ = &triangles;
   const int n = static_cast<int>(p_.p.size());
-  std::vector<int> order;
-  for (int v = 0; v < n; ++v)
-    if (alive_[v]) order.push_back(v);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return Before(a, b); });
-  for (size_t i = 1; i < order.size(); ++i)
-    if (p_.Same(order[i - 1], order[i])) return false;  // an outline touches itself
   edges_.resize(n);
+  placeEdge_.resize(n);
+  edgePlace_.resize(n);
   where_.resize(n);
-  for (int v : order) {
+  for (int v = 0; v < n; ++v) {
     Edge& e = edges_[v];
     const bool down = Before(v, next_[v]);
     e.up = down ? v : next_[v];
@@ -386,7 +440,24 @@ bool Sweep::Run(std::vector<int>& triangles) {
     e.left = down;
   }
 
-  for (int v : order) {
+  for (int v = 0; v < n; ++v) {
+    // The points come in order, their neighbours from anywhere: what a
+    // point ahead will read is fetched now, in two steps (the places of its
+    // edges, then what they lead to).
+    if (v + 2 * kAhead < n) {
+      const int a = v + 2 * kAhead;
+      for (const int q : {prev_[a], next_[a]}) __builtin_prefetch(&p_.p[q]);
+      __builtin_prefetch(&edges_[prev_[a]]);
+      __builtin_prefetch(&edgePlace_[prev_[a]]);
+      __builtin_prefetch(&edgePlace_[a]);
+    }
+    if (v + kAhead < n) {
+      const int a = v + kAhead;
+      for (const int e : {prev_[a], a}) {
+        __builtin_prefetch(&where_[edgePlace_[e]]);
+        if (edges_[e].interval >= 0) __builtin_prefetch(&intervals_[edges_[e].interval]);
+      }
+    }
     const int pv = prev_[v], nv = next_[v];
     const int ein = pv, eout = v;  // the edges pv -> v and v -> nv
     const bool prevBelow = Before(v, pv), nextBelow = Before(v, nv);
@@ -442,10 +513,10 @@ bool Sweep::Run(std::vector<int>& triangles) {
       }
       Push(inside.a, v, kLeftChain);
       intervals_[at] = inside;
-      if (!Replace({ein}, {eout}, nullptr)) return false;
+      if (!Continue(ein, eout, nullptr)) return false;
       edges_[eout].interval = at;
     } else {  // on a right boundary
-      if (!Replace({eout}, {ein}, &left) || left < 0) return false;
+      if (!Continue(eout, ein, &left) || left < 0) return false;
       const int at = edges_[left].interval;
       Interval inside = intervals_[at];
       if (inside.merge >= 0) {
@@ -522,7 +593,8 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   Points pts;
   pts.p.resize(static_cast<size_t>(m));
   pts.e.assign(static_cast<size_t>(m), P2{0.0, 0.0});
-  for (int i = 0; i < m; ++i) pts.p[i] = {xyz[3 * src[i] + u], xyz[3 * src[i] + w]};
+  // + 0.0: no -0, whose sort key below would differ from that of 0.
+  for (int i = 0; i < m; ++i) pts.p[i] = {xyz[3 * src[i] + u] + 0.0, xyz[3 * src[i] + w] + 0.0};
   std::vector<int> next(m), prev(m);
   for (int i = 0; i < m; ++i) next[i] = (i + 1) % m, prev[i] = (i + m - 1) % m;
 
@@ -556,13 +628,30 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   const int turn = pts.Orient(prev[top], top, next[top]);
   if (turn == 0) return {};
   if (turn < 0)
-    for (P2& q : pts.p) q.x = -q.x;
+    for (P2& q : pts.p) q.x = 0.0 - q.x;
+
+  // The sweep order of the points by their places alone: the coordinates
+  // are floats, so one 64-bit key per point orders them exactly (a flat
+  // array sorted by value; no look-ups into the points while sorting).
+  std::vector<int> order(static_cast<size_t>(m));
+  {
+    std::vector<std::pair<std::uint64_t, int>> keys(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) keys[i] = {SweepKey(pts.p[i]), i};
+    SortKeys(keys);
+    for (int i = 0; i < m; ++i) order[i] = keys[i].second;
+  }
+  // Points at one place: only there can an edge lie on another.
+  std::vector<char> repeated(static_cast<size_t>(m), 0);
+  bool anyRepeated = false;
+  for (int i = 1; i < m; ++i)
+    if (pts.p[order[i]].x == pts.p[order[i - 1]].x && pts.p[order[i]].y == pts.p[order[i - 1]].y)
+      repeated[order[i]] = repeated[order[i - 1]] = 1, anyRepeated = true;
 
   // Bridges: an edge and the same edge backwards, found by sorting the
-  // edges by their ends. The copy running one way moves to its left, the
-  // other to its right: the inside lies left of every edge, so the gap
-  // between them is outside.
-  {
+  // edges with an end at a repeated place by their ends. The copy running
+  // one way moves to its left, the other to its right: the inside lies
+  // left of every edge, so the gap between them is outside.
+  if (anyRepeated) {
     struct Key {
       P2 lo, hi;
       bool forward;
@@ -570,18 +659,20 @@ std::vector<float> Triangulate(const float* xyz, int n) {
     };
     auto lexLess = [](const P2& a, const P2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
     auto equal = [](const P2& a, const P2& b) { return a.x == b.x && a.y == b.y; };
-    std::vector<Key> keys(m);
+    std::vector<Key> keys;
     for (int i = 0; i < m; ++i) {
+      if (!repeated[i] && !repeated[next[i]]) continue;
       const P2 &a = pts.p[i], &b = pts.p[next[i]];
       const bool fw = lexLess(a, b);
-      keys[i] = {fw ? a : b, fw ? b : a, fw, i};
+      keys.push_back({fw ? a : b, fw ? b : a, fw, i});
     }
     std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
       return equal(a.lo, b.lo) ? lexLess(a.hi, b.hi) : lexLess(a.lo, b.lo);
     });
-    for (int i = 0; i < m;) {
+    const int count = static_cast<int>(keys.size());
+    for (int i = 0; i < count;) {
       int j = i + 1;
-      while (j < m && equal(keys[j].lo, keys[i].lo) && equal(keys[j].hi, keys[i].hi)) ++j;
+      while (j < count && equal(keys[j].lo, keys[i].lo) && equal(keys[j].hi, keys[i].hi)) ++j;
       if (j - i > 2) return {};  // three edges on one segment
       if (j - i == 2) {
         if (keys[i].forward == keys[i + 1].forward) return {};  // one edge twice the same way
@@ -594,6 +685,13 @@ std::vector<float> Triangulate(const float* xyz, int n) {
         for (const int v : {b, next[b]}) pts.e[v].x += r.x, pts.e[v].y += r.y;
         pts.anyOffset = true;
       }
+      i = j;
+    }
+    // Points at one place follow each other by their offsets.
+    for (int i = 0; i < m;) {
+      int j = i + 1;
+      while (j < m && pts.p[order[j]].x == pts.p[order[i]].x && pts.p[order[j]].y == pts.p[order[i]].y) ++j;
+      if (j - i > 1) std::sort(order.begin() + i, order.begin() + j, [&](int a, int b) { return pts.Before(a, b); });
       i = j;
     }
   }
@@ -620,11 +718,32 @@ std::vector<float> Triangulate(const float* xyz, int n) {
     }
   }
 
+  // The sweep numbers the points it keeps in its order.
   std::vector<int> tri;
   tri.reserve(static_cast<size_t>(3 * m));
   {
-    Sweep sweep(pts, next, prev, alive);
+    std::vector<int> rank(static_cast<size_t>(m), -1), kept;
+    kept.reserve(static_cast<size_t>(m));
+    for (const int v : order)
+      if (alive[v]) {
+        if (!kept.empty() && pts.Same(kept.back(), v)) return {};  // an outline touches itself
+        rank[v] = static_cast<int>(kept.size());
+        kept.push_back(v);
+      }
+    const int k = static_cast<int>(kept.size());
+    Points sorted;
+    sorted.p.resize(static_cast<size_t>(k));
+    sorted.e.resize(static_cast<size_t>(k));
+    sorted.anyOffset = pts.anyOffset;
+    std::vector<int> sortedNext(static_cast<size_t>(k)), sortedPrev(static_cast<size_t>(k));
+    for (int r = 0; r < k; ++r) {
+      const int v = kept[r];
+      sorted.p[r] = pts.p[v], sorted.e[r] = pts.e[v];
+      sortedNext[r] = rank[next[v]], sortedPrev[r] = rank[prev[v]];
+    }
+    Sweep sweep(sorted, sortedNext, sortedPrev);
     if (!sweep.Run(tri)) return {};
+    for (int& v : tri) v = kept[v];
   }
 
   // The points set aside: each run of them lies on one edge a -> b of the
