@@ -115,20 +115,21 @@ struct P2 {
 // them. Every test sees the offsets: the polygon is then simple.
 struct Points {
   std::vector<P2> p;
-  std::vector<P2> e;  // the offset, in units of an infinitely small length
+  std::vector<P2> e;  // the offset, in units of an infinitely small length; empty without bridges
   bool anyOffset = false;
 
-  bool Moved(int a) const { return e[a].x != 0.0 || e[a].y != 0.0; }
+  bool Moved(int a) const { return anyOffset && (e[a].x != 0.0 || e[a].y != 0.0); }
 
   // Earlier in the sweep: higher, and on one height further left.
   bool Before(int a, int b) const {
     if (p[a].y != p[b].y) return p[a].y > p[b].y;
     if (p[a].x != p[b].x) return p[a].x < p[b].x;
+    if (!anyOffset) return false;
     if (e[a].y != e[b].y) return e[a].y > e[b].y;
     return e[a].x < e[b].x;
   }
   bool Same(int a, int b) const {
-    return p[a].x == p[b].x && p[a].y == p[b].y && e[a].x == e[b].x && e[a].y == e[b].y;
+    return p[a].x == p[b].x && p[a].y == p[b].y && (!anyOffset || (e[a].x == e[b].x && e[a].y == e[b].y));
   }
   // The turn a -> b -> c: 1 counter-clockwise, -1 clockwise, 0 straight.
   int Orient(int a, int b, int c) const {
@@ -178,6 +179,18 @@ void SortKeys(std::vector<std::pair<std::uint64_t, int>>& keys) {
   }
 }
 
+// The input points named by `corners`, three floats each.
+std::vector<float> Corners(const float* xyz, const std::vector<int>& corners) {
+  std::vector<float> out(3 * corners.size());
+  float* to = out.data();
+  for (const int v : corners) {
+    const float* from = xyz + 3 * static_cast<size_t>(v);
+    to[0] = from[0], to[1] = from[1], to[2] = from[2];
+    to += 3;
+  }
+  return out;
+}
+
 // --- The sweep ---------------------------------------------------------------------
 
 enum Side : char { kTop = 0, kLeftChain = 1, kRightChain = 2 };
@@ -185,14 +198,12 @@ enum Side : char { kTop = 0, kLeftChain = 1, kRightChain = 2 };
 // How many points ahead the sweep fetches what they will read.
 constexpr int kAhead = 8;
 
+// A point on the stack of a monotone piece's reflex chain. The stacks of
+// all pieces live in one array, each entry naming the one below it.
 struct Entry {
   int v;
   Side side;
-};
-
-// A monotone piece being triangulated: the stack of its reflex chain.
-struct Piece {
-  std::vector<Entry> stack;
+  int below;  // -1 at the bottom
 };
 
 // The area between a left and a right edge of the sweep status. After a
@@ -252,9 +263,27 @@ class Sweep {
   void Push(int piece, int v, Side side);
   void Finish(int piece, int v);
   int NewPiece(int top) {
-    pieces_.push_back(Piece{{{top, kTop}}});
+    pieces_.push_back(NewEntry({top, kTop, -1}));
     return static_cast<int>(pieces_.size()) - 1;
   }
+  // Entries taken off a stack are used again (the array stays small and
+  // warm): the free ones are chained through `below`.
+  int NewEntry(const Entry& e) {
+    if (free_ < 0) {
+      entries_.push_back(e);
+      return static_cast<int>(entries_.size()) - 1;
+    }
+    const int at = free_;
+    free_ = entries_[at].below;
+    entries_[at] = e;
+    return at;
+  }
+  void FreeEntry(int at) {
+    entries_[at].below = free_;
+    free_ = at;
+  }
+  // The top entry of the piece's stack.
+  const Entry& Top(int piece) const { return entries_[pieces_[piece]]; }
   int NewInterval(int a, int b = -1, int merge = -1) {
     intervals_.push_back(Interval{a, b, merge});
     return static_cast<int>(intervals_.size()) - 1;
@@ -266,7 +295,9 @@ class Sweep {
   std::vector<Edge> edges_;  // edge v runs from v to next_[v]
   std::vector<int> placeEdge_, edgePlace_;  // a place's edge, an edge's place
   std::vector<Status::iterator> where_;    // per place
-  std::vector<Piece> pieces_;
+  std::vector<Entry> entries_;
+  std::vector<int> pieces_;  // the top entry of each piece's stack
+  int free_ = -1;
   std::vector<Interval> intervals_;
   std::vector<int>* out_ = nullptr;
   Status status_;
@@ -396,33 +427,40 @@ void Sweep::Emit(int a, int b, int c) {
 }
 
 void Sweep::Push(int piece, int v, Side side) {
-  std::vector<Entry>& s = pieces_[piece].stack;
-  if (s.back().side != side) {
-    for (size_t i = 0; i + 1 < s.size(); ++i) Emit(v, s[i].v, s[i + 1].v);
-    const Entry last = s.back();
-    s.clear();
-    s.push_back(last);
-    s.push_back({v, side});
-    return;
+  const int top = pieces_[piece];
+  int last = top;  // the entry the point goes on
+  if (entries_[top].side != side) {
+    // The other chain: a fan to the whole stack, then the top and the
+    // point are all that is left.
+    for (int i = entries_[top].below, above = top; i >= 0;) {
+      Emit(v, entries_[i].v, entries_[above].v);
+      above = i;
+      i = entries_[i].below;
+      FreeEntry(above);
+    }
+    entries_[top].below = -1;
+  } else {
+    // The same chain: off the stack while the turn allows a triangle.
+    for (int below = entries_[last].below; below >= 0; below = entries_[last].below) {
+      const int o = Orient(entries_[below].v, entries_[last].v, v);
+      if (!(side == kLeftChain ? o > 0 : o < 0)) break;
+      Emit(v, entries_[last].v, entries_[below].v);
+      FreeEntry(last);
+      last = below;
+    }
   }
-  Entry last = s.back();
-  s.pop_back();
-  while (!s.empty()) {
-    const int o = Orient(s.back().v, last.v, v);
-    if (!(side == kLeftChain ? o > 0 : o < 0)) break;
-    Emit(v, last.v, s.back().v);
-    last = s.back();
-    s.pop_back();
-  }
-  s.push_back(last);
-  s.push_back({v, side});
+  pieces_[piece] = NewEntry({v, side, last});
 }
 
 void Sweep::Finish(int piece, int v) {
-  std::vector<Entry>& s = pieces_[piece].stack;
-  for (size_t i = 0; i + 1 < s.size(); ++i) Emit(v, s[i].v, s[i + 1].v);
-  s.clear();
-  s.shrink_to_fit();
+  int i = pieces_[piece];
+  while (i >= 0) {
+    const int below = entries_[i].below;
+    if (below >= 0) Emit(v, entries_[below].v, entries_[i].v);
+    FreeEntry(i);
+    i = below;
+  }
+  pieces_[piece] = -1;
 }
 
 bool Sweep::Run(std::vector<int>& triangles) {
@@ -478,7 +516,7 @@ bool Sweep::Run(std::vector<int>& triangles) {
         } else {
           // The diagonal goes to the last point of the piece: the part on
           // the side of that point's chain starts afresh from it.
-          const Entry top = pieces_[inside.a].stack.back();
+          const Entry top = Top(inside.a);
           const int fresh = NewPiece(top.v);
           const bool rightChain = top.side == kRightChain;
           const int leftPiece = rightChain ? inside.a : fresh, rightPiece = rightChain ? fresh : inside.a;
@@ -592,7 +630,6 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   }
   Points pts;
   pts.p.resize(static_cast<size_t>(m));
-  pts.e.assign(static_cast<size_t>(m), P2{0.0, 0.0});
   // + 0.0: no -0, whose sort key below would differ from that of 0.
   for (int i = 0; i < m; ++i) pts.p[i] = {xyz[3 * src[i] + u] + 0.0, xyz[3 * src[i] + w] + 0.0};
   std::vector<int> next(m), prev(m);
@@ -613,11 +650,10 @@ std::vector<float> Triangulate(const float* xyz, int n) {
       if (pts.Before(i, prev[i]) && pts.Before(i, next[i])) ++tops;
     }
     if (sense != 0 && tops == 1) {
-      std::vector<float> out;
-      out.reserve(static_cast<size_t>(9 * (m - 2)));
-      for (int i = 1; i + 1 < m; ++i)
-        for (const int v : {0, i, i + 1}) out.insert(out.end(), xyz + 3 * src[v], xyz + 3 * src[v] + 3);
-      return out;
+      std::vector<int> fan;
+      fan.reserve(static_cast<size_t>(3 * (m - 2)));
+      for (int i = 1; i + 1 < m; ++i) fan.insert(fan.end(), {src[0], src[i], src[i + 1]});
+      return Corners(xyz, fan);
     }
   }
 
@@ -678,6 +714,7 @@ std::vector<float> Triangulate(const float* xyz, int n) {
         if (keys[i].forward == keys[i + 1].forward) return {};  // one edge twice the same way
         const int a = keys[i].e, b = keys[i + 1].e;
         if (next[a] == b || next[b] == a) return {};  // a spike, no hole behind it
+        if (!pts.anyOffset) pts.e.assign(static_cast<size_t>(m), P2{0.0, 0.0});
         // The right of edge a: (dy, -dx).
         const P2 d{pts.p[next[a]].x - pts.p[a].x, pts.p[next[a]].y - pts.p[a].y};
         const P2 r{d.y, -d.x};
@@ -733,12 +770,13 @@ std::vector<float> Triangulate(const float* xyz, int n) {
     const int k = static_cast<int>(kept.size());
     Points sorted;
     sorted.p.resize(static_cast<size_t>(k));
-    sorted.e.resize(static_cast<size_t>(k));
+    if (pts.anyOffset) sorted.e.resize(static_cast<size_t>(k));
     sorted.anyOffset = pts.anyOffset;
     std::vector<int> sortedNext(static_cast<size_t>(k)), sortedPrev(static_cast<size_t>(k));
     for (int r = 0; r < k; ++r) {
       const int v = kept[r];
-      sorted.p[r] = pts.p[v], sorted.e[r] = pts.e[v];
+      sorted.p[r] = pts.p[v];
+      if (pts.anyOffset) sorted.e[r] = pts.e[v];
       sortedNext[r] = rank[next[v]], sortedPrev[r] = rank[prev[v]];
     }
     Sweep sweep(sorted, sortedNext, sortedPrev);
@@ -781,11 +819,8 @@ std::vector<float> Triangulate(const float* xyz, int n) {
     }
   }
   if (static_cast<int>(tri.size()) != 3 * (m - 2)) return {};
-
-  std::vector<float> out;
-  out.reserve(tri.size() * 3);
-  for (int v : tri) out.insert(out.end(), xyz + 3 * src[v], xyz + 3 * src[v] + 3);
-  return out;
+  for (int& v : tri) v = src[v];
+  return Corners(xyz, tri);
 }
 
 }  // namespace pile::plot
