@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 namespace pile::plot {
@@ -374,11 +375,23 @@ bool Sweep::Replace(std::initializer_list<int> gone, std::initializer_list<int> 
   // The edges around the gap, left to right: at most one on each side and
   // the two that start here.
   int row[4], count = 0;
+  // The second edge starting here belongs next to the first: inserted
+  // with that place as the hint, it costs no second search.
+  Status::iterator placed = status_.end();
   for (int e : fresh) {
     placeEdge_[e] = e, edgePlace_[e] = e;
-    const auto [it, added] = status_.insert(e);
-    if (!added || broken_) return false;
-    where_[e] = it;
+    Status::iterator it;
+    if (placed == status_.end()) {
+      bool added;
+      std::tie(it, added) = status_.insert(e);
+      if (!added) return false;
+    } else {
+      const Status::iterator hint = LeftOf(e, EdgeAt(placed)) ? placed : std::next(placed);
+      it = status_.insert(hint, e);
+      if (*it != e) return false;
+    }
+    if (broken_) return false;
+    where_[e] = placed = it;
   }
   if (fresh.size() > 0) {
     Status::iterator a = Where(*fresh.begin()), b = Where(*std::prev(fresh.end()));
@@ -574,14 +587,15 @@ bool Sweep::Run(std::vector<int>& triangles) {
 int Orientation(double ax, double ay, double bx, double by, double cx, double cy) {
   const double left = (ax - cx) * (by - cy), right = (ay - cy) * (bx - cx);
   const double det = left - right;
-  if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || (left == 0.0 && right == 0.0))
-    return det > 0.0 ? 1 : det < 0.0 ? -1 : 0;
-  // Shewchuk's bound: beyond it the rounded sign is the true one.
+  // Shewchuk's bound: beyond it the rounded sign is the true one. Products
+  // of opposite signs always lie beyond it; two products of exactly 0 (a
+  // difference of floats is 0 only when they are equal) give 0.
   constexpr double kEpsilon = std::numeric_limits<double>::epsilon() / 2;
   constexpr double kBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
   const double bound = kBound * (std::abs(left) + std::abs(right));
   if (det > bound) return 1;
   if (-det > bound) return -1;
+  if (bound == 0.0) return 0;
   return CrossSign(Exact::Diff(ax, cx), Exact::Diff(ay, cy), Exact::Diff(bx, cx), Exact::Diff(by, cy));
 }
 
