@@ -53,18 +53,23 @@ void BM_EvaluateRtf(benchmark::State& state) {
   CRtfBuffer buffer;
   std::vector<Rtf::CFormula> formulas;
   CTEVOParser parser;
-  for (auto _ : state) {
-    state.PauseTiming();
+  // One run untimed first, at every size: the small report's runs reuse
+  // the memory its first run took from the system, so the large one's are
+  // timed the same way, not with its first touch of fresh pages.
+  const auto run = [&](benchmark::State* timed) {
+    if (timed) timed->PauseTiming();
     buffer.SetText(text, false);
     formulas.clear();
     parser.RemoveAllVariables();
-    state.ResumeTiming();
+    if (timed) timed->ResumeTiming();
     Rtf::EvaluateRtf(buffer, Rtf::kFormulaColor, formulas, 0, nullptr, &parser, nullptr);
     benchmark::DoNotOptimize(buffer.TextUpToZero().size());
-  }
+  };
+  run(nullptr);
+  for (auto _ : state) run(&state);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_EvaluateRtf)->Arg(100)->Arg(10 * 1024)->ArgName("kB")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateRtf)->Arg(100)->Arg(10 * 1024)->ArgName("kB")->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // The template: 50 fonts and 50 colours, of which the report shares half.
 std::string g_TemplatePath;

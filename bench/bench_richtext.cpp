@@ -1,4 +1,5 @@
-// Rich text: reading RTF into a document against Qt's own HTML importer,
+// Rich text: reading RTF into a document against Qt's own HTML importer at
+// 100 kB, 1 MB and 10 MB (the two sides in rounds, compared at the end),
 // how the reader, the converter and the writer scale from 100 kB to 10 MB,
 // the print loop against QTextDocument::print, and the editor's GetRtf →
 // SetRtf cycle with placeholders at 500 kB and 5 MB.
@@ -7,6 +8,7 @@
 // runs and sum ranges, five-column tables; the cycle also carries a 2 MB PNG.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -14,7 +16,13 @@
 #include <QRandomGenerator>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "gui/reports/OleRichEditCtrl.h"
 #include "platform/richedit/RichTextConvert.h"
@@ -80,9 +88,35 @@ void PerMegabyte(benchmark::State& state, std::size_t bytes) {
 }
 
 // ---- reading into a document, against Qt's HTML importer of the same content
+//
+// At 100 kB, 1 MB and 10 MB, in rounds: each round times both sides at
+// every size, one after the other, so that a change of the machine's load
+// reaches both alike; the medians of the rounds are compared at the end:
+// our cost per MB at each size over Qt's, and how much each side's cost
+// per MB grows from 100 kB to 10 MB.
 
-void BM_ReadAndConvert(benchmark::State& state) {
-  const std::string rtf = Report(static_cast<std::size_t>(state.range(0)));
+constexpr int kRounds = 3;
+const std::size_t kSizes[] = {100'000, 1'000'000, 10'000'000};
+
+// The report and the HTML Qt writes of our document of it, made once per size.
+struct Texts {
+  std::string rtf;
+  QString html;
+};
+const Texts& TextsOf(std::size_t bytes) {
+  static std::map<std::size_t, Texts> made;
+  Texts& t = made[bytes];
+  if (t.rtf.empty()) {
+    t.rtf = Report(bytes);
+    QTextDocument ours;
+    richedit::ToDocument(rtf::Read(t.rtf), ours);
+    t.html = ours.toHtml();
+  }
+  return t;
+}
+
+void ReadAndConvert(benchmark::State& state, std::size_t bytes) {
+  const std::string& rtf = TextsOf(bytes).rtf;
   for (auto _ : state) {
     QTextDocument doc;
     richedit::ToDocument(rtf::Read(rtf), doc);
@@ -90,21 +124,63 @@ void BM_ReadAndConvert(benchmark::State& state) {
   }
   PerMegabyte(state, rtf.size());
 }
-BENCHMARK(BM_ReadAndConvert)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
-void BM_QtSetHtml(benchmark::State& state) {
-  const std::string rtf = Report(static_cast<std::size_t>(state.range(0)));
-  QTextDocument ours;
-  richedit::ToDocument(rtf::Read(rtf), ours);
-  const QString html = ours.toHtml();
+void QtSetHtml(benchmark::State& state, std::size_t bytes) {
+  const Texts& t = TextsOf(bytes);
   for (auto _ : state) {
     QTextDocument doc;
-    doc.setHtml(html);
+    doc.setHtml(t.html);
     benchmark::DoNotOptimize(doc.characterCount());
   }
-  PerMegabyte(state, rtf.size());
+  PerMegabyte(state, t.rtf.size());
 }
-BENCHMARK(BM_QtSetHtml)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Prints the runs, then the comparison of the rounds' medians.
+class YardstickReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type == Run::RT_Aggregate) continue;
+      const auto it = r.counters.find("s_per_MB");
+      if (it != r.counters.end()) perMB[r.run_name.function_name].push_back(it->second.value);
+    }
+  }
+  void Summary() {
+    const auto median = [&](const std::string& name) {
+      std::vector<double> v = perMB[name];
+      if (v.empty()) return 0.0;
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    const auto name = [](const char* side, std::size_t bytes) { return std::string(side) + "/" + std::to_string(bytes); };
+    std::printf("\nmedians of %d rounds, ms per MB: ours (read and convert), Qt (setHtml), ours / Qt\n", kRounds);
+    for (const std::size_t bytes : kSizes) {
+      const double ours = median(name("BM_ReadAndConvert", bytes)), qt = median(name("BM_QtSetHtml", bytes));
+      std::printf("%9zu bytes %9.2f %9.2f %6.2f\n", bytes, ours * 1e3, qt * 1e3, qt > 0 ? ours / qt : 0.0);
+    }
+    const auto growth = [&](const char* side) {
+      const double small = median(name(side, kSizes[0])), large = median(name(side, kSizes[2]));
+      return small > 0 ? large / small : 0.0;
+    };
+    const double ours = growth("BM_ReadAndConvert"), qt = growth("BM_QtSetHtml");
+    std::printf("cost per MB, 10 MB / 100 kB: ours %.2f, Qt %.2f; ours' growth over Qt's %.2f\n", ours, qt,
+                qt > 0 ? ours / qt : 0.0);
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> perMB;
+};
+
+void RegisterYardstickRounds() {
+  for (int round = 0; round < kRounds; ++round)
+    for (const std::size_t bytes : kSizes) {
+      const std::string size = std::to_string(bytes);
+      benchmark::RegisterBenchmark(("BM_ReadAndConvert/" + size).c_str(), ReadAndConvert, bytes)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("BM_QtSetHtml/" + size).c_str(), QtSetHtml, bytes)->Unit(benchmark::kMillisecond);
+    }
+}
 
 // ---- flatness of the reader, the way back from a document, and the writer
 
@@ -217,3 +293,19 @@ BENCHMARK(BM_GetRtfSetRtf)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// An off-screen application, the C number format as the module expects it,
+// and the rounds registered before the command line picks among them.
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  RegisterYardstickRounds();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  YardstickReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Summary();
+  benchmark::Shutdown();
+  return 0;
+}

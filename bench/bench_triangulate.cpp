@@ -1,12 +1,29 @@
-// The triangulator on convex, comb and random star polygons of 100, 10 000
-// and 100 000 points in a tilted plane. The counter "s_per_nlog2n" is the
-// time divided by n log2 n, printed with "n" for nanoseconds; goal: flat
-// within 2x over the sizes. The ear clipping the renderer used before is
-// kept here, and only here, as the yardstick at 100 and 10 000 points on
-// the same polygons.
+// The triangulator against two maintained ones on the same polygons: GLU's
+// tessellator and CGAL's constrained Delaunay triangulation (both here
+// only, never in the product). Four shapes (random star, noisy circle,
+// comb, disc with ten holes) of 100 to 100 000 points; the counter
+// "s_per_vertex" is the time per point ("n": nanoseconds). Every output's
+// area is checked against the polygon's before it counts.
+//
+// Goals, printed at the end from the same run: our time per point at most
+// 2x apart over the sizes, per shape; at 100 000 points at least as fast as
+// CGAL (its time over ours at least 1).
+//
+// The three get the same float points in the plane z = 0. Ours takes the
+// holes as the renderer passes them (one outline with keyhole bridges),
+// the libraries as separate rings (their own form of a polygon with holes).
 #include <benchmark/benchmark.h>
 
+#include <GL/glu.h>
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,132 +34,293 @@ namespace {
 
 using namespace pile::plot::shapes;
 
-// --- The ear clipping of before, unchanged -----------------------------------------------
+enum Kind { kStar, kNoisyCircle, kComb, kHoles, kKinds };
+const char* const kKindNames[] = {"star", "noisy circle", "comb", "10 holes"};
+const int kSizes[] = {100, 1000, 10000, 100000};
 
-struct E2 {
-  double x, y;
+// A polygon as the three are given it: rings of float points (the outline
+// counter-clockwise, holes clockwise) and, for ours, the one outline with
+// bridges as 3D points.
+struct Polygon {
+  std::vector<std::vector<float>> rings;  // x, y per point
+  std::vector<float> xyz;                 // ours
+  int points = 0;                         // distinct points
+  double area = 0.0;
 };
 
-double Cross(E2 a, E2 b, E2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
-
-bool InTriangle(E2 p, E2 a, E2 b, E2 c) {
-  return Cross(a, b, p) >= 0.0 && Cross(b, c, p) >= 0.0 && Cross(c, a, p) >= 0.0;
-}
-
-std::vector<float> EarClipping(const float* xyz, int n) {
+std::vector<float> Floats(const std::vector<Pt>& p) {
   std::vector<float> out;
-  if (!xyz || n < 3) return out;
-  std::vector<int> idx;
-  idx.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < 3 * n; ++i)
-    if (!std::isfinite(xyz[i])) return out;
-  auto same = [&](int a, int b) {
-    return xyz[3 * a] == xyz[3 * b] && xyz[3 * a + 1] == xyz[3 * b + 1] && xyz[3 * a + 2] == xyz[3 * b + 2];
-  };
-  for (int i = 0; i < n; ++i)
-    if (idx.empty() || !same(idx.back(), i)) idx.push_back(i);
-  while (idx.size() > 1 && same(idx.front(), idx.back())) idx.pop_back();
-  if (idx.size() < 3) return out;
-  double nx = 0, ny = 0, nz = 0;
-  for (size_t i = 0; i < idx.size(); ++i) {
-    const float* a = xyz + 3 * idx[i];
-    const float* b = xyz + 3 * idx[(i + 1) % idx.size()];
-    nx += (double(a[1]) - b[1]) * (double(a[2]) + b[2]);
-    ny += (double(a[2]) - b[2]) * (double(a[0]) + b[0]);
-    nz += (double(a[0]) - b[0]) * (double(a[1]) + b[1]);
-  }
-  const double ax = std::abs(nx), ay = std::abs(ny), az = std::abs(nz);
-  if (ax + ay + az == 0.0) return out;
-  int u = 0, v = 1;
-  double sign = nz;
-  if (ax >= ay && ax >= az) {
-    u = 1, v = 2, sign = nx;
-  } else if (ay >= az) {
-    u = 2, v = 0, sign = ny;
-  }
-  std::vector<E2> p(idx.size());
-  for (size_t i = 0; i < idx.size(); ++i) {
-    const float* q = xyz + 3 * idx[i];
-    p[i] = {q[u], sign < 0 ? -double(q[v]) : double(q[v])};
-  }
-  std::vector<int> ring(idx.size());
-  for (size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<int>(i);
-  auto emit = [&](int a, int b, int c) {
-    for (int k : {a, b, c}) {
-      const float* q = xyz + 3 * idx[static_cast<size_t>(k)];
-      out.insert(out.end(), q, q + 3);
-    }
-  };
-  size_t guard = 0;
-  size_t i = 0;
-  while (ring.size() > 3 && guard < ring.size() * 2 + 8) {
-    const size_t m = ring.size();
-    const int a = ring[(i + m - 1) % m], b = ring[i % m], c = ring[(i + 1) % m];
-    bool ear = Cross(p[a], p[b], p[c]) > 0.0;
-    for (size_t k = 0; ear && k < m; ++k) {
-      const int q = ring[k];
-      if (q == a || q == b || q == c) continue;
-      if (InTriangle(p[q], p[a], p[b], p[c])) ear = false;
-    }
-    if (ear) {
-      emit(a, b, c);
-      ring.erase(ring.begin() + static_cast<long>(i % m));
-      guard = 0;
-      if (i >= ring.size()) i = 0;
-    } else {
-      i = (i + 1) % m;
-      ++guard;
-    }
-  }
-  if (ring.size() == 3) {
-    if (Cross(p[ring[0]], p[ring[1]], p[ring[2]]) != 0.0) emit(ring[0], ring[1], ring[2]);
-  } else if (ring.size() > 3) {
-    for (size_t k = 1; k + 1 < ring.size(); ++k) emit(ring[0], ring[k], ring[k + 1]);
-  }
+  for (const Pt& q : p) out.insert(out.end(), {static_cast<float>(q[0]), static_cast<float>(q[1])});
   return out;
 }
 
-// --- Polygons ------------------------------------------------------------------------------
-
-enum Kind { kConvex, kComb, kStar };
-
-std::vector<float> Polygon(Kind kind, int n) {
-  const std::vector<Pt> p = kind == kConvex ? Convex(n, 5) : kind == kComb ? Comb(n) : Star(n, 9);
-  return Embed(p, TiltedPlane(0.3, 0.2));
+const Polygon& Shape(Kind kind, int n) {
+  static std::map<std::pair<int, int>, Polygon> cache;
+  Polygon& poly = cache[{kind, n}];
+  if (!poly.rings.empty()) return poly;
+  std::vector<std::vector<Pt>> rings;
+  std::vector<Pt> outline;
+  switch (kind) {
+    case kStar: rings = {Star(n, 9)}; break;
+    case kNoisyCircle: rings = {NoisyCircle(n, 5)}; break;
+    case kComb: rings = {Comb(n)}; break;
+    default: rings = DiscWithHoles(n, 10); break;
+  }
+  outline = rings.size() > 1 ? Keyholed(rings) : rings[0];
+  for (const std::vector<Pt>& r : rings) poly.rings.push_back(Floats(r));
+  const std::vector<float> flat = Floats(outline);
+  for (size_t i = 0; i < flat.size(); i += 2) poly.xyz.insert(poly.xyz.end(), {flat[i], flat[i + 1], 0.0f});
+  // Twice the area of the float rings, compensated.
+  Sum twice;
+  for (const std::vector<float>& r : poly.rings) {
+    const size_t m = r.size() / 2;
+    poly.points += static_cast<int>(m);
+    for (size_t i = 0; i < m; ++i) {
+      const size_t j = (i + 1) % m;
+      twice.Add(double(r[2 * i]) * r[2 * j + 1]);
+      twice.Add(-double(r[2 * j]) * r[2 * i + 1]);
+    }
+  }
+  poly.area = 0.5 * twice.Value();
+  return poly;
 }
 
-const char* Name(Kind kind) { return kind == kConvex ? "convex" : kind == kComb ? "comb" : "star"; }
+// The area of triangles given as x, y per corner (any turn counts as
+// positive: a triangle turned the wrong way shows as too much area).
+double TrianglesArea(const std::vector<float>& xy) {
+  Sum area;
+  for (size_t i = 0; i + 6 <= xy.size(); i += 6) {
+    const double ax = xy[i], ay = xy[i + 1], bx = xy[i + 2], by = xy[i + 3], cx = xy[i + 4], cy = xy[i + 5];
+    area.Add(0.5 * std::abs((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)));
+  }
+  return area.Value();
+}
 
-template <std::vector<float> (*Triangulator)(const float*, int)>
-void Run(benchmark::State& state) {
-  const Kind kind = static_cast<Kind>(state.range(0));
-  const int n = static_cast<int>(state.range(1));
-  const std::vector<float> xyz = Polygon(kind, n);
-  const int m = static_cast<int>(xyz.size() / 3);
-  const std::vector<float> first = Triangulator(xyz.data(), m);
-  if (first.empty()) {
-    state.SkipWithError((std::string(Name(kind)) + ": no triangles").c_str());
+// --- The three triangulators, each to x, y per corner ------------------------------------
+
+// Ours gives x, y, z per corner; z (0) is dropped after the timing.
+std::vector<float> Ours(const Polygon& poly) {
+  return pile::plot::Triangulate(poly.xyz.data(), static_cast<int>(poly.xyz.size() / 3));
+}
+
+std::vector<float> DropZ(const std::vector<float>& t) {
+  std::vector<float> xy;
+  xy.reserve(t.size() / 3 * 2);
+  for (size_t i = 0; i < t.size(); i += 3) xy.insert(xy.end(), {t[i], t[i + 1]});
+  return xy;
+}
+
+struct GluRun {
+  std::vector<float> xy;
+  bool failed = false;
+};
+
+void GLAPIENTRY GluVertex(void* vertex, void* data) {
+  const float* p = static_cast<const float*>(vertex);
+  static_cast<GluRun*>(data)->xy.insert(static_cast<GluRun*>(data)->xy.end(), {p[0], p[1]});
+}
+void GLAPIENTRY GluBegin(GLenum, void*) {}
+// With an edge flag callback the tessellator gives triangles only.
+void GLAPIENTRY GluEdgeFlag(GLboolean, void*) {}
+void GLAPIENTRY GluError(GLenum, void* data) { static_cast<GluRun*>(data)->failed = true; }
+// A new point where edges cross: none of these polygons has one.
+void GLAPIENTRY GluCombine(GLdouble[3], void*[4], GLfloat[4], void** out, void* data) {
+  static_cast<GluRun*>(data)->failed = true;
+  *out = nullptr;
+}
+
+std::vector<float> Glu(const Polygon& poly) {
+  GluRun run;
+  size_t total = 0;
+  for (const std::vector<float>& r : poly.rings) total += r.size() / 2;
+  std::vector<GLdouble> coords(3 * total);
+  GLUtesselator* tess = gluNewTess();
+  gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(GluBegin));
+  gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(GluVertex));
+  gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<_GLUfuncptr>(GluEdgeFlag));
+  gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(GluError));
+  gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(GluCombine));
+  gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+  gluTessBeginPolygon(tess, &run);
+  size_t k = 0;
+  for (const std::vector<float>& r : poly.rings) {
+    gluTessBeginContour(tess);
+    for (size_t i = 0; i < r.size(); i += 2, ++k) {
+      coords[3 * k] = r[i], coords[3 * k + 1] = r[i + 1], coords[3 * k + 2] = 0.0;
+      gluTessVertex(tess, &coords[3 * k], const_cast<float*>(&r[i]));
+    }
+    gluTessEndContour(tess);
+  }
+  gluTessEndPolygon(tess);
+  gluDeleteTess(tess);
+  if (run.failed) run.xy.clear();
+  return run.xy;
+}
+
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+struct FaceInfo {
+  int nesting = -1;
+};
+using Vb = CGAL::Triangulation_vertex_base_2<K>;
+using Fbi = CGAL::Triangulation_face_base_with_info_2<FaceInfo, K>;
+using Fb = CGAL::Constrained_triangulation_face_base_2<K, Fbi>;
+using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
+using Cdt = CGAL::Constrained_Delaunay_triangulation_2<K, Tds>;
+
+// The faces inside: nesting levels counted across constraints from the
+// infinite face, odd ones inside (the library's usual domain marking).
+void MarkDomains(Cdt& cdt) {
+  std::vector<Cdt::Face_handle> queue;
+  std::vector<Cdt::Edge> border;
+  const auto flood = [&](Cdt::Face_handle start, int level) {
+    if (start->info().nesting != -1) return;
+    queue.assign(1, start);
+    while (!queue.empty()) {
+      const Cdt::Face_handle f = queue.back();
+      queue.pop_back();
+      if (f->info().nesting != -1) continue;
+      f->info().nesting = level;
+      for (int i = 0; i < 3; ++i) {
+        const Cdt::Face_handle n = f->neighbor(i);
+        if (n->info().nesting != -1) continue;
+        if (cdt.is_constrained(Cdt::Edge(f, i)))
+          border.emplace_back(f, i);
+        else
+          queue.push_back(n);
+      }
+    }
+  };
+  flood(cdt.infinite_face(), 0);
+  while (!border.empty()) {
+    const Cdt::Edge e = border.back();
+    border.pop_back();
+    const Cdt::Face_handle n = e.first->neighbor(e.second);
+    if (n->info().nesting == -1) flood(n, e.first->info().nesting + 1);
+  }
+}
+
+std::vector<float> Cgal(const Polygon& poly) {
+  std::vector<K::Point_2> points;
+  std::vector<std::pair<std::size_t, std::size_t>> segments;
+  for (const std::vector<float>& r : poly.rings) {
+    const size_t first = points.size(), m = r.size() / 2;
+    for (size_t i = 0; i < m; ++i) {
+      points.emplace_back(r[2 * i], r[2 * i + 1]);
+      segments.emplace_back(first + i, first + (i + 1) % m);
+    }
+  }
+  Cdt cdt;
+  // Points and segments together: the library sorts the points spatially.
+  cdt.insert_constraints(points.begin(), points.end(), segments.begin(), segments.end());
+  MarkDomains(cdt);
+  std::vector<float> xy;
+  xy.reserve(6 * points.size());
+  for (const Cdt::Face_handle f : cdt.finite_face_handles())
+    if (f->info().nesting % 2 == 1)
+      for (int i = 0; i < 3; ++i) {
+        const K::Point_2& p = f->vertex(i)->point();
+        xy.insert(xy.end(), {static_cast<float>(p.x()), static_cast<float>(p.y())});
+      }
+  return xy;
+}
+
+// --- Runs ----------------------------------------------------------------------------------
+
+enum Impl { kOurs, kGlu, kCgal, kImpls };
+const char* const kImplNames[] = {"ours", "GLU", "CGAL"};
+
+struct Key {
+  int impl, kind, n;
+};
+std::map<std::string, Key> g_Keys;
+
+void Run(benchmark::State& state, Impl impl, Kind kind, int n) {
+  const Polygon& poly = Shape(kind, n);
+  std::vector<float> xy;
+  for (auto _ : state) {
+    try {
+      xy = impl == kOurs ? Ours(poly) : impl == kGlu ? Glu(poly) : Cgal(poly);
+    } catch (const std::exception&) {
+      xy.clear();
+    }
+    benchmark::DoNotOptimize(xy.data());
+  }
+  if (impl == kOurs) xy = DropZ(xy);
+  // n - 2 triangles for a polygon of n points and h holes, plus 2 per hole.
+  const size_t triangles = static_cast<size_t>(poly.points - 2 + 2 * (static_cast<int>(poly.rings.size()) - 1));
+  const double area = TrianglesArea(xy);
+  if (xy.size() != 6 * triangles || std::abs(area - poly.area) > 1e-9 * poly.area) {
+    state.SkipWithError(("wrong triangles: " + std::to_string(xy.size() / 6) + " of " + std::to_string(triangles) +
+                         ", area " + std::to_string(area) + " of " + std::to_string(poly.area))
+                            .c_str());
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(Triangulator(xyz.data(), m));
-  state.SetLabel(Name(kind));
-  state.counters["s_per_nlog2n"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * m * std::log2(m),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel(kKindNames[kind]);
+  state.counters["s_per_vertex"] = benchmark::Counter(static_cast<double>(poly.points),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
 }
 
-void BM_Triangulate(benchmark::State& state) { Run<pile::plot::Triangulate>(state); }
-void BM_EarClipping(benchmark::State& state) { Run<EarClipping>(state); }
+// Prints the runs, then per shape our time per point by size, its spread
+// and, at each size, the libraries' times over ours.
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      // With repetitions, the median stands for them.
+      if (r.error_occurred || (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")) continue;
+      const auto key = g_Keys.find(r.run_name.function_name);
+      if (key == g_Keys.end()) continue;
+      const Key& k = key->second;
+      perVertex[{k.impl, k.kind, k.n}] = r.counters.at("s_per_vertex").value;
+    }
+  }
+  void Summary() const {
+    std::printf("\nper point in ns; libraries as their time over ours (goal: CGAL at 100000 at least 1)\n");
+    std::printf("%-13s %7s %9s %9s %9s\n", "shape", "n", "ours", "GLU/ours", "CGAL/ours");
+    for (int kind = 0; kind < kKinds; ++kind) {
+      double lo = 0.0, hi = 0.0;
+      for (const int n : kSizes) {
+        const auto ours = perVertex.find({kOurs, kind, n});
+        if (ours == perVertex.end()) continue;
+        const double v = ours->second;
+        lo = lo == 0.0 ? v : std::min(lo, v);
+        hi = std::max(hi, v);
+        const auto over = [&](int impl) {
+          const auto it = perVertex.find({impl, kind, n});
+          return it == perVertex.end() ? 0.0 : it->second / v;
+        };
+        std::printf("%-13s %7d %9.1f %9.2f %9.2f\n", kKindNames[kind], n, v * 1e9, over(kGlu), over(kCgal));
+      }
+      if (lo > 0.0)
+        std::printf("%-13s per point, largest over smallest: %.2f (goal: at most 2)\n", kKindNames[kind], hi / lo);
+    }
+  }
+
+ private:
+  std::map<std::array<int, 3>, double> perVertex;
+};
 
 }  // namespace
 
-BENCHMARK(BM_Triangulate)
-    ->ArgsProduct({{kConvex, kComb, kStar}, {100, 10000, 100000}})
-    ->ArgNames({"kind", "n"})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EarClipping)
-    ->ArgsProduct({{kConvex, kComb, kStar}, {100, 10000}})
-    ->ArgNames({"kind", "n"})
-    ->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Interleaved: per shape and size the three one after another.
+  for (int kind = 0; kind < kKinds; ++kind)
+    for (const int n : kSizes)
+      for (int impl = 0; impl < kImpls; ++impl) {
+        const std::string name = std::string("Triangulate/") + kImplNames[impl] + "/" +
+                                 (kind == kNoisyCircle ? "noisy_circle" : kind == kHoles ? "holes" : kKindNames[kind]) +
+                                 "/" + std::to_string(n);
+        g_Keys[name] = Key{impl, kind, n};
+        benchmark::RegisterBenchmark(name.c_str(), Run, static_cast<Impl>(impl), static_cast<Kind>(kind), n)
+            ->Unit(benchmark::kMicrosecond);
+      }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Summary();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -20,6 +20,12 @@ double Larger(double a, double b) { return std::fabs(b) > std::fabs(a) ? b : a; 
 
 bool InGroupRange(int g) { return g >= 1 && g <= CLUDataObj::kMaxAlternativeGroup; }
 
+// A load worth keeping: a known direction and type, an action, a value.
+bool IsUseful(int lc, int type, int direction, const std::array<double, 6>& values) {
+  if (direction < 0 || direction > 2 || type < 0 || type > 13 || lc <= 0) return false;
+  return std::any_of(values.begin(), values.end(), [](double v) { return std::fabs(v) > 0.001; });
+}
+
 }  // namespace
 
 const Action* CLUDataObj::FindSourceAction(int number) const {
@@ -85,19 +91,19 @@ std::array<double, 6> CLUDataObj::SetLoadValues(int type, int d, int dm, double 
 
 void CLUDataObj::AddLoad(const CLoad& model, int lc, int direction, const std::array<double, 6>& values,
                          const std::string& desc) {
+  // Decided before the copy: a load is large, and many are not kept.
+  if (!IsUseful(lc, model.ltype, direction, values)) return;
   CLoad& load = m_load.emplace_back(model);
   load.lc = lc;
   load.direction = direction;
   load.desc = desc;
   for (int i = 0; i < 6; ++i) load.Val(i).SetValue(values[i]);
-  if (!IsUsefulLoad(load)) m_load.pop_back();
 }
 
 bool CLUDataObj::IsUsefulLoad(const CLoad& load) {
-  if (load.direction < 0 || load.direction > 2 || load.ltype < 0 || load.ltype > 13 || load.lc <= 0) return false;
-  for (int i = 0; i < 6; ++i)
-    if (std::fabs(load.Val(i).GetValue()) > 0.001) return true;
-  return false;
+  std::array<double, 6> values{};
+  for (int i = 0; i < 6; ++i) values[i] = load.Val(i).GetValue();
+  return IsUseful(load.lc, load.ltype, load.direction, values);
 }
 
 int CLUDataObj::CreateDestAction(int source, int groupNumber, int category, int alternativeGroup, int minFlag) {
@@ -165,15 +171,28 @@ int CLUDataObj::FindFreeAlternativeGroup() {
 }
 
 // Stable: loads of one action keep the order they were made in. The loads
-// are large, so their order is found first and each is moved once.
+// are large, so their order is found first and they are then moved in
+// place, cycle by cycle (no second list of loads).
 void CLUDataObj::SortLoads() {
+  const auto byAction = [](const CLoad& a, const CLoad& b) { return a.lc < b.lc; };
+  if (std::is_sorted(m_load.begin(), m_load.end(), byAction)) return;
   std::vector<size_t> order(m_load.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return m_load[a].lc < m_load[b].lc; });
-  std::vector<CLoad> sorted;
-  sorted.reserve(m_load.size());
-  for (size_t i : order) sorted.push_back(std::move(m_load[i]));
-  m_load.swap(sorted);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return byAction(m_load[a], m_load[b]); });
+  // Place i takes the load at order[i].
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == i) continue;
+    CLoad held = std::move(m_load[i]);
+    size_t at = i;
+    while (order[at] != i) {
+      const size_t from = order[at];
+      m_load[at] = std::move(m_load[from]);
+      order[at] = at;
+      at = from;
+    }
+    m_load[at] = std::move(held);
+    order[at] = at;
+  }
 }
 
 void CLUDataObj::BuildGroupEnvelopes() {

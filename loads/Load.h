@@ -27,7 +27,9 @@ class CLoad {
  public:
   CLoad() = default;
   CLoad(const CLoad&) = default;
+  CLoad(CLoad&&) noexcept = default;  // lists of loads sort and grow by moving
   CLoad& operator=(const CLoad&) = default;
+  CLoad& operator=(CLoad&&) noexcept = default;
   virtual ~CLoad();
 
   // Reads the record from a "load" element (the text of "LCGen" is parsed).

@@ -40,7 +40,16 @@ std::string_view CRtfBuffer::TextUpToZero() const {
 }
 
 void CRtfBuffer::SetText(std::string_view text, bool countZero) {
-  std::string block(text);  // `text` may lie in a block being replaced
+  // A copy first: `text` may lie in a block being replaced. Sized at once,
+  // so a large text is copied once.
+  std::string block;
+  block.reserve(text.size() + 1);
+  block.assign(text);
+  TakeText(std::move(block), countZero);
+}
+
+void CRtfBuffer::TakeText(std::string&& text, bool countZero) {
+  std::string block(std::move(text));
   if (countZero) block.push_back('\0');
   RemoveAll();
   m_Blocks.push_back(std::move(block));

@@ -31,6 +31,8 @@ class CRtfBuffer {
   // Replaces all blocks by one holding `text`, followed by a zero byte that
   // the block's size counts when `countZero` (as the evaluation leaves it).
   void SetText(std::string_view text, bool countZero);
+  // As SetText, taking `text` over instead of copying it.
+  void TakeText(std::string&& text, bool countZero);
 
   // RemoveAll, then a copy of each block of `other` in order.
   void Copy(const CRtfBuffer& other);

@@ -141,7 +141,7 @@ void Rtf::WriteBackFormulas(CRtfBuffer& buffer, const std::vector<CFormula>& for
   // One pass from the start: every formula's text in place of its old one.
   const std::string_view text = buffer.TextUpToZero();
   std::string out;
-  out.reserve(text.size() + text.size() / 8);
+  out.reserve(text.size() + text.size() / 8 + 1);
   std::size_t last = 0;
   for (const CFormula& f : formulas) {
     if (f.m_nStart < 0 || f.m_nEnd < f.m_nStart || static_cast<std::size_t>(f.m_nEnd) > text.size() ||
@@ -152,7 +152,7 @@ void Rtf::WriteBackFormulas(CRtfBuffer& buffer, const std::vector<CFormula>& for
     last = static_cast<std::size_t>(f.m_nEnd);
   }
   out.append(text, last, npos);
-  buffer.SetText(out, true);
+  buffer.TakeText(std::move(out), true);
 }
 
 bool Rtf::EvaluateFormula(std::vector<CFormula>& formulas, int index, MACRO_SESSION session, CTEVOParser* parser,

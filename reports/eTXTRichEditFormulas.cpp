@@ -336,6 +336,14 @@ void Rtf::ParseFormulas(const CRtfBuffer& buffer, std::vector<CFormula>& formula
     return k > 0 && closesSoFar[k - 1] > s;
   };
 
+  // Room for about a formula per line ending at once: the list of a large
+  // report is not moved as it grows (pages reserved and not used cost
+  // nothing).
+  std::size_t lineEnds = 0;
+  for (std::size_t p = text.find('\n'); p != npos; p = text.find('\n', p + 1)) ++lineEnds;
+  for (std::size_t p = FindWord(text, "\\row", 0); p != npos; p = FindWord(text, "\\row", p + 4)) ++lineEnds;
+  formulas.reserve(formulas.size() + lineEnds + 1);
+
   const std::string opener = "\\cf" + std::to_string(colour);
   const std::size_t lastBrace = text.rfind('}');
   const std::size_t documentEnd = lastBrace == npos ? text.size() : lastBrace;

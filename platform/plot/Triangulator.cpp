@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 namespace pile::plot {
@@ -114,20 +116,21 @@ struct P2 {
 // them. Every test sees the offsets: the polygon is then simple.
 struct Points {
   std::vector<P2> p;
-  std::vector<P2> e;  // the offset, in units of an infinitely small length
+  std::vector<P2> e;  // the offset, in units of an infinitely small length; empty without bridges
   bool anyOffset = false;
 
-  bool Moved(int a) const { return e[a].x != 0.0 || e[a].y != 0.0; }
+  bool Moved(int a) const { return anyOffset && (e[a].x != 0.0 || e[a].y != 0.0); }
 
   // Earlier in the sweep: higher, and on one height further left.
   bool Before(int a, int b) const {
     if (p[a].y != p[b].y) return p[a].y > p[b].y;
     if (p[a].x != p[b].x) return p[a].x < p[b].x;
+    if (!anyOffset) return false;
     if (e[a].y != e[b].y) return e[a].y > e[b].y;
     return e[a].x < e[b].x;
   }
   bool Same(int a, int b) const {
-    return p[a].x == p[b].x && p[a].y == p[b].y && e[a].x == e[b].x && e[a].y == e[b].y;
+    return p[a].x == p[b].x && p[a].y == p[b].y && (!anyOffset || (e[a].x == e[b].x && e[a].y == e[b].y));
   }
   // The turn a -> b -> c: 1 counter-clockwise, -1 clockwise, 0 straight.
   int Orient(int a, int b, int c) const {
@@ -145,18 +148,63 @@ struct Points {
   }
 };
 
+// The sweep order of a place (higher first, then further left) as one
+// unsigned key: both coordinates are floats (held as doubles, never -0), so
+// each maps to 32 bits that order as the float does.
+std::uint32_t FloatOrder(double d) {
+  const float f = static_cast<float>(d);
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+}
+
+std::uint64_t SweepKey(const P2& q) {
+  return (static_cast<std::uint64_t>(~FloatOrder(q.y)) << 32) | FloatOrder(q.x);
+}
+
+// By key, ties in any order. Large arrays by bytes from the lowest (linear
+// time), skipping the bytes all keys share.
+void SortKeys(std::vector<std::pair<std::uint64_t, int>>& keys) {
+  if (keys.size() < 256) {
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return;
+  }
+  std::vector<std::pair<std::uint64_t, int>> other(keys.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    size_t count[257] = {};
+    for (const auto& k : keys) ++count[((k.first >> shift) & 0xFF) + 1];
+    if (count[((keys[0].first >> shift) & 0xFF) + 1] == keys.size()) continue;
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (const auto& k : keys) other[count[(k.first >> shift) & 0xFF]++] = k;
+    keys.swap(other);
+  }
+}
+
+// The input points named by `corners`, three floats each.
+std::vector<float> Corners(const float* xyz, const std::vector<int>& corners) {
+  std::vector<float> out(3 * corners.size());
+  float* to = out.data();
+  for (const int v : corners) {
+    const float* from = xyz + 3 * static_cast<size_t>(v);
+    to[0] = from[0], to[1] = from[1], to[2] = from[2];
+    to += 3;
+  }
+  return out;
+}
+
 // --- The sweep ---------------------------------------------------------------------
 
 enum Side : char { kTop = 0, kLeftChain = 1, kRightChain = 2 };
 
+// How many points ahead the sweep fetches what they will read.
+constexpr int kAhead = 8;
+
+// A point on the stack of a monotone piece's reflex chain. The stacks of
+// all pieces live in one array, each entry naming the one below it.
 struct Entry {
   int v;
   Side side;
-};
-
-// A monotone piece being triangulated: the stack of its reflex chain.
-struct Piece {
-  std::vector<Entry> stack;
+  int below;  // -1 at the bottom
 };
 
 // The area between a left and a right edge of the sweep status. After a
@@ -174,25 +222,32 @@ struct Edge {
   int interval = -1;  // held by left boundaries
 };
 
+// The points are numbered in sweep order: point a comes before point b
+// when a < b, and the sweep visits them one after another.
 class Sweep {
  public:
-  Sweep(const Points& p, const std::vector<int>& next, const std::vector<int>& prev,
-        const std::vector<char>& alive)
-      : p_(p), next_(next), prev_(prev), alive_(alive), status_(Less{this}) {}
+  Sweep(const Points& p, const std::vector<int>& next, const std::vector<int>& prev)
+      : p_(p), next_(next), prev_(prev), status_(Less{this}) {}
 
   // Triangles as point triples, counter-clockwise; false when the polygon
   // is not a valid area.
   bool Run(std::vector<int>& triangles);
 
  private:
+  // The status holds places, each the edge it holds now: an edge that
+  // continues the one ending at a point takes that one's place, without a
+  // search (the order is the same there, and its new neighbours are
+  // checked as every new pair is).
   struct Less {
     Sweep* s;
-    bool operator()(int a, int b) const { return s->LeftOf(a, b); }
+    bool operator()(int a, int b) const { return s->LeftOf(s->placeEdge_[a], s->placeEdge_[b]); }
   };
   using Status = std::set<int, Less>;
 
   int Orient(int a, int b, int c) const { return p_.Orient(a, b, c); }
-  bool Before(int a, int b) const { return p_.Before(a, b); }
+  static bool Before(int a, int b) { return a < b; }
+  int EdgeAt(Status::const_iterator it) const { return placeEdge_[*it]; }
+  Status::iterator Where(int e) const { return where_[edgePlace_[e]]; }
   // Which side of edge e point v lies on: 1 east, -1 west, 0 on its line.
   int SideOf(int e, int v) const { return Orient(edges_[e].up, edges_[e].low, v); }
   bool LeftOf(int a, int b);
@@ -202,14 +257,34 @@ class Sweep {
   // puts those that start there in, checking every new pair of neighbours;
   // `before` receives the edge left of them (-1 for none).
   bool Replace(std::initializer_list<int> gone, std::initializer_list<int> fresh, int* before);
+  // The edge `fresh` starts where `gone` ends and takes its place.
+  bool Continue(int gone, int fresh, int* before);
 
   void Emit(int a, int b, int c);
   void Push(int piece, int v, Side side);
   void Finish(int piece, int v);
   int NewPiece(int top) {
-    pieces_.push_back(Piece{{{top, kTop}}});
+    pieces_.push_back(NewEntry({top, kTop, -1}));
     return static_cast<int>(pieces_.size()) - 1;
   }
+  // Entries taken off a stack are used again (the array stays small and
+  // warm): the free ones are chained through `below`.
+  int NewEntry(const Entry& e) {
+    if (free_ < 0) {
+      entries_.push_back(e);
+      return static_cast<int>(entries_.size()) - 1;
+    }
+    const int at = free_;
+    free_ = entries_[at].below;
+    entries_[at] = e;
+    return at;
+  }
+  void FreeEntry(int at) {
+    entries_[at].below = free_;
+    free_ = at;
+  }
+  // The top entry of the piece's stack.
+  const Entry& Top(int piece) const { return entries_[pieces_[piece]]; }
   int NewInterval(int a, int b = -1, int merge = -1) {
     intervals_.push_back(Interval{a, b, merge});
     return static_cast<int>(intervals_.size()) - 1;
@@ -218,10 +293,12 @@ class Sweep {
   const Points& p_;
   const std::vector<int>& next_;
   const std::vector<int>& prev_;
-  const std::vector<char>& alive_;
   std::vector<Edge> edges_;  // edge v runs from v to next_[v]
-  std::vector<Status::iterator> where_;
-  std::vector<Piece> pieces_;
+  std::vector<int> placeEdge_, edgePlace_;  // a place's edge, an edge's place
+  std::vector<Status::iterator> where_;    // per place
+  std::vector<Entry> entries_;
+  std::vector<int> pieces_;  // the top entry of each piece's stack
+  int free_ = -1;
   std::vector<Interval> intervals_;
   std::vector<int>* out_ = nullptr;
   Status status_;
@@ -283,38 +360,51 @@ bool Sweep::Replace(std::initializer_list<int> gone, std::initializer_list<int> 
   // where the edges that start here must go.
   Status::iterator first = status_.end(), last = status_.end();
   for (int e : gone) {
-    const auto it = where_[e];
-    if (first == status_.end() || LeftOf(e, *first)) first = it;
-    if (last == status_.end() || LeftOf(*last, e)) last = it;
+    const auto it = Where(e);
+    if (first == status_.end() || LeftOf(e, EdgeAt(first))) first = it;
+    if (last == status_.end() || LeftOf(EdgeAt(last), e)) last = it;
   }
   if (broken_) return false;
   int lo = -1, hi = -1;
   if (gone.size() > 0) {
     if (gone.size() == 2 && std::next(first) != last) return false;
-    if (first != status_.begin()) lo = *std::prev(first);
-    if (std::next(last) != status_.end()) hi = *std::next(last);
-    for (int e : gone) status_.erase(where_[e]);
+    if (first != status_.begin()) lo = EdgeAt(std::prev(first));
+    if (std::next(last) != status_.end()) hi = EdgeAt(std::next(last));
+    for (int e : gone) status_.erase(Where(e));
   }
   // The edges around the gap, left to right: at most one on each side and
   // the two that start here.
   int row[4], count = 0;
+  // The second edge starting here belongs next to the first: inserted
+  // with that place as the hint, it costs no second search.
+  Status::iterator placed = status_.end();
   for (int e : fresh) {
-    const auto [it, added] = status_.insert(e);
-    if (!added || broken_) return false;
-    where_[e] = it;
+    placeEdge_[e] = e, edgePlace_[e] = e;
+    Status::iterator it;
+    if (placed == status_.end()) {
+      bool added;
+      std::tie(it, added) = status_.insert(e);
+      if (!added) return false;
+    } else {
+      const Status::iterator hint = LeftOf(e, EdgeAt(placed)) ? placed : std::next(placed);
+      it = status_.insert(hint, e);
+      if (*it != e) return false;
+    }
+    if (broken_) return false;
+    where_[e] = placed = it;
   }
   if (fresh.size() > 0) {
-    Status::iterator a = where_[*fresh.begin()], b = where_[*std::prev(fresh.end())];
+    Status::iterator a = Where(*fresh.begin()), b = Where(*std::prev(fresh.end()));
     if (fresh.size() == 2 && std::next(a) != b) std::swap(a, b);
     if (fresh.size() == 2 && std::next(a) != b) return false;
-    const int l = a != status_.begin() ? *std::prev(a) : -1;
-    const int h = std::next(b) != status_.end() ? *std::next(b) : -1;
+    const int l = a != status_.begin() ? EdgeAt(std::prev(a)) : -1;
+    const int h = std::next(b) != status_.end() ? EdgeAt(std::next(b)) : -1;
     if (gone.size() > 0 && (l != lo || h != hi)) return false;
     lo = l, hi = h;
   }
   if (lo >= 0) row[count++] = lo;
   for (int e : fresh) row[count++] = e;
-  if (fresh.size() == 2 && std::next(where_[*fresh.begin()]) != where_[*std::prev(fresh.end())])
+  if (fresh.size() == 2 && std::next(Where(*fresh.begin())) != Where(*std::prev(fresh.end())))
     std::swap(row[count - 2], row[count - 1]);
   if (hi >= 0) row[count++] = hi;
   for (int i = 0; i + 1 < count; ++i)
@@ -322,6 +412,18 @@ bool Sweep::Replace(std::initializer_list<int> gone, std::initializer_list<int> 
   // Outside the leftmost and the rightmost edge lies the outside.
   if (lo < 0 && count > 0 && !edges_[row[0]].left) return false;
   if (hi < 0 && count > 0 && edges_[row[count - 1]].left) return false;
+  if (before) *before = lo;
+  return true;
+}
+
+bool Sweep::Continue(int gone, int fresh, int* before) {
+  const int place = edgePlace_[gone];
+  const Status::iterator it = where_[place];
+  placeEdge_[place] = fresh, edgePlace_[fresh] = place;
+  const int lo = it != status_.begin() ? EdgeAt(std::prev(it)) : -1;
+  const int hi = std::next(it) != status_.end() ? EdgeAt(std::next(it)) : -1;
+  if (lo >= 0 ? !CheckPair(lo, fresh) : !edges_[fresh].left) return false;
+  if (hi >= 0 ? !CheckPair(fresh, hi) : edges_[fresh].left) return false;
   if (before) *before = lo;
   return true;
 }
@@ -338,47 +440,50 @@ void Sweep::Emit(int a, int b, int c) {
 }
 
 void Sweep::Push(int piece, int v, Side side) {
-  std::vector<Entry>& s = pieces_[piece].stack;
-  if (s.back().side != side) {
-    for (size_t i = 0; i + 1 < s.size(); ++i) Emit(v, s[i].v, s[i + 1].v);
-    const Entry last = s.back();
-    s.clear();
-    s.push_back(last);
-    s.push_back({v, side});
-    return;
+  const int top = pieces_[piece];
+  int last = top;  // the entry the point goes on
+  if (entries_[top].side != side) {
+    // The other chain: a fan to the whole stack, then the top and the
+    // point are all that is left.
+    for (int i = entries_[top].below, above = top; i >= 0;) {
+      Emit(v, entries_[i].v, entries_[above].v);
+      above = i;
+      i = entries_[i].below;
+      FreeEntry(above);
+    }
+    entries_[top].below = -1;
+  } else {
+    // The same chain: off the stack while the turn allows a triangle.
+    for (int below = entries_[last].below; below >= 0; below = entries_[last].below) {
+      const int o = Orient(entries_[below].v, entries_[last].v, v);
+      if (!(side == kLeftChain ? o > 0 : o < 0)) break;
+      Emit(v, entries_[last].v, entries_[below].v);
+      FreeEntry(last);
+      last = below;
+    }
   }
-  Entry last = s.back();
-  s.pop_back();
-  while (!s.empty()) {
-    const int o = Orient(s.back().v, last.v, v);
-    if (!(side == kLeftChain ? o > 0 : o < 0)) break;
-    Emit(v, last.v, s.back().v);
-    last = s.back();
-    s.pop_back();
-  }
-  s.push_back(last);
-  s.push_back({v, side});
+  pieces_[piece] = NewEntry({v, side, last});
 }
 
 void Sweep::Finish(int piece, int v) {
-  std::vector<Entry>& s = pieces_[piece].stack;
-  for (size_t i = 0; i + 1 < s.size(); ++i) Emit(v, s[i].v, s[i + 1].v);
-  s.clear();
-  s.shrink_to_fit();
+  int i = pieces_[piece];
+  while (i >= 0) {
+    const int below = entries_[i].below;
+    if (below >= 0) Emit(v, entries_[below].v, entries_[i].v);
+    FreeEntry(i);
+    i = below;
+  }
+  pieces_[piece] = -1;
 }
 
 bool Sweep::Run(std::vector<int>& triangles) {
   out_ = &triangles;
   const int n = static_cast<int>(p_.p.size());
-  std::vector<int> order;
-  for (int v = 0; v < n; ++v)
-    if (alive_[v]) order.push_back(v);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return Before(a, b); });
-  for (size_t i = 1; i < order.size(); ++i)
-    if (p_.Same(order[i - 1], order[i])) return false;  // an outline touches itself
   edges_.resize(n);
+  placeEdge_.resize(n);
+  edgePlace_.resize(n);
   where_.resize(n);
-  for (int v : order) {
+  for (int v = 0; v < n; ++v) {
     Edge& e = edges_[v];
     const bool down = Before(v, next_[v]);
     e.up = down ? v : next_[v];
@@ -386,7 +491,24 @@ bool Sweep::Run(std::vector<int>& triangles) {
     e.left = down;
   }
 
-  for (int v : order) {
+  for (int v = 0; v < n; ++v) {
+    // The points come in order, their neighbours from anywhere: what a
+    // point ahead will read is fetched now, in two steps (the places of its
+    // edges, then what they lead to).
+    if (v + 2 * kAhead < n) {
+      const int a = v + 2 * kAhead;
+      for (const int q : {prev_[a], next_[a]}) __builtin_prefetch(&p_.p[q]);
+      __builtin_prefetch(&edges_[prev_[a]]);
+      __builtin_prefetch(&edgePlace_[prev_[a]]);
+      __builtin_prefetch(&edgePlace_[a]);
+    }
+    if (v + kAhead < n) {
+      const int a = v + kAhead;
+      for (const int e : {prev_[a], a}) {
+        __builtin_prefetch(&where_[edgePlace_[e]]);
+        if (edges_[e].interval >= 0) __builtin_prefetch(&intervals_[edges_[e].interval]);
+      }
+    }
     const int pv = prev_[v], nv = next_[v];
     const int ein = pv, eout = v;  // the edges pv -> v and v -> nv
     const bool prevBelow = Before(v, pv), nextBelow = Before(v, nv);
@@ -407,7 +529,7 @@ bool Sweep::Run(std::vector<int>& triangles) {
         } else {
           // The diagonal goes to the last point of the piece: the part on
           // the side of that point's chain starts afresh from it.
-          const Entry top = pieces_[inside.a].stack.back();
+          const Entry top = Top(inside.a);
           const int fresh = NewPiece(top.v);
           const bool rightChain = top.side == kRightChain;
           const int leftPiece = rightChain ? inside.a : fresh, rightPiece = rightChain ? fresh : inside.a;
@@ -442,10 +564,10 @@ bool Sweep::Run(std::vector<int>& triangles) {
       }
       Push(inside.a, v, kLeftChain);
       intervals_[at] = inside;
-      if (!Replace({ein}, {eout}, nullptr)) return false;
+      if (!Continue(ein, eout, nullptr)) return false;
       edges_[eout].interval = at;
     } else {  // on a right boundary
-      if (!Replace({eout}, {ein}, &left) || left < 0) return false;
+      if (!Continue(eout, ein, &left) || left < 0) return false;
       const int at = edges_[left].interval;
       Interval inside = intervals_[at];
       if (inside.merge >= 0) {
@@ -465,14 +587,15 @@ bool Sweep::Run(std::vector<int>& triangles) {
 int Orientation(double ax, double ay, double bx, double by, double cx, double cy) {
   const double left = (ax - cx) * (by - cy), right = (ay - cy) * (bx - cx);
   const double det = left - right;
-  if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || (left == 0.0 && right == 0.0))
-    return det > 0.0 ? 1 : det < 0.0 ? -1 : 0;
-  // Shewchuk's bound: beyond it the rounded sign is the true one.
+  // Shewchuk's bound: beyond it the rounded sign is the true one. Products
+  // of opposite signs always lie beyond it; two products of exactly 0 (a
+  // difference of floats is 0 only when they are equal) give 0.
   constexpr double kEpsilon = std::numeric_limits<double>::epsilon() / 2;
   constexpr double kBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
   const double bound = kBound * (std::abs(left) + std::abs(right));
   if (det > bound) return 1;
   if (-det > bound) return -1;
+  if (bound == 0.0) return 0;
   return CrossSign(Exact::Diff(ax, cx), Exact::Diff(ay, cy), Exact::Diff(bx, cx), Exact::Diff(by, cy));
 }
 
@@ -521,8 +644,8 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   }
   Points pts;
   pts.p.resize(static_cast<size_t>(m));
-  pts.e.assign(static_cast<size_t>(m), P2{0.0, 0.0});
-  for (int i = 0; i < m; ++i) pts.p[i] = {xyz[3 * src[i] + u], xyz[3 * src[i] + w]};
+  // + 0.0: no -0, whose sort key below would differ from that of 0.
+  for (int i = 0; i < m; ++i) pts.p[i] = {xyz[3 * src[i] + u] + 0.0, xyz[3 * src[i] + w] + 0.0};
   std::vector<int> next(m), prev(m);
   for (int i = 0; i < m; ++i) next[i] = (i + 1) % m, prev[i] = (i + m - 1) % m;
 
@@ -541,11 +664,10 @@ std::vector<float> Triangulate(const float* xyz, int n) {
       if (pts.Before(i, prev[i]) && pts.Before(i, next[i])) ++tops;
     }
     if (sense != 0 && tops == 1) {
-      std::vector<float> out;
-      out.reserve(static_cast<size_t>(9 * (m - 2)));
-      for (int i = 1; i + 1 < m; ++i)
-        for (const int v : {0, i, i + 1}) out.insert(out.end(), xyz + 3 * src[v], xyz + 3 * src[v] + 3);
-      return out;
+      std::vector<int> fan;
+      fan.reserve(static_cast<size_t>(3 * (m - 2)));
+      for (int i = 1; i + 1 < m; ++i) fan.insert(fan.end(), {src[0], src[i], src[i + 1]});
+      return Corners(xyz, fan);
     }
   }
 
@@ -556,13 +678,30 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   const int turn = pts.Orient(prev[top], top, next[top]);
   if (turn == 0) return {};
   if (turn < 0)
-    for (P2& q : pts.p) q.x = -q.x;
+    for (P2& q : pts.p) q.x = 0.0 - q.x;
+
+  // The sweep order of the points by their places alone: the coordinates
+  // are floats, so one 64-bit key per point orders them exactly (a flat
+  // array sorted by value; no look-ups into the points while sorting).
+  std::vector<int> order(static_cast<size_t>(m));
+  {
+    std::vector<std::pair<std::uint64_t, int>> keys(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) keys[i] = {SweepKey(pts.p[i]), i};
+    SortKeys(keys);
+    for (int i = 0; i < m; ++i) order[i] = keys[i].second;
+  }
+  // Points at one place: only there can an edge lie on another.
+  std::vector<char> repeated(static_cast<size_t>(m), 0);
+  bool anyRepeated = false;
+  for (int i = 1; i < m; ++i)
+    if (pts.p[order[i]].x == pts.p[order[i - 1]].x && pts.p[order[i]].y == pts.p[order[i - 1]].y)
+      repeated[order[i]] = repeated[order[i - 1]] = 1, anyRepeated = true;
 
   // Bridges: an edge and the same edge backwards, found by sorting the
-  // edges by their ends. The copy running one way moves to its left, the
-  // other to its right: the inside lies left of every edge, so the gap
-  // between them is outside.
-  {
+  // edges with an end at a repeated place by their ends. The copy running
+  // one way moves to its left, the other to its right: the inside lies
+  // left of every edge, so the gap between them is outside.
+  if (anyRepeated) {
     struct Key {
       P2 lo, hi;
       bool forward;
@@ -570,23 +709,26 @@ std::vector<float> Triangulate(const float* xyz, int n) {
     };
     auto lexLess = [](const P2& a, const P2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
     auto equal = [](const P2& a, const P2& b) { return a.x == b.x && a.y == b.y; };
-    std::vector<Key> keys(m);
+    std::vector<Key> keys;
     for (int i = 0; i < m; ++i) {
+      if (!repeated[i] && !repeated[next[i]]) continue;
       const P2 &a = pts.p[i], &b = pts.p[next[i]];
       const bool fw = lexLess(a, b);
-      keys[i] = {fw ? a : b, fw ? b : a, fw, i};
+      keys.push_back({fw ? a : b, fw ? b : a, fw, i});
     }
     std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
       return equal(a.lo, b.lo) ? lexLess(a.hi, b.hi) : lexLess(a.lo, b.lo);
     });
-    for (int i = 0; i < m;) {
+    const int count = static_cast<int>(keys.size());
+    for (int i = 0; i < count;) {
       int j = i + 1;
-      while (j < m && equal(keys[j].lo, keys[i].lo) && equal(keys[j].hi, keys[i].hi)) ++j;
+      while (j < count && equal(keys[j].lo, keys[i].lo) && equal(keys[j].hi, keys[i].hi)) ++j;
       if (j - i > 2) return {};  // three edges on one segment
       if (j - i == 2) {
         if (keys[i].forward == keys[i + 1].forward) return {};  // one edge twice the same way
         const int a = keys[i].e, b = keys[i + 1].e;
         if (next[a] == b || next[b] == a) return {};  // a spike, no hole behind it
+        if (!pts.anyOffset) pts.e.assign(static_cast<size_t>(m), P2{0.0, 0.0});
         // The right of edge a: (dy, -dx).
         const P2 d{pts.p[next[a]].x - pts.p[a].x, pts.p[next[a]].y - pts.p[a].y};
         const P2 r{d.y, -d.x};
@@ -594,6 +736,13 @@ std::vector<float> Triangulate(const float* xyz, int n) {
         for (const int v : {b, next[b]}) pts.e[v].x += r.x, pts.e[v].y += r.y;
         pts.anyOffset = true;
       }
+      i = j;
+    }
+    // Points at one place follow each other by their offsets.
+    for (int i = 0; i < m;) {
+      int j = i + 1;
+      while (j < m && pts.p[order[j]].x == pts.p[order[i]].x && pts.p[order[j]].y == pts.p[order[i]].y) ++j;
+      if (j - i > 1) std::sort(order.begin() + i, order.begin() + j, [&](int a, int b) { return pts.Before(a, b); });
       i = j;
     }
   }
@@ -620,11 +769,33 @@ std::vector<float> Triangulate(const float* xyz, int n) {
     }
   }
 
+  // The sweep numbers the points it keeps in its order.
   std::vector<int> tri;
   tri.reserve(static_cast<size_t>(3 * m));
   {
-    Sweep sweep(pts, next, prev, alive);
+    std::vector<int> rank(static_cast<size_t>(m), -1), kept;
+    kept.reserve(static_cast<size_t>(m));
+    for (const int v : order)
+      if (alive[v]) {
+        if (!kept.empty() && pts.Same(kept.back(), v)) return {};  // an outline touches itself
+        rank[v] = static_cast<int>(kept.size());
+        kept.push_back(v);
+      }
+    const int k = static_cast<int>(kept.size());
+    Points sorted;
+    sorted.p.resize(static_cast<size_t>(k));
+    if (pts.anyOffset) sorted.e.resize(static_cast<size_t>(k));
+    sorted.anyOffset = pts.anyOffset;
+    std::vector<int> sortedNext(static_cast<size_t>(k)), sortedPrev(static_cast<size_t>(k));
+    for (int r = 0; r < k; ++r) {
+      const int v = kept[r];
+      sorted.p[r] = pts.p[v];
+      if (pts.anyOffset) sorted.e[r] = pts.e[v];
+      sortedNext[r] = rank[next[v]], sortedPrev[r] = rank[prev[v]];
+    }
+    Sweep sweep(sorted, sortedNext, sortedPrev);
     if (!sweep.Run(tri)) return {};
+    for (int& v : tri) v = kept[v];
   }
 
   // The points set aside: each run of them lies on one edge a -> b of the
@@ -662,11 +833,8 @@ std::vector<float> Triangulate(const float* xyz, int n) {
     }
   }
   if (static_cast<int>(tri.size()) != 3 * (m - 2)) return {};
-
-  std::vector<float> out;
-  out.reserve(tri.size() * 3);
-  for (int v : tri) out.insert(out.end(), xyz + 3 * src[v], xyz + 3 * src[v] + 3);
-  return out;
+  for (int& v : tri) v = src[v];
+  return Corners(xyz, tri);
 }
 
 }  // namespace pile::plot

@@ -56,6 +56,63 @@ inline std::vector<Pt> Star(int n, unsigned seed) {
   return p;
 }
 
+// n points at equal angles on a circle of radius 100, each moved in or out
+// by up to 0.2: convex in the large, reflex points all along.
+inline std::vector<Pt> NoisyCircle(int n, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> noise(-0.2, 0.2);
+  std::vector<Pt> p;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / n, r = 100.0 + noise(random);
+    p.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  return p;
+}
+
+// A disc of radius 100 with `holes` round holes of radius 5 on a ring of
+// radius 60, about n points in all: half on the outline (counter-clockwise),
+// the rest shared by the holes (clockwise). The outline first, then the holes.
+inline std::vector<std::vector<Pt>> DiscWithHoles(int n, int holes) {
+  const int outline = std::max(1, n / 2 / holes) * holes;
+  const int each = std::max(3, (n - outline) / holes);
+  std::vector<std::vector<Pt>> rings(1);
+  for (int i = 0; i < outline; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / outline;
+    rings[0].push_back({100.0 * std::cos(a), 100.0 * std::sin(a)});
+  }
+  for (int k = 0; k < holes; ++k) {
+    // The hole's first point lies on the ray through the outline's point
+    // k * outline / holes, where its bridge leaves.
+    const double at = 2.0 * std::numbers::pi * k / holes;
+    const double cx = 60.0 * std::cos(at), cy = 60.0 * std::sin(at);
+    std::vector<Pt>& ring = rings.emplace_back();
+    for (int j = 0; j < each; ++j) {
+      const double a = at - 2.0 * std::numbers::pi * j / each;
+      ring.push_back({cx + 5.0 * std::cos(a), cy + 5.0 * std::sin(a)});
+    }
+  }
+  return rings;
+}
+
+// The rings of DiscWithHoles as one outline: each hole joined by a keyhole
+// bridge along its ray (there and back between the same two points).
+inline std::vector<Pt> Keyholed(const std::vector<std::vector<Pt>>& rings) {
+  const std::vector<Pt>& outline = rings[0];
+  const int holes = static_cast<int>(rings.size()) - 1;
+  const size_t step = holes > 0 ? outline.size() / static_cast<size_t>(holes) : 0;
+  std::vector<Pt> p;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    p.push_back(outline[i]);
+    if (holes > 0 && i % step == 0 && static_cast<int>(i / step) < holes) {
+      const std::vector<Pt>& hole = rings[1 + i / step];
+      p.insert(p.end(), hole.begin(), hole.end());
+      p.push_back(hole.front());
+      p.push_back(outline[i]);
+    }
+  }
+  return p;
+}
+
 // A band wound into a spiral of `turns` turns, n / 2 points along each side.
 inline std::vector<Pt> Spiral(int n, double turns) {
   const int half = std::max(2, n / 2);
