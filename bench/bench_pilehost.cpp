@@ -2,15 +2,11 @@
 // module, read, check, solve, write the report, save.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-extern char** environ;
+#include "bench/PilehostCalc.h"
 
 namespace fs = std::filesystem;
 
@@ -21,27 +17,16 @@ void BM_PilehostCalc(benchmark::State& state) {
   if (!mkdtemp(tmpl.data())) std::abort();
   const fs::path dir = tmpl;
   const fs::path pos = dir / "wall.kvx";
-  std::string program = PILEHOST_PATH;
-  std::string calc = "calc";
-  std::string target = pos.string();
-  char* argv[] = {program.data(), calc.data(), target.data(), nullptr};
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  PilehostCalc pilehost;
   for (auto _ : state) {
     state.PauseTiming();
     fs::copy_file(EXAMPLE_PATH, pos, fs::copy_options::overwrite_existing);
     state.ResumeTiming();
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, environ) != 0 ||
-        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (pilehost.Run(pos) != 0) {
       state.SkipWithError("pilehost calc failed");
       break;
     }
   }
-  posix_spawn_file_actions_destroy(&quiet);
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

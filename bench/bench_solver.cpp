@@ -7,9 +7,6 @@
 // RTF into a QTextDocument; and `pilehost calc` of a position with 1000
 // layers and 1000 loads as a whole process.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QTextDocument>
 #include <algorithm>
@@ -18,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PilehostCalc.h"
 #include "platform/docstore/TREEDOC.h"
 #include "platform/solver/Ground.h"
 #include "platform/solver/Kranz.h"
@@ -25,8 +23,6 @@
 #include "platform/richedit/RtfReader.h"
 #include "platform/solver/WallInput.h"
 #include "platform/solver/WallSolver.h"
-
-extern char** environ;
 
 using namespace pile::solver;
 namespace fs = std::filesystem;
@@ -217,25 +213,17 @@ void BM_PilehostCalc1000(benchmark::State& state) {
   if (!mkdtemp(tmpl.data())) std::abort();
   const fs::path dir = tmpl;
   const fs::path source = ThousandPosition(dir), pos = dir / "calc.kvx";
-  std::string program = PILEHOST_PATH, calc = "calc", target = pos.string();
-  char* argv[] = {program.data(), calc.data(), target.data(), nullptr};
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  PilehostCalc pilehost;
   for (auto _ : state) {
     state.PauseTiming();
     fs::copy_file(source, pos, fs::copy_options::overwrite_existing);
     state.ResumeTiming();
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid ||
-        !WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3)) {
+    const int status = pilehost.Run(pos);
+    if (status != 0 && status != 3) {  // 3: calculated, a check not met
       state.SkipWithError("pilehost calc failed");
       break;
     }
   }
-  posix_spawn_file_actions_destroy(&quiet);
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/base/AtomicFile.h"
 #include "apps/JoinDocx/DocxWriter.h"
 #include "platform/base/PathEdge.h"
 #include "platform/process/Process.h"
@@ -19,19 +18,7 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[1];
   std::string bytes;
-  if (!pile::ReadFileBytes(pile::FromStoredPath(path), bytes)) {
-    std::fprintf(stderr, "JoinDocx: Datei '%s' nicht lesbar\n", path.c_str());
-    return 1;
-  }
-  switch (rtf::CheckInput(bytes)) {
-    case rtf::InputShape::NotRtf:
-      std::fprintf(stderr, "JoinDocx: '%s' ist keine RTF-Datei\n", path.c_str());
-      return 2;
-    case rtf::InputShape::Truncated:
-      std::fprintf(stderr, "JoinDocx: '%s' ist unvollständig (RTF bricht ab)\n", path.c_str());
-      return 1;
-    case rtf::InputShape::Whole: break;
-  }
+  if (const int refused = rtf::ReadInput("JoinDocx", path, bytes)) return refused;
   const std::string docx = rtf::OutputName(path, ".docx");
   std::string error;
   if (!docx::Write(rtf::Read(bytes), pile::FromStoredPath(docx), &error)) {

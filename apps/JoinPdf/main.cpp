@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/base/AtomicFile.h"
 #include "platform/base/PathEdge.h"
 #include "platform/richedit/RichTextPrint.h"
 #include "platform/rtfkit/RtfInput.h"
@@ -20,19 +19,7 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[1];
   std::string bytes;
-  if (!pile::ReadFileBytes(pile::FromStoredPath(path), bytes)) {
-    std::fprintf(stderr, "JoinPdf: Datei '%s' nicht lesbar\n", path.c_str());
-    return 1;
-  }
-  switch (rtf::CheckInput(bytes)) {
-    case rtf::InputShape::NotRtf:
-      std::fprintf(stderr, "JoinPdf: '%s' ist keine RTF-Datei\n", path.c_str());
-      return 2;
-    case rtf::InputShape::Truncated:
-      std::fprintf(stderr, "JoinPdf: '%s' ist unvollständig (RTF bricht ab)\n", path.c_str());
-      return 1;
-    case rtf::InputShape::Whole: break;
-  }
+  if (const int refused = rtf::ReadInput("JoinPdf", path, bytes)) return refused;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
   const std::string pdf = rtf::OutputName(path, ".pdf");

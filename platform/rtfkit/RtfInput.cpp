@@ -1,6 +1,10 @@
 // Checking a report file before converting it.
 #include "platform/rtfkit/RtfInput.h"
 
+#include <cstdio>
+
+#include "platform/base/AtomicFile.h"
+#include "platform/base/PathEdge.h"
 #include "platform/rtfkit/RtfCharsets.h"
 #include "platform/rtfkit/RtfTokenizer.h"
 
@@ -18,6 +22,23 @@ InputShape CheckInput(std::string_view bytes) {
       return InputShape::Truncated;
   }
   return InputShape::Truncated;
+}
+
+int ReadInput(const char* program, const std::string& path, std::string& bytes) {
+  if (!pile::ReadFileBytes(pile::FromStoredPath(path), bytes)) {
+    std::fprintf(stderr, "%s: Datei '%s' nicht lesbar\n", program, path.c_str());
+    return 1;
+  }
+  switch (CheckInput(bytes)) {
+    case InputShape::NotRtf:
+      std::fprintf(stderr, "%s: '%s' ist keine RTF-Datei\n", program, path.c_str());
+      return 2;
+    case InputShape::Truncated:
+      std::fprintf(stderr, "%s: '%s' ist unvollständig (RTF bricht ab)\n", program, path.c_str());
+      return 1;
+    case InputShape::Whole: break;
+  }
+  return 0;
 }
 
 std::string OutputName(const std::string& input, std::string_view extension) {

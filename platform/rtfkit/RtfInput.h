@@ -14,6 +14,11 @@ enum class InputShape {
 };
 InputShape CheckInput(std::string_view bytes);
 
+// Reads the input of the converter `program` (for the messages) and checks
+// it: 0 with `bytes` filled, else the exit status after the reason went to
+// standard error (1 unreadable or cut short, 2 not RTF at all).
+int ReadInput(const char* program, const std::string& path, std::string& bytes);
+
 // The output beside `input`: a ".rtf" suffix (any case) replaced by
 // `extension` (".pdf"), any other name with `extension` appended.
 std::string OutputName(const std::string& input, std::string_view extension);
