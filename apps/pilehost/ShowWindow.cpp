@@ -125,7 +125,7 @@ std::string NonFiniteRefusal(TD_HANDLE doc) {
   const std::vector<std::string> problems = pile::solver::CheckInput(pile::solver::ReadWallInput(doc));
   // Such values are the only complaints of their run.
   const bool nonFinite = std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
-    return p.find("kein gültiger Zahlenwert") != std::string::npos;
+    return p.find(pile::solver::kNotANumber) != std::string::npos;
   });
   if (!nonFinite) return {};
   std::string all;

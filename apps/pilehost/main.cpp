@@ -291,7 +291,6 @@ bool ExportTargets(const Module& module, vecExportToStruct& targets) {
   return module.Call(call.Handle()) == 1;
 }
 
-
 int Export(const std::string& source, std::string moduleCode, std::string variant, std::string target) {
   // The module writes the target even for a variant that is not its own;
   // a failed export must not replace a file, so both are checked first.

@@ -277,7 +277,7 @@ namespace {
 // overflow further on. Only values this run uses are named.
 void CheckNumbers(const WallInput& in, std::vector<std::string>& r) {
   const auto check = [&](const std::string& where, const char* key, double v) {
-    if (!std::isfinite(v)) r.push_back(Field(where, key) + "kein gültiger Zahlenwert");
+    if (!std::isfinite(v)) r.push_back(Field(where, key) + kNotANumber);
     else if (std::fabs(v) > 1e6) r.push_back(Field(where, key) + "außerhalb von ±1000000");
   };
   std::vector<std::pair<const char*, double>> general = {

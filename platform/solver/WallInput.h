@@ -122,6 +122,9 @@ WallInput ReadWallInput(TD_HANDLE doc);
 // Everything in the input that cannot be computed, as German texts naming
 // the document key and the layer or load; empty when the calculation can run.
 std::vector<std::string> CheckInput(const WallInput& in);
+// How CheckInput names a value that is no finite number (callers that treat
+// such values apart look for it).
+inline constexpr const char* kNotANumber = "kein gültiger Zahlenwert";
 
 // The wall friction fraction of phi for an index of the soil table
 // (0 "- phi" ... 4 "0" ... 8 "+ phi").
