@@ -107,7 +107,7 @@ class RtfBody {
   }
   // A table; `align` holds one letter per column ('l' or 'r'), the first
   // row is bold when `header` is set. The columns are as wide as their
-  // texts need (TableWidths).
+  // texts need (TableRights).
   void Table(std::string_view align, const std::vector<Row>& rows, bool header) {
     const std::vector<int> rights = TableRights(align.size(), rows, header);
     for (size_t r = 0; r < rows.size(); ++r) {
