@@ -1,5 +1,5 @@
 // Formula evaluation: typical engineering formulas read through CDouble and
-// CTEVOParser against muparser (when the build found it), and the cost of
+// CTEVOParser against muparser, and the cost of
 // an evaluation against the number of variables in the parser chain.
 #include <benchmark/benchmark.h>
 
@@ -15,10 +15,7 @@
 #include "foundation/Double.h"
 #include "foundation/Parser.h"
 
-#if __has_include(<muParser.h>)
 #include <muParser.h>
-#define PILE_HAVE_MUPARSER 1
-#endif
 
 namespace {
 
@@ -99,7 +96,6 @@ void BM_RepeatedRead_Pile(benchmark::State& state) {
 }
 BENCHMARK(BM_RepeatedRead_Pile);
 
-#ifdef PILE_HAVE_MUPARSER
 std::map<std::string, double>& MuVariables() {
   static std::map<std::string, double> vars = [] {
     std::map<std::string, double> m;
@@ -163,7 +159,6 @@ bool CheckSameValues() {
   }
   return ok;
 }
-#endif
 
 // ---------------------------------------------------------------------------
 // Against the size of the chain: `count` variables spread over `depth`
@@ -240,9 +235,7 @@ int main(int argc, char** argv) {
   if (ownRegistry) setenv("PILE_REGISTRY_DIR", dir, 1);
 
   benchmark::Initialize(&argc, argv);
-#ifdef PILE_HAVE_MUPARSER
   if (!CheckSameValues()) return 1;
-#endif
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto ratio = [&](const char* ours, const char* theirs) {
