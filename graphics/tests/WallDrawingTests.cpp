@@ -7,6 +7,7 @@
 #include <set>
 
 #include "graphics/PileSketchDrawing.h"
+#include "platform/plot/PlotRender.h"
 #include "platform/plot/PlotWidgets.h"
 #include "platform/plot/Scene2D.h"
 #include "platform/plot/Scene3D.h"
@@ -291,4 +292,28 @@ TEST(WallDrawing, TheAnchorShowsInTheThreeDViewWithoutATendonDiameter) {
   }
   EXPECT_TRUE(axis);
   EXPECT_TRUE(p.canvas3D.SavePicture(PicturePath("anchor-g3-3d.png").string(), 1280, 900));
+}
+
+TEST(WallDrawing, AThousandLayersAndLoadsKeepTheDimensionTextsReadable) {
+  LoadedPosition p(BundledPositions()[0].second);
+  const SoilLayer first = p.data.m_Soil.layers.front();
+  p.data.m_Soil.layers.assign(1000, first);
+  for (size_t i = 0; i < p.data.m_Soil.layers.size(); ++i) p.data.m_Soil.layers[i].sd = i + 1 < 1000 ? 1.0 : 12.0;
+  const LoadEntry load = p.data.m_Loads.front();
+  p.data.m_Loads.assign(1000, load);
+  for (size_t i = 0; i < p.data.m_Loads.size(); ++i) p.data.m_Loads[i].v = 1.0 + i % 5;
+  p.data.DrawSystem3D(0);
+  SketchGeometry g;
+  BuildSketchGeometry(p.data, &g);
+  const auto raster = pile::plot::Render3D(p.canvas3D.Scene(), 1280, 900);
+  ASSERT_GE(raster.labels.size(), 1000u);
+  const auto written = pile::plot::WrittenLabels(raster.labels, 1280, 900);
+  // The layers' texts that fit are written, each once, beside the excavation depth.
+  EXPECT_GT(written.size(), 5u);
+  EXPECT_LT(written.size(), 100u);
+  std::set<std::string> texts;
+  for (const auto& l : written) texts.insert(l.text);
+  EXPECT_TRUE(texts.count(g.labels[0])) << g.labels[0];
+  EXPECT_TRUE(texts.count("1.00 m"));
+  EXPECT_TRUE(p.canvas3D.SavePicture(PicturePath("thousand-layers-3d.png").string(), 1280, 900));
 }
