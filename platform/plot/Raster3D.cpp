@@ -323,9 +323,16 @@ void Projection3D::Project(double x, double y, double z, double& sx, double& sy,
 }
 
 Projection3D MakeProjection(const Scene3D& scene, const Camera& camera, int width, int height) {
+  std::array<float, 6> b{};
+  const bool any = scene.Bounds(b);
+  return MakeProjection(any ? &b : nullptr, camera, width, height);
+}
+
+Projection3D MakeProjection(const std::array<float, 6>* bounds, const Camera& camera, int width, int height) {
   Projection3D p;
   std::array<float, 6> b{};
-  if (scene.Bounds(b)) {
+  if (bounds) {
+    b = *bounds;
     p.cx = (b[0] + b[3]) / 2.0, p.cy = (b[1] + b[4]) / 2.0, p.cz = (b[2] + b[5]) / 2.0;
     p.radius = std::hypot(b[3] - b[0], b[4] - b[1], b[5] - b[2]) / 2.0;
   }
@@ -360,11 +367,14 @@ Projection3D MakeProjection(const Scene3D& scene, const Camera& camera, int widt
 void Render3DInto(const Scene3D& scene, int width, int height, std::uint32_t* pixels,
                   std::vector<ScreenLabel>* labels) {
   std::fill(pixels, pixels + static_cast<size_t>(width) * height, Shade(scene.BackColor(), 1.0));
-  const Projection3D proj = MakeProjection(scene, scene.GetCamera(), width, height);
+  // The bounds walk every point of the scene: once a frame.
+  std::array<float, 6> b{};
+  const bool any = scene.Bounds(b);
+  const Projection3D proj = MakeProjection(any ? &b : nullptr, scene.GetCamera(), width, height);
   // The drawing lies within its bounds' corners on screen (the view is a
   // parallel projection); a pixel's margin covers rounding.
   double sx1 = width, sy1 = height, sx2 = -1.0, sy2 = -1.0;
-  if (std::array<float, 6> b{}; scene.Bounds(b))
+  if (any)
     for (int i = 0; i < 8; ++i) {
       double x, y, z;
       proj.Project(i & 1 ? b[3] : b[0], i & 2 ? b[4] : b[1], i & 4 ? b[5] : b[2], x, y, z);
