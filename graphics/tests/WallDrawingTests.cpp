@@ -4,6 +4,8 @@
 
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "graphics/PileSketchDrawing.h"
@@ -316,4 +318,41 @@ TEST(WallDrawing, AThousandLayersAndLoadsKeepTheDimensionTextsReadable) {
   EXPECT_TRUE(texts.count(g.labels[0])) << g.labels[0];
   EXPECT_TRUE(texts.count("1.00 m"));
   EXPECT_TRUE(p.canvas3D.SavePicture(PicturePath("thousand-layers-3d.png").string(), 1280, 900));
+}
+
+namespace {
+
+// Relative luminance of an sRGB colour, as contrast ratios are reckoned.
+double Luminance(QRgb c) {
+  const auto lin = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+
+}  // namespace
+
+// The example's soil lies under water, dark and translucent; its dimension
+// texts are dark blue. Each written text stands out from what surrounds it
+// in its box (the middle pixel by brightness) by a contrast of 4.5 or more.
+TEST(WallDrawing, TheDimensionTextsOfTheThreeDViewStandOutFromTheSoilAndTheWater) {
+  LoadedPosition p(BundledPositions()[0].second);
+  p.data.DrawSystem3D(0);
+  const auto& scene = p.canvas3D.Scene();
+  const QImage image = pile::plot::RenderImage3D(scene, 1280, 900);
+  const auto written = pile::plot::WrittenLabels(pile::plot::Render3D(scene, 1280, 900).labels, 1280, 900);
+  ASSERT_GE(written.size(), 3u);
+  for (const auto& l : written) {
+    const QRect box = pile::plot::LabelBox(l).toAlignedRect().intersected(image.rect());
+    std::vector<double> around;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) around.push_back(Luminance(image.pixel(x, y)));
+    ASSERT_FALSE(around.empty()) << l.text;
+    std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
+    const double ground = around[around.size() / 2];
+    const double text = Luminance(pile::plot::ToQColor(l.colour).rgb());
+    const double contrast = (std::max(ground, text) + 0.05) / (std::min(ground, text) + 0.05);
+    EXPECT_GE(contrast, 4.5) << l.text;
+  }
 }

@@ -314,7 +314,17 @@ QImage RenderImage3D(const Scene3D& scene, int width, int height) {
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(Qt::NoPen);
-  for (const ScreenLabel& l : WrittenLabels(std::move(labels), image.width(), image.height())) {
+  // Each text on a plate of the picture's ground, mostly opaque: a dark
+  // dimension text over dark translucent soil and water, or crossed by its
+  // own dimension line, stays readable. The plates reach a little beyond
+  // the texts' boxes, so all of them go first: none covers a text.
+  const std::vector<ScreenLabel> written = WrittenLabels(std::move(labels), image.width(), image.height());
+  const QColor plate = ToQColor(scene.BackColor(), 210);
+  for (const ScreenLabel& l : written) {
+    const double m = 0.1 * l.pixelHeight;
+    painter.fillRect(LabelBox(l).adjusted(-m, -m, m, m), plate);
+  }
+  for (const ScreenLabel& l : written) {
     const double w = PlotFont::Instance().Advance(l.text) * l.pixelHeight;
     painter.setBrush(ToQColor(l.colour));
     DrawTextPath(painter, l.text, l.x - w / 2.0, l.y + l.pixelHeight / 2.0, l.pixelHeight, 0.0);
