@@ -101,6 +101,17 @@ inline std::uint32_t Blend(std::uint32_t d, std::uint32_t src, std::uint32_t sha
   return out;
 }
 
+inline bool Any(I32x4 m) {
+  std::uint64_t h[2];
+  std::memcpy(h, &m, sizeof h);
+  return (h[0] | h[1]) != 0;
+}
+inline bool All(I32x4 m) {
+  std::uint64_t h[2];
+  std::memcpy(h, &m, sizeof h);
+  return (h[0] & h[1]) == ~std::uint64_t{0};
+}
+
 void TranslucentSpan(std::uint32_t* row, const float* depth, float* glass, int count, double z, double dzdx,
                      std::uint32_t argb) {
   // The source's share of four pixels, channel by channel.
@@ -109,16 +120,26 @@ void TranslucentSpan(std::uint32_t* row, const float* depth, float* glass, int c
   const U16x16 over = wide * kSourceShare, under = wide * kUnderShare;
   int k = 0;
   for (; k + 4 <= count; k += 4) {
-    const F32x4 zf = Depths(z, dzdx, k), d = Load<F32x4>(depth + k), g = Load<F32x4>(glass + k);
-    const I32x4 inFront = zf >= d, onTop = inFront & (zf >= g);
+    const F32x4 zf = Depths(z, dzdx, k), d = Load<F32x4>(depth + k);
+    const I32x4 inFront = zf >= d;
+    if (!Any(inFront)) continue;
+    const F32x4 g = Load<F32x4>(glass + k);
+    const I32x4 onTop = inFront & (zf >= g), beneath = inFront & ~onTop;
     const U8x16 old = Load<U8x16>(row + k);
     const U16x16 oldWide = __builtin_convertvector(old, U16x16);
-    const U8x16 overMix = __builtin_convertvector((oldWide * kDestShare + over) >> 8, U8x16);
-    const U8x16 underMix = __builtin_convertvector((oldWide * kUnderDestShare + under) >> 8, U8x16);
-    const U8x16 m = Load<U8x16>(&inFront), top = Load<U8x16>(&onTop);
-    Store(row + k, (overMix & top) | (underMix & m & ~top) | (old & ~m));
-    const I32x4 zi = Load<I32x4>(&zf), gi = Load<I32x4>(&g);
-    Store(glass + k, (zi & onTop) | (gi & ~onTop));
+    U8x16 out;
+    if (All(onTop)) {  // the usual run: in front of all glass
+      out = __builtin_convertvector((oldWide * kDestShare + over) >> 8, U8x16);
+    } else {
+      const U8x16 m = Load<U8x16>(&inFront), top = Load<U8x16>(&onTop), low = Load<U8x16>(&beneath);
+      out = (__builtin_convertvector((oldWide * kDestShare + over) >> 8, U8x16) & top) |
+            (__builtin_convertvector((oldWide * kUnderDestShare + under) >> 8, U8x16) & low) | (old & ~m);
+    }
+    Store(row + k, out);
+    if (Any(onTop)) {
+      const I32x4 zi = Load<I32x4>(&zf), gi = Load<I32x4>(&g);
+      Store(glass + k, (zi & onTop) | (gi & ~onTop));
+    }
   }
   for (; k < count; ++k) {
     const float zf = static_cast<float>(z + k * dzdx);
