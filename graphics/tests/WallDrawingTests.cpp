@@ -4,9 +4,12 @@
 
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "graphics/PileSketchDrawing.h"
+#include "platform/plot/PlotRender.h"
 #include "platform/plot/PlotWidgets.h"
 #include "platform/plot/Scene2D.h"
 #include "platform/plot/Scene3D.h"
@@ -291,4 +294,65 @@ TEST(WallDrawing, TheAnchorShowsInTheThreeDViewWithoutATendonDiameter) {
   }
   EXPECT_TRUE(axis);
   EXPECT_TRUE(p.canvas3D.SavePicture(PicturePath("anchor-g3-3d.png").string(), 1280, 900));
+}
+
+TEST(WallDrawing, AThousandLayersAndLoadsKeepTheDimensionTextsReadable) {
+  LoadedPosition p(BundledPositions()[0].second);
+  const SoilLayer first = p.data.m_Soil.layers.front();
+  p.data.m_Soil.layers.assign(1000, first);
+  for (size_t i = 0; i < p.data.m_Soil.layers.size(); ++i) p.data.m_Soil.layers[i].sd = i + 1 < 1000 ? 1.0 : 12.0;
+  const LoadEntry load = p.data.m_Loads.front();
+  p.data.m_Loads.assign(1000, load);
+  for (size_t i = 0; i < p.data.m_Loads.size(); ++i) p.data.m_Loads[i].v = 1.0 + i % 5;
+  p.data.DrawSystem3D(0);
+  SketchGeometry g;
+  BuildSketchGeometry(p.data, &g);
+  const auto raster = pile::plot::Render3D(p.canvas3D.Scene(), 1280, 900);
+  ASSERT_GE(raster.labels.size(), 1000u);
+  const auto written = pile::plot::WrittenLabels(raster.labels, 1280, 900);
+  // The layers' texts that fit are written, each once, beside the excavation depth.
+  EXPECT_GT(written.size(), 5u);
+  EXPECT_LT(written.size(), 100u);
+  std::set<std::string> texts;
+  for (const auto& l : written) texts.insert(l.text);
+  EXPECT_TRUE(texts.count(g.labels[0])) << g.labels[0];
+  EXPECT_TRUE(texts.count("1.00 m"));
+  EXPECT_TRUE(p.canvas3D.SavePicture(PicturePath("thousand-layers-3d.png").string(), 1280, 900));
+}
+
+namespace {
+
+// Relative luminance of an sRGB colour, as contrast ratios are reckoned.
+double Luminance(QRgb c) {
+  const auto lin = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+
+}  // namespace
+
+// The example's soil lies under water, dark and translucent; its dimension
+// texts are dark blue. Each written text stands out from what surrounds it
+// in its box (the middle pixel by brightness) by a contrast of 4.5 or more.
+TEST(WallDrawing, TheDimensionTextsOfTheThreeDViewStandOutFromTheSoilAndTheWater) {
+  LoadedPosition p(BundledPositions()[0].second);
+  p.data.DrawSystem3D(0);
+  const auto& scene = p.canvas3D.Scene();
+  const QImage image = pile::plot::RenderImage3D(scene, 1280, 900);
+  const auto written = pile::plot::WrittenLabels(pile::plot::Render3D(scene, 1280, 900).labels, 1280, 900);
+  ASSERT_GE(written.size(), 3u);
+  for (const auto& l : written) {
+    const QRect box = pile::plot::LabelBox(l).toAlignedRect().intersected(image.rect());
+    std::vector<double> around;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) around.push_back(Luminance(image.pixel(x, y)));
+    ASSERT_FALSE(around.empty()) << l.text;
+    std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
+    const double ground = around[around.size() / 2];
+    const double text = Luminance(pile::plot::ToQColor(l.colour).rgb());
+    const double contrast = (std::max(ground, text) + 0.05) / (std::min(ground, text) + 0.05);
+    EXPECT_GE(contrast, 4.5) << l.text;
+  }
 }

@@ -11,6 +11,8 @@
 #include <QTransform>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/plot/Raster3D.h"
@@ -66,6 +68,27 @@ void DrawTextPath(QPainter& painter, std::string_view text, double x, double y, 
   painter.drawPath(PlotFont::Instance().PixelOutline(text, height, angle));
   painter.translate(-x, -y);
 }
+
+// The places the labels of a picture take, kept in horizontal bands of the
+// image so that a new label is compared with its neighbours only.
+class LabelPlaces {
+ public:
+  // True, and the place taken, when `box` meets no place taken before.
+  bool Take(const QRectF& box) {
+    const long first = Band(box.top()), last = Band(box.bottom());
+    for (long b = first; b <= last; ++b)
+      if (auto it = bands_.find(b); it != bands_.end())
+        for (const QRectF& taken : it->second)
+          if (taken.intersects(box)) return false;
+    for (long b = first; b <= last; ++b) bands_[b].push_back(box);
+    return true;
+  }
+
+ private:
+  static constexpr double kBandPixels = 32.0;
+  static long Band(double y) { return static_cast<long>(std::floor(y / kBandPixels)); }
+  std::unordered_map<long, std::vector<QRectF>> bands_;
+};
 
 bool WriteBytes(const std::string& path, const QByteArray& bytes, std::string* error) {
   std::string why;
@@ -248,6 +271,40 @@ QImage RenderImage2D(const Scene2D& scene, int width, int height) {
   return image;
 }
 
+QRectF LabelBox(const ScreenLabel& label) {
+  // The text's ink, not its line: texts whose lines touch can still both be
+  // read. A twentieth of the height to spare on each side.
+  const PlotFont& font = PlotFont::Instance();
+  const double h = label.pixelHeight, w = font.Advance(label.text) * h;
+  QRectF ink = font.Outline(label.text).boundingRect();  // height 1, y up
+  if (ink.isEmpty()) ink = QRectF(0.0, 0.0, font.Advance(label.text), 1.0);
+  const double left = label.x - w / 2.0, bottom = label.y + h / 2.0;
+  return QRectF(left + ink.left() * h, bottom - ink.bottom() * h, ink.width() * h, ink.height() * h)
+      .adjusted(-0.05 * h, -0.05 * h, 0.05 * h, 0.05 * h);
+}
+
+std::vector<ScreenLabel> WrittenLabels(std::vector<ScreenLabel> labels, int width, int height) {
+  // A label that would be written over one written before is left out:
+  // texts on top of each other cannot be read (a thousand thin layers give
+  // a thousand dimension texts in one place), and the earlier ones, the
+  // geometry's own dimensions, keep their place. The dimension lines are
+  // all drawn.
+  const QRectF image(0, 0, width, height);
+  LabelPlaces places;
+  size_t kept = 0;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const ScreenLabel& l = labels[i];
+    if (!(l.pixelHeight > 0.5) || !(l.pixelHeight < 1e4) || !std::isfinite(l.x) || !std::isfinite(l.y)) continue;
+    if (l.text.find_first_not_of(' ') == std::string::npos) continue;  // nothing to write
+    const QRectF box = LabelBox(l);
+    if (!box.intersects(image) || !places.Take(box)) continue;
+    if (kept != i) labels[kept] = std::move(labels[i]);
+    ++kept;
+  }
+  labels.resize(kept);
+  return labels;
+}
+
 QImage RenderImage3D(const Scene3D& scene, int width, int height) {
   EnsureGuiApplication();
   QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
@@ -257,8 +314,17 @@ QImage RenderImage3D(const Scene3D& scene, int width, int height) {
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(Qt::NoPen);
-  for (const ScreenLabel& l : labels) {
-    if (!(l.pixelHeight > 0.5) || !(l.pixelHeight < 1e4)) continue;
+  // Each text on a plate of the picture's ground, mostly opaque: a dark
+  // dimension text over dark translucent soil and water, or crossed by its
+  // own dimension line, stays readable. The plates reach a little beyond
+  // the texts' boxes, so all of them go first: none covers a text.
+  const std::vector<ScreenLabel> written = WrittenLabels(std::move(labels), image.width(), image.height());
+  const QColor plate = ToQColor(scene.BackColor(), 210);
+  for (const ScreenLabel& l : written) {
+    const double m = 0.1 * l.pixelHeight;
+    painter.fillRect(LabelBox(l).adjusted(-m, -m, m, m), plate);
+  }
+  for (const ScreenLabel& l : written) {
     const double w = PlotFont::Instance().Advance(l.text) * l.pixelHeight;
     painter.setBrush(ToQColor(l.colour));
     DrawTextPath(painter, l.text, l.x - w / 2.0, l.y + l.pixelHeight / 2.0, l.pixelHeight, 0.0);

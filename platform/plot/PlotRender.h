@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/plot/Raster3D.h"
 #include "platform/plot/Scene2D.h"
 #include "platform/plot/Scene3D.h"
 
@@ -68,7 +70,14 @@ void Render2D(const Scene2D& scene, QPainter& painter, const QRectF& pixels, con
 // The scene in an image of that size on a white ground.
 QImage RenderImage2D(const Scene2D& scene, int width, int height);
 
-// The 3D scene as an image, texts written on top.
+// The pixels a label's text inks, with a little room around them.
+QRectF LabelBox(const ScreenLabel& label);
+// Of the labels of a 3D picture of that size, in their order, those that
+// are written: on the picture, with something to write, and meeting no
+// label written before them.
+std::vector<ScreenLabel> WrittenLabels(std::vector<ScreenLabel> labels, int width, int height);
+
+// The 3D scene as an image, the written labels on top.
 QImage RenderImage3D(const Scene3D& scene, int width, int height);
 
 // Writes the image (PNG or BMP by the extension, any other extension PNG)

@@ -61,50 +61,96 @@ inline F32x4 Depths(double z, double dzdx, int k) {
                static_cast<float>(z + (k + 2) * dzdx), static_cast<float>(z + (k + 3) * dzdx)};
 }
 
-// Nearer pixels (or as near) take the colour and their depth.
-void OpaqueSpan(std::uint32_t* row, float* depth, int count, double z, double dzdx, std::uint32_t argb) {
+// Nearer pixels (or as near) take the colour and their depth; what was
+// blended into them is gone, so their glass is cleared.
+void OpaqueSpan(std::uint32_t* row, float* depth, float* glass, int count, double z, double dzdx, std::uint32_t argb) {
   int k = 0;
+  const F32x4 none = F32x4{} - INFINITY;
   for (; k + 4 <= count; k += 4) {
-    const F32x4 zf = Depths(z, dzdx, k), d = Load<F32x4>(depth + k);
+    const F32x4 zf = Depths(z, dzdx, k), d = Load<F32x4>(depth + k), g = Load<F32x4>(glass + k);
     const I32x4 nearer = zf >= d;
-    const I32x4 zi = Load<I32x4>(&zf), di = Load<I32x4>(&d);
+    const I32x4 zi = Load<I32x4>(&zf), di = Load<I32x4>(&d), gi = Load<I32x4>(&g), ni = Load<I32x4>(&none);
     Store(depth + k, (zi & nearer) | (di & ~nearer));
+    Store(glass + k, (ni & nearer) | (gi & ~nearer));
     const U32x4 colour = U32x4{} + argb, old = Load<U32x4>(row + k), m = Load<U32x4>(&nearer);
     Store(row + k, (colour & m) | (old & ~m));
   }
   for (; k < count; ++k) {
     const float zf = static_cast<float>(z + k * dzdx);
-    if (zf >= depth[k]) depth[k] = zf, row[k] = argb;
+    if (zf >= depth[k]) depth[k] = zf, glass[k] = -INFINITY, row[k] = argb;
   }
 }
 
 // A translucent colour over the pixels it is not behind, without writing
-// depth: dst + (src - dst) * alpha per channel, alpha in 1/256.
+// depth: dst + (src - dst) * share per channel, in 1/256. Each pixel keeps
+// the depth of the nearest translucent face blended into it (its glass). A
+// face in front of that glass is blended over it with the full alpha; a
+// face behind it belongs under it, and takes the share it keeps behind one
+// pane, alpha (1 - alpha): so a body drawn later does not tint with its far
+// side a translucent body that lies in front of it (the water behind the
+// soil), whatever order the scene drew them in.
 constexpr std::uint16_t kSourceShare = static_cast<std::uint16_t>(kAlpha * 256.0 + 0.5);
 constexpr std::uint16_t kDestShare = 256 - kSourceShare;
+constexpr std::uint16_t kUnderShare = static_cast<std::uint16_t>(kAlpha * (1.0 - kAlpha) * 256.0 + 0.5);
+constexpr std::uint16_t kUnderDestShare = 256 - kUnderShare;
 
-inline std::uint32_t Blend(std::uint32_t d, std::uint32_t src) {
+inline std::uint32_t Blend(std::uint32_t d, std::uint32_t src, std::uint32_t share) {
   std::uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8)
-    out |= ((((d >> shift) & 0xFFu) * kDestShare + ((src >> shift) & 0xFFu) * kSourceShare) >> 8) << shift;
+    out |= ((((d >> shift) & 0xFFu) * (256 - share) + ((src >> shift) & 0xFFu) * share) >> 8) << shift;
   return out;
 }
 
-void TranslucentSpan(std::uint32_t* row, float* depth, int count, double z, double dzdx, std::uint32_t argb) {
+inline bool Any(I32x4 m) {
+  std::uint64_t h[2];
+  std::memcpy(h, &m, sizeof h);
+  return (h[0] | h[1]) != 0;
+}
+inline bool All(I32x4 m) {
+  std::uint64_t h[2];
+  std::memcpy(h, &m, sizeof h);
+  return (h[0] & h[1]) == ~std::uint64_t{0};
+}
+
+void TranslucentSpan(std::uint32_t* row, const float* depth, float* glass, int count, double z, double dzdx,
+                     std::uint32_t argb) {
   // The source's share of four pixels, channel by channel.
   const U32x4 colour = U32x4{} + argb;
-  const U16x16 source = __builtin_convertvector(Load<U8x16>(&colour), U16x16) * kSourceShare;
+  const U16x16 wide = __builtin_convertvector(Load<U8x16>(&colour), U16x16);
+  const U16x16 over = wide * kSourceShare, under = wide * kUnderShare;
   int k = 0;
   for (; k + 4 <= count; k += 4) {
     const F32x4 zf = Depths(z, dzdx, k), d = Load<F32x4>(depth + k);
     const I32x4 inFront = zf >= d;
+    if (!Any(inFront)) continue;
+    const F32x4 g = Load<F32x4>(glass + k);
+    const I32x4 onTop = inFront & (zf >= g), beneath = inFront & ~onTop;
     const U8x16 old = Load<U8x16>(row + k);
-    const U16x16 mixed = (__builtin_convertvector(old, U16x16) * kDestShare + source) >> 8;
-    const U8x16 blended = __builtin_convertvector(mixed, U8x16), m = Load<U8x16>(&inFront);
-    Store(row + k, (blended & m) | (old & ~m));
+    const U16x16 oldWide = __builtin_convertvector(old, U16x16);
+    U8x16 out;
+    if (All(onTop)) {  // the usual run: in front of all glass
+      out = __builtin_convertvector((oldWide * kDestShare + over) >> 8, U8x16);
+    } else {
+      const U8x16 m = Load<U8x16>(&inFront), top = Load<U8x16>(&onTop), low = Load<U8x16>(&beneath);
+      out = (__builtin_convertvector((oldWide * kDestShare + over) >> 8, U8x16) & top) |
+            (__builtin_convertvector((oldWide * kUnderDestShare + under) >> 8, U8x16) & low) | (old & ~m);
+    }
+    Store(row + k, out);
+    if (Any(onTop)) {
+      const I32x4 zi = Load<I32x4>(&zf), gi = Load<I32x4>(&g);
+      Store(glass + k, (zi & onTop) | (gi & ~onTop));
+    }
   }
-  for (; k < count; ++k)
-    if (static_cast<float>(z + k * dzdx) >= depth[k]) row[k] = Blend(row[k], argb);
+  for (; k < count; ++k) {
+    const float zf = static_cast<float>(z + k * dzdx);
+    if (zf < depth[k]) continue;
+    if (zf >= glass[k]) {
+      row[k] = Blend(row[k], argb, kSourceShare);
+      glass[k] = zf;
+    } else {
+      row[k] = Blend(row[k], argb, kUnderShare);
+    }
+  }
 }
 
 class Target {
@@ -116,13 +162,17 @@ class Target {
     // One depth buffer per thread, kept between frames: no fresh pages each
     // time. Static TLS: this code also lives in modules loaded with dlopen,
     // whose lazily made dynamic TLS the leak checker's tracer misreads.
-    __attribute__((tls_model("initial-exec"))) thread_local std::vector<float> buffer;
+    __attribute__((tls_model("initial-exec"))) thread_local std::vector<float> buffer, glassBuffer;
     const size_t size = static_cast<size_t>(width) * height;
     if (buffer.size() < size) buffer.resize(size);
+    if (glassBuffer.size() < size) glassBuffer.resize(size);
     depth_ = buffer.data();
+    glass_ = glassBuffer.data();
     for (int y = std::max(0, y0); y <= std::min(height - 1, y1); ++y) {
-      float* row = depth_ + static_cast<size_t>(y) * width;
-      std::fill(row + std::max(0, x0), row + std::min(width - 1, x1) + 1, -INFINITY);
+      const size_t row = static_cast<size_t>(y) * width;
+      const size_t from = row + std::max(0, x0), to = row + std::min(width - 1, x1) + 1;
+      std::fill(depth_ + from, depth_ + to, -INFINITY);
+      std::fill(glass_ + from, glass_ + to, -INFINITY);
     }
   }
   // Depths are kept as floats: half the memory to walk, ample for a view.
@@ -173,6 +223,7 @@ class Target {
       const size_t i = static_cast<size_t>(py) * width_ + px;
       if (z + bias < depth_[i]) continue;
       depth_[i] = std::max(depth_[i], z);
+      glass_[i] = -INFINITY;
       pixels_[i] = argb;
     }
   }
@@ -281,10 +332,11 @@ class Target {
         const double z = plane.z0 + plane.gx * (from + 0.5 - plane.x0) + plane.gy * (sy - plane.y0);
         std::uint32_t* row = pixels_ + static_cast<size_t>(py) * width_ + from;
         float* depth = depth_ + static_cast<size_t>(py) * width_ + from;
+        float* glass = glass_ + static_cast<size_t>(py) * width_ + from;
         if (writeDepth)
-          OpaqueSpan(row, depth, count, z, plane.gx, argb);
+          OpaqueSpan(row, depth, glass, count, z, plane.gx, argb);
         else
-          TranslucentSpan(row, depth, count, z, plane.gx, argb);
+          TranslucentSpan(row, depth, glass, count, z, plane.gx, argb);
       }
       // Edges whose last row this was leave.
       size_t kept = 0;
@@ -304,6 +356,7 @@ class Target {
   std::uint32_t* pixels_;
   int width_, height_;
   float* depth_ = nullptr;
+  float* glass_ = nullptr;  // depth of the nearest translucent face blended in
   // Scratch, kept between faces.
   std::vector<EdgeLine> edges_;
   std::vector<Active> pending_, active_;
@@ -323,9 +376,16 @@ void Projection3D::Project(double x, double y, double z, double& sx, double& sy,
 }
 
 Projection3D MakeProjection(const Scene3D& scene, const Camera& camera, int width, int height) {
+  std::array<float, 6> b{};
+  const bool any = scene.Bounds(b);
+  return MakeProjection(any ? &b : nullptr, camera, width, height);
+}
+
+Projection3D MakeProjection(const std::array<float, 6>* bounds, const Camera& camera, int width, int height) {
   Projection3D p;
   std::array<float, 6> b{};
-  if (scene.Bounds(b)) {
+  if (bounds) {
+    b = *bounds;
     p.cx = (b[0] + b[3]) / 2.0, p.cy = (b[1] + b[4]) / 2.0, p.cz = (b[2] + b[5]) / 2.0;
     p.radius = std::hypot(b[3] - b[0], b[4] - b[1], b[5] - b[2]) / 2.0;
   }
@@ -360,11 +420,14 @@ Projection3D MakeProjection(const Scene3D& scene, const Camera& camera, int widt
 void Render3DInto(const Scene3D& scene, int width, int height, std::uint32_t* pixels,
                   std::vector<ScreenLabel>* labels) {
   std::fill(pixels, pixels + static_cast<size_t>(width) * height, Shade(scene.BackColor(), 1.0));
-  const Projection3D proj = MakeProjection(scene, scene.GetCamera(), width, height);
+  // The bounds walk every point of the scene: once a frame.
+  std::array<float, 6> b{};
+  const bool any = scene.Bounds(b);
+  const Projection3D proj = MakeProjection(any ? &b : nullptr, scene.GetCamera(), width, height);
   // The drawing lies within its bounds' corners on screen (the view is a
   // parallel projection); a pixel's margin covers rounding.
   double sx1 = width, sy1 = height, sx2 = -1.0, sy2 = -1.0;
-  if (std::array<float, 6> b{}; scene.Bounds(b))
+  if (any)
     for (int i = 0; i < 8; ++i) {
       double x, y, z;
       proj.Project(i & 1 ? b[3] : b[0], i & 2 ? b[4] : b[1], i & 4 ? b[5] : b[2], x, y, z);
@@ -379,7 +442,8 @@ void Render3DInto(const Scene3D& scene, int width, int height, std::uint32_t* pi
   // front over what is drawn (tested against depth, not writing it), then
   // its lines. So a solid drawn after a translucent body shows through it
   // (an anchor in the soil), and a translucent body drawn later tints what
-  // lies behind it.
+  // lies behind it; where it lies behind translucent faces drawn before, it
+  // goes under them (see TranslucentSpan).
   const double bias = 0.004 * proj.radius;
   std::vector<Tri> tris, glassTris;
   std::vector<Face> glass;

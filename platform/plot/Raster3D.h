@@ -4,6 +4,7 @@
 // Texts are not rasterised here: their pixel positions come back for the
 // caller to write on top.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ struct Projection3D {
 };
 
 Projection3D MakeProjection(const Scene3D& scene, const Camera& camera, int width, int height);
+// The same for bounds already known (null: the scene is empty).
+Projection3D MakeProjection(const std::array<float, 6>* bounds, const Camera& camera, int width, int height);
 
 // Sizes below 1 become 1.
 Raster3D Render3D(const Scene3D& scene, int width, int height);

@@ -145,3 +145,57 @@ TEST(PlotPictures, PicturesAreWrittenByExtensionAndAnUnwritableFolderFails) {
   Scene3D s3;
   EXPECT_TRUE(SavePicture3D(s3, (dir / "b.png").string(), 50, 40));
 }
+
+namespace {
+
+struct Text3D {
+  const char* text;
+  float y;  // in text heights
+};
+
+// Texts one unit high in front of a frame that fixes the view, pictured.
+QImage TextsPicture(const std::vector<Text3D>& texts) {
+  Scene3D s;
+  s.SetDrawStyle(0x804040, false, "", 16, 1.f);
+  const float frame[6] = {-8, -8, 0, 8, 8, 0};
+  s.AddPolyline(2, frame);
+  for (const Text3D& t : texts) {
+    const float at[3] = {0.f, t.y, 0.f};
+    s.AddText(at, t.text);
+  }
+  return RenderImage3D(s, 400, 300);
+}
+
+}  // namespace
+
+TEST(PlotPictures, ALabelWrittenOverAnEarlierOneIsLeftOut) {
+  struct Case {
+    std::vector<Text3D> texts;
+    std::vector<Text3D> written;
+  };
+  const Case cases[] = {
+      {{{"1.00 m", 0.f}, {"2.00 m", 0.f}}, {{"1.00 m", 0.f}}},
+      {{{"1.00 m", 0.f}, {"2.00 m", 0.4f}, {"3.00 m", 0.8f}}, {{"1.00 m", 0.f}}},
+      {{{"1.00 m", 0.f}, {"2.00 m", 0.4f}, {"3.00 m", 1.2f}}, {{"1.00 m", 0.f}, {"3.00 m", 1.2f}}},
+      {{{" ", 0.f}, {"2.00 m", 0.f}}, {{"2.00 m", 0.f}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextsPicture(c.texts), TextsPicture(c.written)) << c.texts.size();
+  // Texts apart are all written.
+  EXPECT_NE(TextsPicture({{"1.00 m", 0.f}, {"2.00 m", 1.2f}}), TextsPicture({{"1.00 m", 0.f}}));
+}
+
+TEST(PlotPictures, WrittenLabelsMeetNoneAndLeaveOutWhatIsOffThePicture) {
+  std::vector<ScreenLabel> labels;
+  for (int i = 0; i < 1000; ++i) labels.push_back({100.0 + (i % 7), 20.0 + 0.3 * i, 12.0, 0, "1.00 m"});
+  labels.push_back({-500.0, 50.0, 12.0, 0, "fern"});
+  labels.push_back({NAN, 50.0, 12.0, 0, "nan"});
+  const std::vector<ScreenLabel> written = WrittenLabels(labels, 400, 300);
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.front().y, 20.0);
+  EXPECT_LT(written.size(), 50u);
+  for (size_t i = 0; i < written.size(); ++i) {
+    EXPECT_NE(written[i].text, "fern");
+    EXPECT_NE(written[i].text, "nan");
+    for (size_t j = 0; j < i; ++j) EXPECT_FALSE(LabelBox(written[i]).intersects(LabelBox(written[j]))) << i << " " << j;
+  }
+}

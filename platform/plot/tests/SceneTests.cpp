@@ -326,3 +326,29 @@ TEST(Raster3D, AFaceReachingFarBeyondTheImageIsClippedToIt) {
   const Raster3D r = Render3D(s, 64, 48);
   for (const std::uint32_t p : r.pixels) ASSERT_EQ(p, 0xFFFF0000u);
 }
+
+// A translucent face behind one drawn before goes under it: the nearer
+// colour leads, in either order of drawing (the far side of the water drawn
+// after the soil must not tint the soil as if it lay in front).
+TEST(Raster3D, ATranslucentFaceBehindAnEarlierOneGoesUnderIt) {
+  const float back[12] = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1};
+  const float front[12] = {-1, -1, 1, 1, -1, 1, 1, 1, 1, -1, 1, 1};
+  for (bool frontFirst : {true, false}) {
+    Scene3D s;
+    s.SetBackColor(0xFFFFFF);
+    const auto near = [&] {
+      s.SetDrawStyle(0x010000FF, false, "", 0, 0);  // red, translucent, in front
+      s.AddPolygon(4, front, true);
+    };
+    if (frontFirst) near();
+    s.SetDrawStyle(0x01FF0000, false, "", 0, 0);  // blue, translucent, behind
+    s.AddPolygon(4, back, true);
+    if (!frontFirst) near();
+    s.GetCamera() = Camera{0, 0, 1, 0, 0};
+    const Raster3D r = Render3D(s, 40, 40);
+    const std::uint32_t mid = r.pixels[20 * 40 + 20];
+    const std::uint32_t red = (mid >> 16) & 0xFF, blue = mid & 0xFF;
+    EXPECT_GT(red, blue + 0x10) << frontFirst << std::hex << " " << mid;
+    EXPECT_GT(blue, 0x60u) << frontFirst;  // the far one still shows
+  }
+}
