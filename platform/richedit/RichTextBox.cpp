@@ -4,7 +4,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextBlock>
+
+#include <algorithm>
+#include <limits>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/richedit/RichEditCtrl.h"
@@ -13,13 +18,80 @@
 
 namespace richedit {
 
+namespace {
+
+// Paragraphs and table rows shown before the whole report is in: more than
+// a tall screen holds.
+constexpr int kFirstUnits = 150;
+// One step of building the whole, short enough that input is not held up.
+constexpr std::chrono::milliseconds kStep{15};
+
+// What the view has set on its document, for the document that takes its
+// place.
+void CopySettings(const QTextDocument& from, QTextDocument& to) {
+  to.setDefaultFont(from.defaultFont());
+  to.setDefaultTextOption(from.defaultTextOption());
+  to.setDocumentMargin(from.documentMargin());
+  to.setIndentWidth(from.indentWidth());
+  to.setUseDesignMetrics(from.useDesignMetrics());
+  to.setDefaultStyleSheet(from.defaultStyleSheet());
+}
+
+}  // namespace
+
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
   setReadOnly(true);
   setUndoRedoEnabled(false);
   PrepareDocument(*document());
+  more_.setInterval(0);
+  connect(&more_, &QTimer::timeout, this, [this] {
+    if (!pending_ || pending_->AddFor(kStep)) ShowWhole();
+  });
+}
+
+void RichTextBox::Cancel() {
+  more_.stop();
+  pending_.reset();
+  delete whole_.data();
+}
+
+void RichTextBox::Complete() {
+  if (!pending_) return;
+  pending_->Add(std::numeric_limits<int>::max());
+  ShowWhole();
+}
+
+void RichTextBox::ShowWhole() {
+  more_.stop();
+  pending_.reset();
+  QTextDocument* whole = whole_.data();
+  whole_ = nullptr;
+  if (!whole) return;
+  const int v = verticalScrollBar()->value(), h = horizontalScrollBar()->value();
+  const QTextCursor was = textCursor();
+  QTextDocument* start = document();
+  // The view's own first document goes with its control; later ones are ours.
+  const bool ours = start->parent() == this;
+  // Laid out once, beside the scroll bar the start already has: the bar's
+  // going and coming back would lay it out again each time.
+  const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
+  if (verticalScrollBar()->isVisible()) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setDocument(whole);
+  whole->setLayoutEnabled(true);
+  setVerticalScrollBarPolicy(policy);
+  if (ours) delete start;
+  // The start is the whole's beginning: the same positions hold.
+  const int last = whole->characterCount() - 1;
+  QTextCursor c(whole);
+  c.setPosition(std::clamp(was.anchor(), 0, last));
+  c.setPosition(std::clamp(was.position(), 0, last), QTextCursor::KeepAnchor);
+  setTextCursor(c);
+  verticalScrollBar()->setValue(v);
+  horizontalScrollBar()->setValue(h);
 }
 
 void RichTextBox::SetText(const std::string& utf8) {
+  Cancel();
   setPlainText(QString::fromStdString(utf8));
   ResetView();
 }
@@ -33,13 +105,25 @@ void RichTextBox::SetBackColor(std::uint32_t colorref) {
 bool RichTextBox::LoadFile(const std::filesystem::path& path) {
   std::string bytes;
   if (!pile::ReadFileBytes(path, bytes)) return false;
-  ToDocument(rtf::Read(bytes), *document());
+  Cancel();
+  const auto model = std::make_shared<const rtf::Document>(rtf::Read(bytes));
+  auto whole = std::make_unique<QTextDocument>(this);
+  CopySettings(*document(), *whole);
+  if (!DocumentBuild(model, *document()).Add(kFirstUnits)) {
+    // Not laid out while it is built: it is laid out once, when shown.
+    whole->setUndoRedoEnabled(false);
+    whole->setLayoutEnabled(false);
+    pending_ = std::make_unique<DocumentBuild>(model, *whole);
+    whole_ = whole.release();
+    more_.start();
+  }
   ResetView();
   viewport()->update();
   return true;
 }
 
-bool RichTextBox::SaveFile(const std::filesystem::path& path) const {
+bool RichTextBox::SaveFile(const std::filesystem::path& path) {
+  Complete();
   return pile::WriteFileAtomic(path, rtf::Write(FromDocument(*document())));
 }
 
@@ -57,7 +141,10 @@ void RichTextBox::paintEvent(QPaintEvent* event) {
   p.setPen(QPen(QColor(128, 128, 128), 1, Qt::DashLine));
   const int dy = verticalScrollBar()->value(), dx = horizontalScrollBar()->value();
   const QAbstractTextDocumentLayout* layout = document()->documentLayout();
-  for (QTextBlock b = cursorForPosition(QPoint(0, 0)).block(); b.isValid(); b = b.next()) {
+  // The first block in view from a hit test: a cursor there would lay out
+  // its block again on every paint.
+  const int top = layout->hitTest(QPointF(dx, dy), Qt::FuzzyHit);
+  for (QTextBlock b = document()->findBlock(std::max(top, 0)); b.isValid(); b = b.next()) {
     const QRectF r = layout->blockBoundingRect(b);
     if (r.top() - dy > viewport()->height()) break;
     if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
