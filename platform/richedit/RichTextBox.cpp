@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/richedit/RichEditCtrl.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr int kFirstUnits = 150;
 // One step of building the whole, short enough that input is not held up.
 constexpr std::chrono::milliseconds kStep{15};
+// A longer file is read from its start for the view first: this much of
+// it, doubled while it holds too few paragraphs and rows.
+constexpr std::size_t kStartBytes = 64 * 1024;
 
 // What the view has set on its document, for the document that takes its
 // place.
@@ -45,17 +49,35 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
   PrepareDocument(*document());
   more_.setInterval(0);
   connect(&more_, &QTimer::timeout, this, [this] {
+    if (reading_.valid()) {
+      if (reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+      if (!StartWhole()) return;
+    }
     if (!pending_ || pending_->AddFor(kStep)) ShowWhole();
   });
 }
 
 void RichTextBox::Cancel() {
   more_.stop();
+  if (reading_.valid()) reading_.wait();
+  reading_ = {};
   pending_.reset();
   delete whole_.data();
 }
 
+bool RichTextBox::StartWhole() {
+  std::shared_ptr<const rtf::Document> model = reading_.get();
+  more_.setInterval(0);
+  if (!whole_) {
+    Cancel();
+    return false;
+  }
+  pending_ = std::make_unique<DocumentBuild>(std::move(model), *whole_);
+  return true;
+}
+
 void RichTextBox::Complete() {
+  if (reading_.valid() && !StartWhole()) return;
   if (!pending_) return;
   pending_->Add(std::numeric_limits<int>::max());
   ShowWhole();
@@ -103,18 +125,36 @@ void RichTextBox::SetBackColor(std::uint32_t colorref) {
 }
 
 bool RichTextBox::LoadFile(const std::filesystem::path& path) {
-  std::string bytes;
-  if (!pile::ReadFileBytes(path, bytes)) return false;
+  auto bytes = std::make_shared<std::string>();
+  if (!pile::ReadFileBytes(path, *bytes)) return false;
   Cancel();
-  const auto model = std::make_shared<const rtf::Document>(rtf::Read(bytes));
   auto whole = std::make_unique<QTextDocument>(this);
   CopySettings(*document(), *whole);
-  if (!DocumentBuild(model, *document()).Add(kFirstUnits)) {
+  // A long file: its start read for the view, the whole on another thread
+  // meanwhile. The start's paragraphs and rows but the last are the whole's.
+  std::shared_ptr<const rtf::Document> start;
+  for (std::size_t prefix = kStartBytes; prefix < bytes->size() / 2; prefix *= 2) {
+    auto part = std::make_shared<const rtf::Document>(rtf::Read(std::string_view(*bytes).substr(0, prefix)));
+    if (part->body.size() > static_cast<std::size_t>(kFirstUnits) + 1) {
+      start = std::move(part);
+      break;
+    }
+  }
+  std::shared_ptr<const rtf::Document> model;
+  if (start) {
+    DocumentBuild(start, *document()).Add(kFirstUnits);
+    reading_ = std::async(std::launch::async, [bytes] { return std::make_shared<const rtf::Document>(rtf::Read(*bytes)); });
+  } else {
+    model = std::make_shared<const rtf::Document>(rtf::Read(*bytes));
+  }
+  if (start || !DocumentBuild(model, *document()).Add(kFirstUnits)) {
     // Not laid out while it is built: it is laid out once, when shown.
     whole->setUndoRedoEnabled(false);
     whole->setLayoutEnabled(false);
-    pending_ = std::make_unique<DocumentBuild>(model, *whole);
+    if (model) pending_ = std::make_unique<DocumentBuild>(model, *whole);
     whole_ = whole.release();
+    // Waiting for the reader, the timer looks in now and then.
+    more_.setInterval(reading_.valid() ? 5 : 0);
     more_.start();
   }
   ResetView();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,7 @@ class RichTextBox : public QTextEdit {
   // the event loop (IsComplete) in a new document().
   bool LoadFile(const std::filesystem::path& path);
   // Whether the whole of the last file loaded is shown.
-  bool IsComplete() const { return !pending_; }
+  bool IsComplete() const { return !pending_ && !reading_.valid(); }
   // Builds the rest now and shows the whole.
   void Complete();
   // Writes the whole content as RTF, atomically.
@@ -44,10 +45,14 @@ class RichTextBox : public QTextEdit {
 
  private:
   void Cancel();
+  // Starts building the whole once it is read; false when it was given up.
+  bool StartWhole();
   // The whole document in place of the start, caret and view kept.
   void ShowWhole();
 
-  // The whole report being built on the timer, into its own document.
+  // The whole report: read on another thread, then built on the timer into
+  // its own document.
+  std::future<std::shared_ptr<const rtf::Document>> reading_;
   std::unique_ptr<DocumentBuild> pending_;
   QPointer<QTextDocument> whole_;
   QTimer more_;
