@@ -95,7 +95,8 @@ std::string Encode(const QImage& source) {
       if (final)
         EncodeBand(image, first, last, true, band);
       else
-        running.push_back(std::async(std::launch::async, [&image, first, last, &band] {
+        // On the caller's thread when no other can be had.
+        running.push_back(std::async(std::launch::async | std::launch::deferred, [&image, first, last, &band] {
           EncodeBand(image, first, last, false, band);
         }));
     }
