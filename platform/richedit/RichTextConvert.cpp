@@ -239,8 +239,35 @@ class Builder {
   }
 
  private:
+  // The last few of what was made, given again: formats and word lists
+  // repeat from row to row, and a format made once is found at once in the
+  // document's collection.
+  template <class Key, class Value>
+  struct Recent {
+    std::vector<std::pair<Key, Value>> items;  // the newest last
+    template <class Make>
+    Value Get(const Key& key, Make&& make) {
+      for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (it->first == key) return it->second;
+      if (items.size() == 16) items.erase(items.begin());
+      items.emplace_back(key, make());
+      return items.back().second;
+    }
+  };
+
+  QTextBlockFormat BlockFormat(const rtf::ParaFormat& pf, bool breakBefore) {
+    return blockFormats.Get({pf, breakBefore}, [&] { return ToBlockFormat(pf, breakBefore); });
+  }
+  QTextCharFormat CharFormat(const rtf::CharFormat& f) {
+    return charFormats.Get(f, [&] { return ToCharFormat(f, m); });
+  }
+  // The store keeps one copy of each list: they are only read.
+  int Words(const std::vector<rtf::Word>& words) {
+    return wordIds.Get(words, [&] { return store.AddWords(words); });
+  }
+
   void Paragraph(const rtf::Paragraph& p) {
-    QTextBlockFormat bf = last ? original : ToBlockFormat(p.format, p.breakBefore);
+    QTextBlockFormat bf = last ? original : BlockFormat(p.format, p.breakBefore);
     if (!last) SetMark(bf, p);
     // Qt drops the space before a block that follows a table straight away;
     // printed, an empty block between them (Qt tucks it into the table's
@@ -250,11 +277,11 @@ class Builder {
     if (useCurrent) {
       if (!last) c.setBlockFormat(bf);
     } else {
-      c.insertBlock(bf, ToCharFormat(p.mark, m));
+      c.insertBlock(bf, CharFormat(p.mark));
     }
     useCurrent = false;
     if (!last) {
-      if (p.runs.empty()) c.setBlockCharFormat(ToCharFormat(p.mark, m));
+      if (p.runs.empty()) c.setBlockCharFormat(CharFormat(p.mark));
       Numbering(p.format.numbering);
     }
     Runs(p, c);
@@ -262,7 +289,7 @@ class Builder {
 
   // The paragraph mark's own format, where it is not that of the last run.
   void SetMark(QTextBlockFormat& bf, const rtf::Paragraph& p) {
-    if (!p.runs.empty() && !(p.mark == p.runs.back().format)) bf.setProperty(kMarkId, store.AddMark(ToCharFormat(p.mark, m)));
+    if (!p.runs.empty() && !(p.mark == p.runs.back().format)) bf.setProperty(kMarkId, store.AddMark(CharFormat(p.mark)));
   }
 
   void Numbering(const rtf::Numbering& n) {
@@ -280,7 +307,7 @@ class Builder {
 
   void Runs(const rtf::Paragraph& p, QTextCursor& at) {
     for (const rtf::Run& r : p.runs) {
-      QTextCharFormat f = ToCharFormat(r.format, m);
+      QTextCharFormat f = CharFormat(r.format);
       if (r.object >= 0 && r.object < static_cast<int>(m.objects.size())) {
         f.setObjectType(kObjectType);
         f.setProperty(kObjectId, store.AddObject(m.objects[static_cast<std::size_t>(r.object)]));
@@ -353,26 +380,26 @@ class Builder {
       const rtf::Cell& src = row.cells[k];
       QTextTableCellFormat cf = cell.format().toTableCellFormat();
       cf.setProperty(kCellRight, src.right);
-      if (!src.words.empty()) cf.setProperty(kCellWordsId, store.AddWords(src.words));
-      if (k == 0 && !row.words.empty()) cf.setProperty(kRowWordsId, store.AddWords(row.words));
+      if (!src.words.empty()) cf.setProperty(kCellWordsId, Words(src.words));
+      if (k == 0 && !row.words.empty()) cf.setProperty(kRowWordsId, Words(row.words));
       for (const rtf::Word& w : src.words)
         if (w.name == "clcbpat" && w.color) cf.setBackground(ToQColor(*w.color));
       if (printWidth > 0) PrintCellFormat(row, src, rights[k] - (k > 0 ? rights[k - 1] : 0), cf);
       // The first block's own character format is the cell's format: an
       // empty first paragraph's mark goes into it.
       if (!src.paragraphs.empty() && src.paragraphs.front().runs.empty())
-        cf.merge(ToCharFormat(src.paragraphs.front().mark, m));
+        cf.merge(CharFormat(src.paragraphs.front().mark));
       cell.setFormat(cf);
       QTextCursor at = cell.firstCursorPosition();
       for (std::size_t j = 0; j < src.paragraphs.size(); ++j) {
         const rtf::Paragraph& p = src.paragraphs[j];
-        QTextBlockFormat bf = ToBlockFormat(p.format, false);
+        QTextBlockFormat bf = BlockFormat(p.format, false);
         SetMark(bf, p);
         if (j == 0) {
           at.setBlockFormat(bf);
         } else {
-          at.insertBlock(bf, ToCharFormat(p.mark, m));
-          if (p.runs.empty()) at.setBlockCharFormat(ToCharFormat(p.mark, m));
+          at.insertBlock(bf, CharFormat(p.mark));
+          if (p.runs.empty()) at.setBlockCharFormat(CharFormat(p.mark));
         }
         Runs(p, at);
       }
@@ -483,6 +510,9 @@ class Builder {
   std::vector<std::int32_t> borders;
   QTextTableFormat tableFormat;
   bool fillerBefore = false;
+  Recent<std::pair<rtf::ParaFormat, bool>, QTextBlockFormat> blockFormats;
+  Recent<rtf::CharFormat, QTextCharFormat> charFormats;
+  Recent<std::vector<rtf::Word>, int> wordIds;
 };
 
 // ---- document to model -------------------------------------------------------
