@@ -551,7 +551,8 @@ BENCHMARK(BM_PreviewResize)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::k
 // view shows the report's start at once and takes in the rest from the
 // event loop: "whole" is the click until the whole report is in. Wall
 // time: the pictures are encoded on several threads, and the user waits
-// in wall time.
+// in wall time; "open_cpu" is the benchmark thread's own share of the
+// opening.
 void BM_PreviewReportTab(benchmark::State& state) {
   using Wall = std::chrono::steady_clock;
   Tree();
@@ -564,12 +565,15 @@ void BM_PreviewReportTab(benchmark::State& state) {
     while (!view.IsComplete()) QApplication::processEvents();
   };
   Wall::duration open{}, whole{}, run{}, show{};
+  Clock::duration openCpu{};
   for (auto _ : state) {
     p.SelectTab(CPilePreviewDlg::kTab3D, 0, 0);
+    const auto c0 = Clock::now();
     const auto t0 = Wall::now();
     p.SelectTab(CPilePreviewDlg::kTabOutput, 0, 1);
     benchmark::DoNotOptimize(p.grab());
     const auto t1 = Wall::now();
+    openCpu += Clock::now() - c0;
     complete();
     const auto t2 = Wall::now();
     RecalcStatus status;
@@ -588,6 +592,7 @@ void BM_PreviewReportTab(benchmark::State& state) {
   const auto ms = [](Wall::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   const double n = static_cast<double>(state.iterations());
   state.counters["open_ms"] = ms(open) / n;
+  state.counters["open_cpu_ms"] = Ms(openCpu) / n;
   state.counters["whole_ms"] = ms(whole) / n;
   state.counters["calculation_ms"] = ms(run) / n;
   state.counters["show_ms"] = ms(show) / n;

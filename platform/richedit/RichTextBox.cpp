@@ -9,6 +9,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <string_view>
 
@@ -26,9 +27,19 @@ namespace {
 constexpr int kFirstUnits = 150;
 // One step of building the whole, short enough that input is not held up.
 constexpr std::chrono::milliseconds kStep{15};
-// A longer file is read from its start for the view first: this much of
-// it, doubled while it holds too few paragraphs and rows.
-constexpr std::size_t kStartBytes = 64 * 1024;
+
+// The length of the file's start that holds `count` paragraph and row ends
+// ("\par", "\row"), as a quick look counts them; npos when the file holds
+// fewer. A long file is read from there for the view first.
+std::size_t StartHolding(std::string_view rtf, int count) {
+  for (std::size_t at = rtf.find('\\'); at != std::string_view::npos; at = rtf.find('\\', at + 1)) {
+    const std::string_view word = rtf.substr(at + 1, 4);
+    if ((word.substr(0, 3) == "par" || word.substr(0, 3) == "row") &&
+        (word.size() == 3 || !std::isalpha(static_cast<unsigned char>(word[3]))) && --count <= 0)
+      return at + 4;
+  }
+  return std::string_view::npos;
+}
 
 // What the view has set on its document, for the document that takes its
 // place.
@@ -133,12 +144,9 @@ bool RichTextBox::LoadFile(const std::filesystem::path& path) {
   // A long file: its start read for the view, the whole on another thread
   // meanwhile. The start's paragraphs and rows but the last are the whole's.
   std::shared_ptr<const rtf::Document> start;
-  for (std::size_t prefix = kStartBytes; prefix < bytes->size() / 2; prefix *= 2) {
+  if (const std::size_t prefix = StartHolding(*bytes, 2 * (kFirstUnits + 2)); prefix < bytes->size() / 2) {
     auto part = std::make_shared<const rtf::Document>(rtf::Read(std::string_view(*bytes).substr(0, prefix)));
-    if (part->body.size() > static_cast<std::size_t>(kFirstUnits) + 1) {
-      start = std::move(part);
-      break;
-    }
+    if (part->body.size() > static_cast<std::size_t>(kFirstUnits) + 1) start = std::move(part);
   }
   std::shared_ptr<const rtf::Document> model;
   if (start) {
