@@ -61,7 +61,8 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
   more_.setInterval(0);
   connect(&more_, &QTimer::timeout, this, [this] {
     if (reading_.valid()) {
-      if (reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+      // Read on this thread (when no other could be had) once asked for.
+      if (reading_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return;
       if (!StartWhole()) return;
     }
     if (!pending_ || pending_->AddFor(kStep)) ShowWhole();
@@ -101,7 +102,7 @@ void RichTextBox::ShowWhole() {
   whole_ = nullptr;
   if (!whole) return;
   const int v = verticalScrollBar()->value(), h = horizontalScrollBar()->value();
-  const QTextCursor was = textCursor();
+  const int anchor = textCursor().anchor(), position = textCursor().position();
   QTextDocument* start = document();
   // The view's own first document goes with its control; later ones are ours.
   const bool ours = start->parent() == this;
@@ -116,8 +117,8 @@ void RichTextBox::ShowWhole() {
   // The start is the whole's beginning: the same positions hold.
   const int last = whole->characterCount() - 1;
   QTextCursor c(whole);
-  c.setPosition(std::clamp(was.anchor(), 0, last));
-  c.setPosition(std::clamp(was.position(), 0, last), QTextCursor::KeepAnchor);
+  c.setPosition(std::clamp(anchor, 0, last));
+  c.setPosition(std::clamp(position, 0, last), QTextCursor::KeepAnchor);
   setTextCursor(c);
   verticalScrollBar()->setValue(v);
   horizontalScrollBar()->setValue(h);
@@ -151,7 +152,8 @@ bool RichTextBox::LoadFile(const std::filesystem::path& path) {
   std::shared_ptr<const rtf::Document> model;
   if (start) {
     DocumentBuild(start, *document()).Add(kFirstUnits);
-    reading_ = std::async(std::launch::async, [bytes] { return std::make_shared<const rtf::Document>(rtf::Read(*bytes)); });
+    reading_ = std::async(std::launch::async | std::launch::deferred,
+                          [bytes] { return std::make_shared<const rtf::Document>(rtf::Read(*bytes)); });
   } else {
     model = std::make_shared<const rtf::Document>(rtf::Read(*bytes));
   }

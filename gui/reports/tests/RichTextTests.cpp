@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -63,12 +64,19 @@ TEST(RichText, ALongReportLaysOutItsFirstLinesFirst) {
   EXPECT_GT(doc.firstBlock().layout()->lineCount(), 0);
   EXPECT_EQ(doc.lastBlock().layout()->lineCount(), 0);
   EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+  // The engineer selects and scrolls meanwhile: the whole keeps both.
+  QTextCursor selection(&doc);
+  selection.setPosition(30);
+  selection.setPosition(45, QTextCursor::KeepAnchor);
+  view.setTextCursor(selection);
+  view.verticalScrollBar()->setValue(40);
   QTRY_VERIFY_WITH_TIMEOUT(view.IsComplete(), 20000);
   QTextDocument& whole = *view.document();
   ASSERT_EQ(whole.blockCount(), 5000);
   EXPECT_EQ(whole.lastBlock().text(), "Zeile 4999 des Berichts");
-  EXPECT_EQ(view.textCursor().position(), 0);
-  EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+  EXPECT_EQ(view.textCursor().anchor(), 30);
+  EXPECT_EQ(view.textCursor().position(), 45);
+  EXPECT_EQ(view.verticalScrollBar()->value(), 40);
   QTRY_VERIFY_WITH_TIMEOUT(whole.lastBlock().layout()->lineCount() > 0, 20000);
   // A short one needs no scroll bar.
   const std::filesystem::path shortFile =
