@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <future>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -39,28 +40,43 @@ struct Band {
   bool ok = false;
 };
 
+// One row's samples: RGB from the opaque 32-bit pixels the pictures are
+// drawn in (unpacked here, on the band's thread), else the row as it is.
+void Samples(const QImage& image, int y, size_t used, unsigned char* out) {
+  if (image.format() != QImage::Format_RGB32) {
+    std::memcpy(out, image.constScanLine(y), used);
+    return;
+  }
+  const auto* px = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+  for (int x = 0, w = image.width(); x < w; ++x, out += 3) {
+    out[0] = static_cast<unsigned char>(qRed(px[x]));
+    out[1] = static_cast<unsigned char>(qGreen(px[x]));
+    out[2] = static_cast<unsigned char>(qBlue(px[x]));
+  }
+}
+
 // Rows [first, last) filtered "Up" (each byte less the one above it) and
 // deflated as a raw stream: closed with a sync flush, so that the next
 // band's stream continues it, or finished for the last band.
 void EncodeBand(const QImage& image, int first, int last, bool final, Band& band) {
-  const size_t rowBytes = static_cast<size_t>(image.bytesPerLine());
   const size_t used = static_cast<size_t>(image.width()) * (image.format() == QImage::Format_RGBA8888 ? 4 : 3);
-  std::vector<unsigned char> row(used + 1);
+  std::vector<unsigned char> row(used + 1), cur(used), up(used);
   z_stream z{};
   if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
   band.deflated.resize(deflateBound(&z, static_cast<uLong>((used + 1) * static_cast<size_t>(last - first))) + 64);
   z.next_out = reinterpret_cast<Bytef*>(band.deflated.data());
   z.avail_out = static_cast<uInt>(band.deflated.size());
+  if (first > 0) Samples(image, first - 1, used, up.data());
   bool ok = true;
   for (int y = first; y < last && ok; ++y) {
-    const unsigned char* cur = image.constBits() + rowBytes * static_cast<size_t>(y);
+    Samples(image, y, used, cur.data());
     row[0] = y == 0 ? 0 : 2;  // the first row has nothing above it
     if (y == 0) {
-      std::memcpy(row.data() + 1, cur, used);
+      std::memcpy(row.data() + 1, cur.data(), used);
     } else {
-      const unsigned char* up = cur - rowBytes;
       for (size_t i = 0; i < used; ++i) row[i + 1] = static_cast<unsigned char>(cur[i] - up[i]);
     }
+    std::swap(cur, up);
     band.adler = adler32(band.adler, row.data(), static_cast<uInt>(row.size()));
     band.length += static_cast<uLong>(row.size());
     z.next_in = row.data();
@@ -81,7 +97,9 @@ void EncodeBand(const QImage& image, int first, int last, bool final, Band& band
 std::string Encode(const QImage& source) {
   if (source.isNull()) return {};
   const bool alpha = source.hasAlphaChannel();
-  const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  const QImage image = source.format() == QImage::Format_RGB32
+                           ? source
+                           : source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
   const int height = image.height();
   const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
   const int bands = std::clamp(std::min(height / kMinBandRows, static_cast<int>(hardware)), 1, kMaxBands);

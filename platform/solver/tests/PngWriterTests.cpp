@@ -42,6 +42,7 @@ TEST(PngWriter, WhatItWritesReadsBackPixelForPixel) {
       {"one band", 200, 50, QImage::Format_RGB32},
       {"many bands, odd height", 517, 1999, QImage::Format_RGB32},
       {"alpha", 301, 700, QImage::Format_ARGB32},
+      {"24-bit rows", 123, 300, QImage::Format_RGB888},
   };
   for (const Case& c : cases) {
     const QImage image = Drawing(c.width, c.height, c.format);
