@@ -216,14 +216,15 @@ class Builder {
         continue;
       }
       if (next >= blocks.size()) return true;
-      if (!more()) return false;
       if (const auto* p = std::get_if<rtf::Paragraph>(&blocks[next])) {
+        if (!more()) return false;
         last = merge && next + 1 == blocks.size();
         Paragraph(*p);
         ++next;
         continue;
       }
-      // A run of rows; a page break or too many borders start another table.
+      // A run of rows (asked for row by row above); a page break or too many
+      // borders start another table.
       std::vector<const rtf::Row*> rows;
       std::set<std::int32_t> union_;
       for (; next < blocks.size() && std::holds_alternative<rtf::Row>(blocks[next]); ++next) {
@@ -352,21 +353,28 @@ class Builder {
     fillerBefore = !merge && useCurrent && c.block().length() == 1;
   }
 
-  // The table's next rows: the first one, and more while `more()` allows;
-  // false when the document dropped the table.
+  // The table's next rows: the first one, and more while `more()` allows,
+  // asked before each row; they go in in batches, so that a time budget is
+  // looked at while the work is done. False when the document dropped the
+  // table.
   template <class More>
   bool TableRows(More&& more) {
-    std::size_t end = tableNext + 1;
-    while (end < tableRows.size() && more()) ++end;
-    if (tableNext == 0) {
-      table = c.insertTable(static_cast<int>(end), static_cast<int>(borders.size()), tableFormat);
-      if (fillerBefore) MarkFiller(table->firstCursorPosition().block().previous());
-    } else if (!table) {
-      return false;
-    } else {
-      table->appendRows(static_cast<int>(end - tableNext));
+    constexpr std::size_t kBatch = 16;
+    bool allowed = true;  // the caller allowed the first row
+    while (allowed && tableNext < tableRows.size()) {
+      std::size_t end = tableNext + 1;
+      while (end < tableRows.size() && end - tableNext < kBatch && (allowed = more())) ++end;
+      if (tableNext == 0) {
+        table = c.insertTable(static_cast<int>(end), static_cast<int>(borders.size()), tableFormat);
+        if (fillerBefore) MarkFiller(table->firstCursorPosition().block().previous());
+      } else if (!table) {
+        return false;
+      } else {
+        table->appendRows(static_cast<int>(end - tableNext));
+      }
+      for (; tableNext < end; ++tableNext) Row(*tableRows[tableNext], static_cast<int>(tableNext));
+      if (allowed && tableNext < tableRows.size()) allowed = more();
     }
-    for (; tableNext < end; ++tableNext) Row(*tableRows[tableNext], static_cast<int>(tableNext));
     return true;
   }
 

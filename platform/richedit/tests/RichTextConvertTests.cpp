@@ -197,3 +197,24 @@ TEST(RichTextConvert, ABuildEndsWhenItsDocumentGoesOrIsEmptied) {
   EXPECT_TRUE(build.Add(5));
   EXPECT_TRUE(emptied.isEmpty());
 }
+
+// A step with its time spent stops after the row it always adds, also
+// inside a long table, rather than putting the rest of the table in.
+TEST(RichTextConvert, AStepStopsInsideALongTableWhenItsTimeIsSpent) {
+  std::string rtf = "{\\rtf1 ";
+  for (int i = 0; i < 500; ++i) rtf += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row";
+  rtf += "}";
+  QTextDocument doc;
+  DocumentBuild build(std::make_shared<const rtf::Document>(rtf::Read(rtf)), doc);
+  const auto rows = [&doc] {
+    for (QTextFrame* f : doc.rootFrame()->childFrames())
+      if (auto* t = qobject_cast<QTextTable*>(f)) return t->rows();
+    return 0;
+  };
+  EXPECT_FALSE(build.AddFor(std::chrono::nanoseconds(0)));
+  EXPECT_EQ(rows(), 1);
+  EXPECT_FALSE(build.AddFor(std::chrono::nanoseconds(0)));
+  EXPECT_EQ(rows(), 2);
+  EXPECT_TRUE(build.AddFor(std::chrono::hours(1)));
+  EXPECT_EQ(rows(), 500);
+}
