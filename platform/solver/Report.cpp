@@ -562,10 +562,8 @@ void DiagramSection(RtfBody& r, const WallInput& in, const WallResult& res, cons
            "Ergebnissen der Position.");
     return;
   }
-  const std::vector<std::string> pngs = painter->Pngs(wanted, in, res);
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    const Diagram d = wanted[i];
-    const std::string picture = PngPictureRtf(i < pngs.size() ? pngs[i] : std::string());
+  for (Diagram d : wanted) {
+    const std::string picture = PngPictureRtf(painter->Png(d, in, res));
     if (picture.empty())
       r.Para("Das Diagramm „" + DiagramName(d) + "“ konnte nicht gezeichnet werden.");
     else

@@ -34,14 +34,6 @@ class DiagramPainter {
   virtual std::string Unavailable() const = 0;
   // The picture as PNG bytes; empty when it could not be drawn.
   virtual std::string Png(Diagram d, const WallInput& in, const WallResult& res) const = 0;
-  // The pictures of several diagrams, in their order; a painter may draw
-  // one while it writes the last.
-  virtual std::vector<std::string> Pngs(const std::vector<Diagram>& ds, const WallInput& in,
-                                        const WallResult& res) const {
-    std::vector<std::string> out;
-    for (Diagram d : ds) out.push_back(Png(d, in, res));
-    return out;
-  }
 };
 
 }  // namespace pile::solver

@@ -152,21 +152,6 @@ TEST(Diagrams, TheExamplesDiagrams) {
   CheckLayout("beispiel", s);
 }
 
-// The report's pictures, written aside while the next is drawn, are each
-// diagram's own picture, in the order asked for.
-TEST(Diagrams, PicturesWrittenAsideComeInTheirOrder) {
-  const Solved s = SolveWall(walltest::Layered(2));
-  const PlotDiagramPainter painter;
-  const std::vector<Diagram> ds = {Diagram::Shear, Diagram::System, Diagram::Moment, Diagram::System};
-  const std::vector<std::string> pngs = painter.Pngs(ds, s.in, s.res);
-  ASSERT_EQ(pngs.size(), ds.size());
-  for (size_t i = 0; i < ds.size(); ++i) {
-    EXPECT_FALSE(pngs[i].empty()) << i;
-    EXPECT_EQ(pngs[i], painter.Png(ds[i], s.in, s.res)) << i;
-  }
-  EXPECT_NE(pngs[0], pngs[1]);
-}
-
 // Many thin layers and many loads: every diagram keeps its page, the
 // system names the first loads and counts the rest.
 TEST(Diagrams, ManyLayersAndLoadsKeepTheirPage) {
