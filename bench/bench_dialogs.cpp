@@ -547,39 +547,59 @@ BENCHMARK(BM_PreviewResize)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::k
 
 // Opening the preview's report tab, which calculates and shows the report,
 // pictured, against one second; with the shares of the calculation alone
-// and of showing the report file alone, as the tab does both.
+// and of showing the report file alone, as the tab does both. The report
+// view shows the report's start at once and takes in the rest from the
+// event loop: "whole" is the click until the whole report is in. Wall
+// time: the pictures are encoded on several threads, and the user waits
+// in wall time; "open_cpu" is the benchmark thread's own share of the
+// opening.
 void BM_PreviewReportTab(benchmark::State& state) {
+  using Wall = std::chrono::steady_clock;
   Tree();
   const TD_HANDLE doc = PreviewPosition(state, "preview-report.kvx");
   WithPreview shown(doc);
   CPilePreviewDlg& p = *shown.preview;
   CPileData& data = shown.dlg.GetData();
-  Clock::duration open{}, run{}, show{};
+  CRichTextCtrl& view = p.m_dlgRTF.m_Graph;
+  const auto complete = [&view] {
+    while (!view.IsComplete()) QApplication::processEvents();
+  };
+  Wall::duration open{}, whole{}, run{}, show{};
+  Clock::duration openCpu{};
   for (auto _ : state) {
     p.SelectTab(CPilePreviewDlg::kTab3D, 0, 0);
-    const auto t0 = Clock::now();
+    const auto c0 = Clock::now();
+    const auto t0 = Wall::now();
     p.SelectTab(CPilePreviewDlg::kTabOutput, 0, 1);
     benchmark::DoNotOptimize(p.grab());
-    const auto t1 = Clock::now();
+    const auto t1 = Wall::now();
+    openCpu += Clock::now() - c0;
+    complete();
+    const auto t2 = Wall::now();
     RecalcStatus status;
     data.ClearInputFingerprint();
     data.Recalc(&status, 0, 1);
-    const auto t2 = Clock::now();
-    LoadRichTextFile(p.m_dlgRTF.m_Graph, data.GetOutputFileName());
+    const auto t3 = Wall::now();
+    LoadRichTextFile(view, data.GetOutputFileName());
     benchmark::DoNotOptimize(p.grab());
-    const auto t3 = Clock::now();
+    complete();
+    const auto t4 = Wall::now();
     open += t1 - t0;
-    run += t2 - t1;
-    show += t3 - t2;
+    whole += t2 - t0;
+    run += t3 - t2;
+    show += t4 - t3;
   }
+  const auto ms = [](Wall::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   const double n = static_cast<double>(state.iterations());
-  state.counters["open_ms"] = Ms(open) / n;
-  state.counters["calculation_ms"] = Ms(run) / n;
-  state.counters["show_ms"] = Ms(show) / n;
-  state.counters["second_ratio"] = Ms(open) / n / 1000.0;
+  state.counters["open_ms"] = ms(open) / n;
+  state.counters["open_cpu_ms"] = Ms(openCpu) / n;
+  state.counters["whole_ms"] = ms(whole) / n;
+  state.counters["calculation_ms"] = ms(run) / n;
+  state.counters["show_ms"] = ms(show) / n;
+  state.counters["second_ratio"] = ms(open) / n / 1000.0;
   TREEDOC_CloseDoc(doc);
 }
-BENCHMARK(BM_PreviewReportTab)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewReportTab)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The main dialog's tab switch (as BM_TabSwitch) with the preview open
 // against the same without a preview; the difference in units of one

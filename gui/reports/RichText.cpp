@@ -59,9 +59,10 @@ void CRichText::SetSelLength(long value) {
 }
 
 void LoadRichTextFile(CRichText& ctrl, const std::string& path) {
-  // Built without layout, then laid out as one change: the view lays out
-  // what it shows first and the rest while the window waits for input,
-  // instead of the whole report on every piece the reader inserts.
+  // The view takes in the report's first part at once and the rest while
+  // the window waits for input. That part is built without layout, then
+  // laid out as one change: the view lays out what it shows first, instead
+  // of the whole part on every piece the reader inserts.
   QTextDocument& doc = *ctrl.document();
   doc.setLayoutEnabled(false);
   ctrl.LoadFile(pile::FromStoredPath(path));

@@ -3,6 +3,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,6 +18,7 @@
 #include <limits>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/richedit/RichTextStore.h"
 #include "platform/rtfkit/RtfCharsets.h"
@@ -195,31 +197,78 @@ class Builder {
       : c(cursor), m(model), store(store), merge(merge), original(original), printWidth(printWidth) {}
 
   void Blocks(const std::vector<rtf::Block>& blocks) {
-    for (std::size_t i = 0; i < blocks.size();) {
-      if (const auto* p = std::get_if<rtf::Paragraph>(&blocks[i])) {
-        last = merge && i + 1 == blocks.size();
-        Paragraph(*p);
-        ++i;
+    Blocks(blocks, [] { return true; });
+  }
+
+  // Builds on from where the last call stopped, while `more()` allows one
+  // more paragraph or table row (asked before each); true once every block
+  // is in. A table is inserted with the rows of this call and grows by the
+  // rows of the next ones, so the document is the same however it is cut.
+  template <class More>
+  bool Blocks(const std::vector<rtf::Block>& blocks, More&& more) {
+    for (;;) {
+      if (!tableRows.empty()) {
+        if (!more()) return false;
+        // A table the document dropped meanwhile leaves nothing to build into.
+        if (!TableRows(more)) return true;
+        if (tableNext < tableRows.size()) return false;
+        EndTable();
         continue;
       }
-      // A run of rows; a page break or too many borders start another table.
+      if (next >= blocks.size()) return true;
+      if (const auto* p = std::get_if<rtf::Paragraph>(&blocks[next])) {
+        if (!more()) return false;
+        last = merge && next + 1 == blocks.size();
+        Paragraph(*p);
+        ++next;
+        continue;
+      }
+      // A run of rows (asked for row by row above); a page break or too many
+      // borders start another table.
       std::vector<const rtf::Row*> rows;
-      std::set<std::int32_t> borders;
-      for (; i < blocks.size() && std::holds_alternative<rtf::Row>(blocks[i]); ++i) {
-        const rtf::Row& r = std::get<rtf::Row>(blocks[i]);
-        std::set<std::int32_t> joined = borders;
+      std::set<std::int32_t> union_;
+      for (; next < blocks.size() && std::holds_alternative<rtf::Row>(blocks[next]); ++next) {
+        const rtf::Row& r = std::get<rtf::Row>(blocks[next]);
+        std::set<std::int32_t> joined = union_;
         for (const std::int32_t x : rtf::LayoutRights(r)) joined.insert(x);
         if (!rows.empty() && (r.breakBefore || joined.size() > kMaxColumns)) break;
-        borders = std::move(joined);
+        union_ = std::move(joined);
         rows.push_back(&r);
       }
-      Table(rows, borders);
+      StartTable(std::move(rows), union_);
     }
   }
 
  private:
+  // The last few of what was made, given again: formats and word lists
+  // repeat from row to row, and a format made once is found at once in the
+  // document's collection.
+  template <class Key, class Value>
+  struct Recent {
+    std::vector<std::pair<Key, Value>> items;  // the newest last
+    template <class Make>
+    Value Get(const Key& key, Make&& make) {
+      for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (it->first == key) return it->second;
+      if (items.size() == 16) items.erase(items.begin());
+      items.emplace_back(key, make());
+      return items.back().second;
+    }
+  };
+
+  QTextBlockFormat BlockFormat(const rtf::ParaFormat& pf, bool breakBefore) {
+    return blockFormats.Get({pf, breakBefore}, [&] { return ToBlockFormat(pf, breakBefore); });
+  }
+  QTextCharFormat CharFormat(const rtf::CharFormat& f) {
+    return charFormats.Get(f, [&] { return ToCharFormat(f, m); });
+  }
+  // The store keeps one copy of each list: they are only read.
+  int Words(const std::vector<rtf::Word>& words) {
+    return wordIds.Get(words, [&] { return store.AddWords(words); });
+  }
+
   void Paragraph(const rtf::Paragraph& p) {
-    QTextBlockFormat bf = last ? original : ToBlockFormat(p.format, p.breakBefore);
+    QTextBlockFormat bf = last ? original : BlockFormat(p.format, p.breakBefore);
     if (!last) SetMark(bf, p);
     // Qt drops the space before a block that follows a table straight away;
     // printed, an empty block between them (Qt tucks it into the table's
@@ -229,11 +278,11 @@ class Builder {
     if (useCurrent) {
       if (!last) c.setBlockFormat(bf);
     } else {
-      c.insertBlock(bf, ToCharFormat(p.mark, m));
+      c.insertBlock(bf, CharFormat(p.mark));
     }
     useCurrent = false;
     if (!last) {
-      if (p.runs.empty()) c.setBlockCharFormat(ToCharFormat(p.mark, m));
+      if (p.runs.empty()) c.setBlockCharFormat(CharFormat(p.mark));
       Numbering(p.format.numbering);
     }
     Runs(p, c);
@@ -241,7 +290,7 @@ class Builder {
 
   // The paragraph mark's own format, where it is not that of the last run.
   void SetMark(QTextBlockFormat& bf, const rtf::Paragraph& p) {
-    if (!p.runs.empty() && !(p.mark == p.runs.back().format)) bf.setProperty(kMarkId, store.AddMark(ToCharFormat(p.mark, m)));
+    if (!p.runs.empty() && !(p.mark == p.runs.back().format)) bf.setProperty(kMarkId, store.AddMark(CharFormat(p.mark)));
   }
 
   void Numbering(const rtf::Numbering& n) {
@@ -259,7 +308,7 @@ class Builder {
 
   void Runs(const rtf::Paragraph& p, QTextCursor& at) {
     for (const rtf::Run& r : p.runs) {
-      QTextCharFormat f = ToCharFormat(r.format, m);
+      QTextCharFormat f = CharFormat(r.format);
       if (r.object >= 0 && r.object < static_cast<int>(m.objects.size())) {
         f.setObjectType(kObjectType);
         f.setProperty(kObjectId, store.AddObject(m.objects[static_cast<std::size_t>(r.object)]));
@@ -272,12 +321,14 @@ class Builder {
     }
   }
 
-  void Table(const std::vector<const rtf::Row*>& rows, const std::set<std::int32_t>& borderSet) {
+  void StartTable(std::vector<const rtf::Row*> rows, const std::set<std::int32_t>& borderSet) {
     list = nullptr;
-    const std::vector<std::int32_t> borders(borderSet.begin(), borderSet.end());
+    tableRows = std::move(rows);
+    tableNext = 0;
+    borders.assign(borderSet.begin(), borderSet.end());
     QTextTableFormat tf;
     if (printWidth > 0) {
-      PrintTableFormat(*rows.front(), borders, tf);
+      PrintTableFormat(*tableRows.front(), borders, tf);
     } else {
       QList<QTextLength> widths;
       std::int32_t left = 0;
@@ -294,55 +345,84 @@ class Builder {
       tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     }
     tf.setAlignment(Qt::AlignLeft);
-    if (rows.front()->breakBefore) {
+    if (tableRows.front()->breakBefore) {
       tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
       tf.setProperty(kBreakBefore, true);
     }
-    const bool before = !merge && useCurrent && c.block().length() == 1;
-    QTextTable* table = c.insertTable(static_cast<int>(rows.size()), static_cast<int>(borders.size()), tf);
-    if (before) MarkFiller(table->firstCursorPosition().block().previous());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      const rtf::Row& row = *rows[r];
-      const std::vector<std::int32_t> rights = rtf::LayoutRights(row);
-      int column = 0;
-      for (std::size_t k = 0; k < row.cells.size(); ++k) {
-        const int end = static_cast<int>(std::lower_bound(borders.begin(), borders.end(), rights[k]) - borders.begin());
-        if (end > column) table->mergeCells(static_cast<int>(r), column, 1, end - column + 1);
-        QTextTableCell cell = table->cellAt(static_cast<int>(r), column);
-        const rtf::Cell& src = row.cells[k];
-        QTextTableCellFormat cf = cell.format().toTableCellFormat();
-        cf.setProperty(kCellRight, src.right);
-        if (!src.words.empty()) cf.setProperty(kCellWordsId, store.AddWords(src.words));
-        if (k == 0 && !row.words.empty()) cf.setProperty(kRowWordsId, store.AddWords(row.words));
-        for (const rtf::Word& w : src.words)
-          if (w.name == "clcbpat" && w.color) cf.setBackground(ToQColor(*w.color));
-        if (printWidth > 0) PrintCellFormat(row, src, rights[k] - (k > 0 ? rights[k - 1] : 0), cf);
-        // The first block's own character format is the cell's format: an
-        // empty first paragraph's mark goes into it.
-        if (!src.paragraphs.empty() && src.paragraphs.front().runs.empty())
-          cf.merge(ToCharFormat(src.paragraphs.front().mark, m));
-        cell.setFormat(cf);
-        QTextCursor at = cell.firstCursorPosition();
-        for (std::size_t j = 0; j < src.paragraphs.size(); ++j) {
-          const rtf::Paragraph& p = src.paragraphs[j];
-          QTextBlockFormat bf = ToBlockFormat(p.format, false);
-          SetMark(bf, p);
-          if (j == 0) {
-            at.setBlockFormat(bf);
-          } else {
-            at.insertBlock(bf, ToCharFormat(p.mark, m));
-            if (p.runs.empty()) at.setBlockCharFormat(ToCharFormat(p.mark, m));
-          }
-          Runs(p, at);
-        }
-        column = end + 1;
+    tableFormat = tf;
+    fillerBefore = !merge && useCurrent && c.block().length() == 1;
+  }
+
+  // The table's next rows: the first one, and more while `more()` allows,
+  // asked before each row; they go in in batches, so that a time budget is
+  // looked at while the work is done. False when the document dropped the
+  // table.
+  template <class More>
+  bool TableRows(More&& more) {
+    constexpr std::size_t kBatch = 16;
+    bool allowed = true;  // the caller allowed the first row
+    while (allowed && tableNext < tableRows.size()) {
+      std::size_t end = tableNext + 1;
+      while (end < tableRows.size() && end - tableNext < kBatch && (allowed = more())) ++end;
+      if (tableNext == 0) {
+        table = c.insertTable(static_cast<int>(end), static_cast<int>(borders.size()), tableFormat);
+        if (fillerBefore) MarkFiller(table->firstCursorPosition().block().previous());
+      } else if (!table) {
+        return false;
+      } else {
+        table->appendRows(static_cast<int>(end - tableNext));
       }
+      for (; tableNext < end; ++tableNext) Row(*tableRows[tableNext], static_cast<int>(tableNext));
+      if (allowed && tableNext < tableRows.size()) allowed = more();
     }
+    return true;
+  }
+
+  void Row(const rtf::Row& row, int r) {
+    const std::vector<std::int32_t> rights = rtf::LayoutRights(row);
+    int column = 0;
+    for (std::size_t k = 0; k < row.cells.size(); ++k) {
+      const int end = static_cast<int>(std::lower_bound(borders.begin(), borders.end(), rights[k]) - borders.begin());
+      if (end > column) table->mergeCells(r, column, 1, end - column + 1);
+      QTextTableCell cell = table->cellAt(r, column);
+      const rtf::Cell& src = row.cells[k];
+      QTextTableCellFormat cf = cell.format().toTableCellFormat();
+      cf.setProperty(kCellRight, src.right);
+      if (!src.words.empty()) cf.setProperty(kCellWordsId, Words(src.words));
+      if (k == 0 && !row.words.empty()) cf.setProperty(kRowWordsId, Words(row.words));
+      for (const rtf::Word& w : src.words)
+        if (w.name == "clcbpat" && w.color) cf.setBackground(ToQColor(*w.color));
+      if (printWidth > 0) PrintCellFormat(row, src, rights[k] - (k > 0 ? rights[k - 1] : 0), cf);
+      // The first block's own character format is the cell's format: an
+      // empty first paragraph's mark goes into it.
+      if (!src.paragraphs.empty() && src.paragraphs.front().runs.empty())
+        cf.merge(CharFormat(src.paragraphs.front().mark));
+      cell.setFormat(cf);
+      QTextCursor at = cell.firstCursorPosition();
+      for (std::size_t j = 0; j < src.paragraphs.size(); ++j) {
+        const rtf::Paragraph& p = src.paragraphs[j];
+        QTextBlockFormat bf = BlockFormat(p.format, false);
+        SetMark(bf, p);
+        if (j == 0) {
+          at.setBlockFormat(bf);
+        } else {
+          at.insertBlock(bf, CharFormat(p.mark));
+          if (p.runs.empty()) at.setBlockCharFormat(CharFormat(p.mark));
+        }
+        Runs(p, at);
+      }
+      column = end + 1;
+    }
+  }
+
+  void EndTable() {
     c = table->lastCursorPosition();
     c.movePosition(QTextCursor::NextBlock);
     if (!merge && c.block().length() == 1) MarkFiller(c.block());
     useCurrent = true;
     afterTable = true;
+    table = nullptr;
+    tableRows.clear();
   }
 
   // Printing: the row's left edge (\trleft) as the table's margin, the
@@ -428,6 +508,19 @@ class Builder {
   bool afterTable = false;  // the paragraph being built follows a table
   QTextList* list = nullptr;
   rtf::Numbering listNumbering;
+  std::size_t next = 0;  // the next block to build
+  // The table being built: its rows, the next of them, its column borders
+  // and format; null until its first rows are in, and when the document
+  // dropped it.
+  QPointer<QTextTable> table;
+  std::vector<const rtf::Row*> tableRows;
+  std::size_t tableNext = 0;
+  std::vector<std::int32_t> borders;
+  QTextTableFormat tableFormat;
+  bool fillerBefore = false;
+  Recent<std::pair<rtf::ParaFormat, bool>, QTextBlockFormat> blockFormats;
+  Recent<rtf::CharFormat, QTextCharFormat> charFormats;
+  Recent<std::vector<rtf::Word>, int> wordIds;
 };
 
 // ---- document to model -------------------------------------------------------
@@ -731,9 +824,10 @@ rtf::CharFormat FromCharFormat(const QTextCharFormat& q, rtf::Document& m, int d
   return f;
 }
 
-void ToDocument(const rtf::Document& model, QTextDocument& doc, int printWidth) {
-  const bool undo = doc.isUndoRedoEnabled();
-  doc.setUndoRedoEnabled(false);
+namespace {
+
+// Empties the document and takes the model's default font.
+RichTextStore& Reset(const rtf::Document& model, QTextDocument& doc) {
   doc.clear();
   PrepareDocument(doc);
   RichTextStore& store = RichTextStore::Of(doc);
@@ -746,6 +840,15 @@ void ToDocument(const rtf::Document& model, QTextDocument& doc, int printWidth) 
     doc.setDefaultFont(font);
     store.defaultSymbol = f.symbol;
   }
+  return store;
+}
+
+}  // namespace
+
+void ToDocument(const rtf::Document& model, QTextDocument& doc, int printWidth) {
+  const bool undo = doc.isUndoRedoEnabled();
+  doc.setUndoRedoEnabled(false);
+  RichTextStore& store = Reset(model, doc);
   QTextCursor c(&doc);
   c.beginEditBlock();
   if (printWidth > 0) {
@@ -759,6 +862,56 @@ void ToDocument(const rtf::Document& model, QTextDocument& doc, int printWidth) 
   c.endEditBlock();
   doc.setUndoRedoEnabled(undo);
 }
+
+struct DocumentBuild::State {
+  std::shared_ptr<const rtf::Document> model;
+  QPointer<QTextDocument> doc;
+  QTextCursor cursor;
+  std::unique_ptr<Builder> builder;
+  bool done = false;
+};
+
+DocumentBuild::DocumentBuild(std::shared_ptr<const rtf::Document> model, QTextDocument& doc)
+    : s_(std::make_unique<State>()) {
+  s_->model = std::move(model);
+  s_->doc = &doc;
+  const bool undo = doc.isUndoRedoEnabled();
+  doc.setUndoRedoEnabled(false);
+  RichTextStore& store = Reset(*s_->model, doc);
+  doc.setUndoRedoEnabled(undo);
+  s_->cursor = QTextCursor(&doc);
+  s_->builder = std::make_unique<Builder>(s_->cursor, *s_->model, store, false);
+}
+
+DocumentBuild::~DocumentBuild() = default;
+
+template <class More>
+bool DocumentBuild::Step(More&& more) {
+  if (s_->done) return true;
+  if (!s_->doc) return s_->done = true;
+  QTextDocument& doc = *s_->doc;
+  const bool undo = doc.isUndoRedoEnabled();
+  doc.setUndoRedoEnabled(false);
+  // One change per step: the layout sees one insertion, not one per piece.
+  s_->cursor.beginEditBlock();
+  s_->done = s_->builder->Blocks(s_->model->body, more);
+  s_->cursor.endEditBlock();
+  doc.setUndoRedoEnabled(undo);
+  return s_->done;
+}
+
+bool DocumentBuild::Add(int units) {
+  int left = std::max(units, 1);
+  return Step([&] { return left-- > 0; });
+}
+
+bool DocumentBuild::AddFor(std::chrono::nanoseconds budget) {
+  const auto end = std::chrono::steady_clock::now() + budget;
+  bool first = true;
+  return Step([&] { return std::exchange(first, false) || std::chrono::steady_clock::now() < end; });
+}
+
+bool DocumentBuild::Done() const { return s_->done; }
 
 int InsertAt(QTextCursor& cursor, const rtf::Document& model) {
   QTextDocument& doc = *cursor.document();

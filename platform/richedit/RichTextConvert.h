@@ -9,6 +9,8 @@
 #pragma once
 #include <QTextCharFormat>
 
+#include <chrono>
+#include <memory>
 #include <string_view>
 
 #include "platform/rtfkit/RtfDocument.h"
@@ -25,6 +27,33 @@ namespace richedit {
 // them, no grid lines), never wider than the text width, and words longer
 // than their line or cell broken rather than widening it.
 void ToDocument(const rtf::Document& model, QTextDocument& doc, int printWidth = 0);
+
+// Builds a document from a model in steps, for a view that shows the start
+// of a long report while the rest comes in: the document ends up the same
+// as ToDocument's (for the editor's view), however the steps cut it. The
+// first step clears the document; a document deleted meanwhile ends the
+// build. Builds may share their model.
+class DocumentBuild {
+ public:
+  DocumentBuild(std::shared_ptr<const rtf::Document> model, QTextDocument& doc);
+  ~DocumentBuild();
+  DocumentBuild(const DocumentBuild&) = delete;
+  DocumentBuild& operator=(const DocumentBuild&) = delete;
+
+  // Adds up to `units` more paragraphs and table rows (at least one);
+  // true once the whole model is in.
+  bool Add(int units);
+  // Adds paragraphs and table rows until `budget` has passed (at least
+  // one); true once the whole model is in.
+  bool AddFor(std::chrono::nanoseconds budget);
+  bool Done() const;
+
+ private:
+  template <class More>
+  bool Step(More&& more);
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 // Puts the model in place of the cursor's selection, as one undo step: its
 // first paragraph continues the text before the cursor, its last one the

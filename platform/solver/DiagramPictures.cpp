@@ -1,14 +1,13 @@
 // The report's diagrams as PNG pictures.
 #include "platform/solver/DiagramPictures.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <cmath>
 
 #include "platform/solver/DiagramScenes.h"
 #include "platform/plot/PlotRender.h"
+#include "platform/solver/PngWriter.h"
 
 namespace pile::solver {
 
@@ -25,11 +24,7 @@ std::string PlotDiagramPainter::Png(Diagram d, const WallInput& in, const WallRe
   scene.SetViewWindow(0.0, 0.0, kDiagramWidthMm, height);
   const QImage image = plot::RenderImage2D(scene, static_cast<int>(std::lround(kDiagramWidthMm * kDiagramPixelsPerMm)),
                                            static_cast<int>(std::lround(height * kDiagramPixelsPerMm)));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return {};
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+  return png::Encode(image);
 }
 
 }  // namespace pile::solver

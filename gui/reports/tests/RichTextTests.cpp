@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -43,8 +44,9 @@ TEST(RichText, TheWindowLayerActsOnLiveViewsOnly) {
   pile::SetRichTextWindows(nullptr);
 }
 
-// A long report lays out what the view shows at once and the rest while
-// the window waits for input.
+// A long report shows its first part at once, laid out as far as the view
+// shows it, and the rest comes in and is laid out while the window waits
+// for input.
 TEST(RichText, ALongReportLaysOutItsFirstLinesFirst) {
   std::string rtf = "{\\rtf1 ";
   for (int i = 0; i < 5000; ++i) rtf += "Zeile " + std::to_string(i) + " des Berichts\\par ";
@@ -55,16 +57,64 @@ TEST(RichText, ALongReportLaysOutItsFirstLinesFirst) {
   view.show();
   LoadRichTextFile(view, file.string());
   QTextDocument& doc = *view.document();
-  ASSERT_EQ(doc.blockCount(), 5000);
+  EXPECT_FALSE(view.IsComplete());
+  EXPECT_EQ(doc.firstBlock().text(), "Zeile 0 des Berichts");
+  EXPECT_LT(doc.blockCount(), 5000);
   EXPECT_TRUE(doc.isLayoutEnabled());
   EXPECT_GT(doc.firstBlock().layout()->lineCount(), 0);
   EXPECT_EQ(doc.lastBlock().layout()->lineCount(), 0);
   EXPECT_TRUE(view.verticalScrollBar()->isVisible());
-  QTRY_VERIFY_WITH_TIMEOUT(doc.lastBlock().layout()->lineCount() > 0, 20000);
+  // The engineer selects and scrolls meanwhile: the whole keeps both.
+  QTextCursor selection(&doc);
+  selection.setPosition(30);
+  selection.setPosition(45, QTextCursor::KeepAnchor);
+  view.setTextCursor(selection);
+  view.verticalScrollBar()->setValue(40);
+  QTRY_VERIFY_WITH_TIMEOUT(view.IsComplete(), 20000);
+  QTextDocument& whole = *view.document();
+  ASSERT_EQ(whole.blockCount(), 5000);
+  EXPECT_EQ(whole.lastBlock().text(), "Zeile 4999 des Berichts");
+  EXPECT_EQ(view.textCursor().anchor(), 30);
+  EXPECT_EQ(view.textCursor().position(), 45);
+  EXPECT_EQ(view.verticalScrollBar()->value(), 40);
+  QTRY_VERIFY_WITH_TIMEOUT(whole.lastBlock().layout()->lineCount() > 0, 20000);
   // A short one needs no scroll bar.
   const std::filesystem::path shortFile =
       pile::test::WriteFile(pile::test::TempBase() / "kurz.rtf", "{\\rtf1 kurz\\par}");
   LoadRichTextFile(view, shortFile.string());
   EXPECT_EQ(view.toPlainText(), "kurz");
   EXPECT_FALSE(view.verticalScrollBar()->isVisible());
+}
+
+// A report still coming in is saved whole; another file or a text shown
+// meanwhile takes its place, and nothing of the first comes in after it.
+TEST(RichText, AReportStillComingInIsSavedWholeAndGivesWayToTheNext) {
+  std::string rtf = "{\\rtf1 ";
+  for (int i = 0; i < 2000; ++i)
+    rtf += "\\trowd\\cellx2000\\cellx4000\\pard\\intbl Zeile " + std::to_string(i) + "\\cell Wert\\cell\\row";
+  rtf += "\\pard Ende\\par}";
+  const std::filesystem::path file = pile::test::WriteFile(pile::test::TempBase() / "tabelle.rtf", rtf);
+  CRichTextCtrl view;
+  view.Create("", 0, QRect(0, 0, 400, 300), nullptr, 21002);
+  view.show();
+
+  LoadRichTextFile(view, file.string());
+  ASSERT_FALSE(view.IsComplete());
+  const std::filesystem::path saved = pile::test::TempBase() / "gespeichert.rtf";
+  SaveRichTextFile(view, saved.string());
+  EXPECT_TRUE(view.IsComplete());
+  const std::string text = pile::test::ReadFile(saved);
+  EXPECT_NE(text.find("Zeile 1999"), std::string::npos);
+  EXPECT_NE(text.find("Ende"), std::string::npos);
+
+  const std::filesystem::path shortFile = pile::test::WriteFile(pile::test::TempBase() / "kurz.rtf", "{\\rtf1 kurz\\par}");
+  LoadRichTextFile(view, file.string());
+  ASSERT_FALSE(view.IsComplete());
+  LoadRichTextFile(view, shortFile.string());
+  EXPECT_TRUE(view.IsComplete());
+  LoadRichTextFile(view, file.string());
+  view.SetText("\n\nAusgabedatei nicht vorhanden!");
+  EXPECT_TRUE(view.IsComplete());
+  QTest::qWait(200);
+  EXPECT_EQ(view.toPlainText(), "\n\nAusgabedatei nicht vorhanden!");
 }

@@ -12,6 +12,7 @@
 #include <QTextTable>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/richedit/RichTextStore.h"
@@ -144,4 +145,76 @@ TEST(RichTextConvert, RangesTakeWholeRowsAndInsertionsMerge) {
   InsertAt(c, rtf::Read("{\\rtf1\\trowd\\cellx1000\\pard\\intbl T\\cell\\row\\par}"));
   EXPECT_EQ(target.rootFrame()->childFrames().size(), 1);
   EXPECT_EQ(Plain(target), QString("a\nT\nbX\nYcd"));
+}
+
+// Built in steps, cut after every piece or every few, the document is the
+// one built at once: the same formats, tables, merged cells and lists.
+TEST(RichTextConvert, ADocumentBuiltInStepsIsTheDocumentBuiltAtOnce) {
+  const std::string mixed =
+      "{\\rtf1 Kopf\\par"
+      "\\trowd\\cellx1000\\cellx3000\\pard\\intbl a\\cell b\\cell\\row"
+      "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl 1\\cell {\\b 2}\\cell 3\\par drei\\cell\\row"
+      "\\trowd\\cellx1000\\cellx3000\\pard\\intbl c\\cell d\\cell\\row"
+      "\\trowd\\trkeepfollow\\cellx1500\\pard\\intbl e\\cell\\row"
+      "\\pard\\page\\pard\\fi-360\\li360{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}eins\\par"
+      "{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec}zwei\\par\\pard"
+      "\\trowd\\cellx2000\\pard\\intbl x\\cell\\row\\pard\\sb240 Ende\\par}";
+  for (const std::string& rtf : {mixed, Fixture("build_table.rtf"), Fixture("old_report.rtf")}) {
+    const auto model = std::make_shared<const rtf::Document>(rtf::Read(rtf));
+    QTextDocument whole;
+    ToDocument(*model, whole);
+    for (const int units : {1, 2, 7}) {
+      QTextDocument stepped;
+      DocumentBuild build(model, stepped);
+      int steps = 0;
+      while (!build.Add(units)) ++steps;
+      EXPECT_TRUE(build.Done());
+      if (units == 1) {
+        EXPECT_GT(steps, 1);
+      }
+      EXPECT_EQ(stepped.toHtml().toStdString(), whole.toHtml().toStdString()) << units;
+      EXPECT_EQ(rtf::Write(FromDocument(stepped)), rtf::Write(FromDocument(whole))) << units;
+    }
+  }
+}
+
+// A document that goes away or is emptied while it is built ends the build.
+TEST(RichTextConvert, ABuildEndsWhenItsDocumentGoesOrIsEmptied) {
+  std::string rtf = "{\\rtf1 ";
+  for (int i = 0; i < 50; ++i) rtf += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row";
+  rtf += "}";
+  auto doc = std::make_unique<QTextDocument>();
+  const auto model = std::make_shared<const rtf::Document>(rtf::Read(rtf));
+  DocumentBuild gone(model, *doc);
+  EXPECT_FALSE(gone.Add(5));
+  doc.reset();
+  EXPECT_TRUE(gone.Add(5));
+
+  QTextDocument emptied;
+  DocumentBuild build(model, emptied);
+  EXPECT_FALSE(build.Add(5));
+  emptied.clear();
+  EXPECT_TRUE(build.Add(5));
+  EXPECT_TRUE(emptied.isEmpty());
+}
+
+// A step with its time spent stops after the row it always adds, also
+// inside a long table, rather than putting the rest of the table in.
+TEST(RichTextConvert, AStepStopsInsideALongTableWhenItsTimeIsSpent) {
+  std::string rtf = "{\\rtf1 ";
+  for (int i = 0; i < 500; ++i) rtf += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row";
+  rtf += "}";
+  QTextDocument doc;
+  DocumentBuild build(std::make_shared<const rtf::Document>(rtf::Read(rtf)), doc);
+  const auto rows = [&doc] {
+    for (QTextFrame* f : doc.rootFrame()->childFrames())
+      if (auto* t = qobject_cast<QTextTable*>(f)) return t->rows();
+    return 0;
+  };
+  EXPECT_FALSE(build.AddFor(std::chrono::nanoseconds(0)));
+  EXPECT_EQ(rows(), 1);
+  EXPECT_FALSE(build.AddFor(std::chrono::nanoseconds(0)));
+  EXPECT_EQ(rows(), 2);
+  EXPECT_TRUE(build.AddFor(std::chrono::hours(1)));
+  EXPECT_EQ(rows(), 500);
 }

@@ -1,0 +1,61 @@
+// The fast PNG encoder: what it writes reads back pixel for pixel, in one
+// band or in many, with and without an alpha channel.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+#include <string>
+
+#include "platform/solver/PngWriter.h"
+
+namespace {
+
+// A drawing with flat areas, lines and a gradient, so that every filter
+// difference and both signs of it occur.
+QImage Drawing(int width, int height, QImage::Format format) {
+  QImage image(width, height, format);
+  image.fill(format == QImage::Format_ARGB32 ? QColor(0, 0, 0, 0) : QColor(Qt::white));
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  for (int i = 0; i < 20; ++i) {
+    p.setPen(QColor((i * 37) % 256, (i * 91) % 256, (i * 13) % 256, 255 - i * 10));
+    p.drawLine(i * 7 % width, 0, width - 1, (i * 29) % height);
+  }
+  for (int x = 0; x < width; ++x) image.setPixelColor(x, height / 2, QColor(x % 256, 255 - x % 256, (x * 3) % 256));
+  return image;
+}
+
+struct Case {
+  const char* name;
+  int width, height;
+  QImage::Format format;
+};
+
+}  // namespace
+
+TEST(PngWriter, WhatItWritesReadsBackPixelForPixel) {
+  const Case cases[] = {
+      {"one pixel", 1, 1, QImage::Format_RGB32},
+      {"one row", 300, 1, QImage::Format_RGB32},
+      {"one band", 200, 50, QImage::Format_RGB32},
+      {"many bands, odd height", 517, 1999, QImage::Format_RGB32},
+      {"alpha", 301, 700, QImage::Format_ARGB32},
+      {"24-bit rows", 123, 300, QImage::Format_RGB888},
+  };
+  for (const Case& c : cases) {
+    const QImage image = Drawing(c.width, c.height, c.format);
+    const std::string bytes = pile::png::Encode(image);
+    ASSERT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << c.name;
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG"))
+        << c.name;
+    ASSERT_EQ(back.size(), image.size()) << c.name;
+    EXPECT_EQ(back.hasAlphaChannel(), image.hasAlphaChannel()) << c.name;
+    const QImage::Format common = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    EXPECT_TRUE(back.convertToFormat(common) == image.convertToFormat(common)) << c.name;
+  }
+}
+
+TEST(PngWriter, ANullImageGivesNoFile) { EXPECT_TRUE(pile::png::Encode(QImage()).empty()); }
