@@ -14,8 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <set>
-#include <tuple>
 #include <unordered_map>
 
 namespace pile::plot {
@@ -222,42 +220,248 @@ struct Edge {
   int interval = -1;  // held by left boundaries
 };
 
+// An edge's upper and lower end in the sweep plane. The projected
+// coordinates are floats (held as doubles elsewhere), so floats hold them
+// exactly.
+struct Line {
+  float ux, uy, lx, ly;
+};
+
+// The sweep status: the edges the sweep line crosses, west to east, as a
+// row of blocks, each a short sorted array. Every slot carries its edge's
+// ends, and the first line of every block is repeated in one array, so a
+// search reads two short runs of memory instead of following a tree's
+// nodes and then each node's edge and points. An edge is found through
+// the block it lies in.
+class Status {
+ public:
+  // A slot: `at` in block `block`; block -1 for none. As a place to
+  // insert, `at` may be the block's count (after its last slot).
+  struct Pos {
+    int block = -1, at = 0;
+  };
+
+  void Reset(int edges) { blockOf_.assign(static_cast<size_t>(edges), -1); }
+  bool Empty() const { return order_.empty(); }
+  // Fetches ahead what finding an edge reads: its block's number, then
+  // the block's edges.
+  void FetchBlockOf(int edge) const { __builtin_prefetch(&blockOf_[edge]); }
+  void FetchSlots(int edge) const {
+    const int b = blockOf_[edge];
+    if (b >= 0) __builtin_prefetch(blocks_[b].edges);
+  }
+  int EdgeAt(Pos p) const { return blocks_[p.block].edges[p.at]; }
+
+  Pos Find(int edge) const {
+    const int b = blockOf_[edge];
+    const Block& block = blocks_[b];
+    int at = 0;
+    while (block.edges[at] != edge) ++at;
+    return {b, at};
+  }
+  Pos Prev(Pos p) const {
+    if (p.at > 0) return {p.block, p.at - 1};
+    const int rank = blocks_[p.block].rank;
+    if (rank == 0) return {};
+    const int b = order_[rank - 1].block;
+    return {b, blocks_[b].count - 1};
+  }
+  Pos Next(Pos p) const {
+    if (p.at + 1 < blocks_[p.block].count) return {p.block, p.at + 1};
+    const int rank = blocks_[p.block].rank;
+    if (rank + 1 == static_cast<int>(order_.size())) return {};
+    return {order_[rank + 1].block, 0};
+  }
+  // The slot before a place to insert and the slot at it (block -1 for none).
+  Pos Before(Pos p) const {
+    if (p.block < 0) return {};
+    return p.at > 0 ? Pos{p.block, p.at - 1} : Prev(Pos{p.block, 0});
+  }
+  Pos At(Pos p) const {
+    if (p.block < 0) return {};
+    return p.at < blocks_[p.block].count ? p : Next(Pos{p.block, p.at - 1});
+  }
+
+  // The place to insert a point: before the first slot whose line does
+  // not lie west of it. `west(line, edge)` tells whether a line lies west
+  // of the point; it holds for a prefix of the slots.
+  template <class West>
+  Pos Search(West west) const {
+    if (order_.empty()) return {};
+    // The last block whose first line lies west of the point.
+    int lo = 0, hi = static_cast<int>(order_.size());
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (west(order_[mid].first, blocks_[order_[mid].block].edges[0]))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo == 0) return {order_[0].block, 0};
+    const int b = order_[lo - 1].block;
+    const Block& block = blocks_[b];
+    int l = 1, h = block.count;
+    while (l < h) {
+      const int mid = (l + h) / 2;
+      if (west(block.lines[mid], block.edges[mid]))
+        l = mid + 1;
+      else
+        h = mid;
+    }
+    return {b, l};
+  }
+
+  // Puts the edge in at the place; returns its slot.
+  Pos Insert(Pos p, int edge, const Line& line) {
+    if (p.block < 0) {
+      p = {NewBlock(0), 0};
+    } else if (blocks_[p.block].count == kSlots) {
+      const int upper = Split(p.block);
+      if (p.at > kSlots / 2) p = {upper, p.at - kSlots / 2};
+    }
+    Block& block = blocks_[p.block];
+    const int tail = block.count - p.at;
+    std::memmove(&block.lines[p.at + 1], &block.lines[p.at], tail * sizeof(Line));
+    std::memmove(&block.edges[p.at + 1], &block.edges[p.at], tail * sizeof(int));
+    block.lines[p.at] = line;
+    block.edges[p.at] = edge;
+    ++block.count;
+    blockOf_[edge] = p.block;
+    if (p.at == 0) order_[block.rank].first = line;
+    return p;
+  }
+
+  // The slot now holds another edge, in the same place of the order.
+  void Set(Pos p, int edge, const Line& line) {
+    Block& block = blocks_[p.block];
+    block.lines[p.at] = line;
+    block.edges[p.at] = edge;
+    blockOf_[edge] = p.block;
+    if (p.at == 0) order_[block.rank].first = line;
+  }
+
+  // Takes the slot's edge out; other slots' positions change.
+  void Erase(Pos p) {
+    Block& block = blocks_[p.block];
+    blockOf_[block.edges[p.at]] = -1;
+    const int tail = block.count - p.at - 1;
+    std::memmove(&block.lines[p.at], &block.lines[p.at + 1], tail * sizeof(Line));
+    std::memmove(&block.edges[p.at], &block.edges[p.at + 1], tail * sizeof(int));
+    --block.count;
+    if (block.count == 0) {
+      RemoveBlock(p.block);
+      return;
+    }
+    if (p.at == 0) order_[block.rank].first = block.lines[0];
+    // A block that runs low joins a neighbour when both fit in half a
+    // block, so that blocks stay few and full.
+    if (block.count < kSlots / 4) {
+      const int rank = block.rank;
+      int a = -1, b = -1;
+      if (rank + 1 < static_cast<int>(order_.size()))
+        a = p.block, b = order_[rank + 1].block;
+      else if (rank > 0)
+        a = order_[rank - 1].block, b = p.block;
+      if (a >= 0 && blocks_[a].count + blocks_[b].count <= kSlots / 2) {
+        Block &to = blocks_[a], &from = blocks_[b];
+        for (int i = 0; i < from.count; ++i) {
+          to.lines[to.count + i] = from.lines[i];
+          to.edges[to.count + i] = from.edges[i];
+          blockOf_[from.edges[i]] = a;
+        }
+        to.count += from.count;
+        RemoveBlock(b);
+      }
+    }
+  }
+
+ private:
+  static constexpr int kSlots = 32;
+  struct Block {
+    int count = 0;
+    int rank = 0;  // its place in order_
+    Line lines[kSlots];
+    int edges[kSlots];
+  };
+  struct Rank {
+    Line first;  // the block's first line
+    int block;
+  };
+
+  int NewBlock(int rank) {
+    int b;
+    if (!free_.empty()) {
+      b = free_.back();
+      free_.pop_back();
+    } else {
+      b = static_cast<int>(blocks_.size());
+      blocks_.emplace_back();
+    }
+    blocks_[b].count = 0;
+    order_.insert(order_.begin() + rank, Rank{Line{}, b});
+    Renumber(rank);
+    return b;
+  }
+  void RemoveBlock(int b) {
+    const int rank = blocks_[b].rank;
+    order_.erase(order_.begin() + rank);
+    Renumber(rank);
+    free_.push_back(b);
+  }
+  void Renumber(int from) {
+    for (int r = from; r < static_cast<int>(order_.size()); ++r) blocks_[order_[r].block].rank = r;
+  }
+  // Moves the upper half of a full block into a new block after it.
+  int Split(int b) {
+    const int upper = NewBlock(blocks_[b].rank + 1);
+    Block &from = blocks_[b], &to = blocks_[upper];
+    constexpr int kHalf = kSlots / 2;
+    std::memcpy(to.lines, from.lines + kHalf, kHalf * sizeof(Line));
+    std::memcpy(to.edges, from.edges + kHalf, kHalf * sizeof(int));
+    to.count = kHalf;
+    from.count = kHalf;
+    for (int i = 0; i < kHalf; ++i) blockOf_[to.edges[i]] = upper;
+    order_[to.rank].first = to.lines[0];
+    return upper;
+  }
+
+  std::vector<Block> blocks_;  // by number; the order is order_'s
+  std::vector<Rank> order_;    // the blocks west to east
+  std::vector<int> free_;      // numbers of blocks not in use
+  std::vector<int> blockOf_;   // per edge, -1 outside the status
+};
+
 // The points are numbered in sweep order: point a comes before point b
 // when a < b, and the sweep visits them one after another.
 class Sweep {
  public:
   Sweep(const Points& p, const std::vector<int>& next, const std::vector<int>& prev)
-      : p_(p), next_(next), prev_(prev), status_(Less{this}) {}
+      : p_(p), next_(next), prev_(prev) {}
 
   // Triangles as point triples, counter-clockwise; false when the polygon
   // is not a valid area.
   bool Run(std::vector<int>& triangles);
 
  private:
-  // The status holds places, each the edge it holds now: an edge that
-  // continues the one ending at a point takes that one's place, without a
-  // search (the order is the same there, and its new neighbours are
-  // checked as every new pair is).
-  struct Less {
-    Sweep* s;
-    bool operator()(int a, int b) const { return s->LeftOf(s->placeEdge_[a], s->placeEdge_[b]); }
-  };
-  using Status = std::set<int, Less>;
-
   int Orient(int a, int b, int c) const { return p_.Orient(a, b, c); }
   static bool Before(int a, int b) { return a < b; }
-  int EdgeAt(Status::const_iterator it) const { return placeEdge_[*it]; }
-  Status::iterator Where(int e) const { return where_[edgePlace_[e]]; }
-  // Which side of edge e point v lies on: 1 east, -1 west, 0 on its line.
-  int SideOf(int e, int v) const { return Orient(edges_[e].up, edges_[e].low, v); }
-  bool LeftOf(int a, int b);
+  Line LineOf(int e) const {
+    const P2 &u = p_.p[edges_[e].up], &l = p_.p[edges_[e].low];
+    return {static_cast<float>(u.x), static_cast<float>(u.y), static_cast<float>(l.x), static_cast<float>(l.y)};
+  }
   bool Meet(int a, int b) const;
   bool CheckPair(int a, int b) const;
-  // Takes the edges that end at the current point out of the status and
-  // puts those that start there in, checking every new pair of neighbours;
+  // Checks the new pairs of neighbours around edges just put in (`row`
+  // west to east, -1 for none at either end).
+  bool CheckRow(const int* row, int count, int* before) const;
+  // The two edges that start at point v go in, side by side where v lies;
   // `before` receives the edge left of them (-1 for none).
-  bool Replace(std::initializer_list<int> gone, std::initializer_list<int> fresh, int* before);
-  // The edge `fresh` starts where `gone` ends and takes its place.
+  bool Open(int v, int a, int b, int* before);
+  // The two edges that end at the current point go out.
+  bool Close(int a, int b, int* before);
+  // The edge `fresh` starts where `gone` ends and takes its place, without
+  // a search (the order is the same there, and its new neighbours are
+  // checked as every new pair is).
   bool Continue(int gone, int fresh, int* before);
 
   void Emit(int a, int b, int c);
@@ -294,8 +498,6 @@ class Sweep {
   const std::vector<int>& next_;
   const std::vector<int>& prev_;
   std::vector<Edge> edges_;  // edge v runs from v to next_[v]
-  std::vector<int> placeEdge_, edgePlace_;  // a place's edge, an edge's place
-  std::vector<Status::iterator> where_;    // per place
   std::vector<Entry> entries_;
   std::vector<int> pieces_;  // the top entry of each piece's stack
   int free_ = -1;
@@ -304,30 +506,6 @@ class Sweep {
   Status status_;
   bool broken_ = false;
 };
-
-bool Sweep::LeftOf(int a, int b) {
-  if (a == b) return false;
-  const Edge &ea = edges_[a], &eb = edges_[b];
-  if (ea.up == eb.up) {
-    const int s = Orient(ea.up, eb.low, ea.low);
-    if (s == 0) broken_ = true;  // two edges along one ray
-    return s < 0;
-  }
-  if (Before(eb.up, ea.up)) {
-    int s = SideOf(b, ea.up);
-    if (s == 0) {
-      broken_ = true;  // a point on another edge
-      s = SideOf(b, ea.low);
-    }
-    return s < 0;
-  }
-  int s = SideOf(a, eb.up);
-  if (s == 0) {
-    broken_ = true;
-    s = SideOf(a, eb.low);
-  }
-  return s > 0;
-}
 
 // Whether two edges meet other than at the point two neighbours in the
 // outline share.
@@ -355,77 +533,65 @@ bool Sweep::CheckPair(int a, int b) const {
   return !Meet(a, b);
 }
 
-bool Sweep::Replace(std::initializer_list<int> gone, std::initializer_list<int> fresh, int* before) {
-  // The edges that end here must be neighbours; the gap they leave is
-  // where the edges that start here must go.
-  Status::iterator first = status_.end(), last = status_.end();
-  for (int e : gone) {
-    const auto it = Where(e);
-    if (first == status_.end() || LeftOf(e, EdgeAt(first))) first = it;
-    if (last == status_.end() || LeftOf(EdgeAt(last), e)) last = it;
-  }
-  if (broken_) return false;
-  int lo = -1, hi = -1;
-  if (gone.size() > 0) {
-    if (gone.size() == 2 && std::next(first) != last) return false;
-    if (first != status_.begin()) lo = EdgeAt(std::prev(first));
-    if (std::next(last) != status_.end()) hi = EdgeAt(std::next(last));
-    for (int e : gone) status_.erase(Where(e));
-  }
-  // The edges around the gap, left to right: at most one on each side and
-  // the two that start here.
-  int row[4], count = 0;
-  // The second edge starting here belongs next to the first: inserted
-  // with that place as the hint, it costs no second search.
-  Status::iterator placed = status_.end();
-  for (int e : fresh) {
-    placeEdge_[e] = e, edgePlace_[e] = e;
-    Status::iterator it;
-    if (placed == status_.end()) {
-      bool added;
-      std::tie(it, added) = status_.insert(e);
-      if (!added) return false;
-    } else {
-      const Status::iterator hint = LeftOf(e, EdgeAt(placed)) ? placed : std::next(placed);
-      it = status_.insert(hint, e);
-      if (*it != e) return false;
-    }
-    if (broken_) return false;
-    where_[e] = placed = it;
-  }
-  if (fresh.size() > 0) {
-    Status::iterator a = Where(*fresh.begin()), b = Where(*std::prev(fresh.end()));
-    if (fresh.size() == 2 && std::next(a) != b) std::swap(a, b);
-    if (fresh.size() == 2 && std::next(a) != b) return false;
-    const int l = a != status_.begin() ? EdgeAt(std::prev(a)) : -1;
-    const int h = std::next(b) != status_.end() ? EdgeAt(std::next(b)) : -1;
-    if (gone.size() > 0 && (l != lo || h != hi)) return false;
-    lo = l, hi = h;
-  }
-  if (lo >= 0) row[count++] = lo;
-  for (int e : fresh) row[count++] = e;
-  if (fresh.size() == 2 && std::next(Where(*fresh.begin())) != Where(*std::prev(fresh.end())))
-    std::swap(row[count - 2], row[count - 1]);
-  if (hi >= 0) row[count++] = hi;
+bool Sweep::CheckRow(const int* row, int count, int* before) const {
   for (int i = 0; i + 1 < count; ++i)
-    if (!CheckPair(row[i], row[i + 1])) return false;
+    if (row[i] >= 0 && row[i + 1] >= 0 && !CheckPair(row[i], row[i + 1])) return false;
   // Outside the leftmost and the rightmost edge lies the outside.
-  if (lo < 0 && count > 0 && !edges_[row[0]].left) return false;
-  if (hi < 0 && count > 0 && edges_[row[count - 1]].left) return false;
-  if (before) *before = lo;
+  int first = 0, last = count - 1;
+  while (first <= last && row[first] < 0) ++first;
+  while (last >= first && row[last] < 0) --last;
+  if (row[0] < 0 && first <= last && !edges_[row[first]].left) return false;
+  if (row[count - 1] < 0 && first <= last && edges_[row[last]].left) return false;
+  if (before) *before = row[0];
   return true;
 }
 
+bool Sweep::Open(int v, int a, int b, int* before) {
+  // Both run down from v: the one whose lower end lies west of the other
+  // goes first.
+  const int s = Orient(v, edges_[b].low, edges_[a].low);
+  if (s == 0) return false;  // two edges along one ray
+  if (s > 0) std::swap(a, b);
+  const P2& q = p_.p[v];
+  const double x = q.x, y = q.y;
+  // A line lies west of v when v lies east of it; v on an edge is a fault.
+  const Status::Pos at = status_.Search([&](const Line& l, int e) {
+    int side = Orientation(l.ux, l.uy, l.lx, l.ly, x, y);
+    if (side == 0 && p_.anyOffset) side = Orient(edges_[e].up, edges_[e].low, v);
+    if (side == 0) broken_ = true;
+    return side > 0;
+  });
+  if (broken_) return false;
+  const Status::Pos lo = status_.Before(at), hi = status_.At(at);
+  const int row[4] = {lo.block >= 0 ? status_.EdgeAt(lo) : -1, a, b, hi.block >= 0 ? status_.EdgeAt(hi) : -1};
+  const Status::Pos first = status_.Insert(at, a, LineOf(a));
+  status_.Insert({first.block, first.at + 1}, b, LineOf(b));
+  return CheckRow(row, 4, before);
+}
+
+bool Sweep::Close(int a, int b, int* before) {
+  // They must be neighbours; the edges around them become neighbours.
+  Status::Pos pa = status_.Find(a), pb = status_.Find(b);
+  Status::Pos next = status_.Next(pa);
+  if (next.block != pb.block || next.at != pb.at) {
+    std::swap(pa, pb);
+    next = status_.Next(pa);
+    if (next.block != pb.block || next.at != pb.at) return false;
+  }
+  const Status::Pos lo = status_.Prev(pa), hi = status_.Next(pb);
+  const int row[2] = {lo.block >= 0 ? status_.EdgeAt(lo) : -1, hi.block >= 0 ? status_.EdgeAt(hi) : -1};
+  const int first = status_.EdgeAt(pa);
+  status_.Erase(pb);
+  status_.Erase(status_.Find(first));
+  return CheckRow(row, 2, before);
+}
+
 bool Sweep::Continue(int gone, int fresh, int* before) {
-  const int place = edgePlace_[gone];
-  const Status::iterator it = where_[place];
-  placeEdge_[place] = fresh, edgePlace_[fresh] = place;
-  const int lo = it != status_.begin() ? EdgeAt(std::prev(it)) : -1;
-  const int hi = std::next(it) != status_.end() ? EdgeAt(std::next(it)) : -1;
-  if (lo >= 0 ? !CheckPair(lo, fresh) : !edges_[fresh].left) return false;
-  if (hi >= 0 ? !CheckPair(fresh, hi) : edges_[fresh].left) return false;
-  if (before) *before = lo;
-  return true;
+  const Status::Pos at = status_.Find(gone);
+  status_.Set(at, fresh, LineOf(fresh));
+  const Status::Pos lo = status_.Prev(at), hi = status_.Next(at);
+  const int row[3] = {lo.block >= 0 ? status_.EdgeAt(lo) : -1, fresh, hi.block >= 0 ? status_.EdgeAt(hi) : -1};
+  return CheckRow(row, 3, before);
 }
 
 void Sweep::Emit(int a, int b, int c) {
@@ -480,9 +646,7 @@ bool Sweep::Run(std::vector<int>& triangles) {
   out_ = &triangles;
   const int n = static_cast<int>(p_.p.size());
   edges_.resize(n);
-  placeEdge_.resize(n);
-  edgePlace_.resize(n);
-  where_.resize(n);
+  status_.Reset(n);
   for (int v = 0; v < n; ++v) {
     Edge& e = edges_[v];
     const bool down = Before(v, next_[v]);
@@ -499,13 +663,13 @@ bool Sweep::Run(std::vector<int>& triangles) {
       const int a = v + 2 * kAhead;
       for (const int q : {prev_[a], next_[a]}) __builtin_prefetch(&p_.p[q]);
       __builtin_prefetch(&edges_[prev_[a]]);
-      __builtin_prefetch(&edgePlace_[prev_[a]]);
-      __builtin_prefetch(&edgePlace_[a]);
+      status_.FetchBlockOf(prev_[a]);
+      status_.FetchBlockOf(a);
     }
     if (v + kAhead < n) {
       const int a = v + kAhead;
       for (const int e : {prev_[a], a}) {
-        __builtin_prefetch(&where_[edgePlace_[e]]);
+        status_.FetchSlots(e);
         if (edges_[e].interval >= 0) __builtin_prefetch(&intervals_[edges_[e].interval]);
       }
     }
@@ -514,7 +678,7 @@ bool Sweep::Run(std::vector<int>& triangles) {
     const bool prevBelow = Before(v, pv), nextBelow = Before(v, nv);
     int left = -1;  // the edge left of the point
     if (prevBelow && nextBelow) {
-      if (!Replace({}, {ein, eout}, &left)) return false;
+      if (!Open(v, ein, eout, &left)) return false;
       if (Orient(pv, v, nv) > 0) {  // start: an area opens below
         edges_[eout].interval = NewInterval(NewPiece(v));
       } else {  // split: the point divides the area around it
@@ -544,9 +708,9 @@ bool Sweep::Run(std::vector<int>& triangles) {
         const Interval inside = intervals_[edges_[ein].interval];
         Finish(inside.a, v);
         if (inside.merge >= 0) Finish(inside.b, v);
-        if (!Replace({ein, eout}, {}, nullptr)) return false;
+        if (!Close(ein, eout, nullptr)) return false;
       } else {  // merge: two areas join
-        if (!Replace({ein, eout}, {}, &left) || left < 0) return false;
+        if (!Close(ein, eout, &left) || left < 0) return false;
         const Interval ia = intervals_[edges_[left].interval], ib = intervals_[edges_[ein].interval];
         if (ia.merge >= 0) Finish(ia.b, v);
         Push(ia.a, v, kRightChain);
@@ -579,7 +743,7 @@ bool Sweep::Run(std::vector<int>& triangles) {
     }
     if (broken_) return false;
   }
-  return !broken_ && status_.empty();
+  return !broken_ && status_.Empty();
 }
 
 }  // namespace

@@ -111,6 +111,38 @@ TEST(Triangulator, RandomStarsWithRunsAndRepeats) {
   }
 }
 
+TEST(Triangulator, ThousandsOfEdgesAcrossTheSweepLine) {
+  // A random star crosses a level line at up to a tenth of its points, so
+  // the sweep holds hundreds of edges side by side and takes them in and
+  // out all over that row. Each is triangulated, and refused once one
+  // point is thrown across the middle, which makes its two edges leave
+  // the star through the far side.
+  const struct Case {
+    int n;
+    unsigned seed;
+  } cases[] = {{2000, 3}, {5000, 4}, {5000, 5}};
+  for (const Case& c : cases)
+    for (const bool reverse : {false, true}) {
+      const std::vector<Pt> star = Star(c.n, c.seed);
+      std::vector<float> xyz = Embed(reverse ? Reversed(star) : star, TiltedPlane(0.3, 0.2));
+      const std::string at = std::to_string(c.n) + " points, seed " + std::to_string(c.seed) + (reverse ? " reversed" : "");
+      EXPECT_EQ(CheckTriangulation(xyz.data(), c.n, Triangulate(xyz.data(), c.n), 1e-9, false), "") << at;
+      ASSERT_FALSE(Triangulate(xyz.data(), c.n).empty()) << at;
+      std::vector<Pt> thrown = star;
+      for (const int i : {c.n / 8, c.n / 2 + 7}) {
+        thrown = star;
+        const double r = std::hypot(star[i][0], star[i][1]);
+        thrown[i] = {-150.0 * star[i][0] / r, -150.0 * star[i][1] / r};
+        xyz = Embed(reverse ? Reversed(thrown) : thrown, TiltedPlane(0.3, 0.2));
+        EXPECT_TRUE(Triangulate(xyz.data(), c.n).empty()) << at << ", point " << i << " thrown";
+      }
+    }
+  // A comb of 2000 teeth holds them all in the sweep at once.
+  const std::vector<float> comb = Embed(Comb(4002), FlatPlane());
+  EXPECT_EQ(CheckTriangulation(comb.data(), 4002, Triangulate(comb.data(), 4002), 1e-9, false), "");
+  EXPECT_FALSE(Triangulate(comb.data(), 4002).empty());
+}
+
 TEST(Triangulator, RefusedPolygons) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const struct Case {
