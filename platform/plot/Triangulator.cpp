@@ -162,12 +162,12 @@ std::uint64_t SweepKey(const P2& q) {
 
 // By key, ties in any order. Large arrays by bytes from the lowest (linear
 // time), skipping the bytes all keys share.
-void SortKeys(std::vector<std::pair<std::uint64_t, int>>& keys) {
+void SortKeys(std::vector<std::pair<std::uint64_t, int>>& keys, std::vector<std::pair<std::uint64_t, int>>& other) {
   if (keys.size() < 256) {
     std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return;
   }
-  std::vector<std::pair<std::uint64_t, int>> other(keys.size());
+  other.resize(keys.size());
   for (int shift = 0; shift < 64; shift += 8) {
     size_t count[257] = {};
     for (const auto& k : keys) ++count[((k.first >> shift) & 0xFF) + 1];
@@ -241,7 +241,12 @@ class Status {
     int block = -1, at = 0;
   };
 
-  void Reset(int edges) { blockOf_.assign(static_cast<size_t>(edges), -1); }
+  void Reset(int edges) {
+    blocks_.clear();
+    order_.clear();
+    free_.clear();
+    blockOf_.assign(static_cast<size_t>(edges), -1);
+  }
   bool Empty() const { return order_.empty(); }
   // Fetches ahead what finding an edge reads: its block's number, then
   // the block's edges.
@@ -431,12 +436,28 @@ class Status {
   std::vector<int> blockOf_;   // per edge, -1 outside the status
 };
 
+// The sweep's own arrays.
+struct SweepArrays {
+  std::vector<Edge> edges;  // edge v runs from v to next[v]
+  std::vector<Entry> entries;
+  std::vector<int> pieces;  // the top entry of each piece's stack
+  std::vector<Interval> intervals;
+  Status status;
+};
+
 // The points are numbered in sweep order: point a comes before point b
 // when a < b, and the sweep visits them one after another.
 class Sweep {
  public:
-  Sweep(const Points& p, const std::vector<int>& next, const std::vector<int>& prev)
-      : p_(p), next_(next), prev_(prev) {}
+  Sweep(const Points& p, const std::vector<int>& next, const std::vector<int>& prev, SweepArrays& arrays)
+      : p_(p),
+        next_(next),
+        prev_(prev),
+        edges_(arrays.edges),
+        entries_(arrays.entries),
+        pieces_(arrays.pieces),
+        intervals_(arrays.intervals),
+        status_(arrays.status) {}
 
   // Triangles as point triples, counter-clockwise; false when the polygon
   // is not a valid area.
@@ -497,13 +518,13 @@ class Sweep {
   const Points& p_;
   const std::vector<int>& next_;
   const std::vector<int>& prev_;
-  std::vector<Edge> edges_;  // edge v runs from v to next_[v]
-  std::vector<Entry> entries_;
-  std::vector<int> pieces_;  // the top entry of each piece's stack
+  std::vector<Edge>& edges_;
+  std::vector<Entry>& entries_;
+  std::vector<int>& pieces_;
   int free_ = -1;
-  std::vector<Interval> intervals_;
+  std::vector<Interval>& intervals_;
   std::vector<int>* out_ = nullptr;
-  Status status_;
+  Status& status_;
   bool broken_ = false;
 };
 
@@ -645,7 +666,10 @@ void Sweep::Finish(int piece, int v) {
 bool Sweep::Run(std::vector<int>& triangles) {
   out_ = &triangles;
   const int n = static_cast<int>(p_.p.size());
-  edges_.resize(n);
+  edges_.assign(static_cast<size_t>(n), Edge{});
+  entries_.clear();
+  pieces_.clear();
+  intervals_.clear();
   status_.Reset(n);
   for (int v = 0; v < n; ++v) {
     Edge& e = edges_[v];
@@ -746,6 +770,21 @@ bool Sweep::Run(std::vector<int>& triangles) {
   return !broken_ && status_.Empty();
 }
 
+// The working arrays of a call. Each thread keeps its own for the next
+// call, up to kKeptPoints points: fresh memory costs a page fault for
+// every page first touched, which for large polygons took longer than the
+// sweep itself.
+struct Work {
+  std::vector<int> src, next, prev, order, outline, stack, tri, rank, kept, sortedNext, sortedPrev;
+  std::vector<std::pair<std::uint64_t, int>> keys, other;
+  std::vector<char> repeated, alive;
+  Points pts, sorted;
+  SweepArrays sweep;
+};
+constexpr int kKeptPoints = 1 << 17;
+
+std::vector<float> TriangulateIn(const float* xyz, int n, Work& work);
+
 }  // namespace
 
 int Orientation(double ax, double ay, double bx, double by, double cx, double cy) {
@@ -767,10 +806,22 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   if (!xyz || n < 3 || n > kMaxTriangulationPoints) return {};
   for (int i = 0; i < 3 * n; ++i)
     if (!std::isfinite(xyz[i])) return {};
+  if (n > kKeptPoints) {
+    Work once;
+    return TriangulateIn(xyz, n, once);
+  }
+  thread_local Work mine;
+  return TriangulateIn(xyz, n, mine);
+}
+
+namespace {
+
+std::vector<float> TriangulateIn(const float* xyz, int n, Work& work) {
   auto same3 = [&](int a, int b) {
     return xyz[3 * a] == xyz[3 * b] && xyz[3 * a + 1] == xyz[3 * b + 1] && xyz[3 * a + 2] == xyz[3 * b + 2];
   };
-  std::vector<int> src;  // the input point of each working point
+  std::vector<int>& src = work.src;  // the input point of each working point
+  src.clear();
   src.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
     if (src.empty() || !same3(src.back(), i)) src.push_back(i);
@@ -806,11 +857,15 @@ std::vector<float> Triangulate(const float* xyz, int n) {
     m = static_cast<int>(src.size());
     if (m < 3) return {};
   }
-  Points pts;
+  Points& pts = work.pts;
   pts.p.resize(static_cast<size_t>(m));
+  pts.e.clear();
+  pts.anyOffset = false;
   // + 0.0: no -0, whose sort key below would differ from that of 0.
   for (int i = 0; i < m; ++i) pts.p[i] = {xyz[3 * src[i] + u] + 0.0, xyz[3 * src[i] + w] + 0.0};
-  std::vector<int> next(m), prev(m);
+  std::vector<int>&next = work.next, &prev = work.prev;
+  next.resize(static_cast<size_t>(m));
+  prev.resize(static_cast<size_t>(m));
   for (int i = 0; i < m; ++i) next[i] = (i + 1) % m, prev[i] = (i + m - 1) % m;
 
   // Strictly convex (every turn the same way and one top point in the
@@ -847,15 +902,18 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   // The sweep order of the points by their places alone: the coordinates
   // are floats, so one 64-bit key per point orders them exactly (a flat
   // array sorted by value; no look-ups into the points while sorting).
-  std::vector<int> order(static_cast<size_t>(m));
+  std::vector<int>& order = work.order;
+  order.resize(static_cast<size_t>(m));
   {
-    std::vector<std::pair<std::uint64_t, int>> keys(static_cast<size_t>(m));
+    std::vector<std::pair<std::uint64_t, int>>& keys = work.keys;
+    keys.resize(static_cast<size_t>(m));
     for (int i = 0; i < m; ++i) keys[i] = {SweepKey(pts.p[i]), i};
-    SortKeys(keys);
+    SortKeys(keys, work.other);
     for (int i = 0; i < m; ++i) order[i] = keys[i].second;
   }
   // Points at one place: only there can an edge lie on another.
-  std::vector<char> repeated(static_cast<size_t>(m), 0);
+  std::vector<char>& repeated = work.repeated;
+  repeated.assign(static_cast<size_t>(m), 0);
   bool anyRepeated = false;
   for (int i = 1; i < m; ++i)
     if (pts.p[order[i]].x == pts.p[order[i - 1]].x && pts.p[order[i]].y == pts.p[order[i - 1]].y)
@@ -913,14 +971,17 @@ std::vector<float> Triangulate(const float* xyz, int n) {
 
   // Points on a straight run between their neighbours wait aside; a
   // point where the outline turns back on itself is a fault.
-  std::vector<char> alive(m, 1);
-  const std::vector<int> outline(next);  // the outline before the runs are shortened
+  std::vector<char>& alive = work.alive;
+  alive.assign(static_cast<size_t>(m), 1);
+  std::vector<int>& outline = work.outline;  // the outline before the runs are shortened
+  outline.assign(next.begin(), next.end());
   {
-    std::vector<int> work(m);
-    for (int i = 0; i < m; ++i) work[i] = i;
-    while (!work.empty()) {
-      const int v = work.back();
-      work.pop_back();
+    std::vector<int>& stack = work.stack;
+    stack.resize(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) stack[i] = i;
+    while (!stack.empty()) {
+      const int v = stack.back();
+      stack.pop_back();
       if (!alive[v]) continue;
       const int a = prev[v], b = next[v];
       if (a == b) return {};  // an outline of two points
@@ -928,16 +989,19 @@ std::vector<float> Triangulate(const float* xyz, int n) {
       if (pts.Before(a, v) != pts.Before(v, b)) return {};  // it turns back
       alive[v] = 0;
       next[a] = b, prev[b] = a;
-      work.push_back(a);
-      work.push_back(b);
+      stack.push_back(a);
+      stack.push_back(b);
     }
   }
 
   // The sweep numbers the points it keeps in its order.
-  std::vector<int> tri;
+  std::vector<int>& tri = work.tri;
+  tri.clear();
   tri.reserve(static_cast<size_t>(3 * m));
   {
-    std::vector<int> rank(static_cast<size_t>(m), -1), kept;
+    std::vector<int>&rank = work.rank, &kept = work.kept;
+    rank.assign(static_cast<size_t>(m), -1);
+    kept.clear();
     kept.reserve(static_cast<size_t>(m));
     for (const int v : order)
       if (alive[v]) {
@@ -946,18 +1010,20 @@ std::vector<float> Triangulate(const float* xyz, int n) {
         kept.push_back(v);
       }
     const int k = static_cast<int>(kept.size());
-    Points sorted;
+    Points& sorted = work.sorted;
     sorted.p.resize(static_cast<size_t>(k));
-    if (pts.anyOffset) sorted.e.resize(static_cast<size_t>(k));
+    sorted.e.resize(pts.anyOffset ? static_cast<size_t>(k) : 0);
     sorted.anyOffset = pts.anyOffset;
-    std::vector<int> sortedNext(static_cast<size_t>(k)), sortedPrev(static_cast<size_t>(k));
+    std::vector<int>&sortedNext = work.sortedNext, &sortedPrev = work.sortedPrev;
+    sortedNext.resize(static_cast<size_t>(k));
+    sortedPrev.resize(static_cast<size_t>(k));
     for (int r = 0; r < k; ++r) {
       const int v = kept[r];
       sorted.p[r] = pts.p[v];
       if (pts.anyOffset) sorted.e[r] = pts.e[v];
       sortedNext[r] = rank[next[v]], sortedPrev[r] = rank[prev[v]];
     }
-    Sweep sweep(sorted, sortedNext, sortedPrev);
+    Sweep sweep(sorted, sortedNext, sortedPrev, work.sweep);
     if (!sweep.Run(tri)) return {};
     for (int& v : tri) v = kept[v];
   }
@@ -1001,4 +1067,5 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   return Corners(xyz, tri);
 }
 
+}  // namespace
 }  // namespace pile::plot

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "platform/plot/tests/PolygonShapes.h"
 #include "platform/plot/Triangulator.h"
@@ -141,6 +142,40 @@ TEST(Triangulator, ThousandsOfEdgesAcrossTheSweepLine) {
   const std::vector<float> comb = Embed(Comb(4002), FlatPlane());
   EXPECT_EQ(CheckTriangulation(comb.data(), 4002, Triangulate(comb.data(), 4002), 1e-9, false), "");
   EXPECT_FALSE(Triangulate(comb.data(), 4002).empty());
+}
+
+TEST(Triangulator, EveryCallStartsAfreshInItsThread) {
+  // A thread keeps its working memory from call to call: whatever a call
+  // leaves there (a refusal halfway through the sweep, keyhole offsets, a
+  // larger polygon) must not change the next one's triangles, and two
+  // threads must not share it.
+  const std::vector<float> star = Embed(Star(3000, 11), FlatPlane());
+  const std::vector<float> alone = Triangulate(star.data(), 3000);
+  ASSERT_FALSE(alone.empty());
+  std::vector<Pt> crossing = Star(5000, 12);
+  const double r = std::hypot(crossing[100][0], crossing[100][1]);
+  crossing[100] = {-150.0 * crossing[100][0] / r, -150.0 * crossing[100][1] / r};
+  const std::vector<float> refused = Embed(crossing, FlatPlane());
+  const std::vector<float> keyholes = Embed(Keyhole(5), FlatPlane());
+  const std::vector<float> larger = Embed(Star(6000, 13), FlatPlane());
+  for (const std::vector<float>* before : {&refused, &keyholes, &larger}) {
+    Triangulate(before->data(), static_cast<int>(before->size() / 3));
+    EXPECT_EQ(Triangulate(star.data(), 3000), alone);
+  }
+  EXPECT_TRUE(Triangulate(refused.data(), 5000).empty());
+  std::vector<float> fromThreads[2];
+  {
+    std::thread a([&] {
+      for (int i = 0; i < 20; ++i) fromThreads[0] = Triangulate(star.data(), 3000);
+    });
+    std::thread b([&] {
+      for (int i = 0; i < 20; ++i) fromThreads[1] = Triangulate(larger.data(), 6000);
+    });
+    a.join();
+    b.join();
+  }
+  EXPECT_EQ(fromThreads[0], alone);
+  EXPECT_EQ(fromThreads[1], Triangulate(larger.data(), 6000));
 }
 
 TEST(Triangulator, RefusedPolygons) {
