@@ -104,8 +104,28 @@ int CrossSign(const Exact& ux, const Exact& uy, const Exact& vx, const Exact& vy
   return (ux * vy - uy * vx).Sign();
 }
 
+// The constant of Orientation's error bound: beyond it the rounded sign
+// is the true one.
+constexpr double kHalfEpsilon = std::numeric_limits<double>::epsilon() / 2;
+constexpr double kTurnBound = (3.0 + 16.0 * kHalfEpsilon) * kHalfEpsilon;
+
+// Orientation with its rounded sign taken inline and without a branch;
+// only a sign the rounding leaves open goes to the exact test.
+inline int Turn(double ax, double ay, double bx, double by, double cx, double cy) {
+  const double left = (ax - cx) * (by - cy), right = (ay - cy) * (bx - cx);
+  const double det = left - right, bound = kTurnBound * (std::abs(left) + std::abs(right));
+  const int s = static_cast<int>(det > bound) - static_cast<int>(det < -bound);
+  return s != 0 ? s : Orientation(ax, ay, bx, by, cx, cy);
+}
+
 struct P2 {
   double x, y;
+};
+
+// A projected place: floats, as the input is; the tests take them as
+// doubles, in which every difference and product of two is exact.
+struct F2 {
+  float x, y;
 };
 
 // The working points: projected coordinates and, for the two copies of
@@ -113,7 +133,7 @@ struct P2 {
 // moves the two copies of the bridge apart with an empty gap between
 // them. Every test sees the offsets: the polygon is then simple.
 struct Points {
-  std::vector<P2> p;
+  std::vector<F2> p;
   std::vector<P2> e;  // the offset, in units of an infinitely small length; empty without bridges
   bool anyOffset = false;
 
@@ -132,7 +152,7 @@ struct Points {
   }
   // The turn a -> b -> c: 1 counter-clockwise, -1 clockwise, 0 straight.
   int Orient(int a, int b, int c) const {
-    const int s = Orientation(p[a].x, p[a].y, p[b].x, p[b].y, p[c].x, p[c].y);
+    const int s = Turn(p[a].x, p[a].y, p[b].x, p[b].y, p[c].x, p[c].y);
     if (s != 0 || !anyOffset || (!Moved(a) && !Moved(b) && !Moved(c))) return s;
     // (B - A + t(b - a)) × (C - A + t(c - a)) for a small t: the terms in t
     // and in t² decide.
@@ -147,33 +167,52 @@ struct Points {
 };
 
 // The sweep order of a place (higher first, then further left) as one
-// unsigned key: both coordinates are floats (held as doubles, never -0), so
-// each maps to 32 bits that order as the float does.
-std::uint32_t FloatOrder(double d) {
-  const float f = static_cast<float>(d);
+// unsigned key: both coordinates are floats (never -0), so each maps to 32
+// bits that order as the float does, and back.
+std::uint32_t FloatOrder(float f) {
   std::uint32_t bits;
   std::memcpy(&bits, &f, sizeof bits);
   return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
 }
 
-std::uint64_t SweepKey(const P2& q) {
+float OrderFloat(std::uint32_t order) {
+  const std::uint32_t bits = (order & 0x80000000u) ? (order & 0x7FFFFFFFu) : ~order;
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+std::uint64_t SweepKey(const F2& q) {
   return (static_cast<std::uint64_t>(~FloatOrder(q.y)) << 32) | FloatOrder(q.x);
 }
 
+F2 PlaceOfKey(std::uint64_t key) {
+  return {OrderFloat(static_cast<std::uint32_t>(key)), OrderFloat(~static_cast<std::uint32_t>(key >> 32))};
+}
+
 // By key, ties in any order. Large arrays by bytes from the lowest (linear
-// time), skipping the bytes all keys share.
+// time), skipping the bytes all keys share; the counts of all eight bytes
+// come from one pass.
 void SortKeys(std::vector<std::pair<std::uint64_t, int>>& keys, std::vector<std::pair<std::uint64_t, int>>& other) {
   if (keys.size() < 256) {
     std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return;
   }
   other.resize(keys.size());
-  for (int shift = 0; shift < 64; shift += 8) {
-    size_t count[257] = {};
-    for (const auto& k : keys) ++count[((k.first >> shift) & 0xFF) + 1];
-    if (count[((keys[0].first >> shift) & 0xFF) + 1] == keys.size()) continue;
-    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-    for (const auto& k : keys) other[count[(k.first >> shift) & 0xFF]++] = k;
+  std::uint32_t count[8][256] = {};
+  for (const auto& k : keys)
+    for (int byte = 0; byte < 8; ++byte) ++count[byte][(k.first >> (8 * byte)) & 0xFF];
+  for (int byte = 0; byte < 8; ++byte) {
+    const int shift = 8 * byte;
+    std::uint32_t* at = count[byte];
+    if (at[(keys[0].first >> shift) & 0xFF] == keys.size()) continue;
+    std::uint32_t sum = 0;
+    for (int b = 0; b < 256; ++b) {
+      const std::uint32_t c = at[b];
+      at[b] = sum;
+      sum += c;
+    }
+    for (const auto& k : keys) other[at[(k.first >> shift) & 0xFF]++] = k;
     keys.swap(other);
   }
 }
@@ -220,9 +259,7 @@ struct Edge {
   int interval = -1;  // held by left boundaries
 };
 
-// An edge's upper and lower end in the sweep plane. The projected
-// coordinates are floats (held as doubles elsewhere), so floats hold them
-// exactly.
+// An edge's upper and lower end in the sweep plane.
 struct Line {
   float ux, uy, lx, ly;
 };
@@ -467,8 +504,8 @@ class Sweep {
   int Orient(int a, int b, int c) const { return p_.Orient(a, b, c); }
   static bool Before(int a, int b) { return a < b; }
   Line LineOf(int e) const {
-    const P2 &u = p_.p[edges_[e].up], &l = p_.p[edges_[e].low];
-    return {static_cast<float>(u.x), static_cast<float>(u.y), static_cast<float>(l.x), static_cast<float>(l.y)};
+    const F2 &u = p_.p[edges_[e].up], &l = p_.p[edges_[e].low];
+    return {u.x, u.y, l.x, l.y};
   }
   bool Meet(int a, int b) const;
   bool CheckPair(int a, int b) const;
@@ -573,11 +610,11 @@ bool Sweep::Open(int v, int a, int b, int* before) {
   const int s = Orient(v, edges_[b].low, edges_[a].low);
   if (s == 0) return false;  // two edges along one ray
   if (s > 0) std::swap(a, b);
-  const P2& q = p_.p[v];
+  const F2& q = p_.p[v];
   const double x = q.x, y = q.y;
   // A line lies west of v when v lies east of it; v on an edge is a fault.
   const Status::Pos at = status_.Search([&](const Line& l, int e) {
-    int side = Orientation(l.ux, l.uy, l.lx, l.ly, x, y);
+    int side = Turn(l.ux, l.uy, l.lx, l.ly, x, y);
     if (side == 0 && p_.anyOffset) side = Orient(edges_[e].up, edges_[e].low, v);
     if (side == 0) broken_ = true;
     return side > 0;
@@ -618,7 +655,7 @@ bool Sweep::Continue(int gone, int fresh, int* before) {
 void Sweep::Emit(int a, int b, int c) {
   const int o = Orient(a, b, c);
   // A triangle must have an area of its own, not one of the offsets alone.
-  if (o == 0 || Orientation(p_.p[a].x, p_.p[a].y, p_.p[b].x, p_.p[b].y, p_.p[c].x, p_.p[c].y) == 0) {
+  if (o == 0 || (p_.anyOffset && Turn(p_.p[a].x, p_.p[a].y, p_.p[b].x, p_.p[b].y, p_.p[c].x, p_.p[c].y) == 0)) {
     broken_ = true;
     return;
   }
@@ -793,9 +830,7 @@ int Orientation(double ax, double ay, double bx, double by, double cx, double cy
   // Shewchuk's bound: beyond it the rounded sign is the true one. Products
   // of opposite signs always lie beyond it; two products of exactly 0 (a
   // difference of floats is 0 only when they are equal) give 0.
-  constexpr double kEpsilon = std::numeric_limits<double>::epsilon() / 2;
-  constexpr double kBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
-  const double bound = kBound * (std::abs(left) + std::abs(right));
+  const double bound = kTurnBound * (std::abs(left) + std::abs(right));
   if (det > bound) return 1;
   if (-det > bound) return -1;
   if (bound == 0.0) return 0;
@@ -862,7 +897,7 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work& work) {
   pts.e.clear();
   pts.anyOffset = false;
   // + 0.0: no -0, whose sort key below would differ from that of 0.
-  for (int i = 0; i < m; ++i) pts.p[i] = {xyz[3 * src[i] + u] + 0.0, xyz[3 * src[i] + w] + 0.0};
+  for (int i = 0; i < m; ++i) pts.p[i] = {xyz[3 * src[i] + u] + 0.0f, xyz[3 * src[i] + w] + 0.0f};
   std::vector<int>&next = work.next, &prev = work.prev;
   next.resize(static_cast<size_t>(m));
   prev.resize(static_cast<size_t>(m));
@@ -897,7 +932,7 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work& work) {
   const int turn = pts.Orient(prev[top], top, next[top]);
   if (turn == 0) return {};
   if (turn < 0)
-    for (P2& q : pts.p) q.x = 0.0 - q.x;
+    for (F2& q : pts.p) q.x = 0.0f - q.x;
 
   // The sweep order of the points by their places alone: the coordinates
   // are floats, so one 64-bit key per point orders them exactly (a flat
@@ -916,7 +951,7 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work& work) {
   repeated.assign(static_cast<size_t>(m), 0);
   bool anyRepeated = false;
   for (int i = 1; i < m; ++i)
-    if (pts.p[order[i]].x == pts.p[order[i - 1]].x && pts.p[order[i]].y == pts.p[order[i - 1]].y)
+    if (work.keys[i].first == work.keys[i - 1].first)
       repeated[order[i]] = repeated[order[i - 1]] = 1, anyRepeated = true;
 
   // Bridges: an edge and the same edge backwards, found by sorting the
@@ -925,16 +960,16 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work& work) {
   // left of every edge, so the gap between them is outside.
   if (anyRepeated) {
     struct Key {
-      P2 lo, hi;
+      F2 lo, hi;
       bool forward;
       int e;
     };
-    auto lexLess = [](const P2& a, const P2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
-    auto equal = [](const P2& a, const P2& b) { return a.x == b.x && a.y == b.y; };
+    auto lexLess = [](const F2& a, const F2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    auto equal = [](const F2& a, const F2& b) { return a.x == b.x && a.y == b.y; };
     std::vector<Key> keys;
     for (int i = 0; i < m; ++i) {
       if (!repeated[i] && !repeated[next[i]]) continue;
-      const P2 &a = pts.p[i], &b = pts.p[next[i]];
+      const F2 &a = pts.p[i], &b = pts.p[next[i]];
       const bool fw = lexLess(a, b);
       keys.push_back({fw ? a : b, fw ? b : a, fw, i});
     }
@@ -952,7 +987,7 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work& work) {
         if (next[a] == b || next[b] == a) return {};  // a spike, no hole behind it
         if (!pts.anyOffset) pts.e.assign(static_cast<size_t>(m), P2{0.0, 0.0});
         // The right of edge a: (dy, -dx).
-        const P2 d{pts.p[next[a]].x - pts.p[a].x, pts.p[next[a]].y - pts.p[a].y};
+        const P2 d{double(pts.p[next[a]].x) - pts.p[a].x, double(pts.p[next[a]].y) - pts.p[a].y};
         const P2 r{d.y, -d.x};
         for (const int v : {a, next[a]}) pts.e[v].x -= r.x, pts.e[v].y -= r.y;
         for (const int v : {b, next[b]}) pts.e[v].x += r.x, pts.e[v].y += r.y;
@@ -963,7 +998,7 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work& work) {
     // Points at one place follow each other by their offsets.
     for (int i = 0; i < m;) {
       int j = i + 1;
-      while (j < m && pts.p[order[j]].x == pts.p[order[i]].x && pts.p[order[j]].y == pts.p[order[i]].y) ++j;
+      while (j < m && work.keys[j].first == work.keys[i].first) ++j;
       if (j - i > 1) std::sort(order.begin() + i, order.begin() + j, [&](int a, int b) { return pts.Before(a, b); });
       i = j;
     }
@@ -1003,15 +1038,22 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work& work) {
     rank.assign(static_cast<size_t>(m), -1);
     kept.clear();
     kept.reserve(static_cast<size_t>(m));
-    for (const int v : order)
-      if (alive[v]) {
-        if (!kept.empty() && pts.Same(kept.back(), v)) return {};  // an outline touches itself
-        rank[v] = static_cast<int>(kept.size());
-        kept.push_back(v);
-      }
-    const int k = static_cast<int>(kept.size());
+    // The places come from the sorted keys, in order (order[i] lies where
+    // key i says).
     Points& sorted = work.sorted;
-    sorted.p.resize(static_cast<size_t>(k));
+    sorted.p.clear();
+    sorted.p.reserve(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) {
+      const int v = order[i];
+      if (!alive[v]) continue;
+      const F2 place = PlaceOfKey(work.keys[i].first);
+      if (!kept.empty() && sorted.p.back().x == place.x && sorted.p.back().y == place.y && pts.Same(kept.back(), v))
+        return {};  // an outline touches itself
+      rank[v] = static_cast<int>(kept.size());
+      kept.push_back(v);
+      sorted.p.push_back(place);
+    }
+    const int k = static_cast<int>(kept.size());
     sorted.e.resize(pts.anyOffset ? static_cast<size_t>(k) : 0);
     sorted.anyOffset = pts.anyOffset;
     std::vector<int>&sortedNext = work.sortedNext, &sortedPrev = work.sortedPrev;
@@ -1019,7 +1061,6 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work& work) {
     sortedPrev.resize(static_cast<size_t>(k));
     for (int r = 0; r < k; ++r) {
       const int v = kept[r];
-      sorted.p[r] = pts.p[v];
       if (pts.anyOffset) sorted.e[r] = pts.e[v];
       sortedNext[r] = rank[next[v]], sortedPrev[r] = rank[prev[v]];
     }
