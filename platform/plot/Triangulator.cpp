@@ -237,11 +237,14 @@ enum Side : char { kTop = 0, kLeftChain = 1, kRightChain = 2 };
 constexpr int kAhead = 8;
 
 // A point on the stack of a monotone piece's reflex chain. The stacks of
-// all pieces live in one array, each entry naming the one below it.
+// all pieces live in one array, each entry naming the one below it. An
+// entry carries its point's place: a piece may wait long for the sweep to
+// come back to it, and its points then lie far from those in use.
 struct Entry {
   int v;
   Side side;
   int below;  // -1 at the bottom
+  float x, y;
 };
 
 // The area between a left and a right edge of the sweep status. After a
@@ -522,11 +525,13 @@ class Sweep {
   // checked as every new pair is).
   bool Continue(int gone, int fresh, int* before);
 
-  void Emit(int a, int b, int c);
+  Entry At(int v, Side side, int below) const { return {v, side, below, p_.p[v].x, p_.p[v].y}; }
+  // A triangle of the current point and two stack entries.
+  void Emit(const Entry& a, const Entry& b, const Entry& c);
   void Push(int piece, int v, Side side);
   void Finish(int piece, int v);
   int NewPiece(int top) {
-    pieces_.push_back(NewEntry({top, kTop, -1}));
+    pieces_.push_back(NewEntry(At(top, kTop, -1)));
     return static_cast<int>(pieces_.size()) - 1;
   }
   // Entries taken off a stack are used again (the array stays small and
@@ -652,25 +657,29 @@ bool Sweep::Continue(int gone, int fresh, int* before) {
   return CheckRow(row, 3, before);
 }
 
-void Sweep::Emit(int a, int b, int c) {
-  const int o = Orient(a, b, c);
-  // A triangle must have an area of its own, not one of the offsets alone.
-  if (o == 0 || (p_.anyOffset && Turn(p_.p[a].x, p_.p[a].y, p_.p[b].x, p_.p[b].y, p_.p[c].x, p_.p[c].y) == 0)) {
+void Sweep::Emit(const Entry& a, const Entry& b, const Entry& c) {
+  // A triangle must have an area of its own, not one of the offsets alone
+  // (which decide a turn only where the places leave it at 0).
+  const int o = Turn(a.x, a.y, b.x, b.y, c.x, c.y);
+  if (o == 0) {
     broken_ = true;
     return;
   }
-  if (o < 0) std::swap(b, c);
-  out_->insert(out_->end(), {a, b, c});
+  if (o > 0)
+    out_->insert(out_->end(), {a.v, b.v, c.v});
+  else
+    out_->insert(out_->end(), {a.v, c.v, b.v});
 }
 
 void Sweep::Push(int piece, int v, Side side) {
+  const Entry here = At(v, side, -1);
   const int top = pieces_[piece];
   int last = top;  // the entry the point goes on
   if (entries_[top].side != side) {
     // The other chain: a fan to the whole stack, then the top and the
     // point are all that is left.
     for (int i = entries_[top].below, above = top; i >= 0;) {
-      Emit(v, entries_[i].v, entries_[above].v);
+      Emit(here, entries_[i], entries_[above]);
       above = i;
       i = entries_[i].below;
       FreeEntry(above);
@@ -679,21 +688,24 @@ void Sweep::Push(int piece, int v, Side side) {
   } else {
     // The same chain: off the stack while the turn allows a triangle.
     for (int below = entries_[last].below; below >= 0; below = entries_[last].below) {
-      const int o = Orient(entries_[below].v, entries_[last].v, v);
+      const Entry &b = entries_[below], &l = entries_[last];
+      int o = Turn(b.x, b.y, l.x, l.y, here.x, here.y);
+      if (o == 0 && p_.anyOffset) o = Orient(b.v, l.v, v);
       if (!(side == kLeftChain ? o > 0 : o < 0)) break;
-      Emit(v, entries_[last].v, entries_[below].v);
+      Emit(here, l, b);
       FreeEntry(last);
       last = below;
     }
   }
-  pieces_[piece] = NewEntry({v, side, last});
+  pieces_[piece] = NewEntry(At(v, side, last));
 }
 
 void Sweep::Finish(int piece, int v) {
+  const Entry here = At(v, kTop, -1);
   int i = pieces_[piece];
   while (i >= 0) {
     const int below = entries_[i].below;
-    if (below >= 0) Emit(v, entries_[below].v, entries_[i].v);
+    if (below >= 0) Emit(here, entries_[below], entries_[i]);
     FreeEntry(i);
     i = below;
   }
