@@ -421,7 +421,7 @@ class Status {
   }
 
  private:
-  static constexpr int kSlots = 32;
+  static constexpr int kSlots = 64;
   struct Block {
     int count = 0;
     int rank = 0;  // its place in order_
