@@ -272,14 +272,19 @@ struct Line {
 // ends, and the first line of every block is repeated in one array, so a
 // search reads two short runs of memory instead of following a tree's
 // nodes and then each node's edge and points. An edge is found through
-// the block it lies in.
+// the block it lies in. A block that comes or goes renumbers the blocks
+// after it, so larger polygons take larger blocks.
+//
+// A slot: `at` in block `block`; block -1 for none. As a place to insert,
+// `at` may be the block's count (after its last slot).
+struct StatusPos {
+  int block = -1, at = 0;
+};
+
+template <int kSlots>
 class Status {
  public:
-  // A slot: `at` in block `block`; block -1 for none. As a place to
-  // insert, `at` may be the block's count (after its last slot).
-  struct Pos {
-    int block = -1, at = 0;
-  };
+  using Pos = StatusPos;
 
   void Reset(int edges) {
     blocks_.clear();
@@ -421,7 +426,6 @@ class Status {
   }
 
  private:
-  static constexpr int kSlots = 64;
   struct Block {
     int count = 0;
     int rank = 0;  // its place in order_
@@ -477,19 +481,21 @@ class Status {
 };
 
 // The sweep's own arrays.
+template <int kSlots>
 struct SweepArrays {
   std::vector<Edge> edges;  // edge v runs from v to next[v]
   std::vector<Entry> entries;
   std::vector<int> pieces;  // the top entry of each piece's stack
   std::vector<Interval> intervals;
-  Status status;
+  Status<kSlots> status;
 };
 
 // The points are numbered in sweep order: point a comes before point b
 // when a < b, and the sweep visits them one after another.
+template <int kSlots>
 class Sweep {
  public:
-  Sweep(const Points& p, const std::vector<int>& next, const std::vector<int>& prev, SweepArrays& arrays)
+  Sweep(const Points& p, const std::vector<int>& next, const std::vector<int>& prev, SweepArrays<kSlots>& arrays)
       : p_(p),
         next_(next),
         prev_(prev),
@@ -566,13 +572,14 @@ class Sweep {
   int free_ = -1;
   std::vector<Interval>& intervals_;
   std::vector<int>* out_ = nullptr;
-  Status& status_;
+  Status<kSlots>& status_;
   bool broken_ = false;
 };
 
 // Whether two edges meet other than at the point two neighbours in the
 // outline share.
-bool Sweep::Meet(int a, int b) const {
+template <int kSlots>
+bool Sweep<kSlots>::Meet(int a, int b) const {
   const Edge &ea = edges_[a], &eb = edges_[b];
   int shared = -1, oa = -1, ob = -1;
   if (ea.up == eb.up || ea.up == eb.low) shared = ea.up, oa = ea.low, ob = ea.up == eb.up ? eb.low : eb.up;
@@ -591,12 +598,14 @@ bool Sweep::Meet(int a, int b) const {
   return o1 * o2 <= 0 && o3 * o4 <= 0;
 }
 
-bool Sweep::CheckPair(int a, int b) const {
+template <int kSlots>
+bool Sweep<kSlots>::CheckPair(int a, int b) const {
   if (edges_[a].left == edges_[b].left) return false;  // inside and outside must alternate
   return !Meet(a, b);
 }
 
-bool Sweep::CheckRow(const int* row, int count, int* before) const {
+template <int kSlots>
+bool Sweep<kSlots>::CheckRow(const int* row, int count, int* before) const {
   for (int i = 0; i + 1 < count; ++i)
     if (row[i] >= 0 && row[i + 1] >= 0 && !CheckPair(row[i], row[i + 1])) return false;
   // Outside the leftmost and the rightmost edge lies the outside.
@@ -609,7 +618,8 @@ bool Sweep::CheckRow(const int* row, int count, int* before) const {
   return true;
 }
 
-bool Sweep::Open(int v, int a, int b, int* before) {
+template <int kSlots>
+bool Sweep<kSlots>::Open(int v, int a, int b, int* before) {
   // Both run down from v: the one whose lower end lies west of the other
   // goes first.
   const int s = Orient(v, edges_[b].low, edges_[a].low);
@@ -618,30 +628,31 @@ bool Sweep::Open(int v, int a, int b, int* before) {
   const F2& q = p_.p[v];
   const double x = q.x, y = q.y;
   // A line lies west of v when v lies east of it; v on an edge is a fault.
-  const Status::Pos at = status_.Search([&](const Line& l, int e) {
+  const StatusPos at = status_.Search([&](const Line& l, int e) {
     int side = Turn(l.ux, l.uy, l.lx, l.ly, x, y);
     if (side == 0 && p_.anyOffset) side = Orient(edges_[e].up, edges_[e].low, v);
     if (side == 0) broken_ = true;
     return side > 0;
   });
   if (broken_) return false;
-  const Status::Pos lo = status_.Before(at), hi = status_.At(at);
+  const StatusPos lo = status_.Before(at), hi = status_.At(at);
   const int row[4] = {lo.block >= 0 ? status_.EdgeAt(lo) : -1, a, b, hi.block >= 0 ? status_.EdgeAt(hi) : -1};
-  const Status::Pos first = status_.Insert(at, a, LineOf(a));
+  const StatusPos first = status_.Insert(at, a, LineOf(a));
   status_.Insert({first.block, first.at + 1}, b, LineOf(b));
   return CheckRow(row, 4, before);
 }
 
-bool Sweep::Close(int a, int b, int* before) {
+template <int kSlots>
+bool Sweep<kSlots>::Close(int a, int b, int* before) {
   // They must be neighbours; the edges around them become neighbours.
-  Status::Pos pa = status_.Find(a), pb = status_.Find(b);
-  Status::Pos next = status_.Next(pa);
+  StatusPos pa = status_.Find(a), pb = status_.Find(b);
+  StatusPos next = status_.Next(pa);
   if (next.block != pb.block || next.at != pb.at) {
     std::swap(pa, pb);
     next = status_.Next(pa);
     if (next.block != pb.block || next.at != pb.at) return false;
   }
-  const Status::Pos lo = status_.Prev(pa), hi = status_.Next(pb);
+  const StatusPos lo = status_.Prev(pa), hi = status_.Next(pb);
   const int row[2] = {lo.block >= 0 ? status_.EdgeAt(lo) : -1, hi.block >= 0 ? status_.EdgeAt(hi) : -1};
   const int first = status_.EdgeAt(pa);
   status_.Erase(pb);
@@ -649,15 +660,17 @@ bool Sweep::Close(int a, int b, int* before) {
   return CheckRow(row, 2, before);
 }
 
-bool Sweep::Continue(int gone, int fresh, int* before) {
-  const Status::Pos at = status_.Find(gone);
+template <int kSlots>
+bool Sweep<kSlots>::Continue(int gone, int fresh, int* before) {
+  const StatusPos at = status_.Find(gone);
   status_.Set(at, fresh, LineOf(fresh));
-  const Status::Pos lo = status_.Prev(at), hi = status_.Next(at);
+  const StatusPos lo = status_.Prev(at), hi = status_.Next(at);
   const int row[3] = {lo.block >= 0 ? status_.EdgeAt(lo) : -1, fresh, hi.block >= 0 ? status_.EdgeAt(hi) : -1};
   return CheckRow(row, 3, before);
 }
 
-void Sweep::Emit(const Entry& a, const Entry& b, const Entry& c) {
+template <int kSlots>
+void Sweep<kSlots>::Emit(const Entry& a, const Entry& b, const Entry& c) {
   // A triangle must have an area of its own, not one of the offsets alone
   // (which decide a turn only where the places leave it at 0).
   const int o = Turn(a.x, a.y, b.x, b.y, c.x, c.y);
@@ -671,7 +684,8 @@ void Sweep::Emit(const Entry& a, const Entry& b, const Entry& c) {
     out_->insert(out_->end(), {a.v, c.v, b.v});
 }
 
-void Sweep::Push(int piece, int v, Side side) {
+template <int kSlots>
+void Sweep<kSlots>::Push(int piece, int v, Side side) {
   const Entry here = At(v, side, -1);
   const int top = pieces_[piece];
   int last = top;  // the entry the point goes on
@@ -700,7 +714,8 @@ void Sweep::Push(int piece, int v, Side side) {
   pieces_[piece] = NewEntry(At(v, side, last));
 }
 
-void Sweep::Finish(int piece, int v) {
+template <int kSlots>
+void Sweep<kSlots>::Finish(int piece, int v) {
   const Entry here = At(v, kTop, -1);
   int i = pieces_[piece];
   while (i >= 0) {
@@ -712,7 +727,8 @@ void Sweep::Finish(int piece, int v) {
   pieces_[piece] = -1;
 }
 
-bool Sweep::Run(std::vector<int>& triangles) {
+template <int kSlots>
+bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
   out_ = &triangles;
   const int n = static_cast<int>(p_.p.size());
   edges_.assign(static_cast<size_t>(n), Edge{});
@@ -823,16 +839,18 @@ bool Sweep::Run(std::vector<int>& triangles) {
 // call, up to kKeptPoints points: fresh memory costs a page fault for
 // every page first touched, which for large polygons took longer than the
 // sweep itself.
+template <int kSlots>
 struct Work {
   std::vector<int> src, next, prev, order, outline, stack, tri, rank, kept, sortedNext, sortedPrev;
   std::vector<std::pair<std::uint64_t, int>> keys, other;
   std::vector<char> repeated, alive;
   Points pts, sorted;
-  SweepArrays sweep;
+  SweepArrays<kSlots> sweep;
 };
 constexpr int kKeptPoints = 1 << 17;
 
-std::vector<float> TriangulateIn(const float* xyz, int n, Work& work);
+template <int kSlots>
+std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work);
 
 }  // namespace
 
@@ -854,16 +872,19 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   for (int i = 0; i < 3 * n; ++i)
     if (!std::isfinite(xyz[i])) return {};
   if (n > kKeptPoints) {
-    Work once;
+    // Its own arrays, freed after the call; larger status blocks for the
+    // larger status such a polygon may have.
+    Work<512> once;
     return TriangulateIn(xyz, n, once);
   }
-  thread_local Work mine;
+  thread_local Work<64> mine;
   return TriangulateIn(xyz, n, mine);
 }
 
 namespace {
 
-std::vector<float> TriangulateIn(const float* xyz, int n, Work& work) {
+template <int kSlots>
+std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
   auto same3 = [&](int a, int b) {
     return xyz[3 * a] == xyz[3 * b] && xyz[3 * a + 1] == xyz[3 * b + 1] && xyz[3 * a + 2] == xyz[3 * b + 2];
   };
@@ -1076,7 +1097,7 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work& work) {
       if (pts.anyOffset) sorted.e[r] = pts.e[v];
       sortedNext[r] = rank[next[v]], sortedPrev[r] = rank[prev[v]];
     }
-    Sweep sweep(sorted, sortedNext, sortedPrev, work.sweep);
+    Sweep<kSlots> sweep(sorted, sortedNext, sortedPrev, work.sweep);
     if (!sweep.Run(tri)) return {};
     for (int& v : tri) v = kept[v];
   }

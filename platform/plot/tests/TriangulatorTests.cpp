@@ -115,13 +115,14 @@ TEST(Triangulator, RandomStarsWithRunsAndRepeats) {
 TEST(Triangulator, ThousandsOfEdgesAcrossTheSweepLine) {
   // A random star crosses a level line at up to a tenth of its points, so
   // the sweep holds hundreds of edges side by side and takes them in and
-  // out all over that row. Each is triangulated, and refused once one
-  // point is thrown across the middle, which makes its two edges leave
-  // the star through the far side.
+  // out all over that row; the largest star has more points than a thread
+  // keeps arrays for, and its status other blocks. Each is triangulated,
+  // and refused once one point is thrown across the middle, which makes
+  // its two edges leave the star through the far side.
   const struct Case {
     int n;
     unsigned seed;
-  } cases[] = {{2000, 3}, {5000, 4}, {5000, 5}};
+  } cases[] = {{2000, 3}, {5000, 4}, {5000, 5}, {150000, 6}};
   for (const Case& c : cases)
     for (const bool reverse : {false, true}) {
       const std::vector<Pt> star = Star(c.n, c.seed);
