@@ -9,6 +9,12 @@
 // 2x apart over the sizes, per shape; at 100 000 points at least as fast as
 // CGAL (its time over ours at least 1).
 //
+// Each of those runs triangulates one polygon again and again, so at small
+// sizes the processor learns every branch the sweep takes and keeps the
+// polygon in its nearest cache. For comparison, ours also runs on 64
+// different stars in turn per size ("star, 64 in turn"), where it can do
+// neither; that series has no goal of its own.
+//
 // The three get the same float points in the plane z = 0. Ours takes the
 // holes as the renderer passes them (one outline with keyhole bridges),
 // the libraries as separate rings (their own form of a polygon with holes).
@@ -226,6 +232,8 @@ std::vector<float> Cgal(const Polygon& poly) {
 
 // --- Runs ----------------------------------------------------------------------------------
 
+constexpr int kStarsInTurn = 64;
+
 enum Impl { kOurs, kGlu, kCgal, kImpls };
 const char* const kImplNames[] = {"ours", "GLU", "CGAL"};
 
@@ -233,6 +241,7 @@ struct Key {
   int impl, kind, n;
 };
 std::map<std::string, Key> g_Keys;
+std::map<std::string, int> g_InTurn;  // the stars-in-turn runs' names, with their sizes
 
 void Run(benchmark::State& state, Impl impl, Kind kind, int n) {
   const Polygon& poly = Shape(kind, n);
@@ -261,6 +270,37 @@ void Run(benchmark::State& state, Impl impl, Kind kind, int n) {
                                                           benchmark::Counter::kInvert);
 }
 
+// Ours on kStarsInTurn different stars of n points, one after another;
+// every output checked once before the timing.
+void RunStarsInTurn(benchmark::State& state, int n) {
+  std::vector<Polygon> stars(kStarsInTurn);
+  for (int k = 0; k < kStarsInTurn; ++k) {
+    const std::vector<float> flat = Floats(Star(n, 100 + k));
+    for (size_t i = 0; i < flat.size(); i += 2) stars[k].xyz.insert(stars[k].xyz.end(), {flat[i], flat[i + 1], 0.0f});
+    Sum twice;
+    for (size_t i = 0; i < flat.size(); i += 2) {
+      const size_t j = (i + 2) % flat.size();
+      twice.Add(double(flat[i]) * flat[j + 1]);
+      twice.Add(-double(flat[j]) * flat[i + 1]);
+    }
+    const std::vector<float> xy = DropZ(Ours(stars[k]));
+    const double area = TrianglesArea(xy);
+    if (xy.size() != 6 * static_cast<size_t>(n - 2) || std::abs(area - 0.5 * twice.Value()) > 1e-9 * area) {
+      state.SkipWithError(("wrong triangles for star " + std::to_string(k)).c_str());
+      return;
+    }
+  }
+  int next = 0;
+  for (auto _ : state) {
+    std::vector<float> t = Ours(stars[next]);
+    benchmark::DoNotOptimize(t.data());
+    next = (next + 1) % kStarsInTurn;
+  }
+  state.SetLabel("star, 64 in turn");
+  state.counters["s_per_vertex"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                                                  benchmark::Counter::kInvert);
+}
+
 // Prints the runs, then per shape our time per point by size, its spread
 // and, at each size, the libraries' times over ours.
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -270,6 +310,8 @@ class GoalReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       // With repetitions, the median stands for them.
       if (r.error_occurred || (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")) continue;
+      const auto inTurn = g_InTurn.find(r.run_name.function_name);
+      if (inTurn != g_InTurn.end()) inTurnPerVertex[inTurn->second] = r.counters.at("s_per_vertex").value;
       const auto key = g_Keys.find(r.run_name.function_name);
       if (key == g_Keys.end()) continue;
       const Key& k = key->second;
@@ -296,10 +338,20 @@ class GoalReporter : public benchmark::ConsoleReporter {
       if (lo > 0.0)
         std::printf("%-13s per point, largest over smallest: %.2f (goal: at most 2)\n", kKindNames[kind], hi / lo);
     }
+    if (inTurnPerVertex.empty()) return;
+    double lo = 0.0, hi = 0.0;
+    std::printf("star, %d in turn (no goal): ours per point in ns", kStarsInTurn);
+    for (const auto& [n, v] : inTurnPerVertex) {
+      std::printf("  %d: %.1f", n, v * 1e9);
+      lo = lo == 0.0 ? v : std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    std::printf("; largest over smallest: %.2f\n", hi / lo);
   }
 
  private:
   std::map<std::array<int, 3>, double> perVertex;
+  std::map<int, double> inTurnPerVertex;  // by size
 };
 
 }  // namespace
@@ -316,6 +368,11 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(name.c_str(), Run, static_cast<Impl>(impl), static_cast<Kind>(kind), n)
             ->Unit(benchmark::kMicrosecond);
       }
+  for (const int n : kSizes) {
+    const std::string name = "Triangulate/ours/stars_in_turn/" + std::to_string(n);
+    g_InTurn[name] = n;
+    benchmark::RegisterBenchmark(name.c_str(), RunStarsInTurn, n)->Unit(benchmark::kMicrosecond);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   GoalReporter reporter;

@@ -14,8 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <set>
-#include <tuple>
 #include <unordered_map>
 
 namespace pile::plot {
@@ -106,8 +104,28 @@ int CrossSign(const Exact& ux, const Exact& uy, const Exact& vx, const Exact& vy
   return (ux * vy - uy * vx).Sign();
 }
 
+// The constant of Orientation's error bound: beyond it the rounded sign
+// is the true one.
+constexpr double kHalfEpsilon = std::numeric_limits<double>::epsilon() / 2;
+constexpr double kTurnBound = (3.0 + 16.0 * kHalfEpsilon) * kHalfEpsilon;
+
+// Orientation with its rounded sign taken inline and without a branch;
+// only a sign the rounding leaves open goes to the exact test.
+inline int Turn(double ax, double ay, double bx, double by, double cx, double cy) {
+  const double left = (ax - cx) * (by - cy), right = (ay - cy) * (bx - cx);
+  const double det = left - right, bound = kTurnBound * (std::abs(left) + std::abs(right));
+  const int s = static_cast<int>(det > bound) - static_cast<int>(det < -bound);
+  return s != 0 ? s : Orientation(ax, ay, bx, by, cx, cy);
+}
+
 struct P2 {
   double x, y;
+};
+
+// A projected place: floats, as the input is; the tests take them as
+// doubles, in which every difference and product of two is exact.
+struct F2 {
+  float x, y;
 };
 
 // The working points: projected coordinates and, for the two copies of
@@ -115,7 +133,7 @@ struct P2 {
 // moves the two copies of the bridge apart with an empty gap between
 // them. Every test sees the offsets: the polygon is then simple.
 struct Points {
-  std::vector<P2> p;
+  std::vector<F2> p;
   std::vector<P2> e;  // the offset, in units of an infinitely small length; empty without bridges
   bool anyOffset = false;
 
@@ -134,7 +152,7 @@ struct Points {
   }
   // The turn a -> b -> c: 1 counter-clockwise, -1 clockwise, 0 straight.
   int Orient(int a, int b, int c) const {
-    const int s = Orientation(p[a].x, p[a].y, p[b].x, p[b].y, p[c].x, p[c].y);
+    const int s = Turn(p[a].x, p[a].y, p[b].x, p[b].y, p[c].x, p[c].y);
     if (s != 0 || !anyOffset || (!Moved(a) && !Moved(b) && !Moved(c))) return s;
     // (B - A + t(b - a)) × (C - A + t(c - a)) for a small t: the terms in t
     // and in t² decide.
@@ -149,33 +167,52 @@ struct Points {
 };
 
 // The sweep order of a place (higher first, then further left) as one
-// unsigned key: both coordinates are floats (held as doubles, never -0), so
-// each maps to 32 bits that order as the float does.
-std::uint32_t FloatOrder(double d) {
-  const float f = static_cast<float>(d);
+// unsigned key: both coordinates are floats (never -0), so each maps to 32
+// bits that order as the float does, and back.
+std::uint32_t FloatOrder(float f) {
   std::uint32_t bits;
   std::memcpy(&bits, &f, sizeof bits);
   return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
 }
 
-std::uint64_t SweepKey(const P2& q) {
+float OrderFloat(std::uint32_t order) {
+  const std::uint32_t bits = (order & 0x80000000u) ? (order & 0x7FFFFFFFu) : ~order;
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+std::uint64_t SweepKey(const F2& q) {
   return (static_cast<std::uint64_t>(~FloatOrder(q.y)) << 32) | FloatOrder(q.x);
 }
 
+F2 PlaceOfKey(std::uint64_t key) {
+  return {OrderFloat(static_cast<std::uint32_t>(key)), OrderFloat(~static_cast<std::uint32_t>(key >> 32))};
+}
+
 // By key, ties in any order. Large arrays by bytes from the lowest (linear
-// time), skipping the bytes all keys share.
-void SortKeys(std::vector<std::pair<std::uint64_t, int>>& keys) {
+// time), skipping the bytes all keys share; the counts of all eight bytes
+// come from one pass.
+void SortKeys(std::vector<std::pair<std::uint64_t, int>>& keys, std::vector<std::pair<std::uint64_t, int>>& other) {
   if (keys.size() < 256) {
     std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return;
   }
-  std::vector<std::pair<std::uint64_t, int>> other(keys.size());
-  for (int shift = 0; shift < 64; shift += 8) {
-    size_t count[257] = {};
-    for (const auto& k : keys) ++count[((k.first >> shift) & 0xFF) + 1];
-    if (count[((keys[0].first >> shift) & 0xFF) + 1] == keys.size()) continue;
-    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-    for (const auto& k : keys) other[count[(k.first >> shift) & 0xFF]++] = k;
+  other.resize(keys.size());
+  std::uint32_t count[8][256] = {};
+  for (const auto& k : keys)
+    for (int byte = 0; byte < 8; ++byte) ++count[byte][(k.first >> (8 * byte)) & 0xFF];
+  for (int byte = 0; byte < 8; ++byte) {
+    const int shift = 8 * byte;
+    std::uint32_t* at = count[byte];
+    if (at[(keys[0].first >> shift) & 0xFF] == keys.size()) continue;
+    std::uint32_t sum = 0;
+    for (int b = 0; b < 256; ++b) {
+      const std::uint32_t c = at[b];
+      at[b] = sum;
+      sum += c;
+    }
+    for (const auto& k : keys) other[at[(k.first >> shift) & 0xFF]++] = k;
     keys.swap(other);
   }
 }
@@ -200,11 +237,14 @@ enum Side : char { kTop = 0, kLeftChain = 1, kRightChain = 2 };
 constexpr int kAhead = 8;
 
 // A point on the stack of a monotone piece's reflex chain. The stacks of
-// all pieces live in one array, each entry naming the one below it.
+// all pieces live in one array, each entry naming the one below it. An
+// entry carries its point's place: a piece may wait long for the sweep to
+// come back to it, and its points then lie far from those in use.
 struct Entry {
   int v;
   Side side;
   int below;  // -1 at the bottom
+  float x, y;
 };
 
 // The area between a left and a right edge of the sweep status. After a
@@ -222,49 +262,282 @@ struct Edge {
   int interval = -1;  // held by left boundaries
 };
 
+// An edge's upper and lower end in the sweep plane.
+struct Line {
+  float ux, uy, lx, ly;
+};
+
+// The sweep status: the edges the sweep line crosses, west to east, as a
+// row of blocks, each a short sorted array. Every slot carries its edge's
+// ends, and the first line of every block is repeated in one array, so a
+// search reads two short runs of memory instead of following a tree's
+// nodes and then each node's edge and points. An edge is found through
+// the block it lies in. A block that comes or goes renumbers the blocks
+// after it, so larger polygons take larger blocks.
+//
+// A slot: `at` in block `block`; block -1 for none. As a place to insert,
+// `at` may be the block's count (after its last slot).
+struct StatusPos {
+  int block = -1, at = 0;
+};
+
+template <int kSlots>
+class Status {
+ public:
+  using Pos = StatusPos;
+
+  void Reset(int edges) {
+    blocks_.clear();
+    order_.clear();
+    free_.clear();
+    blockOf_.assign(static_cast<size_t>(edges), -1);
+  }
+  bool Empty() const { return order_.empty(); }
+  // Fetches ahead what finding an edge reads: its block's number, then
+  // the block's edges.
+  void FetchBlockOf(int edge) const { __builtin_prefetch(&blockOf_[edge]); }
+  void FetchSlots(int edge) const {
+    const int b = blockOf_[edge];
+    if (b >= 0) __builtin_prefetch(blocks_[b].edges);
+  }
+  int EdgeAt(Pos p) const { return blocks_[p.block].edges[p.at]; }
+
+  Pos Find(int edge) const {
+    const int b = blockOf_[edge];
+    const Block& block = blocks_[b];
+    int at = 0;
+    while (block.edges[at] != edge) ++at;
+    return {b, at};
+  }
+  Pos Prev(Pos p) const {
+    if (p.at > 0) return {p.block, p.at - 1};
+    const int rank = blocks_[p.block].rank;
+    if (rank == 0) return {};
+    const int b = order_[rank - 1].block;
+    return {b, blocks_[b].count - 1};
+  }
+  Pos Next(Pos p) const {
+    if (p.at + 1 < blocks_[p.block].count) return {p.block, p.at + 1};
+    const int rank = blocks_[p.block].rank;
+    if (rank + 1 == static_cast<int>(order_.size())) return {};
+    return {order_[rank + 1].block, 0};
+  }
+  // The slot before a place to insert and the slot at it (block -1 for none).
+  Pos Before(Pos p) const {
+    if (p.block < 0) return {};
+    return p.at > 0 ? Pos{p.block, p.at - 1} : Prev(Pos{p.block, 0});
+  }
+  Pos At(Pos p) const {
+    if (p.block < 0) return {};
+    return p.at < blocks_[p.block].count ? p : Next(Pos{p.block, p.at - 1});
+  }
+
+  // The place to insert a point: before the first slot whose line does
+  // not lie west of it. `west(line, edge)` tells whether a line lies west
+  // of the point; it holds for a prefix of the slots.
+  template <class West>
+  Pos Search(West west) const {
+    if (order_.empty()) return {};
+    // The last block whose first line lies west of the point.
+    int lo = 0, hi = static_cast<int>(order_.size());
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (west(order_[mid].first, blocks_[order_[mid].block].edges[0]))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo == 0) return {order_[0].block, 0};
+    const int b = order_[lo - 1].block;
+    const Block& block = blocks_[b];
+    int l = 1, h = block.count;
+    while (l < h) {
+      const int mid = (l + h) / 2;
+      if (west(block.lines[mid], block.edges[mid]))
+        l = mid + 1;
+      else
+        h = mid;
+    }
+    return {b, l};
+  }
+
+  // Puts the edge in at the place; returns its slot.
+  Pos Insert(Pos p, int edge, const Line& line) {
+    if (p.block < 0) {
+      p = {NewBlock(0), 0};
+    } else if (blocks_[p.block].count == kSlots) {
+      const int upper = Split(p.block);
+      if (p.at > kSlots / 2) p = {upper, p.at - kSlots / 2};
+    }
+    Block& block = blocks_[p.block];
+    const int tail = block.count - p.at;
+    std::memmove(&block.lines[p.at + 1], &block.lines[p.at], tail * sizeof(Line));
+    std::memmove(&block.edges[p.at + 1], &block.edges[p.at], tail * sizeof(int));
+    block.lines[p.at] = line;
+    block.edges[p.at] = edge;
+    ++block.count;
+    blockOf_[edge] = p.block;
+    if (p.at == 0) order_[block.rank].first = line;
+    return p;
+  }
+
+  // The slot now holds another edge, in the same place of the order.
+  void Set(Pos p, int edge, const Line& line) {
+    Block& block = blocks_[p.block];
+    block.lines[p.at] = line;
+    block.edges[p.at] = edge;
+    blockOf_[edge] = p.block;
+    if (p.at == 0) order_[block.rank].first = line;
+  }
+
+  // Takes the slot's edge out; other slots' positions change.
+  void Erase(Pos p) {
+    Block& block = blocks_[p.block];
+    blockOf_[block.edges[p.at]] = -1;
+    const int tail = block.count - p.at - 1;
+    std::memmove(&block.lines[p.at], &block.lines[p.at + 1], tail * sizeof(Line));
+    std::memmove(&block.edges[p.at], &block.edges[p.at + 1], tail * sizeof(int));
+    --block.count;
+    if (block.count == 0) {
+      RemoveBlock(p.block);
+      return;
+    }
+    if (p.at == 0) order_[block.rank].first = block.lines[0];
+    // A block that runs low joins a neighbour when both fit in half a
+    // block, so that blocks stay few and full.
+    if (block.count < kSlots / 4) {
+      const int rank = block.rank;
+      int a = -1, b = -1;
+      if (rank + 1 < static_cast<int>(order_.size()))
+        a = p.block, b = order_[rank + 1].block;
+      else if (rank > 0)
+        a = order_[rank - 1].block, b = p.block;
+      if (a >= 0 && blocks_[a].count + blocks_[b].count <= kSlots / 2) {
+        Block &to = blocks_[a], &from = blocks_[b];
+        for (int i = 0; i < from.count; ++i) {
+          to.lines[to.count + i] = from.lines[i];
+          to.edges[to.count + i] = from.edges[i];
+          blockOf_[from.edges[i]] = a;
+        }
+        to.count += from.count;
+        RemoveBlock(b);
+      }
+    }
+  }
+
+ private:
+  struct Block {
+    int count = 0;
+    int rank = 0;  // its place in order_
+    Line lines[kSlots];
+    int edges[kSlots];
+  };
+  struct Rank {
+    Line first;  // the block's first line
+    int block;
+  };
+
+  int NewBlock(int rank) {
+    int b;
+    if (!free_.empty()) {
+      b = free_.back();
+      free_.pop_back();
+    } else {
+      b = static_cast<int>(blocks_.size());
+      blocks_.emplace_back();
+    }
+    blocks_[b].count = 0;
+    order_.insert(order_.begin() + rank, Rank{Line{}, b});
+    Renumber(rank);
+    return b;
+  }
+  void RemoveBlock(int b) {
+    const int rank = blocks_[b].rank;
+    order_.erase(order_.begin() + rank);
+    Renumber(rank);
+    free_.push_back(b);
+  }
+  void Renumber(int from) {
+    for (int r = from; r < static_cast<int>(order_.size()); ++r) blocks_[order_[r].block].rank = r;
+  }
+  // Moves the upper half of a full block into a new block after it.
+  int Split(int b) {
+    const int upper = NewBlock(blocks_[b].rank + 1);
+    Block &from = blocks_[b], &to = blocks_[upper];
+    constexpr int kHalf = kSlots / 2;
+    std::memcpy(to.lines, from.lines + kHalf, kHalf * sizeof(Line));
+    std::memcpy(to.edges, from.edges + kHalf, kHalf * sizeof(int));
+    to.count = kHalf;
+    from.count = kHalf;
+    for (int i = 0; i < kHalf; ++i) blockOf_[to.edges[i]] = upper;
+    order_[to.rank].first = to.lines[0];
+    return upper;
+  }
+
+  std::vector<Block> blocks_;  // by number; the order is order_'s
+  std::vector<Rank> order_;    // the blocks west to east
+  std::vector<int> free_;      // numbers of blocks not in use
+  std::vector<int> blockOf_;   // per edge, -1 outside the status
+};
+
+// The sweep's own arrays.
+template <int kSlots>
+struct SweepArrays {
+  std::vector<Edge> edges;  // edge v runs from v to next[v]
+  std::vector<Entry> entries;
+  std::vector<int> pieces;  // the top entry of each piece's stack
+  std::vector<Interval> intervals;
+  Status<kSlots> status;
+};
+
 // The points are numbered in sweep order: point a comes before point b
 // when a < b, and the sweep visits them one after another.
+template <int kSlots>
 class Sweep {
  public:
-  Sweep(const Points& p, const std::vector<int>& next, const std::vector<int>& prev)
-      : p_(p), next_(next), prev_(prev), status_(Less{this}) {}
+  Sweep(const Points& p, const std::vector<int>& next, const std::vector<int>& prev, SweepArrays<kSlots>& arrays)
+      : p_(p),
+        next_(next),
+        prev_(prev),
+        edges_(arrays.edges),
+        entries_(arrays.entries),
+        pieces_(arrays.pieces),
+        intervals_(arrays.intervals),
+        status_(arrays.status) {}
 
   // Triangles as point triples, counter-clockwise; false when the polygon
   // is not a valid area.
   bool Run(std::vector<int>& triangles);
 
  private:
-  // The status holds places, each the edge it holds now: an edge that
-  // continues the one ending at a point takes that one's place, without a
-  // search (the order is the same there, and its new neighbours are
-  // checked as every new pair is).
-  struct Less {
-    Sweep* s;
-    bool operator()(int a, int b) const { return s->LeftOf(s->placeEdge_[a], s->placeEdge_[b]); }
-  };
-  using Status = std::set<int, Less>;
-
   int Orient(int a, int b, int c) const { return p_.Orient(a, b, c); }
   static bool Before(int a, int b) { return a < b; }
-  int EdgeAt(Status::const_iterator it) const { return placeEdge_[*it]; }
-  Status::iterator Where(int e) const { return where_[edgePlace_[e]]; }
-  // Which side of edge e point v lies on: 1 east, -1 west, 0 on its line.
-  int SideOf(int e, int v) const { return Orient(edges_[e].up, edges_[e].low, v); }
-  bool LeftOf(int a, int b);
+  Line LineOf(int e) const {
+    const F2 &u = p_.p[edges_[e].up], &l = p_.p[edges_[e].low];
+    return {u.x, u.y, l.x, l.y};
+  }
   bool Meet(int a, int b) const;
   bool CheckPair(int a, int b) const;
-  // Takes the edges that end at the current point out of the status and
-  // puts those that start there in, checking every new pair of neighbours;
+  // Checks the new pairs of neighbours around edges just put in (`row`
+  // west to east, -1 for none at either end).
+  bool CheckRow(const int* row, int count, int* before) const;
+  // The two edges that start at point v go in, side by side where v lies;
   // `before` receives the edge left of them (-1 for none).
-  bool Replace(std::initializer_list<int> gone, std::initializer_list<int> fresh, int* before);
-  // The edge `fresh` starts where `gone` ends and takes its place.
+  bool Open(int v, int a, int b, int* before);
+  // The two edges that end at the current point go out.
+  bool Close(int a, int b, int* before);
+  // The edge `fresh` starts where `gone` ends and takes its place, without
+  // a search (the order is the same there, and its new neighbours are
+  // checked as every new pair is).
   bool Continue(int gone, int fresh, int* before);
 
-  void Emit(int a, int b, int c);
+  Entry At(int v, Side side, int below) const { return {v, side, below, p_.p[v].x, p_.p[v].y}; }
+  // A triangle of the current point and two stack entries.
+  void Emit(const Entry& a, const Entry& b, const Entry& c);
   void Push(int piece, int v, Side side);
   void Finish(int piece, int v);
   int NewPiece(int top) {
-    pieces_.push_back(NewEntry({top, kTop, -1}));
+    pieces_.push_back(NewEntry(At(top, kTop, -1)));
     return static_cast<int>(pieces_.size()) - 1;
   }
   // Entries taken off a stack are used again (the array stays small and
@@ -293,45 +566,20 @@ class Sweep {
   const Points& p_;
   const std::vector<int>& next_;
   const std::vector<int>& prev_;
-  std::vector<Edge> edges_;  // edge v runs from v to next_[v]
-  std::vector<int> placeEdge_, edgePlace_;  // a place's edge, an edge's place
-  std::vector<Status::iterator> where_;    // per place
-  std::vector<Entry> entries_;
-  std::vector<int> pieces_;  // the top entry of each piece's stack
+  std::vector<Edge>& edges_;
+  std::vector<Entry>& entries_;
+  std::vector<int>& pieces_;
   int free_ = -1;
-  std::vector<Interval> intervals_;
+  std::vector<Interval>& intervals_;
   std::vector<int>* out_ = nullptr;
-  Status status_;
+  Status<kSlots>& status_;
   bool broken_ = false;
 };
 
-bool Sweep::LeftOf(int a, int b) {
-  if (a == b) return false;
-  const Edge &ea = edges_[a], &eb = edges_[b];
-  if (ea.up == eb.up) {
-    const int s = Orient(ea.up, eb.low, ea.low);
-    if (s == 0) broken_ = true;  // two edges along one ray
-    return s < 0;
-  }
-  if (Before(eb.up, ea.up)) {
-    int s = SideOf(b, ea.up);
-    if (s == 0) {
-      broken_ = true;  // a point on another edge
-      s = SideOf(b, ea.low);
-    }
-    return s < 0;
-  }
-  int s = SideOf(a, eb.up);
-  if (s == 0) {
-    broken_ = true;
-    s = SideOf(a, eb.low);
-  }
-  return s > 0;
-}
-
 // Whether two edges meet other than at the point two neighbours in the
 // outline share.
-bool Sweep::Meet(int a, int b) const {
+template <int kSlots>
+bool Sweep<kSlots>::Meet(int a, int b) const {
   const Edge &ea = edges_[a], &eb = edges_[b];
   int shared = -1, oa = -1, ob = -1;
   if (ea.up == eb.up || ea.up == eb.low) shared = ea.up, oa = ea.low, ob = ea.up == eb.up ? eb.low : eb.up;
@@ -350,103 +598,102 @@ bool Sweep::Meet(int a, int b) const {
   return o1 * o2 <= 0 && o3 * o4 <= 0;
 }
 
-bool Sweep::CheckPair(int a, int b) const {
+template <int kSlots>
+bool Sweep<kSlots>::CheckPair(int a, int b) const {
   if (edges_[a].left == edges_[b].left) return false;  // inside and outside must alternate
   return !Meet(a, b);
 }
 
-bool Sweep::Replace(std::initializer_list<int> gone, std::initializer_list<int> fresh, int* before) {
-  // The edges that end here must be neighbours; the gap they leave is
-  // where the edges that start here must go.
-  Status::iterator first = status_.end(), last = status_.end();
-  for (int e : gone) {
-    const auto it = Where(e);
-    if (first == status_.end() || LeftOf(e, EdgeAt(first))) first = it;
-    if (last == status_.end() || LeftOf(EdgeAt(last), e)) last = it;
-  }
-  if (broken_) return false;
-  int lo = -1, hi = -1;
-  if (gone.size() > 0) {
-    if (gone.size() == 2 && std::next(first) != last) return false;
-    if (first != status_.begin()) lo = EdgeAt(std::prev(first));
-    if (std::next(last) != status_.end()) hi = EdgeAt(std::next(last));
-    for (int e : gone) status_.erase(Where(e));
-  }
-  // The edges around the gap, left to right: at most one on each side and
-  // the two that start here.
-  int row[4], count = 0;
-  // The second edge starting here belongs next to the first: inserted
-  // with that place as the hint, it costs no second search.
-  Status::iterator placed = status_.end();
-  for (int e : fresh) {
-    placeEdge_[e] = e, edgePlace_[e] = e;
-    Status::iterator it;
-    if (placed == status_.end()) {
-      bool added;
-      std::tie(it, added) = status_.insert(e);
-      if (!added) return false;
-    } else {
-      const Status::iterator hint = LeftOf(e, EdgeAt(placed)) ? placed : std::next(placed);
-      it = status_.insert(hint, e);
-      if (*it != e) return false;
-    }
-    if (broken_) return false;
-    where_[e] = placed = it;
-  }
-  if (fresh.size() > 0) {
-    Status::iterator a = Where(*fresh.begin()), b = Where(*std::prev(fresh.end()));
-    if (fresh.size() == 2 && std::next(a) != b) std::swap(a, b);
-    if (fresh.size() == 2 && std::next(a) != b) return false;
-    const int l = a != status_.begin() ? EdgeAt(std::prev(a)) : -1;
-    const int h = std::next(b) != status_.end() ? EdgeAt(std::next(b)) : -1;
-    if (gone.size() > 0 && (l != lo || h != hi)) return false;
-    lo = l, hi = h;
-  }
-  if (lo >= 0) row[count++] = lo;
-  for (int e : fresh) row[count++] = e;
-  if (fresh.size() == 2 && std::next(Where(*fresh.begin())) != Where(*std::prev(fresh.end())))
-    std::swap(row[count - 2], row[count - 1]);
-  if (hi >= 0) row[count++] = hi;
+template <int kSlots>
+bool Sweep<kSlots>::CheckRow(const int* row, int count, int* before) const {
   for (int i = 0; i + 1 < count; ++i)
-    if (!CheckPair(row[i], row[i + 1])) return false;
+    if (row[i] >= 0 && row[i + 1] >= 0 && !CheckPair(row[i], row[i + 1])) return false;
   // Outside the leftmost and the rightmost edge lies the outside.
-  if (lo < 0 && count > 0 && !edges_[row[0]].left) return false;
-  if (hi < 0 && count > 0 && edges_[row[count - 1]].left) return false;
-  if (before) *before = lo;
+  int first = 0, last = count - 1;
+  while (first <= last && row[first] < 0) ++first;
+  while (last >= first && row[last] < 0) --last;
+  if (row[0] < 0 && first <= last && !edges_[row[first]].left) return false;
+  if (row[count - 1] < 0 && first <= last && edges_[row[last]].left) return false;
+  if (before) *before = row[0];
   return true;
 }
 
-bool Sweep::Continue(int gone, int fresh, int* before) {
-  const int place = edgePlace_[gone];
-  const Status::iterator it = where_[place];
-  placeEdge_[place] = fresh, edgePlace_[fresh] = place;
-  const int lo = it != status_.begin() ? EdgeAt(std::prev(it)) : -1;
-  const int hi = std::next(it) != status_.end() ? EdgeAt(std::next(it)) : -1;
-  if (lo >= 0 ? !CheckPair(lo, fresh) : !edges_[fresh].left) return false;
-  if (hi >= 0 ? !CheckPair(fresh, hi) : edges_[fresh].left) return false;
-  if (before) *before = lo;
-  return true;
+template <int kSlots>
+bool Sweep<kSlots>::Open(int v, int a, int b, int* before) {
+  // Both run down from v: the one whose lower end lies west of the other
+  // goes first.
+  const int s = Orient(v, edges_[b].low, edges_[a].low);
+  if (s == 0) return false;  // two edges along one ray
+  if (s > 0) std::swap(a, b);
+  const F2& q = p_.p[v];
+  const double x = q.x, y = q.y;
+  // A line lies west of v when v lies east of it; v on an edge is a fault.
+  const StatusPos at = status_.Search([&](const Line& l, int e) {
+    int side = Turn(l.ux, l.uy, l.lx, l.ly, x, y);
+    if (side == 0 && p_.anyOffset) side = Orient(edges_[e].up, edges_[e].low, v);
+    if (side == 0) broken_ = true;
+    return side > 0;
+  });
+  if (broken_) return false;
+  const StatusPos lo = status_.Before(at), hi = status_.At(at);
+  const int row[4] = {lo.block >= 0 ? status_.EdgeAt(lo) : -1, a, b, hi.block >= 0 ? status_.EdgeAt(hi) : -1};
+  const StatusPos first = status_.Insert(at, a, LineOf(a));
+  status_.Insert({first.block, first.at + 1}, b, LineOf(b));
+  return CheckRow(row, 4, before);
 }
 
-void Sweep::Emit(int a, int b, int c) {
-  const int o = Orient(a, b, c);
-  // A triangle must have an area of its own, not one of the offsets alone.
-  if (o == 0 || Orientation(p_.p[a].x, p_.p[a].y, p_.p[b].x, p_.p[b].y, p_.p[c].x, p_.p[c].y) == 0) {
+template <int kSlots>
+bool Sweep<kSlots>::Close(int a, int b, int* before) {
+  // They must be neighbours; the edges around them become neighbours.
+  StatusPos pa = status_.Find(a), pb = status_.Find(b);
+  StatusPos next = status_.Next(pa);
+  if (next.block != pb.block || next.at != pb.at) {
+    std::swap(pa, pb);
+    next = status_.Next(pa);
+    if (next.block != pb.block || next.at != pb.at) return false;
+  }
+  const StatusPos lo = status_.Prev(pa), hi = status_.Next(pb);
+  const int row[2] = {lo.block >= 0 ? status_.EdgeAt(lo) : -1, hi.block >= 0 ? status_.EdgeAt(hi) : -1};
+  const int first = status_.EdgeAt(pa);
+  status_.Erase(pb);
+  status_.Erase(status_.Find(first));
+  return CheckRow(row, 2, before);
+}
+
+template <int kSlots>
+bool Sweep<kSlots>::Continue(int gone, int fresh, int* before) {
+  const StatusPos at = status_.Find(gone);
+  status_.Set(at, fresh, LineOf(fresh));
+  const StatusPos lo = status_.Prev(at), hi = status_.Next(at);
+  const int row[3] = {lo.block >= 0 ? status_.EdgeAt(lo) : -1, fresh, hi.block >= 0 ? status_.EdgeAt(hi) : -1};
+  return CheckRow(row, 3, before);
+}
+
+template <int kSlots>
+void Sweep<kSlots>::Emit(const Entry& a, const Entry& b, const Entry& c) {
+  // A triangle must have an area of its own, not one of the offsets alone
+  // (which decide a turn only where the places leave it at 0).
+  const int o = Turn(a.x, a.y, b.x, b.y, c.x, c.y);
+  if (o == 0) {
     broken_ = true;
     return;
   }
-  if (o < 0) std::swap(b, c);
-  out_->insert(out_->end(), {a, b, c});
+  if (o > 0)
+    out_->insert(out_->end(), {a.v, b.v, c.v});
+  else
+    out_->insert(out_->end(), {a.v, c.v, b.v});
 }
 
-void Sweep::Push(int piece, int v, Side side) {
+template <int kSlots>
+void Sweep<kSlots>::Push(int piece, int v, Side side) {
+  const Entry here = At(v, side, -1);
   const int top = pieces_[piece];
   int last = top;  // the entry the point goes on
   if (entries_[top].side != side) {
     // The other chain: a fan to the whole stack, then the top and the
     // point are all that is left.
     for (int i = entries_[top].below, above = top; i >= 0;) {
-      Emit(v, entries_[i].v, entries_[above].v);
+      Emit(here, entries_[i], entries_[above]);
       above = i;
       i = entries_[i].below;
       FreeEntry(above);
@@ -455,34 +702,40 @@ void Sweep::Push(int piece, int v, Side side) {
   } else {
     // The same chain: off the stack while the turn allows a triangle.
     for (int below = entries_[last].below; below >= 0; below = entries_[last].below) {
-      const int o = Orient(entries_[below].v, entries_[last].v, v);
+      const Entry &b = entries_[below], &l = entries_[last];
+      int o = Turn(b.x, b.y, l.x, l.y, here.x, here.y);
+      if (o == 0 && p_.anyOffset) o = Orient(b.v, l.v, v);
       if (!(side == kLeftChain ? o > 0 : o < 0)) break;
-      Emit(v, entries_[last].v, entries_[below].v);
+      Emit(here, l, b);
       FreeEntry(last);
       last = below;
     }
   }
-  pieces_[piece] = NewEntry({v, side, last});
+  pieces_[piece] = NewEntry(At(v, side, last));
 }
 
-void Sweep::Finish(int piece, int v) {
+template <int kSlots>
+void Sweep<kSlots>::Finish(int piece, int v) {
+  const Entry here = At(v, kTop, -1);
   int i = pieces_[piece];
   while (i >= 0) {
     const int below = entries_[i].below;
-    if (below >= 0) Emit(v, entries_[below].v, entries_[i].v);
+    if (below >= 0) Emit(here, entries_[below], entries_[i]);
     FreeEntry(i);
     i = below;
   }
   pieces_[piece] = -1;
 }
 
-bool Sweep::Run(std::vector<int>& triangles) {
+template <int kSlots>
+bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
   out_ = &triangles;
   const int n = static_cast<int>(p_.p.size());
-  edges_.resize(n);
-  placeEdge_.resize(n);
-  edgePlace_.resize(n);
-  where_.resize(n);
+  edges_.assign(static_cast<size_t>(n), Edge{});
+  entries_.clear();
+  pieces_.clear();
+  intervals_.clear();
+  status_.Reset(n);
   for (int v = 0; v < n; ++v) {
     Edge& e = edges_[v];
     const bool down = Before(v, next_[v]);
@@ -499,13 +752,13 @@ bool Sweep::Run(std::vector<int>& triangles) {
       const int a = v + 2 * kAhead;
       for (const int q : {prev_[a], next_[a]}) __builtin_prefetch(&p_.p[q]);
       __builtin_prefetch(&edges_[prev_[a]]);
-      __builtin_prefetch(&edgePlace_[prev_[a]]);
-      __builtin_prefetch(&edgePlace_[a]);
+      status_.FetchBlockOf(prev_[a]);
+      status_.FetchBlockOf(a);
     }
     if (v + kAhead < n) {
       const int a = v + kAhead;
       for (const int e : {prev_[a], a}) {
-        __builtin_prefetch(&where_[edgePlace_[e]]);
+        status_.FetchSlots(e);
         if (edges_[e].interval >= 0) __builtin_prefetch(&intervals_[edges_[e].interval]);
       }
     }
@@ -514,7 +767,7 @@ bool Sweep::Run(std::vector<int>& triangles) {
     const bool prevBelow = Before(v, pv), nextBelow = Before(v, nv);
     int left = -1;  // the edge left of the point
     if (prevBelow && nextBelow) {
-      if (!Replace({}, {ein, eout}, &left)) return false;
+      if (!Open(v, ein, eout, &left)) return false;
       if (Orient(pv, v, nv) > 0) {  // start: an area opens below
         edges_[eout].interval = NewInterval(NewPiece(v));
       } else {  // split: the point divides the area around it
@@ -544,9 +797,9 @@ bool Sweep::Run(std::vector<int>& triangles) {
         const Interval inside = intervals_[edges_[ein].interval];
         Finish(inside.a, v);
         if (inside.merge >= 0) Finish(inside.b, v);
-        if (!Replace({ein, eout}, {}, nullptr)) return false;
+        if (!Close(ein, eout, nullptr)) return false;
       } else {  // merge: two areas join
-        if (!Replace({ein, eout}, {}, &left) || left < 0) return false;
+        if (!Close(ein, eout, &left) || left < 0) return false;
         const Interval ia = intervals_[edges_[left].interval], ib = intervals_[edges_[ein].interval];
         if (ia.merge >= 0) Finish(ia.b, v);
         Push(ia.a, v, kRightChain);
@@ -579,8 +832,25 @@ bool Sweep::Run(std::vector<int>& triangles) {
     }
     if (broken_) return false;
   }
-  return !broken_ && status_.empty();
+  return !broken_ && status_.Empty();
 }
+
+// The working arrays of a call. Each thread keeps its own for the next
+// call, up to kKeptPoints points: fresh memory costs a page fault for
+// every page first touched, which for large polygons took longer than the
+// sweep itself.
+template <int kSlots>
+struct Work {
+  std::vector<int> src, next, prev, order, outline, stack, tri, rank, kept, sortedNext, sortedPrev;
+  std::vector<std::pair<std::uint64_t, int>> keys, other;
+  std::vector<char> repeated, alive;
+  Points pts, sorted;
+  SweepArrays<kSlots> sweep;
+};
+constexpr int kKeptPoints = 1 << 17;
+
+template <int kSlots>
+std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work);
 
 }  // namespace
 
@@ -590,9 +860,7 @@ int Orientation(double ax, double ay, double bx, double by, double cx, double cy
   // Shewchuk's bound: beyond it the rounded sign is the true one. Products
   // of opposite signs always lie beyond it; two products of exactly 0 (a
   // difference of floats is 0 only when they are equal) give 0.
-  constexpr double kEpsilon = std::numeric_limits<double>::epsilon() / 2;
-  constexpr double kBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
-  const double bound = kBound * (std::abs(left) + std::abs(right));
+  const double bound = kTurnBound * (std::abs(left) + std::abs(right));
   if (det > bound) return 1;
   if (-det > bound) return -1;
   if (bound == 0.0) return 0;
@@ -603,10 +871,25 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   if (!xyz || n < 3 || n > kMaxTriangulationPoints) return {};
   for (int i = 0; i < 3 * n; ++i)
     if (!std::isfinite(xyz[i])) return {};
+  if (n > kKeptPoints) {
+    // Its own arrays, freed after the call; larger status blocks for the
+    // larger status such a polygon may have.
+    Work<512> once;
+    return TriangulateIn(xyz, n, once);
+  }
+  thread_local Work<64> mine;
+  return TriangulateIn(xyz, n, mine);
+}
+
+namespace {
+
+template <int kSlots>
+std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
   auto same3 = [&](int a, int b) {
     return xyz[3 * a] == xyz[3 * b] && xyz[3 * a + 1] == xyz[3 * b + 1] && xyz[3 * a + 2] == xyz[3 * b + 2];
   };
-  std::vector<int> src;  // the input point of each working point
+  std::vector<int>& src = work.src;  // the input point of each working point
+  src.clear();
   src.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
     if (src.empty() || !same3(src.back(), i)) src.push_back(i);
@@ -642,11 +925,15 @@ std::vector<float> Triangulate(const float* xyz, int n) {
     m = static_cast<int>(src.size());
     if (m < 3) return {};
   }
-  Points pts;
+  Points& pts = work.pts;
   pts.p.resize(static_cast<size_t>(m));
+  pts.e.clear();
+  pts.anyOffset = false;
   // + 0.0: no -0, whose sort key below would differ from that of 0.
-  for (int i = 0; i < m; ++i) pts.p[i] = {xyz[3 * src[i] + u] + 0.0, xyz[3 * src[i] + w] + 0.0};
-  std::vector<int> next(m), prev(m);
+  for (int i = 0; i < m; ++i) pts.p[i] = {xyz[3 * src[i] + u] + 0.0f, xyz[3 * src[i] + w] + 0.0f};
+  std::vector<int>&next = work.next, &prev = work.prev;
+  next.resize(static_cast<size_t>(m));
+  prev.resize(static_cast<size_t>(m));
   for (int i = 0; i < m; ++i) next[i] = (i + 1) % m, prev[i] = (i + m - 1) % m;
 
   // Strictly convex (every turn the same way and one top point in the
@@ -678,23 +965,26 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   const int turn = pts.Orient(prev[top], top, next[top]);
   if (turn == 0) return {};
   if (turn < 0)
-    for (P2& q : pts.p) q.x = 0.0 - q.x;
+    for (F2& q : pts.p) q.x = 0.0f - q.x;
 
   // The sweep order of the points by their places alone: the coordinates
   // are floats, so one 64-bit key per point orders them exactly (a flat
   // array sorted by value; no look-ups into the points while sorting).
-  std::vector<int> order(static_cast<size_t>(m));
+  std::vector<int>& order = work.order;
+  order.resize(static_cast<size_t>(m));
   {
-    std::vector<std::pair<std::uint64_t, int>> keys(static_cast<size_t>(m));
+    std::vector<std::pair<std::uint64_t, int>>& keys = work.keys;
+    keys.resize(static_cast<size_t>(m));
     for (int i = 0; i < m; ++i) keys[i] = {SweepKey(pts.p[i]), i};
-    SortKeys(keys);
+    SortKeys(keys, work.other);
     for (int i = 0; i < m; ++i) order[i] = keys[i].second;
   }
   // Points at one place: only there can an edge lie on another.
-  std::vector<char> repeated(static_cast<size_t>(m), 0);
+  std::vector<char>& repeated = work.repeated;
+  repeated.assign(static_cast<size_t>(m), 0);
   bool anyRepeated = false;
   for (int i = 1; i < m; ++i)
-    if (pts.p[order[i]].x == pts.p[order[i - 1]].x && pts.p[order[i]].y == pts.p[order[i - 1]].y)
+    if (work.keys[i].first == work.keys[i - 1].first)
       repeated[order[i]] = repeated[order[i - 1]] = 1, anyRepeated = true;
 
   // Bridges: an edge and the same edge backwards, found by sorting the
@@ -703,16 +993,16 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   // left of every edge, so the gap between them is outside.
   if (anyRepeated) {
     struct Key {
-      P2 lo, hi;
+      F2 lo, hi;
       bool forward;
       int e;
     };
-    auto lexLess = [](const P2& a, const P2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
-    auto equal = [](const P2& a, const P2& b) { return a.x == b.x && a.y == b.y; };
+    auto lexLess = [](const F2& a, const F2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    auto equal = [](const F2& a, const F2& b) { return a.x == b.x && a.y == b.y; };
     std::vector<Key> keys;
     for (int i = 0; i < m; ++i) {
       if (!repeated[i] && !repeated[next[i]]) continue;
-      const P2 &a = pts.p[i], &b = pts.p[next[i]];
+      const F2 &a = pts.p[i], &b = pts.p[next[i]];
       const bool fw = lexLess(a, b);
       keys.push_back({fw ? a : b, fw ? b : a, fw, i});
     }
@@ -730,7 +1020,7 @@ std::vector<float> Triangulate(const float* xyz, int n) {
         if (next[a] == b || next[b] == a) return {};  // a spike, no hole behind it
         if (!pts.anyOffset) pts.e.assign(static_cast<size_t>(m), P2{0.0, 0.0});
         // The right of edge a: (dy, -dx).
-        const P2 d{pts.p[next[a]].x - pts.p[a].x, pts.p[next[a]].y - pts.p[a].y};
+        const P2 d{double(pts.p[next[a]].x) - pts.p[a].x, double(pts.p[next[a]].y) - pts.p[a].y};
         const P2 r{d.y, -d.x};
         for (const int v : {a, next[a]}) pts.e[v].x -= r.x, pts.e[v].y -= r.y;
         for (const int v : {b, next[b]}) pts.e[v].x += r.x, pts.e[v].y += r.y;
@@ -741,7 +1031,7 @@ std::vector<float> Triangulate(const float* xyz, int n) {
     // Points at one place follow each other by their offsets.
     for (int i = 0; i < m;) {
       int j = i + 1;
-      while (j < m && pts.p[order[j]].x == pts.p[order[i]].x && pts.p[order[j]].y == pts.p[order[i]].y) ++j;
+      while (j < m && work.keys[j].first == work.keys[i].first) ++j;
       if (j - i > 1) std::sort(order.begin() + i, order.begin() + j, [&](int a, int b) { return pts.Before(a, b); });
       i = j;
     }
@@ -749,14 +1039,17 @@ std::vector<float> Triangulate(const float* xyz, int n) {
 
   // Points on a straight run between their neighbours wait aside; a
   // point where the outline turns back on itself is a fault.
-  std::vector<char> alive(m, 1);
-  const std::vector<int> outline(next);  // the outline before the runs are shortened
+  std::vector<char>& alive = work.alive;
+  alive.assign(static_cast<size_t>(m), 1);
+  std::vector<int>& outline = work.outline;  // the outline before the runs are shortened
+  outline.assign(next.begin(), next.end());
   {
-    std::vector<int> work(m);
-    for (int i = 0; i < m; ++i) work[i] = i;
-    while (!work.empty()) {
-      const int v = work.back();
-      work.pop_back();
+    std::vector<int>& stack = work.stack;
+    stack.resize(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) stack[i] = i;
+    while (!stack.empty()) {
+      const int v = stack.back();
+      stack.pop_back();
       if (!alive[v]) continue;
       const int a = prev[v], b = next[v];
       if (a == b) return {};  // an outline of two points
@@ -764,36 +1057,47 @@ std::vector<float> Triangulate(const float* xyz, int n) {
       if (pts.Before(a, v) != pts.Before(v, b)) return {};  // it turns back
       alive[v] = 0;
       next[a] = b, prev[b] = a;
-      work.push_back(a);
-      work.push_back(b);
+      stack.push_back(a);
+      stack.push_back(b);
     }
   }
 
   // The sweep numbers the points it keeps in its order.
-  std::vector<int> tri;
+  std::vector<int>& tri = work.tri;
+  tri.clear();
   tri.reserve(static_cast<size_t>(3 * m));
   {
-    std::vector<int> rank(static_cast<size_t>(m), -1), kept;
+    std::vector<int>&rank = work.rank, &kept = work.kept;
+    rank.assign(static_cast<size_t>(m), -1);
+    kept.clear();
     kept.reserve(static_cast<size_t>(m));
-    for (const int v : order)
-      if (alive[v]) {
-        if (!kept.empty() && pts.Same(kept.back(), v)) return {};  // an outline touches itself
-        rank[v] = static_cast<int>(kept.size());
-        kept.push_back(v);
-      }
+    // The places come from the sorted keys, in order (order[i] lies where
+    // key i says).
+    Points& sorted = work.sorted;
+    sorted.p.clear();
+    sorted.p.reserve(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) {
+      const int v = order[i];
+      if (!alive[v]) continue;
+      const F2 place = PlaceOfKey(work.keys[i].first);
+      if (!kept.empty() && sorted.p.back().x == place.x && sorted.p.back().y == place.y && pts.Same(kept.back(), v))
+        return {};  // an outline touches itself
+      rank[v] = static_cast<int>(kept.size());
+      kept.push_back(v);
+      sorted.p.push_back(place);
+    }
     const int k = static_cast<int>(kept.size());
-    Points sorted;
-    sorted.p.resize(static_cast<size_t>(k));
-    if (pts.anyOffset) sorted.e.resize(static_cast<size_t>(k));
+    sorted.e.resize(pts.anyOffset ? static_cast<size_t>(k) : 0);
     sorted.anyOffset = pts.anyOffset;
-    std::vector<int> sortedNext(static_cast<size_t>(k)), sortedPrev(static_cast<size_t>(k));
+    std::vector<int>&sortedNext = work.sortedNext, &sortedPrev = work.sortedPrev;
+    sortedNext.resize(static_cast<size_t>(k));
+    sortedPrev.resize(static_cast<size_t>(k));
     for (int r = 0; r < k; ++r) {
       const int v = kept[r];
-      sorted.p[r] = pts.p[v];
       if (pts.anyOffset) sorted.e[r] = pts.e[v];
       sortedNext[r] = rank[next[v]], sortedPrev[r] = rank[prev[v]];
     }
-    Sweep sweep(sorted, sortedNext, sortedPrev);
+    Sweep<kSlots> sweep(sorted, sortedNext, sortedPrev, work.sweep);
     if (!sweep.Run(tri)) return {};
     for (int& v : tri) v = kept[v];
   }
@@ -837,4 +1141,5 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   return Corners(xyz, tri);
 }
 
+}  // namespace
 }  // namespace pile::plot

@@ -23,7 +23,10 @@ inline constexpr int kMaxTriangulationPoints = 1 << 22;
 // Empty for: fewer than 3 or more than kMaxTriangulationPoints points, a
 // non-finite coordinate, no area (a zero Newell normal), or edges that meet
 // anywhere but at the point two consecutive edges share or along a bridge.
-// Takes O(n log n) time, also to refuse a polygon.
+// Takes O(n log n) comparisons, also to refuse a polygon; the sweep status
+// moves its entries in blocks sized for polygons up to the limit. A thread
+// keeps its working memory for its next call (about 150 bytes a point, for
+// up to 131 072 points).
 std::vector<float> Triangulate(const float* xyz, int n);
 
 // The exact sign (-1, 0, 1) of the turn a -> b -> c: 1 counter-clockwise.

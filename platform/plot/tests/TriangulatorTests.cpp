@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "platform/plot/tests/PolygonShapes.h"
 #include "platform/plot/Triangulator.h"
@@ -109,6 +110,73 @@ TEST(Triangulator, RandomStarsWithRunsAndRepeats) {
     // Rounding may fold a point back onto the outline: then a refusal is right.
     EXPECT_EQ(CheckTriangulation(xyz.data(), m, t, 1e-12, true), "") << "round " << round;
   }
+}
+
+TEST(Triangulator, ThousandsOfEdgesAcrossTheSweepLine) {
+  // A random star crosses a level line at up to a tenth of its points, so
+  // the sweep holds hundreds of edges side by side and takes them in and
+  // out all over that row; the largest star has more points than a thread
+  // keeps arrays for, and its status other blocks. Each is triangulated,
+  // and refused once one point is thrown across the middle, which makes
+  // its two edges leave the star through the far side.
+  const struct Case {
+    int n;
+    unsigned seed;
+  } cases[] = {{2000, 3}, {5000, 4}, {5000, 5}, {150000, 6}};
+  for (const Case& c : cases)
+    for (const bool reverse : {false, true}) {
+      const std::vector<Pt> star = Star(c.n, c.seed);
+      std::vector<float> xyz = Embed(reverse ? Reversed(star) : star, TiltedPlane(0.3, 0.2));
+      const std::string at = std::to_string(c.n) + " points, seed " + std::to_string(c.seed) + (reverse ? " reversed" : "");
+      EXPECT_EQ(CheckTriangulation(xyz.data(), c.n, Triangulate(xyz.data(), c.n), 1e-9, false), "") << at;
+      ASSERT_FALSE(Triangulate(xyz.data(), c.n).empty()) << at;
+      std::vector<Pt> thrown = star;
+      for (const int i : {c.n / 8, c.n / 2 + 7}) {
+        thrown = star;
+        const double r = std::hypot(star[i][0], star[i][1]);
+        thrown[i] = {-150.0 * star[i][0] / r, -150.0 * star[i][1] / r};
+        xyz = Embed(reverse ? Reversed(thrown) : thrown, TiltedPlane(0.3, 0.2));
+        EXPECT_TRUE(Triangulate(xyz.data(), c.n).empty()) << at << ", point " << i << " thrown";
+      }
+    }
+  // A comb of 2000 teeth holds them all in the sweep at once.
+  const std::vector<float> comb = Embed(Comb(4002), FlatPlane());
+  EXPECT_EQ(CheckTriangulation(comb.data(), 4002, Triangulate(comb.data(), 4002), 1e-9, false), "");
+  EXPECT_FALSE(Triangulate(comb.data(), 4002).empty());
+}
+
+TEST(Triangulator, EveryCallStartsAfreshInItsThread) {
+  // A thread keeps its working memory from call to call: whatever a call
+  // leaves there (a refusal halfway through the sweep, keyhole offsets, a
+  // larger polygon) must not change the next one's triangles, and two
+  // threads must not share it.
+  const std::vector<float> star = Embed(Star(3000, 11), FlatPlane());
+  const std::vector<float> alone = Triangulate(star.data(), 3000);
+  ASSERT_FALSE(alone.empty());
+  std::vector<Pt> crossing = Star(5000, 12);
+  const double r = std::hypot(crossing[100][0], crossing[100][1]);
+  crossing[100] = {-150.0 * crossing[100][0] / r, -150.0 * crossing[100][1] / r};
+  const std::vector<float> refused = Embed(crossing, FlatPlane());
+  const std::vector<float> keyholes = Embed(Keyhole(5), FlatPlane());
+  const std::vector<float> larger = Embed(Star(6000, 13), FlatPlane());
+  for (const std::vector<float>* before : {&refused, &keyholes, &larger}) {
+    Triangulate(before->data(), static_cast<int>(before->size() / 3));
+    EXPECT_EQ(Triangulate(star.data(), 3000), alone);
+  }
+  EXPECT_TRUE(Triangulate(refused.data(), 5000).empty());
+  std::vector<float> fromThreads[2];
+  {
+    std::thread a([&] {
+      for (int i = 0; i < 20; ++i) fromThreads[0] = Triangulate(star.data(), 3000);
+    });
+    std::thread b([&] {
+      for (int i = 0; i < 20; ++i) fromThreads[1] = Triangulate(larger.data(), 6000);
+    });
+    a.join();
+    b.join();
+  }
+  EXPECT_EQ(fromThreads[0], alone);
+  EXPECT_EQ(fromThreads[1], Triangulate(larger.data(), 6000));
 }
 
 TEST(Triangulator, RefusedPolygons) {
