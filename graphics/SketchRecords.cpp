@@ -295,8 +295,11 @@ void BuildSketchLayout(SketchLayout* out, SketchGeometry g) {
 
   // 6. Water.
   l.waterPolygon.clear();
-  if (g.D > g.gv || g.D > g.gh) {
-    XY WL{P[5].x, -g.gv}, WR{P[7].x, -g.gh};
+  // A depth of 0 or less is "no water" to the calculation: that side's
+  // level is drawn as one below the sketch, not at the wall head.
+  const bool front = g.gv > 0.0 && g.D > g.gv, back = g.gh > 0.0 && g.D > g.gh;
+  if (front || back) {
+    XY WL{P[5].x, front ? -g.gv : P[6].y}, WR{P[7].x, back ? -g.gh : P[7].y};
     if (WL.y < P[6].y) WL.y = P[6].y;
     if (WR.y < P[7].y) WR.y = P[7].y;
     const XY WLf = OnFace(WL, l.frontFace), WRf = OnFace(WR, l.backFace);
@@ -318,9 +321,9 @@ void BuildSketchLayout(SketchLayout* out, SketchGeometry g) {
   P[33] = {P[5].x - k, g.embedmentGiven ? P[5].y : 0.0};
   P[34] = g.embedmentGiven ? XY{P[33].x, P[3].y} : P[33];
   P[35] = {P[5].x - 2 * k, 0};
-  P[36] = g.gv > g.D ? P[35] : XY{P[35].x, -g.gv};
+  P[36] = g.gv > g.D || g.gv <= 0.0 ? P[35] : XY{P[35].x, -g.gv};
   P[37] = {P[7].x + 2 * k, 0};
-  P[38] = g.gh > g.D ? P[37] : XY{P[37].x, -g.gh};
+  P[38] = g.gh > g.D || g.gh <= 0.0 ? P[37] : XY{P[37].x, -g.gh};
   P[39] = {P[9].x, k};
   P[40] = g.withBerm ? XY{P[10].x, k} : P[39];
   P[41] = {P[7].x + k, P[11].y};

@@ -178,6 +178,42 @@ TEST(SketchRecords, BermStrutPlateAndWater) {
   for (const XY& p : b.l.waterPolygon) EXPECT_EQ(p.x, 0.0);
 }
 
+// A water depth of 0 or less is no water to the calculation ("kein Wasser"
+// in the report), so the sketch shows none on that side either.
+TEST(SketchRecords, NoWaterWhereTheDepthIsZeroOrLess) {
+  struct Case {
+    const char* name;
+    double tgv, tgh;
+    bool anyWater;
+  };
+  const Case cases[] = {
+      {"both 0", 0.0, 0.0, false},
+      {"both negative", -2.0, -1.0, false},
+      {"front 0, back 3 m", 0.0, 3.0, true},
+      {"front 4 m, back 0", 4.0, 0.0, true},
+  };
+  for (const Case& c : cases) {
+    CPileData d;
+    Wall(d);
+    d.m_Geometry.tgv = c.tgv;
+    d.m_Geometry.tgh = c.tgh;
+    const Built b = Build(d);
+    ASSERT_EQ(b.l.waterPolygon.size(), 8u) << c.name;
+    const double bottom = b.l.P[6].y;
+    // Points 0 and 5 are the levels in front and behind (lifted by e).
+    const double front = b.l.waterPolygon[0].y - b.g.e, back = b.l.waterPolygon[5].y - b.g.e;
+    if (!c.anyWater) {
+      for (const XY& p : b.l.waterPolygon) EXPECT_EQ(p.x, 0.0) << c.name << ": nothing drawn";
+    } else {
+      EXPECT_NEAR(front, c.tgv > 0.0 ? -100.0 * c.tgv : bottom, 1e-9) << c.name;
+      EXPECT_NEAR(back, c.tgh > 0.0 ? -100.0 * c.tgh : bottom, 1e-9) << c.name;
+    }
+    // No water dimension on a side without water.
+    EXPECT_EQ(b.l.P[36].y == b.l.P[35].y, c.tgv <= 0.0) << c.name;
+    EXPECT_EQ(b.l.P[38].y == b.l.P[37].y, c.tgh <= 0.0) << c.name;
+  }
+}
+
 TEST(SketchRecords, AnchorPointsStartAtTheHeadForAnyAnchorFlag) {
   CPileData d;
   Wall(d);
