@@ -275,6 +275,10 @@ struct Line {
 // the block it lies in. A block that comes or goes renumbers the blocks
 // after it, so larger polygons take larger blocks.
 //
+// A slot holds its edge's number and, in the lowest bit, whether the
+// edge is a left boundary: the checks of neighbours read both there, not
+// in the edges' array.
+//
 // A slot: `at` in block `block`; block -1 for none. As a place to insert,
 // `at` may be the block's count (after its last slot).
 struct StatusPos {
@@ -294,19 +298,23 @@ class Status {
   }
   bool Empty() const { return order_.empty(); }
   // Fetches ahead what finding an edge reads: its block's number, then
-  // the block's edges.
+  // the block's edges. Without a branch on whether the edge is in the
+  // status: that varies from point to point, and a wrong guess costs more
+  // than fetching block 0 for nothing.
   void FetchBlockOf(int edge) const { __builtin_prefetch(&blockOf_[edge]); }
   void FetchSlots(int edge) const {
-    const int b = blockOf_[edge];
-    if (b >= 0) __builtin_prefetch(blocks_[b].edges);
+    const int b = std::max(blockOf_[edge], 0);
+    if (!blocks_.empty()) __builtin_prefetch(blocks_[b].edges);
   }
-  int EdgeAt(Pos p) const { return blocks_[p.block].edges[p.at]; }
+  int EdgeAt(Pos p) const { return blocks_[p.block].edges[p.at] >> 1; }
+  bool LeftAt(Pos p) const { return blocks_[p.block].edges[p.at] & 1; }
+  const Line& LineAt(Pos p) const { return blocks_[p.block].lines[p.at]; }
 
   Pos Find(int edge) const {
     const int b = blockOf_[edge];
     const Block& block = blocks_[b];
     int at = 0;
-    while (block.edges[at] != edge) ++at;
+    while (block.edges[at] >> 1 != edge) ++at;
     return {b, at};
   }
   Pos Prev(Pos p) const {
@@ -342,7 +350,7 @@ class Status {
     int lo = 0, hi = static_cast<int>(order_.size());
     while (lo < hi) {
       const int mid = (lo + hi) / 2;
-      if (west(order_[mid].first, blocks_[order_[mid].block].edges[0]))
+      if (west(order_[mid].first, blocks_[order_[mid].block].edges[0] >> 1))
         lo = mid + 1;
       else
         hi = mid;
@@ -353,7 +361,7 @@ class Status {
     int l = 1, h = block.count;
     while (l < h) {
       const int mid = (l + h) / 2;
-      if (west(block.lines[mid], block.edges[mid]))
+      if (west(block.lines[mid], block.edges[mid] >> 1))
         l = mid + 1;
       else
         h = mid;
@@ -362,7 +370,7 @@ class Status {
   }
 
   // Puts the edge in at the place; returns its slot.
-  Pos Insert(Pos p, int edge, const Line& line) {
+  Pos Insert(Pos p, int edge, bool left, const Line& line) {
     if (p.block < 0) {
       p = {NewBlock(0), 0};
     } else if (blocks_[p.block].count == kSlots) {
@@ -374,7 +382,7 @@ class Status {
     std::memmove(&block.lines[p.at + 1], &block.lines[p.at], tail * sizeof(Line));
     std::memmove(&block.edges[p.at + 1], &block.edges[p.at], tail * sizeof(int));
     block.lines[p.at] = line;
-    block.edges[p.at] = edge;
+    block.edges[p.at] = edge << 1 | static_cast<int>(left);
     ++block.count;
     blockOf_[edge] = p.block;
     if (p.at == 0) order_[block.rank].first = line;
@@ -382,10 +390,10 @@ class Status {
   }
 
   // The slot now holds another edge, in the same place of the order.
-  void Set(Pos p, int edge, const Line& line) {
+  void Set(Pos p, int edge, bool left, const Line& line) {
     Block& block = blocks_[p.block];
     block.lines[p.at] = line;
-    block.edges[p.at] = edge;
+    block.edges[p.at] = edge << 1 | static_cast<int>(left);
     blockOf_[edge] = p.block;
     if (p.at == 0) order_[block.rank].first = line;
   }
@@ -393,7 +401,7 @@ class Status {
   // Takes the slot's edge out; other slots' positions change.
   void Erase(Pos p) {
     Block& block = blocks_[p.block];
-    blockOf_[block.edges[p.at]] = -1;
+    blockOf_[block.edges[p.at] >> 1] = -1;
     const int tail = block.count - p.at - 1;
     std::memmove(&block.lines[p.at], &block.lines[p.at + 1], tail * sizeof(Line));
     std::memmove(&block.edges[p.at], &block.edges[p.at + 1], tail * sizeof(int));
@@ -417,7 +425,7 @@ class Status {
         for (int i = 0; i < from.count; ++i) {
           to.lines[to.count + i] = from.lines[i];
           to.edges[to.count + i] = from.edges[i];
-          blockOf_[from.edges[i]] = a;
+          blockOf_[from.edges[i] >> 1] = a;
         }
         to.count += from.count;
         RemoveBlock(b);
@@ -430,7 +438,7 @@ class Status {
     int count = 0;
     int rank = 0;  // its place in order_
     Line lines[kSlots];
-    int edges[kSlots];
+    int edges[kSlots];  // edge << 1 | left
   };
   struct Rank {
     Line first;  // the block's first line
@@ -469,7 +477,7 @@ class Status {
     std::memcpy(to.edges, from.edges + kHalf, kHalf * sizeof(int));
     to.count = kHalf;
     from.count = kHalf;
-    for (int i = 0; i < kHalf; ++i) blockOf_[to.edges[i]] = upper;
+    for (int i = 0; i < kHalf; ++i) blockOf_[to.edges[i] >> 1] = upper;
     order_[to.rank].first = to.lines[0];
     return upper;
   }
@@ -516,11 +524,23 @@ class Sweep {
     const F2 &u = p_.p[edges_[e].up], &l = p_.p[edges_[e].low];
     return {u.x, u.y, l.x, l.y};
   }
+  // An edge as its status slot holds it; edge -1 for none.
+  struct Slot {
+    int edge = -1;
+    bool left = false;
+    Line line{};
+  };
+  Slot SlotAt(StatusPos p) const {
+    if (p.block < 0) return {};
+    return {status_.EdgeAt(p), status_.LeftAt(p), status_.LineAt(p)};
+  }
+  Slot SlotOf(int e) const { return {e, edges_[e].left, LineOf(e)}; }
   bool Meet(int a, int b) const;
-  bool CheckPair(int a, int b) const;
+  bool MeetByPlaces(const Line& a, const Line& b) const;
+  bool CheckPair(const Slot& a, const Slot& b) const;
   // Checks the new pairs of neighbours around edges just put in (`row`
-  // west to east, -1 for none at either end).
-  bool CheckRow(const int* row, int count, int* before) const;
+  // west to east, edge -1 for none at either end).
+  bool CheckRow(const Slot* row, int count, int* before) const;
   // The two edges that start at point v go in, side by side where v lies;
   // `before` receives the edge left of them (-1 for none).
   bool Open(int v, int a, int b, int* before);
@@ -598,23 +618,51 @@ bool Sweep<kSlots>::Meet(int a, int b) const {
   return o1 * o2 <= 0 && o3 * o4 <= 0;
 }
 
+// Meet for polygons without offsets, from the ends the status slots carry:
+// the sweep's neighbours then need no look-up of their edges and points,
+// which lie anywhere in memory. Without offsets no two points share a
+// place (the renumbering refuses that), so equal places are one point and
+// the order of places is the sweep order.
 template <int kSlots>
-bool Sweep<kSlots>::CheckPair(int a, int b) const {
-  if (edges_[a].left == edges_[b].left) return false;  // inside and outside must alternate
-  return !Meet(a, b);
+bool Sweep<kSlots>::MeetByPlaces(const Line& a, const Line& b) const {
+  struct Place {
+    float x, y;
+    bool operator==(const Place&) const = default;
+    bool Before(const Place& o) const { return y > o.y || (y == o.y && x < o.x); }
+  };
+  const Place au{a.ux, a.uy}, al{a.lx, a.ly}, bu{b.ux, b.uy}, bl{b.lx, b.ly};
+  auto turn = [](const Place& p, const Place& q, const Place& r) { return Turn(p.x, p.y, q.x, q.y, r.x, r.y); };
+  const Place* shared = nullptr;
+  Place oa, ob;
+  if (au == bu || au == bl) shared = &au, oa = al, ob = au == bu ? bl : bu;
+  if (al == bu || al == bl) shared = &al, oa = au, ob = al == bu ? bl : bu;
+  if (shared) {
+    if (turn(*shared, oa, ob) != 0) return false;
+    return shared->Before(oa) == shared->Before(ob);
+  }
+  const int o1 = turn(au, al, bu), o2 = turn(au, al, bl);
+  const int o3 = turn(bu, bl, au), o4 = turn(bu, bl, al);
+  if (o1 == 0 && o2 == 0) return !al.Before(bu) && !bl.Before(au);
+  return o1 * o2 <= 0 && o3 * o4 <= 0;
 }
 
 template <int kSlots>
-bool Sweep<kSlots>::CheckRow(const int* row, int count, int* before) const {
+bool Sweep<kSlots>::CheckPair(const Slot& a, const Slot& b) const {
+  if (a.left == b.left) return false;  // inside and outside must alternate
+  return p_.anyOffset ? !Meet(a.edge, b.edge) : !MeetByPlaces(a.line, b.line);
+}
+
+template <int kSlots>
+bool Sweep<kSlots>::CheckRow(const Slot* row, int count, int* before) const {
   for (int i = 0; i + 1 < count; ++i)
-    if (row[i] >= 0 && row[i + 1] >= 0 && !CheckPair(row[i], row[i + 1])) return false;
+    if (row[i].edge >= 0 && row[i + 1].edge >= 0 && !CheckPair(row[i], row[i + 1])) return false;
   // Outside the leftmost and the rightmost edge lies the outside.
   int first = 0, last = count - 1;
-  while (first <= last && row[first] < 0) ++first;
-  while (last >= first && row[last] < 0) --last;
-  if (row[0] < 0 && first <= last && !edges_[row[first]].left) return false;
-  if (row[count - 1] < 0 && first <= last && edges_[row[last]].left) return false;
-  if (before) *before = row[0];
+  while (first <= last && row[first].edge < 0) ++first;
+  while (last >= first && row[last].edge < 0) --last;
+  if (row[0].edge < 0 && first <= last && !row[first].left) return false;
+  if (row[count - 1].edge < 0 && first <= last && row[last].left) return false;
+  if (before) *before = row[0].edge;
   return true;
 }
 
@@ -636,9 +684,9 @@ bool Sweep<kSlots>::Open(int v, int a, int b, int* before) {
   });
   if (broken_) return false;
   const StatusPos lo = status_.Before(at), hi = status_.At(at);
-  const int row[4] = {lo.block >= 0 ? status_.EdgeAt(lo) : -1, a, b, hi.block >= 0 ? status_.EdgeAt(hi) : -1};
-  const StatusPos first = status_.Insert(at, a, LineOf(a));
-  status_.Insert({first.block, first.at + 1}, b, LineOf(b));
+  const Slot row[4] = {SlotAt(lo), SlotOf(a), SlotOf(b), SlotAt(hi)};
+  const StatusPos first = status_.Insert(at, a, row[1].left, LineOf(a));
+  status_.Insert({first.block, first.at + 1}, b, row[2].left, LineOf(b));
   return CheckRow(row, 4, before);
 }
 
@@ -653,7 +701,7 @@ bool Sweep<kSlots>::Close(int a, int b, int* before) {
     if (next.block != pb.block || next.at != pb.at) return false;
   }
   const StatusPos lo = status_.Prev(pa), hi = status_.Next(pb);
-  const int row[2] = {lo.block >= 0 ? status_.EdgeAt(lo) : -1, hi.block >= 0 ? status_.EdgeAt(hi) : -1};
+  const Slot row[2] = {SlotAt(lo), SlotAt(hi)};
   const int first = status_.EdgeAt(pa);
   status_.Erase(pb);
   status_.Erase(status_.Find(first));
@@ -663,9 +711,8 @@ bool Sweep<kSlots>::Close(int a, int b, int* before) {
 template <int kSlots>
 bool Sweep<kSlots>::Continue(int gone, int fresh, int* before) {
   const StatusPos at = status_.Find(gone);
-  status_.Set(at, fresh, LineOf(fresh));
-  const StatusPos lo = status_.Prev(at), hi = status_.Next(at);
-  const int row[3] = {lo.block >= 0 ? status_.EdgeAt(lo) : -1, fresh, hi.block >= 0 ? status_.EdgeAt(hi) : -1};
+  const Slot row[3] = {SlotAt(status_.Prev(at)), SlotOf(fresh), SlotAt(status_.Next(at))};
+  status_.Set(at, fresh, row[1].left, LineOf(fresh));
   return CheckRow(row, 3, before);
 }
 
@@ -759,7 +806,8 @@ bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
       const int a = v + kAhead;
       for (const int e : {prev_[a], a}) {
         status_.FetchSlots(e);
-        if (edges_[e].interval >= 0) __builtin_prefetch(&intervals_[edges_[e].interval]);
+        // No branch here either (most edges hold no interval).
+        if (!intervals_.empty()) __builtin_prefetch(&intervals_[std::max(edges_[e].interval, 0)]);
       }
     }
     const int pv = prev_[v], nv = next_[v];
