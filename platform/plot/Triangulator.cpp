@@ -190,30 +190,59 @@ F2 PlaceOfKey(std::uint64_t key) {
   return {OrderFloat(static_cast<std::uint32_t>(key)), OrderFloat(~static_cast<std::uint32_t>(key >> 32))};
 }
 
-// By key, ties in any order. Large arrays by bytes from the lowest (linear
-// time), skipping the bytes all keys share; the counts of all eight bytes
-// come from one pass.
-void SortKeys(std::vector<std::pair<std::uint64_t, int>>& keys, std::vector<std::pair<std::uint64_t, int>>& other) {
-  if (keys.size() < 256) {
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return;
+using Keyed = std::pair<std::uint64_t, int>;
+
+// Sorts the n keys at `from` by the four bytes of their key from byte
+// `first` up, lowest first (linear time), each pass moving them between
+// `from` and `to` and skipping a byte all keys share; the counts of the
+// four bytes come from one pass. Returns where the keys end.
+Keyed* SortByFourBytes(Keyed* from, Keyed* to, size_t n, int first) {
+  std::uint32_t count[4][256] = {};
+  for (size_t i = 0; i < n; ++i) {
+    const std::uint64_t k = from[i].first >> (8 * first);
+    for (int byte = 0; byte < 4; ++byte) ++count[byte][(k >> (8 * byte)) & 0xFF];
   }
-  other.resize(keys.size());
-  std::uint32_t count[8][256] = {};
-  for (const auto& k : keys)
-    for (int byte = 0; byte < 8; ++byte) ++count[byte][(k.first >> (8 * byte)) & 0xFF];
-  for (int byte = 0; byte < 8; ++byte) {
-    const int shift = 8 * byte;
+  for (int byte = 0; byte < 4; ++byte) {
+    const int shift = 8 * (first + byte);
     std::uint32_t* at = count[byte];
-    if (at[(keys[0].first >> shift) & 0xFF] == keys.size()) continue;
+    if (at[(from[0].first >> shift) & 0xFF] == n) continue;
     std::uint32_t sum = 0;
     for (int b = 0; b < 256; ++b) {
       const std::uint32_t c = at[b];
       at[b] = sum;
       sum += c;
     }
-    for (const auto& k : keys) other[at[(k.first >> shift) & 0xFF]++] = k;
-    keys.swap(other);
+    for (size_t i = 0; i < n; ++i) to[at[(from[i].first >> shift) & 0xFF]++] = from[i];
+    std::swap(from, to);
+  }
+  return from;
+}
+
+// By key, ties in any order. Large arrays by the upper half of the key
+// (the height) first; places seldom share a height, so the lower half is
+// sorted only within the runs of one height: half the passes over the
+// whole array.
+void SortKeys(std::vector<Keyed>& keys, std::vector<Keyed>& other) {
+  auto less = [](const Keyed& a, const Keyed& b) { return a.first < b.first; };
+  const size_t n = keys.size();
+  if (n < 256) {
+    std::sort(keys.begin(), keys.end(), less);
+    return;
+  }
+  other.resize(n);
+  if (SortByFourBytes(keys.data(), other.data(), n, 4) != keys.data()) keys.swap(other);
+  for (size_t i = 0; i < n;) {
+    const std::uint64_t height = keys[i].first >> 32;
+    size_t j = i + 1;
+    while (j < n && keys[j].first >> 32 == height) ++j;
+    if (j - i >= 256) {
+      Keyed* run = keys.data() + i;
+      const Keyed* sorted = SortByFourBytes(run, other.data() + i, j - i, 0);
+      if (sorted != run) std::copy(sorted, sorted + (j - i), run);
+    } else if (j - i > 1) {
+      std::sort(keys.begin() + i, keys.begin() + j, less);
+    }
+    i = j;
   }
 }
 

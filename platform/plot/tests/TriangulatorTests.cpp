@@ -3,6 +3,7 @@
 // turning senses and on tilted planes, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -143,6 +144,40 @@ TEST(Triangulator, ThousandsOfEdgesAcrossTheSweepLine) {
   const std::vector<float> comb = Embed(Comb(4002), FlatPlane());
   EXPECT_EQ(CheckTriangulation(comb.data(), 4002, Triangulate(comb.data(), 4002), 1e-9, false), "");
   EXPECT_FALSE(Triangulate(comb.data(), 4002).empty());
+}
+
+// A strip 1 high with `merlons` blocks of 1 x 1 on top, one gap wide
+// apart, the top outline given from east to west: the merlons' tops and
+// the gaps' floors are runs of points at one height joined by level edges.
+std::vector<Pt> Battlement(int merlons) {
+  std::vector<Pt> p{{0.0, 0.0}, {2.0 * merlons, 0.0}};
+  for (int k = merlons - 1; k >= 0; --k) {
+    const double x = 2.0 * k;
+    p.insert(p.end(), {{x + 2.0, 2.0}, {x + 1.0, 2.0}, {x + 1.0, 1.0}, {x, 1.0}});
+  }
+  return p;
+}
+
+TEST(Triangulator, PointsOfOneHeightTakeTheirSweepOrderFromLeftToRight) {
+  // The sweep order sorts by height first and then each run of one height
+  // from west to east; a level edge taken from its east end first would be
+  // upside down. Runs shorter and longer than those sorted apart, upright,
+  // hanging and turned the other way (which mirrors them in the sweep's
+  // plane); the outline also starts half-way along, so that the input
+  // order of a run runs west and then jumps east.
+  for (const int merlons : {40, 75, 250})
+    for (const int form : {0, 1, 2}) {
+      std::vector<Pt> wall = Battlement(merlons);
+      std::rotate(wall.begin(), wall.begin() + 2 + 2 * merlons, wall.end());
+      const std::vector<Pt> shape = form == 0 ? wall : form == 1 ? Upside(wall) : Reversed(wall);
+      const int n = static_cast<int>(shape.size());
+      const std::vector<float> xyz = Embed(shape, FlatPlane());
+      const std::vector<float> t = Triangulate(xyz.data(), n);
+      const std::string at = std::to_string(n) + " points, form " + std::to_string(form);
+      ASSERT_EQ(t.size(), 9u * (n - 2)) << at;
+      EXPECT_EQ(CheckTriangulation(xyz.data(), n, t, 1e-9, false), "") << at;
+      EXPECT_NEAR(Area(t), 3.0 * merlons, 1e-9 * merlons) << at;
+    }
 }
 
 TEST(Triangulator, EveryCallStartsAfreshInItsThread) {
