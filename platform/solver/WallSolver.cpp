@@ -78,6 +78,16 @@ struct Sample {
   double f = 0, slope = 0;
 };
 
+// The real roots of a u² + b u + c, or of b u + c alone when the caller
+// finds a too small to divide by.
+std::vector<double> RealRoots(double a, double b, double c, bool linear) {
+  if (linear) return b != 0.0 ? std::vector<double>{-c / b} : std::vector<double>{};
+  const double disc = b * b - 4.0 * a * c;
+  if (disc < 0.0) return {};
+  const double sq = std::sqrt(disc);
+  return {(-b + sq) / (2.0 * a), (-b - sq) / (2.0 * a)};
+}
+
 // Where the cubic through the ends of [a, b] with their values and slopes
 // (Hermite) is smallest inside the span, and its value there; the middle
 // when the cubic has no minimum inside.
@@ -90,18 +100,7 @@ void HermiteMinimum(double a, Sample sa, double b, Sample sb, double& at, double
   double best = 0.5, bestV = p(0.5);
   // p'(u) = 3 c3 u² + 2 c2 u + c1
   const double qa = 3.0 * c3, qb = 2.0 * c2, qc = c1;
-  std::vector<double> us;
-  if (std::fabs(qa) < 1e-14 * (std::fabs(qb) + std::fabs(qc))) {
-    if (qb != 0.0) us.push_back(-qc / qb);
-  } else {
-    const double disc = qb * qb - 4.0 * qa * qc;
-    if (disc >= 0.0) {
-      const double sq = std::sqrt(disc);
-      us.push_back((-qb + sq) / (2.0 * qa));
-      us.push_back((-qb - sq) / (2.0 * qa));
-    }
-  }
-  for (double u : us)
+  for (double u : RealRoots(qa, qb, qc, std::fabs(qa) < 1e-14 * (std::fabs(qb) + std::fabs(qc))))
     if (u > 0.0 && u < 1.0 && p(u) < bestV) best = u, bestV = p(u);
   at = a + best * h;
   value = bestV;
@@ -552,18 +551,7 @@ void ProfileStress(const WallInput& in, const DesignCase& c, ProfileCheck& p) {
       const double fm = sign * 1000.0 * vm / p.wy + 10.0 * 0.5 * (e0 + e1) / p.area;
       const double f1 = sign * 1000.0 * v1 / p.wy + 10.0 * e1 / p.area;
       const double c2 = 2.0 * (f0 - 2.0 * fm + f1) / (len * len), c1 = (4.0 * fm - 3.0 * f0 - f1) / len;
-      std::vector<double> us;
-      if (std::fabs(c2) * len < 1e-14 * (std::fabs(c1) + 1e-300)) {
-        if (c1 != 0.0) us.push_back(-f0 / c1);
-      } else {
-        const double disc = c1 * c1 - 4.0 * c2 * f0;
-        if (disc >= 0.0) {
-          const double sq = std::sqrt(disc);
-          us.push_back((-c1 + sq) / (2.0 * c2));
-          us.push_back((-c1 - sq) / (2.0 * c2));
-        }
-      }
-      for (double u : us)
+      for (double u : RealRoots(c2, c1, f0, std::fabs(c2) * len < 1e-14 * (std::fabs(c1) + 1e-300)))
         if (u > 0.0 && u < len) take(a + u, true);
     }
   }
