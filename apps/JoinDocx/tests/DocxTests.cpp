@@ -90,9 +90,18 @@ std::map<std::string, std::string> Unzip(const fs::path& file) {
   return parts;
 }
 
+// Runs a python-docx script on the file (the script writes its findings
+// into the file named by its second argument); the findings.
+std::string RunPython(const char* script, const fs::path& docx) {
+  const fs::path out = pile::test::TempBase() / "python.txt";
+  const pile::process::RunResult r =
+      pile::process::RunAndWait({"/usr/bin/python3", "-c", script, docx.string(), out.string()});
+  if (!r.started || r.exitCode != 0) return "python failed";
+  return pile::test::ReadFile(out);
+}
+
 // Runs python-docx on the file; its findings, one per line.
 std::string PythonDocx(const fs::path& docx) {
-  const fs::path out = pile::test::TempBase() / "python.txt";
   const char* script =
       "import sys, docx\n"
       "d = docx.Document(sys.argv[1])\n"
@@ -102,10 +111,7 @@ std::string PythonDocx(const fs::path& docx) {
       "    for r in t.rows: f.write('R|' + '|'.join(c.text for c in r.cells) + '\\n')\n"
       "  f.write('S|%d\\n' % len(d.inline_shapes))\n"
       "  f.write('F|' + d.sections[0].footer.paragraphs[0].text + '\\n')\n";
-  const pile::process::RunResult r =
-      pile::process::RunAndWait({"/usr/bin/python3", "-c", script, docx.string(), out.string()});
-  if (!r.started || r.exitCode != 0) return "python failed";
-  return pile::test::ReadFile(out);
+  return RunPython(script, docx);
 }
 
 }  // namespace
@@ -224,7 +230,6 @@ TEST(Docx, BordersWhereTheRtfDrawsThemAndTheCellGapAsMargins) {
   const fs::path file = pile::test::TempBase() / "rahmen.docx";
   std::string error;
   ASSERT_TRUE(docx::Write(rtf::Read(text), file, &error)) << error;
-  const fs::path out = pile::test::TempBase() / "rahmen.txt";
   const char* script =
       "import sys, docx\n"
       "from docx.oxml.ns import qn\n"
@@ -240,10 +245,7 @@ TEST(Docx, BordersWhereTheRtfDrawsThemAndTheCellGapAsMargins) {
       "              for b in tc.xpath('./w:tcPr/w:tcBorders/*')) + '\\n')\n"
       "    f.write('R|' + '|'.join('%d%d' % (len(tr.xpath('./w:trPr/w:tblHeader')), len(tr.xpath('./w:trPr/w:cantSplit')))\n"
       "            for tr in tbl.xpath('./w:tr')) + '\\n')\n";
-  const pile::process::RunResult r =
-      pile::process::RunAndWait({"/usr/bin/python3", "-c", script, file.string(), out.string()});
-  ASSERT_EQ(r.exitCode, 0);
-  EXPECT_EQ(pile::test::ReadFile(out),
+  EXPECT_EQ(RunPython(script, file),
             "M|0|57|0|57\n"
             "T|nil|nil|nil|nil|nil|nil\n"
             "C|top=single:2|left=single:2|bottom=single:2|right=single:2\n"
