@@ -4,16 +4,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <string>
 
-#include "platform/base/AtomicFile.h"
 #include "platform/plot/PlotRender.h"
 #include "platform/plot/PlotWidgets.h"
 #include "platform/plot/Scene2D.h"
 #include "platform/plot/Scene3D.h"
-#include "platform/solver/PngWriter.h"
 
 using namespace pile::plot;
 
@@ -30,25 +26,6 @@ void TakeSize(int width, int height, int* keptWidth, int* keptHeight) {
     *keptWidth = std::min(width, 32767);
     *keptHeight = std::min(height, 32767);
   }
-}
-
-bool IsPng(const std::string& path) {
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == "png";
-}
-
-// The sketches are saved on every calculation the window starts, as large
-// pictures: PNG goes through the fast encoder, written atomically.
-bool SavePng(const QImage& image, const std::string& path, std::string* error) {
-  const std::string bytes = pile::png::Encode(image);
-  if (bytes.empty()) {
-    if (error) *error = "Bild konnte nicht erzeugt werden";
-    return false;
-  }
-  return pile::WriteFileAtomic(path, bytes, pile::Durability::Fsync, error);
 }
 
 void ClientSize(QWidget* widget, int keptWidth, int keptHeight, int* width, int* height) {
@@ -219,7 +196,6 @@ bool CPlotCanvas2D::SavePicture(const std::string& path, int width, int height, 
     if (error) *error = "kein Dateiname";
     return false;
   }
-  if (IsPng(path)) return SavePng(RenderImage2D(*m_pScene, width, height), path, error);
   return SavePicture2D(*m_pScene, path, width, height, error);
 }
 
@@ -332,6 +308,5 @@ bool CPlotCanvas3D::SavePicture(const std::string& path, int width, int height, 
     if (error) *error = "kein Dateiname";
     return false;
   }
-  if (IsPng(path)) return SavePng(RenderImage3D(*m_pScene, width, height), path, error);
   return SavePicture3D(*m_pScene, path, width, height, error);
 }

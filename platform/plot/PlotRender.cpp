@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/plot/PngWriter.h"
 #include "platform/plot/Raster3D.h"
 
 namespace pile::plot {
@@ -333,11 +334,18 @@ QImage RenderImage3D(const Scene3D& scene, int width, int height) {
 }
 
 bool SaveImage(const QImage& image, const std::string& path, std::string* error) {
+  if (Extension(path) != "bmp") {
+    const std::string png = pile::png::Encode(image);
+    if (png.empty()) {
+      if (error) *error = "Bild konnte nicht erzeugt werden";
+      return false;
+    }
+    return WriteBytes(path, QByteArray::fromRawData(png.data(), static_cast<qsizetype>(png.size())), error);
+  }
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  const char* format = Extension(path) == "bmp" ? "BMP" : "PNG";
-  if (!image.save(&buffer, format)) {
+  if (!image.save(&buffer, "BMP")) {
     if (error) *error = "Bild konnte nicht erzeugt werden";
     return false;
   }

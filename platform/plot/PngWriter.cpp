@@ -1,5 +1,5 @@
 // The fast PNG encoder.
-#include "platform/solver/PngWriter.h"
+#include "platform/plot/PngWriter.h"
 
 #include <zlib.h>
 

@@ -7,7 +7,7 @@
 
 #include "platform/solver/DiagramScenes.h"
 #include "platform/plot/PlotRender.h"
-#include "platform/solver/PngWriter.h"
+#include "platform/plot/PngWriter.h"
 
 namespace pile::solver {
 

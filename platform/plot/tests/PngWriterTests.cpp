@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/solver/PngWriter.h"
+#include "platform/plot/PngWriter.h"
 
 namespace {
 
