@@ -169,6 +169,17 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // One frame of a 60 Hz screen.
 constexpr double kFrameMs = 1000.0 / 60.0;
 
+// Ours and its yardstick per iteration, ours over the yardstick, and ours
+// against one frame.
+void FrameCounters(benchmark::State& state, const char* oursName, Clock::duration ours, const char* yardstickName,
+                   Clock::duration yardstick) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters[oursName] = Ms(ours) / n;
+  state.counters[yardstickName] = Ms(yardstick) / n;
+  state.counters["ratio"] = Ms(ours) / std::max(Ms(yardstick), 1e-9);
+  state.counters["frame_ratio"] = Ms(ours) / n / kFrameMs;
+}
+
 // Tabs 0 to 4 and back, one switch per iteration, each pictured.
 void BM_TabSwitch(benchmark::State& state) {
   Tree();
@@ -191,11 +202,7 @@ void BM_TabSwitch(benchmark::State& state) {
     main += t1 - t0;
     yardstick += t2 - t1;
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["main_ms"] = Ms(main) / n;
-  state.counters["anchor_ms"] = Ms(yardstick) / n;
-  state.counters["ratio"] = Ms(main) / std::max(Ms(yardstick), 1e-9);
-  state.counters["frame_ratio"] = Ms(main) / n / kFrameMs;
+  FrameCounters(state, "main_ms", main, "anchor_ms", yardstick);
   TREEDOC_CloseDoc(doc);
 }
 BENCHMARK(BM_TabSwitch)->Args({15, 40})->Args({150, 400})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
@@ -503,11 +510,7 @@ void BM_PreviewTabSwitch(benchmark::State& state) {
     repainting += Clock::now() - t1;
     switching += t1 - t0;
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["switch_ms"] = Ms(switching) / n;
-  state.counters["plain_ms"] = Ms(repainting) / n;
-  state.counters["ratio"] = Ms(switching) / std::max(Ms(repainting), 1e-9);
-  state.counters["frame_ratio"] = Ms(switching) / n / kFrameMs;
+  FrameCounters(state, "switch_ms", switching, "plain_ms", repainting);
   TREEDOC_CloseDoc(doc);
 }
 BENCHMARK(BM_PreviewTabSwitch)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
@@ -536,11 +539,7 @@ void BM_PreviewResize(benchmark::State& state) {
     widget += Clock::now() - t1;
     preview += t1 - t0;
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["preview_ms"] = Ms(preview) / n;
-  state.counters["plain_ms"] = Ms(widget) / n;
-  state.counters["ratio"] = Ms(preview) / std::max(Ms(widget), 1e-9);
-  state.counters["frame_ratio"] = Ms(preview) / n / kFrameMs;
+  FrameCounters(state, "preview_ms", preview, "plain_ms", widget);
   TREEDOC_CloseDoc(doc);
 }
 BENCHMARK(BM_PreviewResize)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
