@@ -16,6 +16,10 @@
 #include <limits>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pile::plot {
 namespace {
 
@@ -262,6 +266,10 @@ std::vector<float> Corners(const float* xyz, const std::vector<int>& corners) {
 
 enum Side : char { kTop = 0, kLeftChain = 1, kRightChain = 2 };
 
+// How many edges along the outline on either side of a point that opens
+// two edges are tried as a start for finding its place.
+constexpr int kNearEdges = 3;
+
 // How many points ahead the sweep fetches what they will read.
 constexpr int kAhead = 8;
 
@@ -316,6 +324,8 @@ struct StatusPos {
 
 template <int kSlots>
 class Status {
+  static_assert(kSlots % 16 == 0);
+
  public:
   using Pos = StatusPos;
 
@@ -341,10 +351,7 @@ class Status {
 
   Pos Find(int edge) const {
     const int b = blockOf_[edge];
-    const Block& block = blocks_[b];
-    int at = 0;
-    while (block.edges[at] >> 1 != edge) ++at;
-    return {b, at};
+    return {b, SlotOf(blocks_[b], edge)};
   }
   Pos Prev(Pos p) const {
     if (p.at > 0) return {p.block, p.at - 1};
@@ -398,6 +405,40 @@ class Status {
     return {b, l};
   }
 
+  // The same place found by stepping from the slot of `edge`, an edge in
+  // the status near it; false when it lies more than a few slots away.
+  template <class West>
+  bool SearchNear(int edge, West west, Pos& place) const {
+    constexpr int kSteps = 4;
+    Pos p = Find(edge);
+    if (west(LineAt(p), edge)) {
+      for (int step = 0; step < kSteps; ++step) {
+        const Pos q = Next(p);
+        if (q.block < 0) {
+          place = {p.block, p.at + 1};
+          return true;
+        }
+        if (!west(LineAt(q), EdgeAt(q))) {
+          place = q;
+          return true;
+        }
+        p = q;
+      }
+      return false;
+    }
+    for (int step = 0; step < kSteps; ++step) {
+      const Pos q = Prev(p);
+      if (q.block < 0 || west(LineAt(q), EdgeAt(q))) {
+        place = p;
+        return true;
+      }
+      p = q;
+    }
+    return false;
+  }
+  bool Holds(int edge) const { return blockOf_[edge] >= 0; }
+  bool Long() const { return order_.size() > 1; }
+
   // Puts the edge in at the place; returns its slot.
   Pos Insert(Pos p, int edge, bool left, const Line& line) {
     if (p.block < 0) {
@@ -427,14 +468,26 @@ class Status {
     if (p.at == 0) order_[block.rank].first = line;
   }
 
-  // Takes the slot's edge out; other slots' positions change.
-  void Erase(Pos p) {
+  // Takes out the edges of two neighbouring slots, `p` then `q`.
+  void ErasePair(Pos p, Pos q) {
+    if (p.block != q.block) {
+      const int first = EdgeAt(p);
+      Erase(q);
+      Erase(Find(first));
+      return;
+    }
+    Erase(p, 2);  // one move for both
+  }
+
+  // Takes out the edges of `gone` slots from `p` on, all in its block;
+  // other slots' positions change.
+  void Erase(Pos p, int gone = 1) {
     Block& block = blocks_[p.block];
-    blockOf_[block.edges[p.at] >> 1] = -1;
-    const int tail = block.count - p.at - 1;
-    std::memmove(&block.lines[p.at], &block.lines[p.at + 1], tail * sizeof(Line));
-    std::memmove(&block.edges[p.at], &block.edges[p.at + 1], tail * sizeof(int));
-    --block.count;
+    for (int i = 0; i < gone; ++i) blockOf_[block.edges[p.at + i] >> 1] = -1;
+    const int tail = block.count - p.at - gone;
+    std::memmove(&block.lines[p.at], &block.lines[p.at + gone], tail * sizeof(Line));
+    std::memmove(&block.edges[p.at], &block.edges[p.at + gone], tail * sizeof(int));
+    block.count -= gone;
     if (block.count == 0) {
       RemoveBlock(p.block);
       return;
@@ -473,6 +526,28 @@ class Status {
     Line first;  // the block's first line
     int block;
   };
+
+  // The slot of an edge the block holds. Slots past the count may hold
+  // edges that were there before, but only after the edge's own slot, so
+  // the first match is it. Compared 16 at a time without a branch per
+  // slot: a scan that stops at the edge mispredicts its end.
+  static int SlotOf(const Block& block, int edge) {
+    const int want = edge << 1 | 1;
+    for (int at = 0;; at += 16) {
+#if defined(__SSE2__)
+      const __m128i w = _mm_set1_epi32(want), one = _mm_set1_epi32(1);
+      int mask = 0;
+      for (int q = 0; q < 4; ++q) {
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.edges + at + 4 * q));
+        mask |= _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_or_si128(e, one), w))) << (4 * q);
+      }
+#else
+      int mask = 0;
+      for (int i = 0; i < 16; ++i) mask |= static_cast<int>((block.edges[at + i] | 1) == want) << i;
+#endif
+      if (mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+  }
 
   int NewBlock(int rank) {
     int b;
@@ -573,6 +648,8 @@ class Sweep {
   // The two edges that start at point v go in, side by side where v lies;
   // `before` receives the edge left of them (-1 for none).
   bool Open(int v, int a, int b, int* before);
+  // Where point v goes into the status (see Status::Search).
+  StatusPos PlaceOf(int v);
   // The two edges that end at the current point go out.
   bool Close(int a, int b, int* before);
   // The edge `fresh` starts where `gone` ends and takes its place, without
@@ -702,15 +779,7 @@ bool Sweep<kSlots>::Open(int v, int a, int b, int* before) {
   const int s = Orient(v, edges_[b].low, edges_[a].low);
   if (s == 0) return false;  // two edges along one ray
   if (s > 0) std::swap(a, b);
-  const F2& q = p_.p[v];
-  const double x = q.x, y = q.y;
-  // A line lies west of v when v lies east of it; v on an edge is a fault.
-  const StatusPos at = status_.Search([&](const Line& l, int e) {
-    int side = Turn(l.ux, l.uy, l.lx, l.ly, x, y);
-    if (side == 0 && p_.anyOffset) side = Orient(edges_[e].up, edges_[e].low, v);
-    if (side == 0) broken_ = true;
-    return side > 0;
-  });
+  const StatusPos at = PlaceOf(v);
   if (broken_) return false;
   const StatusPos lo = status_.Before(at), hi = status_.At(at);
   const Slot row[4] = {SlotAt(lo), SlotOf(a), SlotOf(b), SlotAt(hi)};
@@ -720,20 +789,44 @@ bool Sweep<kSlots>::Open(int v, int a, int b, int* before) {
 }
 
 template <int kSlots>
+StatusPos Sweep<kSlots>::PlaceOf(int v) {
+  const F2& q = p_.p[v];
+  const double x = q.x, y = q.y;
+  // A line lies west of v when v lies east of it; v on an edge is a fault.
+  auto west = [&](const Line& l, int e) __attribute__((always_inline)) {
+    int side = Turn(l.ux, l.uy, l.lx, l.ly, x, y);
+    if (side == 0 && p_.anyOffset) side = Orient(edges_[e].up, edges_[e].low, v);
+    if (side == 0) broken_ = true;
+    return side > 0;
+  };
+  // In a status of more than one block the place is looked for first from
+  // the next edge along the outline, on either side of v, that crosses the
+  // sweep line: it crosses it near v.
+  if (status_.Long()) {
+    for (int step = 0, back = prev_[v], ahead = next_[v]; step < kNearEdges; ++step) {
+      back = prev_[back];
+      const int near = status_.Holds(back) ? back : status_.Holds(ahead) ? ahead : -1;
+      StatusPos at;
+      if (near >= 0) {
+        if (status_.SearchNear(near, west, at)) return at;
+        break;
+      }
+      ahead = next_[ahead];
+    }
+  }
+  return status_.Search(west);
+}
+
+template <int kSlots>
 bool Sweep<kSlots>::Close(int a, int b, int* before) {
   // They must be neighbours; the edges around them become neighbours.
-  StatusPos pa = status_.Find(a), pb = status_.Find(b);
-  StatusPos next = status_.Next(pa);
-  if (next.block != pb.block || next.at != pb.at) {
-    std::swap(pa, pb);
-    next = status_.Next(pa);
-    if (next.block != pb.block || next.at != pb.at) return false;
+  StatusPos pa = status_.Find(a), pb = status_.Next(pa);
+  if (pb.block < 0 || status_.EdgeAt(pb) != b) {
+    pb = pa, pa = status_.Prev(pa);
+    if (pa.block < 0 || status_.EdgeAt(pa) != b) return false;
   }
-  const StatusPos lo = status_.Prev(pa), hi = status_.Next(pb);
-  const Slot row[2] = {SlotAt(lo), SlotAt(hi)};
-  const int first = status_.EdgeAt(pa);
-  status_.Erase(pb);
-  status_.Erase(status_.Find(first));
+  const Slot row[2] = {SlotAt(status_.Prev(pa)), SlotAt(status_.Next(pb))};
+  status_.ErasePair(pa, pb);
   return CheckRow(row, 2, before);
 }
 
@@ -920,6 +1013,7 @@ template <int kSlots>
 struct Work {
   std::vector<int> src, next, prev, order, outline, stack, tri, rank, kept, sortedNext, sortedPrev;
   std::vector<std::pair<std::uint64_t, int>> keys, other;
+  std::vector<float> inSweep;
   std::vector<char> repeated, alive;
   Points pts, sorted;
   SweepArrays<kSlots> sweep;
@@ -1176,6 +1270,16 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
     }
     Sweep<kSlots> sweep(sorted, sortedNext, sortedPrev, work.sweep);
     if (!sweep.Run(tri)) return {};
+    if (k == m) {
+      // No point waits aside: the corners are read through a copy of the
+      // points in sweep order, where a triangle's corners lie close
+      // together (in the input they lie anywhere).
+      if (static_cast<int>(tri.size()) != 3 * (m - 2)) return {};
+      std::vector<float>& inSweep = work.inSweep;
+      inSweep.resize(3 * static_cast<size_t>(k));
+      for (int r = 0; r < k; ++r) std::memcpy(&inSweep[3 * r], xyz + 3 * static_cast<size_t>(src[kept[r]]), 3 * sizeof(float));
+      return Corners(inSweep.data(), tri);
+    }
     for (int& v : tri) v = kept[v];
   }
 
