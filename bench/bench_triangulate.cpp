@@ -15,6 +15,12 @@
 // different stars in turn per size ("star, 64 in turn"), where it can do
 // neither; that series has no goal of its own.
 //
+// The noisy circle moves its points by up to 0.2 at every size while they
+// come closer together: at 100 points 2 % of them are highest or lowest
+// among their neighbours (the points that open or close edges in the
+// sweep status), at 100 000 points 64 %, as on the star at every size. Its
+// figures over the sizes compare a nearly convex polygon with a jagged one.
+//
 // The three get the same float points in the plane z = 0. Ours takes the
 // holes as the renderer passes them (one outline with keyhole bridges),
 // the libraries as separate rings (their own form of a polygon with holes).
