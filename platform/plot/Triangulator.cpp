@@ -793,6 +793,7 @@ StatusPos Sweep<kSlots>::PlaceOf(int v) {
   const F2& q = p_.p[v];
   const double x = q.x, y = q.y;
   // A line lies west of v when v lies east of it; v on an edge is a fault.
+  // Inlined into both searches: a call for each step cost more than it.
   auto west = [&](const Line& l, int e) __attribute__((always_inline)) {
     int side = Turn(l.ux, l.uy, l.lx, l.ly, x, y);
     if (side == 0 && p_.anyOffset) side = Orient(edges_[e].up, edges_[e].low, v);
