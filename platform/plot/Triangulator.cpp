@@ -703,25 +703,32 @@ class Sweep {
 };
 
 // Whether two edges meet other than at the point two neighbours in the
-// outline share.
+// outline share. Each edge is given by its upper and lower end; equal ends
+// are one point, `turn` is the turn of three ends and `before` the sweep
+// order.
+template <class End, class TurnOf, class BeforeOf>
+bool EdgesMeet(const End& au, const End& al, const End& bu, const End& bl, TurnOf turn, BeforeOf before) {
+  const End* shared = nullptr;
+  End oa, ob;
+  if (au == bu || au == bl) shared = &au, oa = al, ob = au == bu ? bl : bu;
+  if (al == bu || al == bl) shared = &al, oa = au, ob = al == bu ? bl : bu;
+  if (shared) {
+    if (turn(*shared, oa, ob) != 0) return false;
+    // Along one line: they overlap when both run the same way.
+    return before(*shared, oa) == before(*shared, ob);
+  }
+  const int o1 = turn(au, al, bu), o2 = turn(au, al, bl);
+  const int o3 = turn(bu, bl, au), o4 = turn(bu, bl, al);
+  // On one line: the spans in sweep order overlap or touch.
+  if (o1 == 0 && o2 == 0) return !before(al, bu) && !before(bl, au);
+  return o1 * o2 <= 0 && o3 * o4 <= 0;
+}
+
 template <int kSlots>
 bool Sweep<kSlots>::Meet(int a, int b) const {
   const Edge &ea = edges_[a], &eb = edges_[b];
-  int shared = -1, oa = -1, ob = -1;
-  if (ea.up == eb.up || ea.up == eb.low) shared = ea.up, oa = ea.low, ob = ea.up == eb.up ? eb.low : eb.up;
-  if (ea.low == eb.up || ea.low == eb.low) shared = ea.low, oa = ea.up, ob = ea.low == eb.up ? eb.low : eb.up;
-  if (shared >= 0) {
-    if (Orient(shared, oa, ob) != 0) return false;
-    // Along one line: they overlap when both run the same way.
-    return Before(shared, oa) == Before(shared, ob);
-  }
-  const int o1 = Orient(ea.up, ea.low, eb.up), o2 = Orient(ea.up, ea.low, eb.low);
-  const int o3 = Orient(eb.up, eb.low, ea.up), o4 = Orient(eb.up, eb.low, ea.low);
-  if (o1 == 0 && o2 == 0) {
-    // On one line: the spans in sweep order overlap or touch.
-    return !Before(ea.low, eb.up) && !Before(eb.low, ea.up);
-  }
-  return o1 * o2 <= 0 && o3 * o4 <= 0;
+  return EdgesMeet(
+      ea.up, ea.low, eb.up, eb.low, [this](int p, int q, int r) { return Orient(p, q, r); }, &Sweep::Before);
 }
 
 // Meet for polygons without offsets, from the ends the status slots carry:
@@ -734,22 +741,11 @@ bool Sweep<kSlots>::MeetByPlaces(const Line& a, const Line& b) const {
   struct Place {
     float x, y;
     bool operator==(const Place&) const = default;
-    bool Before(const Place& o) const { return y > o.y || (y == o.y && x < o.x); }
   };
-  const Place au{a.ux, a.uy}, al{a.lx, a.ly}, bu{b.ux, b.uy}, bl{b.lx, b.ly};
-  auto turn = [](const Place& p, const Place& q, const Place& r) { return Turn(p.x, p.y, q.x, q.y, r.x, r.y); };
-  const Place* shared = nullptr;
-  Place oa, ob;
-  if (au == bu || au == bl) shared = &au, oa = al, ob = au == bu ? bl : bu;
-  if (al == bu || al == bl) shared = &al, oa = au, ob = al == bu ? bl : bu;
-  if (shared) {
-    if (turn(*shared, oa, ob) != 0) return false;
-    return shared->Before(oa) == shared->Before(ob);
-  }
-  const int o1 = turn(au, al, bu), o2 = turn(au, al, bl);
-  const int o3 = turn(bu, bl, au), o4 = turn(bu, bl, al);
-  if (o1 == 0 && o2 == 0) return !al.Before(bu) && !bl.Before(au);
-  return o1 * o2 <= 0 && o3 * o4 <= 0;
+  return EdgesMeet(
+      Place{a.ux, a.uy}, Place{a.lx, a.ly}, Place{b.ux, b.uy}, Place{b.lx, b.ly},
+      [](const Place& p, const Place& q, const Place& r) { return Turn(p.x, p.y, q.x, q.y, r.x, r.y); },
+      [](const Place& p, const Place& q) { return p.y > q.y || (p.y == q.y && p.x < q.x); });
 }
 
 template <int kSlots>
