@@ -351,7 +351,7 @@ class Status {
 
   Pos Find(int edge) const {
     const int b = blockOf_[edge];
-    return {b, SlotOf(blocks_[b], edge)};
+    return {b, SlotIndex(blocks_[b], edge)};
   }
   Pos Prev(Pos p) const {
     if (p.at > 0) return {p.block, p.at - 1};
@@ -531,7 +531,7 @@ class Status {
   // edges that were there before, but only after the edge's own slot, so
   // the first match is it. Compared 16 at a time without a branch per
   // slot: a scan that stops at the edge mispredicts its end.
-  static int SlotOf(const Block& block, int edge) {
+  static int SlotIndex(const Block& block, int edge) {
     const int want = edge << 1 | 1;
     for (int at = 0;; at += 16) {
 #if defined(__SSE2__)
@@ -1009,7 +1009,7 @@ bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
 template <int kSlots>
 struct Work {
   std::vector<int> src, next, prev, order, outline, stack, tri, rank, kept, sortedNext, sortedPrev;
-  std::vector<std::pair<std::uint64_t, int>> keys, other;
+  std::vector<Keyed> keys, other;
   std::vector<float> inSweep;
   std::vector<char> repeated, alive;
   Points pts, sorted;
@@ -1141,7 +1141,7 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
   std::vector<int>& order = work.order;
   order.resize(static_cast<size_t>(m));
   {
-    std::vector<std::pair<std::uint64_t, int>>& keys = work.keys;
+    std::vector<Keyed>& keys = work.keys;
     keys.resize(static_cast<size_t>(m));
     for (int i = 0; i < m; ++i) keys[i] = {SweepKey(pts.p[i]), i};
     SortKeys(keys, work.other);
