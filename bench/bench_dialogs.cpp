@@ -164,7 +164,7 @@ struct Anchor {
   }
 };
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(std::chrono::nanoseconds d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // One frame of a 60 Hz screen.
 constexpr double kFrameMs = 1000.0 / 60.0;
@@ -588,14 +588,13 @@ void BM_PreviewReportTab(benchmark::State& state) {
     run += t3 - t2;
     show += t4 - t3;
   }
-  const auto ms = [](Wall::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   const double n = static_cast<double>(state.iterations());
-  state.counters["open_ms"] = ms(open) / n;
+  state.counters["open_ms"] = Ms(open) / n;
   state.counters["open_cpu_ms"] = Ms(openCpu) / n;
-  state.counters["whole_ms"] = ms(whole) / n;
-  state.counters["calculation_ms"] = ms(run) / n;
-  state.counters["show_ms"] = ms(show) / n;
-  state.counters["second_ratio"] = ms(open) / n / 1000.0;
+  state.counters["whole_ms"] = Ms(whole) / n;
+  state.counters["calculation_ms"] = Ms(run) / n;
+  state.counters["show_ms"] = Ms(show) / n;
+  state.counters["second_ratio"] = Ms(open) / n / 1000.0;
   TREEDOC_CloseDoc(doc);
 }
 BENCHMARK(BM_PreviewReportTab)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::kMillisecond)->UseRealTime();

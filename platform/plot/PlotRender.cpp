@@ -334,18 +334,17 @@ QImage RenderImage3D(const Scene3D& scene, int width, int height) {
 }
 
 bool SaveImage(const QImage& image, const std::string& path, std::string* error) {
-  if (Extension(path) != "bmp") {
-    const std::string png = pile::png::Encode(image);
-    if (png.empty()) {
-      if (error) *error = "Bild konnte nicht erzeugt werden";
-      return false;
-    }
-    return WriteBytes(path, QByteArray::fromRawData(png.data(), static_cast<qsizetype>(png.size())), error);
-  }
   QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "BMP")) {
+  std::string png;
+  if (Extension(path) == "bmp") {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "BMP")) bytes.clear();
+  } else {
+    png = pile::png::Encode(image);
+    bytes = QByteArray::fromRawData(png.data(), static_cast<qsizetype>(png.size()));
+  }
+  if (bytes.isEmpty()) {
     if (error) *error = "Bild konnte nicht erzeugt werden";
     return false;
   }
