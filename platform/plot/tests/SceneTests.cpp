@@ -225,15 +225,20 @@ TEST(Triangulator, ConcaveClosedAndDegeneratePolygons) {
   EXPECT_TRUE(Triangulate(nan, 3).empty());
 }
 
+namespace {
+// Two squares across the view, one behind the other (the camera looks down
+// the z axis).
+constexpr float kBackSquare[12] = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1};
+constexpr float kFrontSquare[12] = {-1, -1, 1, 1, -1, 1, 1, 1, 1, -1, 1, 1};
+}  // namespace
+
 TEST(Raster3D, TranslucentFacesShowWhatLiesBehindThem) {
   Scene3D s;
   s.SetBackColor(0xFFFFFF);
   s.SetDrawStyle(0x000000FF, false, "", 0, 0);  // red, opaque, behind
-  const float back[12] = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1};
-  s.AddPolygon(4, back, true);
+  s.AddPolygon(4, kBackSquare, true);
   s.SetDrawStyle(0x01FF0000, false, "", 0, 0);  // blue, translucent, in front
-  const float front[12] = {-1, -1, 1, 1, -1, 1, 1, 1, 1, -1, 1, 1};
-  s.AddPolygon(4, front, true);
+  s.AddPolygon(4, kFrontSquare, true);
   s.GetCamera() = Camera{0, 0, 1, 0, 0};
   const Raster3D r = Render3D(s, 40, 40);
   const std::uint32_t mid = r.pixels[20 * 40 + 20];
@@ -245,18 +250,16 @@ TEST(Raster3D, TranslucentFacesShowWhatLiesBehindThem) {
 // a translucent body shows through it (the anchor in the soil), a
 // translucent body drawn later tints what lies behind it.
 TEST(Raster3D, ASolidDrawnAfterATranslucentBodyShowsThroughIt) {
-  const float back[12] = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1};
-  const float front[12] = {-1, -1, 1, 1, -1, 1, 1, 1, 1, -1, 1, 1};
   for (bool solidFirst : {true, false}) {
     Scene3D s;
     s.SetBackColor(0xFFFFFF);
     const auto solid = [&] {
       s.SetDrawStyle(0x000000FF, false, "", 0, 0);  // red, opaque, behind
-      s.AddPolygon(4, back, true);
+      s.AddPolygon(4, kBackSquare, true);
     };
     if (solidFirst) solid();
     s.SetDrawStyle(0x01FF0000, false, "", 0, 0);  // blue, translucent, in front
-    s.AddPolygon(4, front, true);
+    s.AddPolygon(4, kFrontSquare, true);
     if (!solidFirst) solid();
     s.GetCamera() = Camera{0, 0, 1, 0, 0};
     const Raster3D r = Render3D(s, 40, 40);
@@ -331,18 +334,16 @@ TEST(Raster3D, AFaceReachingFarBeyondTheImageIsClippedToIt) {
 // colour leads, in either order of drawing (the far side of the water drawn
 // after the soil must not tint the soil as if it lay in front).
 TEST(Raster3D, ATranslucentFaceBehindAnEarlierOneGoesUnderIt) {
-  const float back[12] = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1};
-  const float front[12] = {-1, -1, 1, 1, -1, 1, 1, 1, 1, -1, 1, 1};
   for (bool frontFirst : {true, false}) {
     Scene3D s;
     s.SetBackColor(0xFFFFFF);
     const auto near = [&] {
       s.SetDrawStyle(0x010000FF, false, "", 0, 0);  // red, translucent, in front
-      s.AddPolygon(4, front, true);
+      s.AddPolygon(4, kFrontSquare, true);
     };
     if (frontFirst) near();
     s.SetDrawStyle(0x01FF0000, false, "", 0, 0);  // blue, translucent, behind
-    s.AddPolygon(4, back, true);
+    s.AddPolygon(4, kBackSquare, true);
     if (!frontFirst) near();
     s.GetCamera() = Camera{0, 0, 1, 0, 0};
     const Raster3D r = Render3D(s, 40, 40);
