@@ -30,9 +30,9 @@ void ToDocument(const rtf::Document& model, QTextDocument& doc, int printWidth =
 
 // Builds a document from a model in steps, for a view that shows the start
 // of a long report while the rest comes in: the document ends up the same
-// as ToDocument's (for the editor's view), however the steps cut it. The
-// first step clears the document; a document deleted meanwhile ends the
-// build. Builds may share their model.
+// as ToDocument's (for the editor's view), however the steps cut it.
+// Making the build clears the document; a document deleted meanwhile ends
+// the build. Builds may share their model.
 class DocumentBuild {
  public:
   DocumentBuild(std::shared_ptr<const rtf::Document> model, QTextDocument& doc);
