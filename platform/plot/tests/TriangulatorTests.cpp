@@ -129,11 +129,11 @@ TEST(Triangulator, ThousandsOfEdgesAcrossTheSweepLine) {
       const std::vector<Pt> star = Star(c.n, c.seed);
       std::vector<float> xyz = Embed(reverse ? Reversed(star) : star, TiltedPlane(0.3, 0.2));
       const std::string at = std::to_string(c.n) + " points, seed " + std::to_string(c.seed) + (reverse ? " reversed" : "");
-      EXPECT_EQ(CheckTriangulation(xyz.data(), c.n, Triangulate(xyz.data(), c.n), 1e-9, false), "") << at;
-      ASSERT_FALSE(Triangulate(xyz.data(), c.n).empty()) << at;
-      std::vector<Pt> thrown = star;
+      const std::vector<float> t = Triangulate(xyz.data(), c.n);
+      ASSERT_FALSE(t.empty()) << at;
+      EXPECT_EQ(CheckTriangulation(xyz.data(), c.n, t, 1e-9, false), "") << at;
       for (const int i : {c.n / 8, c.n / 2 + 7}) {
-        thrown = star;
+        std::vector<Pt> thrown = star;
         const double r = std::hypot(star[i][0], star[i][1]);
         thrown[i] = {-150.0 * star[i][0] / r, -150.0 * star[i][1] / r};
         xyz = Embed(reverse ? Reversed(thrown) : thrown, TiltedPlane(0.3, 0.2));
@@ -142,8 +142,9 @@ TEST(Triangulator, ThousandsOfEdgesAcrossTheSweepLine) {
     }
   // A comb of 2000 teeth holds them all in the sweep at once.
   const std::vector<float> comb = Embed(Comb(4002), FlatPlane());
-  EXPECT_EQ(CheckTriangulation(comb.data(), 4002, Triangulate(comb.data(), 4002), 1e-9, false), "");
-  EXPECT_FALSE(Triangulate(comb.data(), 4002).empty());
+  const std::vector<float> t = Triangulate(comb.data(), 4002);
+  EXPECT_FALSE(t.empty());
+  EXPECT_EQ(CheckTriangulation(comb.data(), 4002, t, 1e-9, false), "");
 }
 
 // A strip 1 high with `merlons` blocks of 1 x 1 on top, one gap wide
