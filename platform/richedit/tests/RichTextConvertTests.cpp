@@ -178,11 +178,18 @@ TEST(RichTextConvert, ADocumentBuiltInStepsIsTheDocumentBuiltAtOnce) {
   }
 }
 
+namespace {
+// A report of one table of `rows` rows of two cells.
+std::string TableOfRows(int rows) {
+  std::string rtf = "{\\rtf1 ";
+  for (int i = 0; i < rows; ++i) rtf += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row";
+  return rtf + "}";
+}
+}  // namespace
+
 // A document that goes away or is emptied while it is built ends the build.
 TEST(RichTextConvert, ABuildEndsWhenItsDocumentGoesOrIsEmptied) {
-  std::string rtf = "{\\rtf1 ";
-  for (int i = 0; i < 50; ++i) rtf += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row";
-  rtf += "}";
+  const std::string rtf = TableOfRows(50);
   auto doc = std::make_unique<QTextDocument>();
   const auto model = std::make_shared<const rtf::Document>(rtf::Read(rtf));
   DocumentBuild gone(model, *doc);
@@ -201,9 +208,7 @@ TEST(RichTextConvert, ABuildEndsWhenItsDocumentGoesOrIsEmptied) {
 // A step with its time spent stops after the row it always adds, also
 // inside a long table, rather than putting the rest of the table in.
 TEST(RichTextConvert, AStepStopsInsideALongTableWhenItsTimeIsSpent) {
-  std::string rtf = "{\\rtf1 ";
-  for (int i = 0; i < 500; ++i) rtf += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row";
-  rtf += "}";
+  const std::string rtf = TableOfRows(500);
   QTextDocument doc;
   DocumentBuild build(std::make_shared<const rtf::Document>(rtf::Read(rtf)), doc);
   const auto rows = [&doc] {
