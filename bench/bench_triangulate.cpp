@@ -66,19 +66,10 @@ std::vector<float> Floats(const std::vector<Pt>& p) {
   return out;
 }
 
-const Polygon& Shape(Kind kind, int n) {
-  static std::map<std::pair<int, int>, Polygon> cache;
-  Polygon& poly = cache[{kind, n}];
-  if (!poly.rings.empty()) return poly;
-  std::vector<std::vector<Pt>> rings;
-  std::vector<Pt> outline;
-  switch (kind) {
-    case kStar: rings = {Star(n, 9)}; break;
-    case kNoisyCircle: rings = {NoisyCircle(n, 5)}; break;
-    case kComb: rings = {Comb(n)}; break;
-    default: rings = DiscWithHoles(n, 10); break;
-  }
-  outline = rings.size() > 1 ? Keyholed(rings) : rings[0];
+// The polygon of the given rings, the outline first.
+Polygon MakePolygon(const std::vector<std::vector<Pt>>& rings) {
+  Polygon poly;
+  const std::vector<Pt> outline = rings.size() > 1 ? Keyholed(rings) : rings[0];
   for (const std::vector<Pt>& r : rings) poly.rings.push_back(Floats(r));
   const std::vector<float> flat = Floats(outline);
   for (size_t i = 0; i < flat.size(); i += 2) poly.xyz.insert(poly.xyz.end(), {flat[i], flat[i + 1], 0.0f});
@@ -94,6 +85,19 @@ const Polygon& Shape(Kind kind, int n) {
     }
   }
   poly.area = 0.5 * twice.Value();
+  return poly;
+}
+
+const Polygon& Shape(Kind kind, int n) {
+  static std::map<std::pair<int, int>, Polygon> cache;
+  Polygon& poly = cache[{kind, n}];
+  if (!poly.rings.empty()) return poly;
+  switch (kind) {
+    case kStar: poly = MakePolygon({Star(n, 9)}); break;
+    case kNoisyCircle: poly = MakePolygon({NoisyCircle(n, 5)}); break;
+    case kComb: poly = MakePolygon({Comb(n)}); break;
+    default: poly = MakePolygon(DiscWithHoles(n, 10)); break;
+  }
   return poly;
 }
 
@@ -249,6 +253,22 @@ struct Key {
 std::map<std::string, Key> g_Keys;
 std::map<std::string, int> g_InTurn;  // the stars-in-turn runs' names, with their sizes
 
+// Empty when the triangles (x, y per corner) cover the polygon: n - 2
+// triangles for n points, plus 2 per hole, and the polygon's area.
+std::string WrongTriangles(const Polygon& poly, const std::vector<float>& xy) {
+  const size_t triangles = static_cast<size_t>(poly.points - 2 + 2 * (static_cast<int>(poly.rings.size()) - 1));
+  const double area = TrianglesArea(xy);
+  if (xy.size() == 6 * triangles && std::abs(area - poly.area) <= 1e-9 * poly.area) return {};
+  return "wrong triangles: " + std::to_string(xy.size() / 6) + " of " + std::to_string(triangles) + ", area " +
+         std::to_string(area) + " of " + std::to_string(poly.area);
+}
+
+// The time per point, as the counter "s_per_vertex".
+void PerVertex(benchmark::State& state, int points) {
+  state.counters["s_per_vertex"] = benchmark::Counter(
+      static_cast<double>(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void Run(benchmark::State& state, Impl impl, Kind kind, int n) {
   const Polygon& poly = Shape(kind, n);
   std::vector<float> xy;
@@ -261,38 +281,22 @@ void Run(benchmark::State& state, Impl impl, Kind kind, int n) {
     benchmark::DoNotOptimize(xy.data());
   }
   if (impl == kOurs) xy = DropZ(xy);
-  // n - 2 triangles for a polygon of n points and h holes, plus 2 per hole.
-  const size_t triangles = static_cast<size_t>(poly.points - 2 + 2 * (static_cast<int>(poly.rings.size()) - 1));
-  const double area = TrianglesArea(xy);
-  if (xy.size() != 6 * triangles || std::abs(area - poly.area) > 1e-9 * poly.area) {
-    state.SkipWithError(("wrong triangles: " + std::to_string(xy.size() / 6) + " of " + std::to_string(triangles) +
-                         ", area " + std::to_string(area) + " of " + std::to_string(poly.area))
-                            .c_str());
+  if (const std::string wrong = WrongTriangles(poly, xy); !wrong.empty()) {
+    state.SkipWithError(wrong.c_str());
     return;
   }
   state.SetLabel(kKindNames[kind]);
-  state.counters["s_per_vertex"] = benchmark::Counter(static_cast<double>(poly.points),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  PerVertex(state, poly.points);
 }
 
 // Ours on kStarsInTurn different stars of n points, one after another;
 // every output checked once before the timing.
 void RunStarsInTurn(benchmark::State& state, int n) {
-  std::vector<Polygon> stars(kStarsInTurn);
+  std::vector<Polygon> stars;
   for (int k = 0; k < kStarsInTurn; ++k) {
-    const std::vector<float> flat = Floats(Star(n, 100 + k));
-    for (size_t i = 0; i < flat.size(); i += 2) stars[k].xyz.insert(stars[k].xyz.end(), {flat[i], flat[i + 1], 0.0f});
-    Sum twice;
-    for (size_t i = 0; i < flat.size(); i += 2) {
-      const size_t j = (i + 2) % flat.size();
-      twice.Add(double(flat[i]) * flat[j + 1]);
-      twice.Add(-double(flat[j]) * flat[i + 1]);
-    }
-    const std::vector<float> xy = DropZ(Ours(stars[k]));
-    const double area = TrianglesArea(xy);
-    if (xy.size() != 6 * static_cast<size_t>(n - 2) || std::abs(area - 0.5 * twice.Value()) > 1e-9 * area) {
-      state.SkipWithError(("wrong triangles for star " + std::to_string(k)).c_str());
+    stars.push_back(MakePolygon({Star(n, 100 + k)}));
+    if (const std::string wrong = WrongTriangles(stars.back(), DropZ(Ours(stars.back()))); !wrong.empty()) {
+      state.SkipWithError(("star " + std::to_string(k) + ": " + wrong).c_str());
       return;
     }
   }
@@ -303,8 +307,7 @@ void RunStarsInTurn(benchmark::State& state, int n) {
     next = (next + 1) % kStarsInTurn;
   }
   state.SetLabel("star, 64 in turn");
-  state.counters["s_per_vertex"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                  benchmark::Counter::kInvert);
+  PerVertex(state, n);
 }
 
 // Prints the runs, then per shape our time per point by size, its spread
