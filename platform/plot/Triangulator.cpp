@@ -114,8 +114,9 @@ constexpr double kHalfEpsilon = std::numeric_limits<double>::epsilon() / 2;
 constexpr double kTurnBound = (3.0 + 16.0 * kHalfEpsilon) * kHalfEpsilon;
 
 // Orientation with its rounded sign taken inline and without a branch;
-// only a sign the rounding leaves open goes to the exact test.
-inline int Turn(double ax, double ay, double bx, double by, double cx, double cy) {
+// only a sign the rounding leaves open goes to the exact test. Inlined
+// everywhere: it is the sweep's innermost step.
+inline __attribute__((always_inline)) int Turn(double ax, double ay, double bx, double by, double cx, double cy) {
   const double left = (ax - cx) * (by - cy), right = (ay - cy) * (bx - cx);
   const double det = left - right, bound = kTurnBound * (std::abs(left) + std::abs(right));
   const int s = static_cast<int>(det > bound) - static_cast<int>(det < -bound);
@@ -155,13 +156,15 @@ struct Points {
     return p[a].x == p[b].x && p[a].y == p[b].y && (!anyOffset || (e[a].x == e[b].x && e[a].y == e[b].y));
   }
   // The turn a -> b -> c: 1 counter-clockwise, -1 clockwise, 0 straight.
-  int Orient(int a, int b, int c) const {
-    const int s = Turn(p[a].x, p[a].y, p[b].x, p[b].y, p[c].x, p[c].y);
+  int Orient(int a, int b, int c) const { return OrientAt(p[a], p[b], p[c], a, b, c); }
+  // The same with the three places given (the sweep keeps them elsewhere).
+  int OrientAt(const F2& pa, const F2& pb, const F2& pc, int a, int b, int c) const {
+    const int s = Turn(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y);
     if (s != 0 || !anyOffset || (!Moved(a) && !Moved(b) && !Moved(c))) return s;
     // (B - A + t(b - a)) × (C - A + t(c - a)) for a small t: the terms in t
     // and in t² decide.
-    const Exact bax = Exact::Diff(p[b].x, p[a].x), bay = Exact::Diff(p[b].y, p[a].y);
-    const Exact cax = Exact::Diff(p[c].x, p[a].x), cay = Exact::Diff(p[c].y, p[a].y);
+    const Exact bax = Exact::Diff(pb.x, pa.x), bay = Exact::Diff(pb.y, pa.y);
+    const Exact cax = Exact::Diff(pc.x, pa.x), cay = Exact::Diff(pc.y, pa.y);
     const Exact obx = Exact::Diff(e[b].x, e[a].x), oby = Exact::Diff(e[b].y, e[a].y);
     const Exact ocx = Exact::Diff(e[c].x, e[a].x), ocy = Exact::Diff(e[c].y, e[a].y);
     const int first = (bax * ocy - bay * ocx + obx * cay - oby * cax).Sign();
@@ -293,10 +296,15 @@ struct Interval {
   int merge = -1;
 };
 
-struct Edge {
-  int up = -1, low = -1;
-  bool left = false;  // a left boundary: runs down, the area lies east of it
-  int interval = -1;  // held by left boundaries
+// A point of the sweep, numbered in sweep order, and the edge from it to
+// the next point along the outline, with all the sweep reads of both in
+// one record: the neighbours of a point along the outline lie anywhere in
+// memory, and each is then one line to fetch instead of four.
+struct Node {
+  F2 place;
+  int next, prev;
+  int interval;  // of the edge, held by left boundaries (-1 for none)
+  int block;     // the status block holding the edge, -1 outside the status
 };
 
 // An edge's upper and lower end in the sweep plane.
@@ -329,20 +337,20 @@ class Status {
  public:
   using Pos = StatusPos;
 
-  void Reset(int edges) {
+  // The edges' block numbers live in `nodes`, all -1 (outside).
+  void Reset(Node* nodes) {
     blocks_.clear();
     order_.clear();
     free_.clear();
-    blockOf_.assign(static_cast<size_t>(edges), -1);
+    nodes_ = nodes;
   }
   bool Empty() const { return order_.empty(); }
   // Fetches ahead what finding an edge reads: its block's number, then
   // the block's edges. Without a branch on whether the edge is in the
   // status: that varies from point to point, and a wrong guess costs more
   // than fetching block 0 for nothing.
-  void FetchBlockOf(int edge) const { __builtin_prefetch(&blockOf_[edge]); }
   void FetchSlots(int edge) const {
-    const int b = std::max(blockOf_[edge], 0);
+    const int b = std::max(BlockOf(edge), 0);
     if (!blocks_.empty()) __builtin_prefetch(blocks_[b].edges);
   }
   int EdgeAt(Pos p) const { return blocks_[p.block].edges[p.at] >> 1; }
@@ -350,7 +358,7 @@ class Status {
   const Line& LineAt(Pos p) const { return blocks_[p.block].lines[p.at]; }
 
   Pos Find(int edge) const {
-    const int b = blockOf_[edge];
+    const int b = BlockOf(edge);
     return {b, SlotIndex(blocks_[b], edge)};
   }
   Pos Prev(Pos p) const {
@@ -436,7 +444,7 @@ class Status {
     }
     return false;
   }
-  bool Holds(int edge) const { return blockOf_[edge] >= 0; }
+  bool Holds(int edge) const { return BlockOf(edge) >= 0; }
   bool Long() const { return order_.size() > 1; }
 
   // Puts the edge in at the place; returns its slot.
@@ -454,7 +462,7 @@ class Status {
     block.lines[p.at] = line;
     block.edges[p.at] = edge << 1 | static_cast<int>(left);
     ++block.count;
-    blockOf_[edge] = p.block;
+    BlockOf(edge) = p.block;
     if (p.at == 0) order_[block.rank].first = line;
     return p;
   }
@@ -464,7 +472,7 @@ class Status {
     Block& block = blocks_[p.block];
     block.lines[p.at] = line;
     block.edges[p.at] = edge << 1 | static_cast<int>(left);
-    blockOf_[edge] = p.block;
+    BlockOf(edge) = p.block;
     if (p.at == 0) order_[block.rank].first = line;
   }
 
@@ -483,7 +491,7 @@ class Status {
   // other slots' positions change.
   void Erase(Pos p, int gone = 1) {
     Block& block = blocks_[p.block];
-    for (int i = 0; i < gone; ++i) blockOf_[block.edges[p.at + i] >> 1] = -1;
+    for (int i = 0; i < gone; ++i) BlockOf(block.edges[p.at + i] >> 1) = -1;
     const int tail = block.count - p.at - gone;
     std::memmove(&block.lines[p.at], &block.lines[p.at + gone], tail * sizeof(Line));
     std::memmove(&block.edges[p.at], &block.edges[p.at + gone], tail * sizeof(int));
@@ -507,7 +515,7 @@ class Status {
         for (int i = 0; i < from.count; ++i) {
           to.lines[to.count + i] = from.lines[i];
           to.edges[to.count + i] = from.edges[i];
-          blockOf_[from.edges[i] >> 1] = a;
+          BlockOf(from.edges[i] >> 1) = a;
         }
         to.count += from.count;
         RemoveBlock(b);
@@ -526,6 +534,8 @@ class Status {
     Line first;  // the block's first line
     int block;
   };
+
+  int& BlockOf(int edge) const { return nodes_[edge].block; }
 
   // The slot of an edge the block holds. Slots past the count may hold
   // edges that were there before, but only after the edge's own slot, so
@@ -581,7 +591,7 @@ class Status {
     std::memcpy(to.edges, from.edges + kHalf, kHalf * sizeof(int));
     to.count = kHalf;
     from.count = kHalf;
-    for (int i = 0; i < kHalf; ++i) blockOf_[to.edges[i] >> 1] = upper;
+    for (int i = 0; i < kHalf; ++i) BlockOf(to.edges[i] >> 1) = upper;
     order_[to.rank].first = to.lines[0];
     return upper;
   }
@@ -589,13 +599,12 @@ class Status {
   std::vector<Block> blocks_;  // by number; the order is order_'s
   std::vector<Rank> order_;    // the blocks west to east
   std::vector<int> free_;      // numbers of blocks not in use
-  std::vector<int> blockOf_;   // per edge, -1 outside the status
+  Node* nodes_ = nullptr;      // each edge's block
 };
 
 // The sweep's own arrays.
 template <int kSlots>
 struct SweepArrays {
-  std::vector<Edge> edges;  // edge v runs from v to next[v]
   std::vector<Entry> entries;
   std::vector<int> pieces;  // the top entry of each piece's stack
   std::vector<Interval> intervals;
@@ -607,11 +616,10 @@ struct SweepArrays {
 template <int kSlots>
 class Sweep {
  public:
-  Sweep(const Points& p, const std::vector<int>& next, const std::vector<int>& prev, SweepArrays<kSlots>& arrays)
+  // The points and their outline are `nodes`; `p` holds their offsets.
+  Sweep(const Points& p, std::vector<Node>& nodes, SweepArrays<kSlots>& arrays)
       : p_(p),
-        next_(next),
-        prev_(prev),
-        edges_(arrays.edges),
+        nodes_(nodes),
         entries_(arrays.entries),
         pieces_(arrays.pieces),
         intervals_(arrays.intervals),
@@ -622,12 +630,14 @@ class Sweep {
   bool Run(std::vector<int>& triangles);
 
  private:
-  int Orient(int a, int b, int c) const { return p_.Orient(a, b, c); }
+  const F2& Place(int v) const { return nodes_[v].place; }
+  int Orient(int a, int b, int c) const { return p_.OrientAt(Place(a), Place(b), Place(c), a, b, c); }
   static bool Before(int a, int b) { return a < b; }
-  Line LineOf(int e) const {
-    const F2 &u = p_.p[edges_[e].up], &l = p_.p[edges_[e].low];
-    return {u.x, u.y, l.x, l.y};
-  }
+  // Edge e runs from point e to the next one; its upper end comes first in
+  // the sweep.
+  int Up(int e) const { return std::min(e, nodes_[e].next); }
+  int Low(int e) const { return std::max(e, nodes_[e].next); }
+  int& IntervalOf(int e) { return nodes_[e].interval; }
   // An edge as its status slot holds it; edge -1 for none.
   struct Slot {
     int edge = -1;
@@ -638,16 +648,23 @@ class Sweep {
     if (p.block < 0) return {};
     return {status_.EdgeAt(p), status_.LeftAt(p), status_.LineAt(p)};
   }
-  Slot SlotOf(int e) const { return {e, edges_[e].left, LineOf(e)}; }
+  // The edge from point `from` to point `to` (its number is `from`). A
+  // left boundary runs down: the area lies east of it.
+  Slot SlotOf(int from, int to) const {
+    const bool down = from < to;
+    const F2 &u = Place(down ? from : to), &l = Place(down ? to : from);
+    return {from, down, Line{u.x, u.y, l.x, l.y}};
+  }
   bool Meet(int a, int b) const;
   bool MeetByPlaces(const Line& a, const Line& b) const;
   bool CheckPair(const Slot& a, const Slot& b) const;
   // Checks the new pairs of neighbours around edges just put in (`row`
   // west to east, edge -1 for none at either end).
   bool CheckRow(const Slot* row, int count, int* before) const;
-  // The two edges that start at point v go in, side by side where v lies;
-  // `before` receives the edge left of them (-1 for none).
-  bool Open(int v, int a, int b, int* before);
+  // The two edges that start at point v, from its neighbours pv and nv
+  // along the outline, go in side by side where v lies; `before` receives
+  // the edge left of them (-1 for none).
+  bool Open(int pv, int v, int nv, int* before);
   // Where point v goes into the status (see Status::Search).
   StatusPos PlaceOf(int v);
   // The two edges that end at the current point go out.
@@ -655,9 +672,9 @@ class Sweep {
   // The edge `fresh` starts where `gone` ends and takes its place, without
   // a search (the order is the same there, and its new neighbours are
   // checked as every new pair is).
-  bool Continue(int gone, int fresh, int* before);
+  bool Continue(int gone, const Slot& fresh, int* before);
 
-  Entry At(int v, Side side, int below) const { return {v, side, below, p_.p[v].x, p_.p[v].y}; }
+  Entry At(int v, Side side, int below) const { return {v, side, below, Place(v).x, Place(v).y}; }
   // A triangle of the current point and two stack entries.
   void Emit(const Entry& a, const Entry& b, const Entry& c);
   void Push(int piece, int v, Side side);
@@ -690,9 +707,7 @@ class Sweep {
   }
 
   const Points& p_;
-  const std::vector<int>& next_;
-  const std::vector<int>& prev_;
-  std::vector<Edge>& edges_;
+  std::vector<Node>& nodes_;
   std::vector<Entry>& entries_;
   std::vector<int>& pieces_;
   int free_ = -1;
@@ -726,9 +741,8 @@ bool EdgesMeet(const End& au, const End& al, const End& bu, const End& bl, TurnO
 
 template <int kSlots>
 bool Sweep<kSlots>::Meet(int a, int b) const {
-  const Edge &ea = edges_[a], &eb = edges_[b];
   return EdgesMeet(
-      ea.up, ea.low, eb.up, eb.low, [this](int p, int q, int r) { return Orient(p, q, r); }, &Sweep::Before);
+      Up(a), Low(a), Up(b), Low(b), [this](int p, int q, int r) { return Orient(p, q, r); }, &Sweep::Before);
 }
 
 // Meet for polygons without offsets, from the ends the status slots carry:
@@ -769,30 +783,31 @@ bool Sweep<kSlots>::CheckRow(const Slot* row, int count, int* before) const {
 }
 
 template <int kSlots>
-bool Sweep<kSlots>::Open(int v, int a, int b, int* before) {
+bool Sweep<kSlots>::Open(int pv, int v, int nv, int* before) {
   // Both run down from v: the one whose lower end lies west of the other
   // goes first.
-  const int s = Orient(v, edges_[b].low, edges_[a].low);
+  Slot a = SlotOf(pv, v), b = SlotOf(v, nv);
+  const int s = Orient(v, nv, pv);
   if (s == 0) return false;  // two edges along one ray
   if (s > 0) std::swap(a, b);
   const StatusPos at = PlaceOf(v);
   if (broken_) return false;
   const StatusPos lo = status_.Before(at), hi = status_.At(at);
-  const Slot row[4] = {SlotAt(lo), SlotOf(a), SlotOf(b), SlotAt(hi)};
-  const StatusPos first = status_.Insert(at, a, row[1].left, LineOf(a));
-  status_.Insert({first.block, first.at + 1}, b, row[2].left, LineOf(b));
+  const Slot row[4] = {SlotAt(lo), a, b, SlotAt(hi)};
+  const StatusPos first = status_.Insert(at, a.edge, a.left, a.line);
+  status_.Insert({first.block, first.at + 1}, b.edge, b.left, b.line);
   return CheckRow(row, 4, before);
 }
 
 template <int kSlots>
 StatusPos Sweep<kSlots>::PlaceOf(int v) {
-  const F2& q = p_.p[v];
+  const F2& q = Place(v);
   const double x = q.x, y = q.y;
   // A line lies west of v when v lies east of it; v on an edge is a fault.
   // Inlined into both searches: a call for each step cost more than it.
   auto west = [&](const Line& l, int e) __attribute__((always_inline)) {
     int side = Turn(l.ux, l.uy, l.lx, l.ly, x, y);
-    if (side == 0 && p_.anyOffset) side = Orient(edges_[e].up, edges_[e].low, v);
+    if (side == 0 && p_.anyOffset) side = Orient(Up(e), Low(e), v);
     if (side == 0) broken_ = true;
     return side > 0;
   };
@@ -800,15 +815,15 @@ StatusPos Sweep<kSlots>::PlaceOf(int v) {
   // the next edge along the outline, on either side of v, that crosses the
   // sweep line: it crosses it near v.
   if (status_.Long()) {
-    for (int step = 0, back = prev_[v], ahead = next_[v]; step < kNearEdges; ++step) {
-      back = prev_[back];
+    for (int step = 0, back = nodes_[v].prev, ahead = nodes_[v].next; step < kNearEdges; ++step) {
+      back = nodes_[back].prev;
       const int near = status_.Holds(back) ? back : status_.Holds(ahead) ? ahead : -1;
       StatusPos at;
       if (near >= 0) {
         if (status_.SearchNear(near, west, at)) return at;
         break;
       }
-      ahead = next_[ahead];
+      ahead = nodes_[ahead].next;
     }
   }
   return status_.Search(west);
@@ -828,10 +843,10 @@ bool Sweep<kSlots>::Close(int a, int b, int* before) {
 }
 
 template <int kSlots>
-bool Sweep<kSlots>::Continue(int gone, int fresh, int* before) {
+bool Sweep<kSlots>::Continue(int gone, const Slot& fresh, int* before) {
   const StatusPos at = status_.Find(gone);
-  const Slot row[3] = {SlotAt(status_.Prev(at)), SlotOf(fresh), SlotAt(status_.Next(at))};
-  status_.Set(at, fresh, row[1].left, LineOf(fresh));
+  const Slot row[3] = {SlotAt(status_.Prev(at)), fresh, SlotAt(status_.Next(at))};
+  status_.Set(at, fresh.edge, fresh.left, fresh.line);
   return CheckRow(row, 3, before);
 }
 
@@ -896,56 +911,46 @@ void Sweep<kSlots>::Finish(int piece, int v) {
 template <int kSlots>
 bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
   out_ = &triangles;
-  const int n = static_cast<int>(p_.p.size());
-  edges_.assign(static_cast<size_t>(n), Edge{});
+  const int n = static_cast<int>(nodes_.size());
   entries_.clear();
   pieces_.clear();
   intervals_.clear();
-  status_.Reset(n);
-  for (int v = 0; v < n; ++v) {
-    Edge& e = edges_[v];
-    const bool down = Before(v, next_[v]);
-    e.up = down ? v : next_[v];
-    e.low = down ? next_[v] : v;
-    e.left = down;
-  }
+  status_.Reset(nodes_.data());
 
   for (int v = 0; v < n; ++v) {
     // The points come in order, their neighbours from anywhere: what a
-    // point ahead will read is fetched now, in two steps (the places of its
-    // edges, then what they lead to).
+    // point ahead will read is fetched now, in two steps (its neighbours,
+    // then what they lead to).
     if (v + 2 * kAhead < n) {
-      const int a = v + 2 * kAhead;
-      for (const int q : {prev_[a], next_[a]}) __builtin_prefetch(&p_.p[q]);
-      __builtin_prefetch(&edges_[prev_[a]]);
-      status_.FetchBlockOf(prev_[a]);
-      status_.FetchBlockOf(a);
+      const Node& a = nodes_[v + 2 * kAhead];
+      __builtin_prefetch(&nodes_[a.prev]);
+      __builtin_prefetch(&nodes_[a.next]);
     }
     if (v + kAhead < n) {
       const int a = v + kAhead;
-      for (const int e : {prev_[a], a}) {
+      for (const int e : {nodes_[a].prev, a}) {
         status_.FetchSlots(e);
         // No branch here either (most edges hold no interval).
-        if (!intervals_.empty()) __builtin_prefetch(&intervals_[std::max(edges_[e].interval, 0)]);
+        if (!intervals_.empty()) __builtin_prefetch(&intervals_[std::max(nodes_[e].interval, 0)]);
       }
     }
-    const int pv = prev_[v], nv = next_[v];
+    const int pv = nodes_[v].prev, nv = nodes_[v].next;
     const int ein = pv, eout = v;  // the edges pv -> v and v -> nv
     const bool prevBelow = Before(v, pv), nextBelow = Before(v, nv);
     int left = -1;  // the edge left of the point
     if (prevBelow && nextBelow) {
-      if (!Open(v, ein, eout, &left)) return false;
+      if (!Open(pv, v, nv, &left)) return false;
       if (Orient(pv, v, nv) > 0) {  // start: an area opens below
-        edges_[eout].interval = NewInterval(NewPiece(v));
+        IntervalOf(eout) = NewInterval(NewPiece(v));
       } else {  // split: the point divides the area around it
         if (left < 0) return false;
-        const int at = edges_[left].interval;
+        const int at = IntervalOf(left);
         const Interval inside = intervals_[at];
         if (inside.merge >= 0) {
           Push(inside.a, v, kRightChain);
           Push(inside.b, v, kLeftChain);
           intervals_[at] = Interval{inside.a};
-          edges_[eout].interval = NewInterval(inside.b);
+          IntervalOf(eout) = NewInterval(inside.b);
         } else {
           // The diagonal goes to the last point of the piece: the part on
           // the side of that point's chain starts afresh from it.
@@ -956,27 +961,27 @@ bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
           Push(leftPiece, v, kRightChain);
           Push(rightPiece, v, kLeftChain);
           intervals_[at] = Interval{leftPiece};
-          edges_[eout].interval = NewInterval(rightPiece);
+          IntervalOf(eout) = NewInterval(rightPiece);
         }
       }
     } else if (!prevBelow && !nextBelow) {
       if (Orient(pv, v, nv) > 0) {  // end: an area closes
-        const Interval inside = intervals_[edges_[ein].interval];
+        const Interval inside = intervals_[IntervalOf(ein)];
         Finish(inside.a, v);
         if (inside.merge >= 0) Finish(inside.b, v);
         if (!Close(ein, eout, nullptr)) return false;
       } else {  // merge: two areas join
         if (!Close(ein, eout, &left) || left < 0) return false;
-        const Interval ia = intervals_[edges_[left].interval], ib = intervals_[edges_[ein].interval];
+        const Interval ia = intervals_[IntervalOf(left)], ib = intervals_[IntervalOf(ein)];
         if (ia.merge >= 0) Finish(ia.b, v);
         Push(ia.a, v, kRightChain);
         const int pb = ib.merge >= 0 ? ib.b : ib.a;
         if (ib.merge >= 0) Finish(ib.a, v);
         Push(pb, v, kLeftChain);
-        intervals_[edges_[left].interval] = Interval{ia.a, pb, v};
+        intervals_[IntervalOf(left)] = Interval{ia.a, pb, v};
       }
     } else if (!prevBelow) {  // on a left boundary
-      const int at = edges_[ein].interval;
+      const int at = IntervalOf(ein);
       Interval inside = intervals_[at];
       if (inside.merge >= 0) {
         Finish(inside.a, v);
@@ -984,11 +989,11 @@ bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
       }
       Push(inside.a, v, kLeftChain);
       intervals_[at] = inside;
-      if (!Continue(ein, eout, nullptr)) return false;
-      edges_[eout].interval = at;
+      if (!Continue(ein, SlotOf(v, nv), nullptr)) return false;
+      IntervalOf(eout) = at;
     } else {  // on a right boundary
-      if (!Continue(eout, ein, &left) || left < 0) return false;
-      const int at = edges_[left].interval;
+      if (!Continue(eout, SlotOf(pv, v), &left) || left < 0) return false;
+      const int at = IntervalOf(left);
       Interval inside = intervals_[at];
       if (inside.merge >= 0) {
         Finish(inside.b, v);
@@ -1008,7 +1013,8 @@ bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
 // sweep itself.
 template <int kSlots>
 struct Work {
-  std::vector<int> src, next, prev, order, outline, stack, tri, rank, kept, sortedNext, sortedPrev;
+  std::vector<int> src, next, prev, order, outline, stack, tri, rank, kept;
+  std::vector<Node> nodes;
   std::vector<Keyed> keys, other;
   std::vector<float> inSweep;
   std::vector<char> repeated, alive;
@@ -1241,31 +1247,34 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
     kept.reserve(static_cast<size_t>(m));
     // The places come from the sorted keys, in order (order[i] lies where
     // key i says).
-    Points& sorted = work.sorted;
-    sorted.p.clear();
-    sorted.p.reserve(static_cast<size_t>(m));
+    std::vector<Node>& nodes = work.nodes;
+    nodes.resize(static_cast<size_t>(m));
+    int k = 0;
     for (int i = 0; i < m; ++i) {
       const int v = order[i];
       if (!alive[v]) continue;
       const F2 place = PlaceOfKey(work.keys[i].first);
-      if (!kept.empty() && sorted.p.back().x == place.x && sorted.p.back().y == place.y && pts.Same(kept.back(), v))
+      if (k > 0 && nodes[k - 1].place.x == place.x && nodes[k - 1].place.y == place.y && pts.Same(kept.back(), v))
         return {};  // an outline touches itself
-      rank[v] = static_cast<int>(kept.size());
+      rank[v] = k;
       kept.push_back(v);
-      sorted.p.push_back(place);
+      nodes[k++] = Node{place, -1, -1, -1, -1};
     }
-    const int k = static_cast<int>(kept.size());
+    nodes.resize(static_cast<size_t>(k));
+    // The offsets only: the sweep reads the places from the nodes.
+    Points& sorted = work.sorted;
+    sorted.p.clear();
     sorted.e.resize(pts.anyOffset ? static_cast<size_t>(k) : 0);
     sorted.anyOffset = pts.anyOffset;
-    std::vector<int>&sortedNext = work.sortedNext, &sortedPrev = work.sortedPrev;
-    sortedNext.resize(static_cast<size_t>(k));
-    sortedPrev.resize(static_cast<size_t>(k));
-    for (int r = 0; r < k; ++r) {
-      const int v = kept[r];
+    // In input order, written where each point's rank says: the reads run
+    // along the arrays, only the writes land anywhere (and need no wait).
+    for (int v = 0; v < m; ++v) {
+      const int r = rank[v];
+      if (r < 0) continue;
       if (pts.anyOffset) sorted.e[r] = pts.e[v];
-      sortedNext[r] = rank[next[v]], sortedPrev[r] = rank[prev[v]];
+      nodes[r].next = rank[next[v]], nodes[r].prev = rank[prev[v]];
     }
-    Sweep<kSlots> sweep(sorted, sortedNext, sortedPrev, work.sweep);
+    Sweep<kSlots> sweep(sorted, nodes, work.sweep);
     if (!sweep.Run(tri)) return {};
     if (k == m) {
       // No point waits aside: the corners are read through a copy of the
@@ -1274,7 +1283,7 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
       if (static_cast<int>(tri.size()) != 3 * (m - 2)) return {};
       std::vector<float>& inSweep = work.inSweep;
       inSweep.resize(3 * static_cast<size_t>(k));
-      for (int r = 0; r < k; ++r) std::memcpy(&inSweep[3 * r], xyz + 3 * static_cast<size_t>(src[kept[r]]), 3 * sizeof(float));
+      for (int v = 0; v < m; ++v) std::memcpy(&inSweep[3 * static_cast<size_t>(rank[v])], xyz + 3 * static_cast<size_t>(src[v]), 3 * sizeof(float));
       return Corners(inSweep.data(), tri);
     }
     for (int& v : tri) v = kept[v];
