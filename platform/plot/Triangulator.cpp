@@ -326,6 +326,13 @@ struct Line {
 //
 // A slot: `at` in block `block`; block -1 for none. As a place to insert,
 // `at` may be the block's count (after its last slot).
+// An edge as a status slot holds it; edge -1 for none.
+struct Slot {
+  int edge = -1;
+  bool left = false;
+  Line line{};
+};
+
 struct StatusPos {
   int block = -1, at = 0;
 };
@@ -447,33 +454,31 @@ class Status {
   bool Holds(int edge) const { return BlockOf(edge) >= 0; }
   bool Long() const { return order_.size() > 1; }
 
-  // Puts the edge in at the place; returns its slot.
-  Pos Insert(Pos p, int edge, bool left, const Line& line) {
+  // Puts two edges in side by side at the place, `a` west of `b`, with
+  // one move of the block.
+  void InsertPair(Pos p, const Slot& a, const Slot& b) {
     if (p.block < 0) {
       p = {NewBlock(0), 0};
-    } else if (blocks_[p.block].count == kSlots) {
+    } else if (blocks_[p.block].count > kSlots - 2) {
       const int upper = Split(p.block);
       if (p.at > kSlots / 2) p = {upper, p.at - kSlots / 2};
     }
     Block& block = blocks_[p.block];
     const int tail = block.count - p.at;
-    std::memmove(&block.lines[p.at + 1], &block.lines[p.at], tail * sizeof(Line));
-    std::memmove(&block.edges[p.at + 1], &block.edges[p.at], tail * sizeof(int));
-    block.lines[p.at] = line;
-    block.edges[p.at] = edge << 1 | static_cast<int>(left);
-    ++block.count;
-    BlockOf(edge) = p.block;
-    if (p.at == 0) order_[block.rank].first = line;
-    return p;
+    std::memmove(&block.lines[p.at + 2], &block.lines[p.at], tail * sizeof(Line));
+    std::memmove(&block.edges[p.at + 2], &block.edges[p.at], tail * sizeof(int));
+    block.count += 2;
+    Put(p, a);
+    Put({p.block, p.at + 1}, b);
   }
 
   // The slot now holds another edge, in the same place of the order.
-  void Set(Pos p, int edge, bool left, const Line& line) {
+  void Put(Pos p, const Slot& s) {
     Block& block = blocks_[p.block];
-    block.lines[p.at] = line;
-    block.edges[p.at] = edge << 1 | static_cast<int>(left);
-    BlockOf(edge) = p.block;
-    if (p.at == 0) order_[block.rank].first = line;
+    block.lines[p.at] = s.line;
+    block.edges[p.at] = s.edge << 1 | static_cast<int>(s.left);
+    BlockOf(s.edge) = p.block;
+    if (p.at == 0) order_[block.rank].first = s.line;
   }
 
   // Takes out the edges of two neighbouring slots, `p` then `q`.
@@ -582,16 +587,18 @@ class Status {
   void Renumber(int from) {
     for (int r = from; r < static_cast<int>(order_.size()); ++r) blocks_[order_[r].block].rank = r;
   }
-  // Moves the upper half of a full block into a new block after it.
+  // Moves the slots above the first half of a block into a new block
+  // after it.
   int Split(int b) {
     const int upper = NewBlock(blocks_[b].rank + 1);
     Block &from = blocks_[b], &to = blocks_[upper];
     constexpr int kHalf = kSlots / 2;
-    std::memcpy(to.lines, from.lines + kHalf, kHalf * sizeof(Line));
-    std::memcpy(to.edges, from.edges + kHalf, kHalf * sizeof(int));
-    to.count = kHalf;
+    const int moved = from.count - kHalf;
+    std::memcpy(to.lines, from.lines + kHalf, moved * sizeof(Line));
+    std::memcpy(to.edges, from.edges + kHalf, moved * sizeof(int));
+    to.count = moved;
     from.count = kHalf;
-    for (int i = 0; i < kHalf; ++i) BlockOf(to.edges[i] >> 1) = upper;
+    for (int i = 0; i < moved; ++i) BlockOf(to.edges[i] >> 1) = upper;
     order_[to.rank].first = to.lines[0];
     return upper;
   }
@@ -638,12 +645,6 @@ class Sweep {
   int Up(int e) const { return std::min(e, nodes_[e].next); }
   int Low(int e) const { return std::max(e, nodes_[e].next); }
   int& IntervalOf(int e) { return nodes_[e].interval; }
-  // An edge as its status slot holds it; edge -1 for none.
-  struct Slot {
-    int edge = -1;
-    bool left = false;
-    Line line{};
-  };
   Slot SlotAt(StatusPos p) const {
     if (p.block < 0) return {};
     return {status_.EdgeAt(p), status_.LeftAt(p), status_.LineAt(p)};
@@ -794,8 +795,7 @@ bool Sweep<kSlots>::Open(int pv, int v, int nv, int* before) {
   if (broken_) return false;
   const StatusPos lo = status_.Before(at), hi = status_.At(at);
   const Slot row[4] = {SlotAt(lo), a, b, SlotAt(hi)};
-  const StatusPos first = status_.Insert(at, a.edge, a.left, a.line);
-  status_.Insert({first.block, first.at + 1}, b.edge, b.left, b.line);
+  status_.InsertPair(at, a, b);
   return CheckRow(row, 4, before);
 }
 
@@ -846,7 +846,7 @@ template <int kSlots>
 bool Sweep<kSlots>::Continue(int gone, const Slot& fresh, int* before) {
   const StatusPos at = status_.Find(gone);
   const Slot row[3] = {SlotAt(status_.Prev(at)), fresh, SlotAt(status_.Next(at))};
-  status_.Set(at, fresh.edge, fresh.left, fresh.line);
+  status_.Put(at, fresh);
   return CheckRow(row, 3, before);
 }
 
