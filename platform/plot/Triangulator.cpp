@@ -613,7 +613,6 @@ class Status {
 template <int kSlots>
 struct SweepArrays {
   std::vector<Entry> entries;
-  std::vector<int> pieces;  // the top entry of each piece's stack
   std::vector<Interval> intervals;
   Status<kSlots> status;
 };
@@ -628,7 +627,6 @@ class Sweep {
       : p_(p),
         nodes_(nodes),
         entries_(arrays.entries),
-        pieces_(arrays.pieces),
         intervals_(arrays.intervals),
         status_(arrays.status) {}
 
@@ -678,12 +676,12 @@ class Sweep {
   Entry At(int v, Side side, int below) const { return {v, side, below, Place(v).x, Place(v).y}; }
   // A triangle of the current point and two stack entries.
   void Emit(const Entry& a, const Entry& b, const Entry& c);
-  void Push(int piece, int v, Side side);
-  void Finish(int piece, int v);
-  int NewPiece(int top) {
-    pieces_.push_back(NewEntry(At(top, kTop, -1)));
-    return static_cast<int>(pieces_.size()) - 1;
-  }
+  // A piece is named by the top entry of its stack, which the interval
+  // holding it keeps (one look-up less for each point than a table of
+  // pieces). The point goes on the stack; returns the new top.
+  int Push(int top, int v, Side side);
+  void Finish(int top, int v);
+  int NewPiece(int top) { return NewEntry(At(top, kTop, -1)); }
   // Entries taken off a stack are used again (the array stays small and
   // warm): the free ones are chained through `below`.
   int NewEntry(const Entry& e) {
@@ -700,8 +698,6 @@ class Sweep {
     entries_[at].below = free_;
     free_ = at;
   }
-  // The top entry of the piece's stack.
-  const Entry& Top(int piece) const { return entries_[pieces_[piece]]; }
   int NewInterval(int a, int b = -1, int merge = -1) {
     intervals_.push_back(Interval{a, b, merge});
     return static_cast<int>(intervals_.size()) - 1;
@@ -710,7 +706,6 @@ class Sweep {
   const Points& p_;
   std::vector<Node>& nodes_;
   std::vector<Entry>& entries_;
-  std::vector<int>& pieces_;
   int free_ = -1;
   std::vector<Interval>& intervals_;
   std::vector<int>* out_ = nullptr;
@@ -866,9 +861,8 @@ void Sweep<kSlots>::Emit(const Entry& a, const Entry& b, const Entry& c) {
 }
 
 template <int kSlots>
-void Sweep<kSlots>::Push(int piece, int v, Side side) {
+int Sweep<kSlots>::Push(int top, int v, Side side) {
   const Entry here = At(v, side, -1);
-  const int top = pieces_[piece];
   int last = top;  // the entry the point goes on
   if (entries_[top].side != side) {
     // The other chain: a fan to the whole stack, then the top and the
@@ -892,20 +886,19 @@ void Sweep<kSlots>::Push(int piece, int v, Side side) {
       last = below;
     }
   }
-  pieces_[piece] = NewEntry(At(v, side, last));
+  return NewEntry(At(v, side, last));
 }
 
 template <int kSlots>
-void Sweep<kSlots>::Finish(int piece, int v) {
+void Sweep<kSlots>::Finish(int top, int v) {
   const Entry here = At(v, kTop, -1);
-  int i = pieces_[piece];
+  int i = top;
   while (i >= 0) {
     const int below = entries_[i].below;
     if (below >= 0) Emit(here, entries_[below], entries_[i]);
     FreeEntry(i);
     i = below;
   }
-  pieces_[piece] = -1;
 }
 
 template <int kSlots>
@@ -913,7 +906,6 @@ bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
   out_ = &triangles;
   const int n = static_cast<int>(nodes_.size());
   entries_.clear();
-  pieces_.clear();
   intervals_.clear();
   status_.Reset(nodes_.data());
 
@@ -947,21 +939,17 @@ bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
         const int at = IntervalOf(left);
         const Interval inside = intervals_[at];
         if (inside.merge >= 0) {
-          Push(inside.a, v, kRightChain);
-          Push(inside.b, v, kLeftChain);
-          intervals_[at] = Interval{inside.a};
-          IntervalOf(eout) = NewInterval(inside.b);
+          intervals_[at] = Interval{Push(inside.a, v, kRightChain)};
+          IntervalOf(eout) = NewInterval(Push(inside.b, v, kLeftChain));
         } else {
           // The diagonal goes to the last point of the piece: the part on
           // the side of that point's chain starts afresh from it.
-          const Entry top = Top(inside.a);
+          const Entry top = entries_[inside.a];
           const int fresh = NewPiece(top.v);
           const bool rightChain = top.side == kRightChain;
           const int leftPiece = rightChain ? inside.a : fresh, rightPiece = rightChain ? fresh : inside.a;
-          Push(leftPiece, v, kRightChain);
-          Push(rightPiece, v, kLeftChain);
-          intervals_[at] = Interval{leftPiece};
-          IntervalOf(eout) = NewInterval(rightPiece);
+          intervals_[at] = Interval{Push(leftPiece, v, kRightChain)};
+          IntervalOf(eout) = NewInterval(Push(rightPiece, v, kLeftChain));
         }
       }
     } else if (!prevBelow && !nextBelow) {
@@ -974,11 +962,10 @@ bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
         if (!Close(ein, eout, &left) || left < 0) return false;
         const Interval ia = intervals_[IntervalOf(left)], ib = intervals_[IntervalOf(ein)];
         if (ia.merge >= 0) Finish(ia.b, v);
-        Push(ia.a, v, kRightChain);
-        const int pb = ib.merge >= 0 ? ib.b : ib.a;
+        const int pa = Push(ia.a, v, kRightChain);
         if (ib.merge >= 0) Finish(ib.a, v);
-        Push(pb, v, kLeftChain);
-        intervals_[IntervalOf(left)] = Interval{ia.a, pb, v};
+        const int pb = Push(ib.merge >= 0 ? ib.b : ib.a, v, kLeftChain);
+        intervals_[IntervalOf(left)] = Interval{pa, pb, v};
       }
     } else if (!prevBelow) {  // on a left boundary
       const int at = IntervalOf(ein);
@@ -987,7 +974,7 @@ bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
         Finish(inside.a, v);
         inside = Interval{inside.b};
       }
-      Push(inside.a, v, kLeftChain);
+      inside.a = Push(inside.a, v, kLeftChain);
       intervals_[at] = inside;
       if (!Continue(ein, SlotOf(v, nv), nullptr)) return false;
       IntervalOf(eout) = at;
@@ -999,7 +986,7 @@ bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
         Finish(inside.b, v);
         inside = Interval{inside.a};
       }
-      Push(inside.a, v, kRightChain);
+      inside.a = Push(inside.a, v, kRightChain);
       intervals_[at] = inside;
     }
     if (broken_) return false;
