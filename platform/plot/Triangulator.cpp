@@ -312,6 +312,13 @@ struct Line {
   float ux, uy, lx, ly;
 };
 
+// An edge as a status slot holds it; edge -1 for none.
+struct Slot {
+  int edge = -1;
+  bool left = false;
+  Line line{};
+};
+
 // The sweep status: the edges the sweep line crosses, west to east, as a
 // row of blocks, each a short sorted array. Every slot carries its edge's
 // ends, and the first line of every block is repeated in one array, so a
@@ -322,17 +329,10 @@ struct Line {
 //
 // A slot holds its edge's number and, in the lowest bit, whether the
 // edge is a left boundary: the checks of neighbours read both there, not
-// in the edges' array.
+// in the points' array.
 //
 // A slot: `at` in block `block`; block -1 for none. As a place to insert,
 // `at` may be the block's count (after its last slot).
-// An edge as a status slot holds it; edge -1 for none.
-struct Slot {
-  int edge = -1;
-  bool left = false;
-  Line line{};
-};
-
 struct StatusPos {
   int block = -1, at = 0;
 };
@@ -352,8 +352,8 @@ class Status {
     nodes_ = nodes;
   }
   bool Empty() const { return order_.empty(); }
-  // Fetches ahead what finding an edge reads: its block's number, then
-  // the block's edges. Without a branch on whether the edge is in the
+  // Fetches ahead the edges of the block an edge lies in (its number was
+  // fetched with its node). Without a branch on whether the edge is in the
   // status: that varies from point to point, and a wrong guess costs more
   // than fetching block 0 for nothing.
   void FetchSlots(int edge) const {
