@@ -161,7 +161,10 @@ struct LogCapture {
 // usable and the limits hold whatever the script catches or defines.
 TEST(MacroRunTest, HostileMacrosEndAtTheirLimitWithAMessage) {
   const auto old = pile::macros::SetTimeLimit(std::chrono::milliseconds(100));
-  // Filling the memory takes longer than the short time limit.
+  // Filling the memory takes longer than the short time limit; so can
+  // building the long strings a pattern case searches, on a loaded machine
+  // with sanitizers (the time limit then stopped it before the pattern
+  // guard it tests).
   constexpr int kLong = 20000;
   const struct {
     const char* name;
@@ -194,12 +197,12 @@ TEST(MacroRunTest, HostileMacrosEndAtTheirLimitWithAMessage) {
       {"memory in pcall", "while true do pcall(function() local t = {} for i = 1, 1e9 do t[i] = i end end) end",
        "Zu wenig Speicher für das Makro (Grenze 64 MiB)", kLong},
       {"pattern without repetitions",
-       "string.find(string.rep('a', 80000), string.rep('.', 40000) .. 'b')", "Suchmuster zu aufwendig"},
+       "string.find(string.rep('a', 80000), string.rep('.', 40000) .. 'b')", "Suchmuster zu aufwendig", kLong},
       {"plain find", "string.find(string.rep('a', 1e6), string.rep('a', 5e5) .. 'b', 1, true)",
-       "Suchmuster zu aufwendig"},
-      {"balance", "string.find(string.rep('(', 1e5), '%b()')", "Suchmuster zu aufwendig"},
+       "Suchmuster zu aufwendig", kLong},
+      {"balance", "string.find(string.rep('(', 1e5), '%b()')", "Suchmuster zu aufwendig", kLong},
       {"pattern in pcall", "while true do pcall(string.match, string.rep('a', 1e5), '.-.-b') end",
-       "Suchmuster zu aufwendig"},
+       "Suchmuster zu aufwendig", kLong},
       {"large copies", "local s = string.rep('x', 1 << 24) while true do local u = s:upper() end",
        "Zeitüberschreitung"},
       {"recursion through pcall", "local function r() pcall(r) pcall(r) end r()", "Zeitüberschreitung"},
