@@ -289,7 +289,8 @@ struct Entry {
 
 // The area between a left and a right edge of the sweep status. After a
 // merge point it holds two pieces, left and right of the diagonal that the
-// next point below will close.
+// next point below will close. A piece is named by the top entry of its
+// stack.
 struct Interval {
   int a = -1;
   int b = -1;
