@@ -662,9 +662,9 @@ class Sweep {
   // west to east, edge -1 for none at either end).
   bool CheckRow(const Slot* row, int count, int* before) const;
   // The two edges that start at point v, from its neighbours pv and nv
-  // along the outline, go in side by side where v lies; `before` receives
-  // the edge left of them (-1 for none).
-  bool Open(int pv, int v, int nv, int* before);
+  // along the outline, go in side by side where v lies; `turn` is the turn
+  // pv -> v -> nv, `before` receives the edge left of them (-1 for none).
+  bool Open(int pv, int v, int nv, int turn, int* before);
   // Where point v goes into the status (see Status::Search).
   StatusPos PlaceOf(int v);
   // The two edges that end at the current point go out.
@@ -780,13 +780,12 @@ bool Sweep<kSlots>::CheckRow(const Slot* row, int count, int* before) const {
 }
 
 template <int kSlots>
-bool Sweep<kSlots>::Open(int pv, int v, int nv, int* before) {
+bool Sweep<kSlots>::Open(int pv, int v, int nv, int turn, int* before) {
   // Both run down from v: the one whose lower end lies west of the other
-  // goes first.
+  // goes first (nv's when the outline turns counter-clockwise at v).
+  if (turn == 0) return false;  // two edges along one ray
   Slot a = SlotOf(pv, v), b = SlotOf(v, nv);
-  const int s = Orient(v, nv, pv);
-  if (s == 0) return false;  // two edges along one ray
-  if (s > 0) std::swap(a, b);
+  if (turn > 0) std::swap(a, b);
   const StatusPos at = PlaceOf(v);
   if (broken_) return false;
   const StatusPos lo = status_.Before(at), hi = status_.At(at);
@@ -932,8 +931,9 @@ bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
     const bool prevBelow = Before(v, pv), nextBelow = Before(v, nv);
     int left = -1;  // the edge left of the point
     if (prevBelow && nextBelow) {
-      if (!Open(pv, v, nv, &left)) return false;
-      if (Orient(pv, v, nv) > 0) {  // start: an area opens below
+      const int turn = Orient(pv, v, nv);
+      if (!Open(pv, v, nv, turn, &left)) return false;
+      if (turn > 0) {  // start: an area opens below
         IntervalOf(eout) = NewInterval(NewPiece(v));
       } else {  // split: the point divides the area around it
         if (left < 0) return false;
@@ -1271,7 +1271,8 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
       if (static_cast<int>(tri.size()) != 3 * (m - 2)) return {};
       std::vector<float>& inSweep = work.inSweep;
       inSweep.resize(3 * static_cast<size_t>(k));
-      for (int v = 0; v < m; ++v) std::memcpy(&inSweep[3 * static_cast<size_t>(rank[v])], xyz + 3 * static_cast<size_t>(src[v]), 3 * sizeof(float));
+      for (int v = 0; v < m; ++v)
+        std::memcpy(&inSweep[3 * static_cast<size_t>(rank[v])], xyz + 3 * static_cast<size_t>(src[v]), 3 * sizeof(float));
       return Corners(inSweep.data(), tri);
     }
     for (int& v : tri) v = kept[v];
