@@ -348,6 +348,7 @@ class Status {
   // The edges' block numbers live in `nodes`, all -1 (outside).
   void Reset(Node* nodes) {
     blocks_.clear();
+    rank_.clear();
     order_.clear();
     free_.clear();
     nodes_ = nodes;
@@ -371,14 +372,14 @@ class Status {
   }
   Pos Prev(Pos p) const {
     if (p.at > 0) return {p.block, p.at - 1};
-    const int rank = blocks_[p.block].rank;
+    const int rank = rank_[p.block];
     if (rank == 0) return {};
     const int b = order_[rank - 1].block;
     return {b, blocks_[b].count - 1};
   }
   Pos Next(Pos p) const {
     if (p.at + 1 < blocks_[p.block].count) return {p.block, p.at + 1};
-    const int rank = blocks_[p.block].rank;
+    const int rank = rank_[p.block];
     if (rank + 1 == static_cast<int>(order_.size())) return {};
     return {order_[rank + 1].block, 0};
   }
@@ -479,7 +480,7 @@ class Status {
     block.lines[p.at] = s.line;
     block.edges[p.at] = s.edge << 1 | static_cast<int>(s.left);
     BlockOf(s.edge) = p.block;
-    if (p.at == 0) order_[block.rank].first = s.line;
+    if (p.at == 0) order_[rank_[p.block]].first = s.line;
   }
 
   // Takes out the edges of two neighbouring slots, `p` then `q`.
@@ -506,11 +507,11 @@ class Status {
       RemoveBlock(p.block);
       return;
     }
-    if (p.at == 0) order_[block.rank].first = block.lines[0];
+    if (p.at == 0) order_[rank_[p.block]].first = block.lines[0];
     // A block that runs low joins a neighbour when both fit in half a
     // block, so that blocks stay few and full.
     if (block.count < kSlots / 4) {
-      const int rank = block.rank;
+      const int rank = rank_[p.block];
       int a = -1, b = -1;
       if (rank + 1 < static_cast<int>(order_.size()))
         a = p.block, b = order_[rank + 1].block;
@@ -532,7 +533,6 @@ class Status {
  private:
   struct Block {
     int count = 0;
-    int rank = 0;  // its place in order_
     Line lines[kSlots];
     int edges[kSlots];  // edge << 1 | left
   };
@@ -573,6 +573,7 @@ class Status {
     } else {
       b = static_cast<int>(blocks_.size());
       blocks_.emplace_back();
+      rank_.push_back(0);
     }
     blocks_[b].count = 0;
     order_.insert(order_.begin() + rank, Rank{Line{}, b});
@@ -580,18 +581,18 @@ class Status {
     return b;
   }
   void RemoveBlock(int b) {
-    const int rank = blocks_[b].rank;
+    const int rank = rank_[b];
     order_.erase(order_.begin() + rank);
     Renumber(rank);
     free_.push_back(b);
   }
   void Renumber(int from) {
-    for (int r = from; r < static_cast<int>(order_.size()); ++r) blocks_[order_[r].block].rank = r;
+    for (int r = from; r < static_cast<int>(order_.size()); ++r) rank_[order_[r].block] = r;
   }
   // Moves the slots above the first half of a block into a new block
   // after it.
   int Split(int b) {
-    const int upper = NewBlock(blocks_[b].rank + 1);
+    const int upper = NewBlock(rank_[b] + 1);
     Block &from = blocks_[b], &to = blocks_[upper];
     constexpr int kHalf = kSlots / 2;
     const int moved = from.count - kHalf;
@@ -600,7 +601,7 @@ class Status {
     to.count = moved;
     from.count = kHalf;
     for (int i = 0; i < moved; ++i) BlockOf(to.edges[i] >> 1) = upper;
-    order_[to.rank].first = to.lines[0];
+    order_[rank_[upper]].first = to.lines[0];
     return upper;
   }
 
@@ -608,6 +609,9 @@ class Status {
   std::vector<Rank> order_;    // the blocks west to east
   std::vector<int> free_;      // numbers of blocks not in use
   Node* nodes_ = nullptr;      // each edge's block
+  // Each block's place in order_, by number: a renumbering writes this
+  // short array, not a line far apart in each block.
+  std::vector<int> rank_;
 };
 
 // The sweep's own arrays.
