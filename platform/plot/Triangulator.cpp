@@ -14,7 +14,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <type_traits>
 #include <unordered_map>
+
+#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -123,6 +127,81 @@ inline __attribute__((always_inline)) int Turn(double ax, double ay, double bx, 
   return s != 0 ? s : Orientation(ax, ay, bx, by, cx, cy);
 }
 
+// --- Working memory ----------------------------------------------------------------
+
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kMappedFrom = size_t{256} << 10;
+// Under the address sanitizer every array stays on its checked heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMapHuge = false;
+#else
+constexpr bool kMapHuge = true;
+#endif
+
+size_t MappedSize(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+// `size` bytes at a huge page boundary, advised to the kernel for huge
+// pages (advice only: without them the memory works the same).
+void* MapHuge(size_t size) {
+  char* const base =
+      static_cast<char*>(mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  if (base == MAP_FAILED) throw std::bad_alloc();
+  // Mapped with a huge page to spare: what lies before the boundary and
+  // after the size goes back.
+  char* const at = base + (kHugePage - reinterpret_cast<std::uintptr_t>(base) % kHugePage) % kHugePage;
+  if (at != base) munmap(base, static_cast<size_t>(at - base));
+  munmap(at + size, static_cast<size_t>(base + kHugePage - at));
+  madvise(at, size, MADV_HUGEPAGE);
+  return at;
+}
+
+// The working arrays' allocator. Those of a call that keeps none for the
+// next one (see Triangulate) are `huge`: from 256 kB on they lie on huge
+// pages where the system has them. Fresh memory costs a fault for every
+// page first touched, on pages of 4 kB 512 times as many as on pages of
+// 2 MB, and at 140 000 points those faults took twice as long as the rest
+// of the call.
+template <class T>
+class WorkAllocator {
+ public:
+  using value_type = T;
+  using propagate_on_container_move_assignment = std::true_type;
+
+  WorkAllocator() = default;
+  explicit WorkAllocator(bool huge) : huge_(huge) {}
+  template <class U>
+  WorkAllocator(const WorkAllocator<U>& other) : huge_(other.Huge()) {}
+  bool Huge() const { return huge_; }
+
+  T* allocate(size_t n) {
+    if (n > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+    const size_t bytes = n * sizeof(T);
+    if (!Mapped(bytes)) return static_cast<T*>(::operator new(bytes));
+    return static_cast<T*>(MapHuge(MappedSize(bytes)));
+  }
+  void deallocate(T* p, size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (Mapped(bytes))
+      munmap(p, MappedSize(bytes));
+    else
+      ::operator delete(p);
+  }
+  friend bool operator==(const WorkAllocator& a, const WorkAllocator& b) { return a.huge_ == b.huge_; }
+
+ private:
+  bool Mapped(size_t bytes) const { return kMapHuge && huge_ && bytes >= kMappedFrom; }
+  bool huge_ = false;
+};
+
+template <class T>
+using Array = std::vector<T, WorkAllocator<T>>;
+
+// Gives each of the arrays, all empty, the allocator.
+template <class... Arrays>
+void UseAllocator(const WorkAllocator<char>& allocator, Arrays&... arrays) {
+  ((arrays = Arrays(allocator)), ...);
+}
+
 struct P2 {
   double x, y;
 };
@@ -138,8 +217,8 @@ struct F2 {
 // moves the two copies of the bridge apart with an empty gap between
 // them. Every test sees the offsets: the polygon is then simple.
 struct Points {
-  std::vector<F2> p;
-  std::vector<P2> e;  // the offset, in units of an infinitely small length; empty without bridges
+  Array<F2> p;
+  Array<P2> e;  // the offset, in units of an infinitely small length; empty without bridges
   bool anyOffset = false;
 
   bool Moved(int a) const { return anyOffset && (e[a].x != 0.0 || e[a].y != 0.0); }
@@ -229,7 +308,7 @@ Keyed* SortByFourBytes(Keyed* from, Keyed* to, size_t n, int first) {
 // (the height) first; places seldom share a height, so the lower half is
 // sorted only within the runs of one height: half the passes over the
 // whole array.
-void SortKeys(std::vector<Keyed>& keys, std::vector<Keyed>& other) {
+void SortKeys(Array<Keyed>& keys, Array<Keyed>& other) {
   auto less = [](const Keyed& a, const Keyed& b) { return a.first < b.first; };
   const size_t n = keys.size();
   if (n < 256) {
@@ -254,7 +333,7 @@ void SortKeys(std::vector<Keyed>& keys, std::vector<Keyed>& other) {
 }
 
 // The input points named by `corners`, three floats each.
-std::vector<float> Corners(const float* xyz, const std::vector<int>& corners) {
+std::vector<float> Corners(const float* xyz, const Array<int>& corners) {
   std::vector<float> out(3 * corners.size());
   float* to = out.data();
   for (const int v : corners) {
@@ -353,6 +432,7 @@ class Status {
     free_.clear();
     nodes_ = nodes;
   }
+  void Use(const WorkAllocator<char>& allocator) { UseAllocator(allocator, blocks_); }
   bool Empty() const { return order_.empty(); }
   // Fetches ahead the edges of the block an edge lies in (its number was
   // fetched with its node). Without a branch on whether the edge is in the
@@ -605,7 +685,7 @@ class Status {
     return upper;
   }
 
-  std::vector<Block> blocks_;  // by number; the order is order_'s
+  Array<Block> blocks_;  // by number; the order is order_'s
   std::vector<Rank> order_;    // the blocks west to east
   std::vector<int> free_;      // numbers of blocks not in use
   Node* nodes_ = nullptr;      // each edge's block
@@ -617,8 +697,8 @@ class Status {
 // The sweep's own arrays.
 template <int kSlots>
 struct SweepArrays {
-  std::vector<Entry> entries;
-  std::vector<Interval> intervals;
+  Array<Entry> entries;
+  Array<Interval> intervals;
   Status<kSlots> status;
 };
 
@@ -628,7 +708,7 @@ template <int kSlots>
 class Sweep {
  public:
   // The points and their outline are `nodes`; `p` holds their offsets.
-  Sweep(const Points& p, std::vector<Node>& nodes, SweepArrays<kSlots>& arrays)
+  Sweep(const Points& p, Array<Node>& nodes, SweepArrays<kSlots>& arrays)
       : p_(p),
         nodes_(nodes),
         entries_(arrays.entries),
@@ -637,7 +717,7 @@ class Sweep {
 
   // Triangles as point triples, counter-clockwise; false when the polygon
   // is not a valid area.
-  bool Run(std::vector<int>& triangles);
+  bool Run(Array<int>& triangles);
 
  private:
   const F2& Place(int v) const { return nodes_[v].place; }
@@ -709,11 +789,11 @@ class Sweep {
   }
 
   const Points& p_;
-  std::vector<Node>& nodes_;
-  std::vector<Entry>& entries_;
+  Array<Node>& nodes_;
+  Array<Entry>& entries_;
   int free_ = -1;
-  std::vector<Interval>& intervals_;
-  std::vector<int>* out_ = nullptr;
+  Array<Interval>& intervals_;
+  Array<int>* out_ = nullptr;
   Status<kSlots>& status_;
   bool broken_ = false;
 };
@@ -906,7 +986,7 @@ void Sweep<kSlots>::Finish(int top, int v) {
 }
 
 template <int kSlots>
-bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
+bool Sweep<kSlots>::Run(Array<int>& triangles) {
   out_ = &triangles;
   const int n = static_cast<int>(nodes_.size());
   entries_.clear();
@@ -1005,11 +1085,17 @@ bool Sweep<kSlots>::Run(std::vector<int>& triangles) {
 // sweep itself.
 template <int kSlots>
 struct Work {
-  std::vector<int> src, next, prev, order, outline, stack, tri, rank, kept;
-  std::vector<Node> nodes;
-  std::vector<Keyed> keys, other;
-  std::vector<float> inSweep;
-  std::vector<char> repeated, alive;
+  explicit Work(bool huge = false) {
+    const WorkAllocator<char> allocator(huge);
+    UseAllocator(allocator, src, next, prev, order, outline, stack, tri, rank, kept, nodes, keys, other, inSweep, repeated,
+                 alive, pts.p, pts.e, sorted.p, sorted.e, sweep.entries, sweep.intervals);
+    sweep.status.Use(allocator);
+  }
+  Array<int> src, next, prev, order, outline, stack, tri, rank, kept;
+  Array<Node> nodes;
+  Array<Keyed> keys, other;
+  Array<float> inSweep;
+  Array<char> repeated, alive;
   Points pts, sorted;
   SweepArrays<kSlots> sweep;
 };
@@ -1040,7 +1126,7 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   if (n > kKeptPoints) {
     // Its own arrays, freed after the call; larger status blocks for the
     // larger status such a polygon may have.
-    Work<512> once;
+    Work<512> once(true);
     return TriangulateIn(xyz, n, once);
   }
   thread_local Work<64> mine;
@@ -1054,7 +1140,7 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
   auto same3 = [&](int a, int b) {
     return xyz[3 * a] == xyz[3 * b] && xyz[3 * a + 1] == xyz[3 * b + 1] && xyz[3 * a + 2] == xyz[3 * b + 2];
   };
-  std::vector<int>& src = work.src;  // the input point of each working point
+  Array<int>& src = work.src;  // the input point of each working point
   src.clear();
   src.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
@@ -1097,7 +1183,7 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
   pts.anyOffset = false;
   // + 0.0: no -0, whose sort key below would differ from that of 0.
   for (int i = 0; i < m; ++i) pts.p[i] = {xyz[3 * src[i] + u] + 0.0f, xyz[3 * src[i] + w] + 0.0f};
-  std::vector<int>&next = work.next, &prev = work.prev;
+  Array<int>&next = work.next, &prev = work.prev;
   next.resize(static_cast<size_t>(m));
   prev.resize(static_cast<size_t>(m));
   for (int i = 0; i < m; ++i) next[i] = (i + 1) % m, prev[i] = (i + m - 1) % m;
@@ -1117,7 +1203,7 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
       if (pts.Before(i, prev[i]) && pts.Before(i, next[i])) ++tops;
     }
     if (sense != 0 && tops == 1) {
-      std::vector<int> fan;
+      Array<int> fan;
       fan.reserve(static_cast<size_t>(3 * (m - 2)));
       for (int i = 1; i + 1 < m; ++i) fan.insert(fan.end(), {src[0], src[i], src[i + 1]});
       return Corners(xyz, fan);
@@ -1136,17 +1222,17 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
   // The sweep order of the points by their places alone: the coordinates
   // are floats, so one 64-bit key per point orders them exactly (a flat
   // array sorted by value; no look-ups into the points while sorting).
-  std::vector<int>& order = work.order;
+  Array<int>& order = work.order;
   order.resize(static_cast<size_t>(m));
   {
-    std::vector<Keyed>& keys = work.keys;
+    Array<Keyed>& keys = work.keys;
     keys.resize(static_cast<size_t>(m));
     for (int i = 0; i < m; ++i) keys[i] = {SweepKey(pts.p[i]), i};
     SortKeys(keys, work.other);
     for (int i = 0; i < m; ++i) order[i] = keys[i].second;
   }
   // Points at one place: only there can an edge lie on another.
-  std::vector<char>& repeated = work.repeated;
+  Array<char>& repeated = work.repeated;
   repeated.assign(static_cast<size_t>(m), 0);
   bool anyRepeated = false;
   for (int i = 1; i < m; ++i)
@@ -1205,12 +1291,12 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
 
   // Points on a straight run between their neighbours wait aside; a
   // point where the outline turns back on itself is a fault.
-  std::vector<char>& alive = work.alive;
+  Array<char>& alive = work.alive;
   alive.assign(static_cast<size_t>(m), 1);
-  std::vector<int>& outline = work.outline;  // the outline before the runs are shortened
+  Array<int>& outline = work.outline;  // the outline before the runs are shortened
   outline.assign(next.begin(), next.end());
   {
-    std::vector<int>& stack = work.stack;
+    Array<int>& stack = work.stack;
     stack.resize(static_cast<size_t>(m));
     for (int i = 0; i < m; ++i) stack[i] = i;
     while (!stack.empty()) {
@@ -1229,17 +1315,17 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
   }
 
   // The sweep numbers the points it keeps in its order.
-  std::vector<int>& tri = work.tri;
+  Array<int>& tri = work.tri;
   tri.clear();
   tri.reserve(static_cast<size_t>(3 * m));
   {
-    std::vector<int>&rank = work.rank, &kept = work.kept;
+    Array<int>&rank = work.rank, &kept = work.kept;
     rank.assign(static_cast<size_t>(m), -1);
     kept.clear();
     kept.reserve(static_cast<size_t>(m));
     // The places come from the sorted keys, in order (order[i] lies where
     // key i says).
-    std::vector<Node>& nodes = work.nodes;
+    Array<Node>& nodes = work.nodes;
     nodes.resize(static_cast<size_t>(m));
     int k = 0;
     for (int i = 0; i < m; ++i) {
@@ -1273,7 +1359,7 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
       // points in sweep order, where a triangle's corners lie close
       // together (in the input they lie anywhere).
       if (static_cast<int>(tri.size()) != 3 * (m - 2)) return {};
-      std::vector<float>& inSweep = work.inSweep;
+      Array<float>& inSweep = work.inSweep;
       inSweep.resize(3 * static_cast<size_t>(k));
       for (int v = 0; v < m; ++v)
         std::memcpy(&inSweep[3 * static_cast<size_t>(rank[v])], xyz + 3 * static_cast<size_t>(src[v]), 3 * sizeof(float));
