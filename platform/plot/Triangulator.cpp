@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <unordered_map>
@@ -1129,8 +1130,11 @@ std::vector<float> Triangulate(const float* xyz, int n) {
     Work<512> once(true);
     return TriangulateIn(xyz, n, once);
   }
-  thread_local Work<64> mine;
-  return TriangulateIn(xyz, n, mine);
+  // Only a pointer in thread-local storage: modules that hold this code
+  // are loaded with dlopen and use static TLS, whose room is small.
+  thread_local std::unique_ptr<Work<64>> mine;
+  if (!mine) mine = std::make_unique<Work<64>>();
+  return TriangulateIn(xyz, n, *mine);
 }
 
 namespace {
