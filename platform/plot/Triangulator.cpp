@@ -767,17 +767,21 @@ class Sweep {
   // pieces). The point goes on the stack; returns the new top.
   int Push(int top, int v, Side side);
   void Finish(int top, int v);
-  int NewPiece(int top) { return NewEntry(At(top, kTop, -1)); }
+  int NewPiece(int top) { return NewEntry(top, kTop, -1); }
   // Entries taken off a stack are used again (the array stays small and
-  // warm): the free ones are chained through `below`.
-  int NewEntry(const Entry& e) {
-    if (free_ < 0) {
-      entries_.push_back(e);
-      return static_cast<int>(entries_.size()) - 1;
+  // warm): the free ones are chained through `below`. The entry is
+  // written in place, field by field: one copied from the stack is read
+  // back wider than it was written, and waits for that.
+  int NewEntry(int v, Side side, int below) {
+    int at = free_;
+    if (at < 0) {
+      at = static_cast<int>(entries_.size());
+      entries_.emplace_back();
+    } else {
+      free_ = entries_[at].below;
     }
-    const int at = free_;
-    free_ = entries_[at].below;
-    entries_[at] = e;
+    Entry& e = entries_[at];
+    e.v = v, e.side = side, e.below = below, e.x = Place(v).x, e.y = Place(v).y;
     return at;
   }
   void FreeEntry(int at) {
@@ -971,7 +975,7 @@ int Sweep<kSlots>::Push(int top, int v, Side side) {
       last = below;
     }
   }
-  return NewEntry(At(v, side, last));
+  return NewEntry(v, side, last);
 }
 
 template <int kSlots>
