@@ -43,10 +43,10 @@ void CellText::Assign(std::string_view s) {
 
 namespace cellpool {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PILE_SANITIZED)
 
 void* Allocate(std::size_t size) { return ::operator new(size); }
-void Free(void* p, std::size_t size) { ::operator delete(p, size); }
+void Free(void* p, std::size_t) { ::operator delete(p); }
 std::size_t SlabBytes() { return 0; }
 
 #else
