@@ -132,8 +132,8 @@ inline __attribute__((always_inline)) int Turn(double ax, double ay, double bx, 
 
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kMappedFrom = size_t{256} << 10;
-// Under the address sanitizer every array stays on its checked heap.
-#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers every array stays on their checked heap.
+#if defined(PILE_SANITIZED)
 constexpr bool kMapHuge = false;
 #else
 constexpr bool kMapHuge = true;
@@ -686,10 +686,10 @@ class Status {
     return upper;
   }
 
-  Array<Block> blocks_;  // by number; the order is order_'s
-  std::vector<Rank> order_;    // the blocks west to east
-  std::vector<int> free_;      // numbers of blocks not in use
-  Node* nodes_ = nullptr;      // each edge's block
+  Array<Block> blocks_;      // by number; the order is order_'s
+  std::vector<Rank> order_;  // the blocks west to east
+  std::vector<int> free_;    // numbers of blocks not in use
+  Node* nodes_ = nullptr;    // each edge's block
   // Each block's place in order_, by number: a renumbering writes this
   // short array, not a line far apart in each block.
   std::vector<int> rank_;
@@ -1090,6 +1090,7 @@ bool Sweep<kSlots>::Run(Array<int>& triangles) {
 // sweep itself.
 template <int kSlots>
 struct Work {
+  // `huge` for a call's own arrays (see WorkAllocator).
   explicit Work(bool huge = false) {
     const WorkAllocator<char> allocator(huge);
     UseAllocator(allocator, src, next, prev, order, outline, stack, tri, rank, kept, nodes, keys, other, inSweep, repeated,
@@ -1129,8 +1130,8 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   for (int i = 0; i < 3 * n; ++i)
     if (!std::isfinite(xyz[i])) return {};
   if (n > kKeptPoints) {
-    // Its own arrays, freed after the call; larger status blocks for the
-    // larger status such a polygon may have.
+    // Its own arrays, on huge pages and freed after the call; larger
+    // status blocks for the larger status such a polygon may have.
     Work<512> once(true);
     return TriangulateIn(xyz, n, once);
   }
