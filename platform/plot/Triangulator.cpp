@@ -160,8 +160,8 @@ void* MapHuge(size_t size) {
 // next one (see Triangulate) are `huge`: from 256 kB on they lie on huge
 // pages where the system has them. Fresh memory costs a fault for every
 // page first touched, on pages of 4 kB 512 times as many as on pages of
-// 2 MB, and at 140 000 points those faults took twice as long as the rest
-// of the call.
+// 2 MB, and at 140 000 points those faults took nearly twice as long as
+// the rest of the call.
 template <class T>
 class WorkAllocator {
  public:
@@ -1350,7 +1350,6 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
     nodes.resize(static_cast<size_t>(k));
     // The offsets only: the sweep reads the places from the nodes.
     Points& sorted = work.sorted;
-    sorted.p.clear();
     sorted.e.resize(pts.anyOffset ? static_cast<size_t>(k) : 0);
     sorted.anyOffset = pts.anyOffset;
     // In input order, written where each point's rank says: the reads run
