@@ -131,8 +131,7 @@ inline __attribute__((always_inline)) int Turn(double ax, double ay, double bx, 
 // --- Working memory ----------------------------------------------------------------
 
 constexpr size_t kHugePage = size_t{2} << 20;
-constexpr size_t kOnceMappedFrom = size_t{256} << 10;
-constexpr size_t kKeptMappedFrom = size_t{1} << 20;
+constexpr size_t kMappedFrom = size_t{256} << 10;
 // Under the sanitizers every array stays on their checked heap.
 #if defined(PILE_SANITIZED)
 constexpr bool kMapHuge = false;
@@ -157,15 +156,12 @@ void* MapHuge(size_t size) {
   return at;
 }
 
-// The working arrays' allocator: large arrays lie on huge pages where the
-// system has them. Fresh memory costs a fault for every page first
-// touched, on pages of 4 kB 512 times as many as on pages of 2 MB (at
-// 140 000 points those faults took nearly twice as long as the rest of the
-// call), and every page the sweep and the sort reach needs its entry in
-// the processor's short table of pages (100 000 points: 2 to 8 % of the
-// time). The arrays of a call that keeps none for the next one (`once`,
-// see Triangulate) are mapped from 256 kB on; those a thread keeps from
-// 1 MB on, where rounding up to whole huge pages at most doubles them.
+// The working arrays' allocator. Those of a call that keeps none for the
+// next one (see Triangulate) are `huge`: from 256 kB on they lie on huge
+// pages where the system has them. Fresh memory costs a fault for every
+// page first touched, on pages of 4 kB 512 times as many as on pages of
+// 2 MB, and at 140 000 points those faults took nearly twice as long as
+// the rest of the call.
 template <class T>
 class WorkAllocator {
  public:
@@ -173,10 +169,10 @@ class WorkAllocator {
   using propagate_on_container_move_assignment = std::true_type;
 
   WorkAllocator() = default;
-  explicit WorkAllocator(bool once) : once_(once) {}
+  explicit WorkAllocator(bool huge) : huge_(huge) {}
   template <class U>
-  WorkAllocator(const WorkAllocator<U>& other) : once_(other.Once()) {}
-  bool Once() const { return once_; }
+  WorkAllocator(const WorkAllocator<U>& other) : huge_(other.Huge()) {}
+  bool Huge() const { return huge_; }
 
   T* allocate(size_t n) {
     if (n > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
@@ -191,11 +187,11 @@ class WorkAllocator {
     else
       ::operator delete(p);
   }
-  friend bool operator==(const WorkAllocator& a, const WorkAllocator& b) { return a.once_ == b.once_; }
+  friend bool operator==(const WorkAllocator& a, const WorkAllocator& b) { return a.huge_ == b.huge_; }
 
  private:
-  bool Mapped(size_t bytes) const { return kMapHuge && bytes >= (once_ ? kOnceMappedFrom : kKeptMappedFrom); }
-  bool once_ = false;
+  bool Mapped(size_t bytes) const { return kMapHuge && huge_ && bytes >= kMappedFrom; }
+  bool huge_ = false;
 };
 
 template <class T>
@@ -1094,9 +1090,9 @@ bool Sweep<kSlots>::Run(Array<int>& triangles) {
 // sweep itself.
 template <int kSlots>
 struct Work {
-  // `once` for a call's own arrays (see WorkAllocator).
-  explicit Work(bool once = false) {
-    const WorkAllocator<char> allocator(once);
+  // `huge` for a call's own arrays (see WorkAllocator).
+  explicit Work(bool huge = false) {
+    const WorkAllocator<char> allocator(huge);
     UseAllocator(allocator, src, next, prev, order, outline, stack, tri, rank, kept, nodes, keys, other, inSweep, repeated,
                  alive, pts.p, pts.e, sorted.p, sorted.e, sweep.entries, sweep.intervals);
     sweep.status.Use(allocator);
@@ -1134,7 +1130,7 @@ std::vector<float> Triangulate(const float* xyz, int n) {
   for (int i = 0; i < 3 * n; ++i)
     if (!std::isfinite(xyz[i])) return {};
   if (n > kKeptPoints) {
-    // Its own arrays, freed after the call; larger
+    // Its own arrays, on huge pages and freed after the call; larger
     // status blocks for the larger status such a polygon may have.
     Work<512> once(true);
     return TriangulateIn(xyz, n, once);

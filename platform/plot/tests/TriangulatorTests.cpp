@@ -184,8 +184,8 @@ TEST(Triangulator, PointsOfOneHeightTakeTheirSweepOrderFromLeftToRight) {
 TEST(Triangulator, EveryCallStartsAfreshInItsThread) {
   // A thread keeps its working memory from call to call: whatever a call
   // leaves there (a refusal halfway through the sweep, keyhole offsets, a
-  // larger polygon, one whose arrays are mapped on huge pages) must not
-  // change the next one's triangles, and two threads must not share it.
+  // larger polygon) must not change the next one's triangles, and two
+  // threads must not share it.
   const std::vector<float> star = Embed(Star(3000, 11), FlatPlane());
   const std::vector<float> alone = Triangulate(star.data(), 3000);
   ASSERT_FALSE(alone.empty());
@@ -195,8 +195,7 @@ TEST(Triangulator, EveryCallStartsAfreshInItsThread) {
   const std::vector<float> refused = Embed(crossing, FlatPlane());
   const std::vector<float> keyholes = Embed(Keyhole(5), FlatPlane());
   const std::vector<float> larger = Embed(Star(6000, 13), FlatPlane());
-  const std::vector<float> mapped = Embed(Star(60000, 14), FlatPlane());
-  for (const std::vector<float>* before : {&refused, &keyholes, &larger, &mapped}) {
+  for (const std::vector<float>* before : {&refused, &keyholes, &larger}) {
     Triangulate(before->data(), static_cast<int>(before->size() / 3));
     EXPECT_EQ(Triangulate(star.data(), 3000), alone);
   }
