@@ -9,6 +9,13 @@
 // 2x apart over the sizes, per shape; at 100 000 points at least as fast as
 // CGAL (its time over ours at least 1).
 //
+// Every benchmark runs 5 times, the runs of all of them shuffled over the
+// whole program's time, and the fastest of the 5 stands for it: a machine
+// that slows down for minutes (a shared or virtual one) then slows some
+// runs of every size instead of all runs of some sizes, and the ratios over
+// the sizes stay those of the code. Flags given on the command line come
+// after these and win.
+//
 // Each of those runs triangulates one polygon again and again, so at small
 // sizes the processor learns every branch the sweep takes and keeps the
 // polygon in its nearest cache. For comparison, ours also runs on 64
@@ -292,10 +299,12 @@ void Run(benchmark::State& state, Impl impl, Kind kind, int n) {
 // Ours on kStarsInTurn different stars of n points, one after another;
 // every output checked once before the timing.
 void RunStarsInTurn(benchmark::State& state, int n) {
-  std::vector<Polygon> stars;
+  static std::map<int, std::vector<Polygon>> cache;  // by size, for the repetitions
+  std::vector<Polygon>& stars = cache[n];
+  if (stars.empty())
+    for (int k = 0; k < kStarsInTurn; ++k) stars.push_back(MakePolygon({Star(n, 100 + k)}));
   for (int k = 0; k < kStarsInTurn; ++k) {
-    stars.push_back(MakePolygon({Star(n, 100 + k)}));
-    if (const std::string wrong = WrongTriangles(stars.back(), DropZ(Ours(stars.back()))); !wrong.empty()) {
+    if (const std::string wrong = WrongTriangles(stars[k], DropZ(Ours(stars[k]))); !wrong.empty()) {
       state.SkipWithError(("star " + std::to_string(k) + ": " + wrong).c_str());
       return;
     }
@@ -317,8 +326,8 @@ class GoalReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      // With repetitions, the median stands for them.
-      if (r.error_occurred || (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")) continue;
+      // With repetitions, the fastest stands for them.
+      if (r.error_occurred || (r.run_type == Run::RT_Aggregate && r.aggregate_name != "min")) continue;
       const auto inTurn = g_InTurn.find(r.run_name.function_name);
       if (inTurn != g_InTurn.end()) inTurnPerVertex[inTurn->second] = r.counters.at("s_per_vertex").value;
       const auto key = g_Keys.find(r.run_name.function_name);
@@ -365,6 +374,8 @@ class GoalReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 int main(int argc, char** argv) {
   // Interleaved: per shape and size the three one after another.
   for (int kind = 0; kind < kKinds; ++kind)
@@ -375,15 +386,25 @@ int main(int argc, char** argv) {
                                  "/" + std::to_string(n);
         g_Keys[name] = Key{impl, kind, n};
         benchmark::RegisterBenchmark(name.c_str(), Run, static_cast<Impl>(impl), static_cast<Kind>(kind), n)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->ComputeStatistics("min", Fastest);
       }
   for (const int n : kSizes) {
     const std::string name = "Triangulate/ours/stars_in_turn/" + std::to_string(n);
     g_InTurn[name] = n;
-    benchmark::RegisterBenchmark(name.c_str(), RunStarsInTurn, n)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(name.c_str(), RunStarsInTurn, n)
+        ->Unit(benchmark::kMicrosecond)
+        ->ComputeStatistics("min", Fastest);
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> args{argv[0]};
+  char repetitions[] = "--benchmark_repetitions=5", shuffled[] = "--benchmark_enable_random_interleaving=true",
+       each[] = "--benchmark_min_time=0.1", aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.end(), {repetitions, shuffled, each, aggregates});
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   GoalReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.Summary();
