@@ -297,7 +297,7 @@ void Run(benchmark::State& state, Impl impl, Kind kind, int n) {
 }
 
 // Ours on kStarsInTurn different stars of n points, one after another;
-// every output checked once before the timing.
+// the stars made once per size, every output checked before each timing.
 void RunStarsInTurn(benchmark::State& state, int n) {
   static std::map<int, std::vector<Polygon>> cache;  // by size, for the repetitions
   std::vector<Polygon>& stars = cache[n];
@@ -372,9 +372,10 @@ class GoalReporter : public benchmark::ConsoleReporter {
   std::map<int, double> inTurnPerVertex;  // by size
 };
 
-}  // namespace
-
+// The statistic "min" over a benchmark's repetitions.
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Interleaved: per shape and size the three one after another.
