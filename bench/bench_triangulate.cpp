@@ -297,18 +297,26 @@ void Run(benchmark::State& state, Impl impl, Kind kind, int n) {
 }
 
 // Ours on kStarsInTurn different stars of n points, one after another;
-// the stars made once per size, every output checked before each timing.
+// the stars made and every output checked once per size, before the
+// first timing (the repetitions share them).
 void RunStarsInTurn(benchmark::State& state, int n) {
-  static std::map<int, std::vector<Polygon>> cache;  // by size, for the repetitions
-  std::vector<Polygon>& stars = cache[n];
-  if (stars.empty())
-    for (int k = 0; k < kStarsInTurn; ++k) stars.push_back(MakePolygon({Star(n, 100 + k)}));
-  for (int k = 0; k < kStarsInTurn; ++k) {
-    if (const std::string wrong = WrongTriangles(stars[k], DropZ(Ours(stars[k]))); !wrong.empty()) {
-      state.SkipWithError(("star " + std::to_string(k) + ": " + wrong).c_str());
-      return;
+  struct Stars {
+    std::vector<Polygon> polygons;
+    std::string wrong;  // the first star triangulated wrongly, empty for none
+  };
+  static std::map<int, Stars> cache;
+  Stars& made = cache[n];
+  if (made.polygons.empty())
+    for (int k = 0; k < kStarsInTurn; ++k) {
+      made.polygons.push_back(MakePolygon({Star(n, 100 + k)}));
+      const std::string wrong = WrongTriangles(made.polygons.back(), DropZ(Ours(made.polygons.back())));
+      if (made.wrong.empty() && !wrong.empty()) made.wrong = "star " + std::to_string(k) + ": " + wrong;
     }
+  if (!made.wrong.empty()) {
+    state.SkipWithError(made.wrong.c_str());
+    return;
   }
+  const std::vector<Polygon>& stars = made.polygons;
   int next = 0;
   for (auto _ : state) {
     std::vector<float> t = Ours(stars[next]);
