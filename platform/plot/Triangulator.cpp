@@ -1162,7 +1162,7 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
   double nx = 0.0, ny = 0.0, nz = 0.0;
   for (int i = 0; i < m; ++i) {
     const float* a = xyz + 3 * src[i];
-    const float* b = xyz + 3 * src[(i + 1) % m];
+    const float* b = xyz + 3 * src[i + 1 < m ? i + 1 : 0];
     nx += (double(a[1]) - b[1]) * (double(a[2]) + b[2]);
     ny += (double(a[2]) - b[2]) * (double(a[0]) + b[0]);
     nz += (double(a[0]) - b[0]) * (double(a[1]) + b[1]);
@@ -1195,7 +1195,10 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
   Array<int>&next = work.next, &prev = work.prev;
   next.resize(static_cast<size_t>(m));
   prev.resize(static_cast<size_t>(m));
-  for (int i = 0; i < m; ++i) next[i] = (i + 1) % m, prev[i] = (i + m - 1) % m;
+  // The ends joined apart from the loop: a remainder for every point (a
+  // division) made these few lines a third of the time before the sort.
+  for (int i = 0; i < m; ++i) next[i] = i + 1, prev[i] = i - 1;
+  next[m - 1] = 0, prev[0] = m - 1;
 
   // Strictly convex (every turn the same way and one top point in the
   // sweep, so the outline winds once): a fan, in O(n). Most faces of a
