@@ -1196,7 +1196,8 @@ std::vector<float> TriangulateIn(const float* xyz, int n, Work<kSlots>& work) {
   next.resize(static_cast<size_t>(m));
   prev.resize(static_cast<size_t>(m));
   // The ends joined apart from the loop: a remainder for every point (a
-  // division) made these few lines a third of the time before the sort.
+  // division), here and in the normal's sum above, took a quarter of the
+  // time before the sort.
   for (int i = 0; i < m; ++i) next[i] = i + 1, prev[i] = i - 1;
   next[m - 1] = 0, prev[0] = m - 1;
 
