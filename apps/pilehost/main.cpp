@@ -108,7 +108,7 @@ std::string Number(double v, const char* unit) { return fmt::format("{:.2f}{}", 
 
 // One generic result record below "result": a series with its extremes.
 struct Series {
-  std::string path;
+  std::string name;  // the titles of its groups and its own, as words
   std::string unit;
   int type = 0;
   std::vector<float> values;
@@ -127,13 +127,13 @@ int WidthOfType(int type) {
 void CollectSeries(TD_HANDLE element, const std::string& prefix, std::vector<Series>& out) {
   if (TREEDOC_GetIntWithDefault(element, "type", 0, 1) == -1) return;
   const std::string title = TREEDOC_GetString(element, "title");
-  const std::string path = title.empty() ? prefix : (prefix.empty() ? title : prefix + "\\" + title);
+  const std::string name = title.empty() ? prefix : (prefix.empty() ? title : prefix + " " + title);
   const int length = TREEDOC_GetInt(element, "dataLength");
   const int width = WidthOfType(TREEDOC_GetInt(element, "type"));
   const int bytes = TREEDOC_GetBinDataLength(element, "data");
   if (!title.empty() && length > 0 && width > 0 && bytes > 0) {
     Series s;
-    s.path = path;
+    s.name = name;
     s.unit = TREEDOC_GetString(element, "unit");
     if (s.unit == "-") s.unit.clear();
     s.type = TREEDOC_GetInt(element, "type");
@@ -143,7 +143,7 @@ void CollectSeries(TD_HANDLE element, const std::string& prefix, std::vector<Ser
     return;
   }
   for (TD_HANDLE child = TREEDOC_GetFirstChild(element); child; child = TREEDOC_GetNextChild(child))
-    CollectSeries(child, path, out);
+    CollectSeries(child, name, out);
 }
 
 // The number of checks the stored result does not meet.
@@ -167,9 +167,13 @@ void PrintResults(TD_HANDLE root) {
     return;
   }
   if (TD_HANDLE summary = TREEDOC_FindFirstChild(result, "zusammenfassung")) {
-    for (TD_HANDLE k = TREEDOC_GetFirstChild(summary); k; k = TREEDOC_GetNextChild(k))
-      fmt::print("Nachweis {:<40} Ausnutzung {:.3f}  {}\n", TREEDOC_GetString(k, "name"), TREEDOC_GetDouble(k, "ausnutzung"),
-                 TREEDOC_GetInt(k, "erfuellt") ? "erfüllt" : "nicht erfüllt");
+    for (TD_HANDLE k = TREEDOC_GetFirstChild(summary); k; k = TREEDOC_GetNextChild(k)) {
+      if (TREEDOC_GetIntWithDefault(k, "nachgewiesen", 1, 1) == 0)
+        fmt::print("Nachweis {:<40} nicht nachgewiesen: {}\n", TREEDOC_GetString(k, "name"), TREEDOC_GetString(k, "grund"));
+      else
+        fmt::print("Nachweis {:<40} Ausnutzung {:.3f}  {}\n", TREEDOC_GetString(k, "name"), TREEDOC_GetDouble(k, "ausnutzung"),
+                   TREEDOC_GetInt(k, "erfuellt") ? "erfüllt" : "nicht erfüllt");
+    }
   }
   if (TD_HANDLE geo = TREEDOC_FindFirstChild(result, "geometrie")) {
     fmt::print("Rechnerische Einbindetiefe   {:>12}\n", Number(TREEDOC_GetDouble(geo, "t_cal"), " m"));
@@ -186,7 +190,7 @@ void PrintResults(TD_HANDLE root) {
     if (s.type != 0 || s.values.size() < 2) continue;
     const std::string unit = s.unit.empty() ? "" : " " + s.unit;
     if (s.values.size() == 2) {
-      fmt::print("{:<28} {:>12}\n", s.path, Number(s.values[1], unit.c_str()));
+      fmt::print("{:<28} {:>12}\n", s.name, Number(s.values[1], unit.c_str()));
       continue;
     }
     // Both extremes with the depth (the x of the curve) where they lie.
@@ -195,9 +199,9 @@ void PrintResults(TD_HANDLE root) {
       if (s.values[i + 1] < s.values[lo + 1]) lo = i;
       if (s.values[i + 1] > s.values[hi + 1]) hi = i;
     }
-    fmt::print("{:<28} {:>12}  bei z = {:.2f} m\n", s.path + " max", Number(s.values[hi + 1], unit.c_str()),
+    fmt::print("{:<28} {:>12}  bei z = {:.2f} m\n", s.name + " max", Number(s.values[hi + 1], unit.c_str()),
                s.values[hi]);
-    fmt::print("{:<28} {:>12}  bei z = {:.2f} m\n", s.path + " min", Number(s.values[lo + 1], unit.c_str()),
+    fmt::print("{:<28} {:>12}  bei z = {:.2f} m\n", s.name + " min", Number(s.values[lo + 1], unit.c_str()),
                s.values[lo]);
   }
 }
@@ -223,7 +227,27 @@ bool WantsDiagrams(TD_HANDLE doc) {
          TREEDOC_GetIntWithDefault(ausg, "grafik_tgf_darstellung", 1, 1) != 0;
 }
 
+// A job runs without a desktop session and so often without
+// XDG_RUNTIME_DIR; Qt's start-up looks there for a sandbox marker and warns
+// on the job's output that the variable is missing. That warning alone is
+// dropped while the object lives; every other message goes where it went.
+class NoRuntimeDirWarning {
+ public:
+  NoRuntimeDirWarning() { previous_ = qInstallMessageHandler(&Handle); }
+  ~NoRuntimeDirWarning() { qInstallMessageHandler(previous_); }
+  NoRuntimeDirWarning(const NoRuntimeDirWarning&) = delete;
+  NoRuntimeDirWarning& operator=(const NoRuntimeDirWarning&) = delete;
+
+ private:
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    previous_(type, context, text);
+  }
+  static inline QtMessageHandler previous_ = nullptr;
+};
+
 int Calc(const std::string& path) {
+  const NoRuntimeDirWarning quiet;
   // Made before the module is loaded and gone after it is unloaded.
   std::unique_ptr<QGuiApplication> gui;
   Module module;

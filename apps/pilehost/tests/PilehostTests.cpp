@@ -68,12 +68,16 @@ class PilehostTest : public ::testing::Test {
 
 TEST_F(PilehostTest, CalculatesTheExampleAndSavesIt) {
   const fs::path pos = Example("Wand Nord.kvx");
-  const Outcome run = Pilehost("calc " + Quoted(pos));
+  // A job on a machine without a desktop session prints its own lines
+  // only: nothing of Qt's about the missing runtime folder.
+  const Outcome run = Pilehost("calc " + Quoted(pos), "env -u XDG_RUNTIME_DIR");
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("Berechnung erfolgreich abgeschlossen."), std::string::npos) << run.output;
-  // The key results of the example, worked out independently of the solver.
+  EXPECT_NE(run.output.find("Meldung: Berechnung erfolgreich abgeschlossen.\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("XDG_RUNTIME_DIR"), std::string::npos) << run.output;
+  // The key results of the example, worked out independently of the solver;
+  // the records named by their groups' titles and their own, as words.
   for (const char* line : {"Rechnerische Einbindetiefe         1.54 m", "Gesamtlänge                        1.60 m",
-                           "Ankerkraft\\horizontal          81.12 kN/m", "Ankerkraft\\je Anker             209.96 kN",
+                           "Ankerkraft horizontal          81.12 kN/m", "Ankerkraft je Anker             209.96 kN",
                            "Moment min                   -100.75 kNm/m  bei z = 4.48 m",
                            "Moment max                     8.53 kNm/m  bei z = 1.50 m"})
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
