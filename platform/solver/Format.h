@@ -15,4 +15,8 @@ inline std::string Fixed(double v, int decimals) {
   return s;
 }
 
+// A utilisation as a check's line writes it: one that is not met says so
+// where it stands.
+inline std::string UtilisationText(double u, bool met) { return Fixed(u, 3) + (met ? "" : " – nicht erfüllt"); }
+
 }  // namespace pile::solver

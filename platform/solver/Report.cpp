@@ -141,6 +141,7 @@ std::string KN(double v) { return Fixed(v, 2) + " kN/m"; }
 std::string KNm(double v) { return Fixed(v, 2) + " kNm/m"; }
 std::string KPa(double v) { return Fixed(v, 2) + " kN/m²"; }
 std::string At(double z) { return "bei z = " + Fixed(z, 2) + " m"; }
+std::string Util(double u) { return UtilisationText(u, UtilisationMet(u)); }
 
 std::string SystemText(int system) {
   switch (system) {
@@ -209,7 +210,7 @@ void InputSection(RtfBody& r, const WallInput& in, const WallResult* res) {
   }
   if (in.mitverd != 0) rows.push_back({"Verdichtungserddruck e_vh", KPa(in.eg)});
   rows.push_back({"Baugrubentiefe h (ab Wandkopf)", M(in.wandHw)});
-  if (in.berart == 1) rows.push_back({"vorgegebene Einbindetiefe", M(in.einbindetiefe)});
+  if (in.berart == 1) rows.push_back({"vorhandene Einbindetiefe t", M(in.einbindetiefe)});
   if (in.wandNeigung != 0.0) rows.push_back({"Wandneigung α", Deg(in.wandNeigung)});
   rows.push_back({"Geländeneigung β", Deg(in.gelaNeigung)});
   if (in.mitberme != 0)
@@ -290,7 +291,7 @@ void FactorsSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   r.Para("Kombinationsregel: " + res.combinationRule + ".");
 }
 
-void CoefficientsSection(RtfBody& r, const WallResult& res) {
+void CoefficientsSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   r.Heading("Erddruckbeiwerte");
   std::vector<Row> k = {{"Schicht", "von [m]", "bis [m]", "φ [°]", "δa [°]", "δp [°]", "K_agh", "K_aph", "K_ach", "ϑa [°]",
                          "K_0", "K_ph", "K_pch"}};
@@ -302,6 +303,13 @@ void CoefficientsSection(RtfBody& r, const WallResult& res) {
                  F(s.kpch, 4)});
   }
   r.Table("lrrrrrrrrrrrr", k, true);
+  // A wall friction the rule limits is named with both values.
+  for (const SoilLayer& s : res.layers) {
+    const double given = in.layers[s.inputIndex].deltaP;
+    if (s.deltaP != given)
+      r.Para("Schicht " + std::to_string(s.inputIndex + 1) + ": δp = " + Deg(s.deltaP) + " statt der Eingabe " + Deg(given) +
+             ", begrenzt nach δp ≥ −φ/2 (φ = " + Deg(s.phi) + ").");
+  }
   r.Para("Ebene Gleitflächen (Coulomb), Beiwerte der horizontalen Komponente je Meter Tiefe: "
          "e_ah = K_agh σ'v + K_aph p − K_ach c ≥ 0; in Schichten mit Kohäsion mindestens der Erddruck mit φ = 40°, c = 0. "
          "e_ph = K_ph σ'v + K_pch c mit δp ≥ −φ/2. K_0 = 1 − sin φ (bei ansteigendem Gelände · (1 + sin β)).");
@@ -385,7 +393,12 @@ void CombinationsTable(RtfBody& r, const WallResult& res, bool all) {
 void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   const DesignCase& g = res.Governing();
   r.Heading("Ergebnisse der maßgebenden Lastkombination " + std::to_string(g.number));
-  std::vector<Row> emb = {{"Rechnerische Einbindetiefe t_cal", M(res.tCal)}};
+  const bool check = res.berart == 1;
+  std::vector<Row> emb;
+  // A check of the free support has its toe at the given embedment: no
+  // theoretical depth of its own.
+  if (check) emb.push_back({"vorhandene Einbindetiefe t", M(res.tGes)});
+  if (!check || res.system != 1) emb.push_back({"Rechnerische Einbindetiefe t_cal", M(res.tCal)});
   if (res.system != 1) {
     emb.push_back({"Rammtiefenzuschlag Δt = C_h,d / (2 e_ph,d) = " + F(g.equivalentForce) + " / (2 · " + F(g.backResistance) + ")",
                    M(g.deltaT)});
@@ -393,14 +406,13 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   } else {
     emb.push_back({"Rammtiefenzuschlag Δt (freie Auflagerung)", M(res.deltaT)});
   }
-  if (res.berart == 0) {
+  if (!check) {
     emb.push_back({"Einbindetiefe t_ges" + std::string(in.rundung > 0.0 ? " (gerundet auf " + F(in.rundung, 1) + " cm)" : ""),
                    M(res.tGes)});
   } else {
-    emb.push_back({"vorgegebene Einbindetiefe t_ges", M(res.tGes)});
-    emb.push_back({"Ausnutzung des Erdwiderstands μ", F(g.mu, 3)});
+    emb.push_back({"Ausnutzung des Erdwiderstands μ", Util(g.mu)});
   }
-  emb.push_back({"Wandlänge h + t_ges", M(res.excavation + res.tGes)});
+  emb.push_back({check ? "Wandlänge h + t" : "Wandlänge h + t_ges", M(res.excavation + res.tGes)});
   r.Table("lr", emb, false);
 
   r.Heading(res.system != 0 ? "Auflagerkräfte" : "Ersatzkraft am Wandfuß");
@@ -438,6 +450,9 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   r.Table("lrr", forces, true);
   r.Para("Bemessungswerte je Meter Wand. Tiefen z ab Wandkopf; Horizontalkräfte positiv zur Baugrube; Momente positiv "
          "bei Zug auf der Erdseite.");
+  if (check)
+    r.Para(std::string("Die Schnittgrößen") + (res.profile.done ? " und der Spannungsnachweis" : "") +
+           " beruhen auf dem mobilisierten Erdwiderstand B_h,d = μ · E_ph,d, dem μ-fachen des vorhandenen.");
 }
 
 void ChecksSection(RtfBody& r, const WallResult& res) {
@@ -464,7 +479,7 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
       eq.push_back({"Summe Verdrehung passiv ψ_p", F(std::fabs(g.sumResistance * f)) + unit});
     }
   }
-  eq.push_back({"Ausnutzung μ", F(g.mu, 3)});
+  eq.push_back({"Ausnutzung μ", Util(g.mu)});
   r.Table("lr", eq, false);
   if (res.system >= 2)
     r.Para("Verdrehung des Wandfußes gegen die Sehne Anker–Fußpunkt: ψ = ∫ M (z − t_a) dz / (EI (t − t_a)); Einspanngrad "
@@ -473,8 +488,8 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
   r.Heading("Nachweis der horizontalen Tragfähigkeit");
   r.Table("lr",
           {{"mobilisierter Erdwiderstand B_h,d = μ E_ph,d", KN(res.horizontal.bhd)},
-           {"Erdwiderstand E_ph,d über t_cal", KN(res.horizontal.ephd)},
-           {"Ausnutzung B_h,d / E_ph,d", F(res.horizontal.utilisation, 3)}},
+           {"Erdwiderstand E_ph,d bis zum Fußpunkt", KN(res.horizontal.ephd)},
+           {"Ausnutzung B_h,d / E_ph,d", Util(res.horizontal.utilisation)}},
           false);
 
   r.Heading("Nachweis der Vertikalkomponente (charakteristisch)");
@@ -483,33 +498,40 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
   } else {
     const VerticalCheck& v = res.vertical;
     r.Table("lr",
-            {{"Wandgewicht G_k = g · 9.81 · 10⁻³ · (h + t_ges)", KN(v.gk)},
+            {{"Wandgewicht G_k = g · 9.81 · 10⁻³ · (h + t_ges) mit g = " + F(v.g) + " kg/m²", KN(v.gk)},
              {"Vertikalkomponente des Erddrucks E_av,k", KN(v.eavk)},
              {"Vertikalkomponente der Ankerkraft A_v,k", KN(v.avk)},
              {"vertikale Kronenlasten V_k", KN(v.vk)},
              {"Vertikalkomponente der Ersatzkraft C_v,k", KN(v.cvk)},
              {"Summe nach unten", KN(v.down)},
-             {"B_v,k = B_h,k · tan |δp| (B_h,k = " + F(v.bhk) + " kN/m)", KN(v.bvk)},
+             {"mobilisierter Erdwiderstand B_h,k = μ_k · E_ph,k = " + F(v.muK, 3) + " · " + F(v.ephk) +
+                  " kN/m (E_ph,k bis zum Fußpunkt)",
+              KN(v.bhk)},
+             {"B_v,k = B_h,k · tan |δp|", KN(v.bvk)},
              {"Summe nach unten − nach oben", KN(v.sum)},
-             {"Ausnutzung B_v,k / Summe nach unten", F(v.utilisation, 3)}},
+             {"Ausnutzung B_v,k / Summe nach unten", UtilisationText(v.utilisation, v.Met())}},
             false);
-    if (v.sum < 0.0) r.Para("Nachweis nicht erfüllt: die Vertikalkomponente des Erdwiderstands ist nicht aufnehmbar.", true);
+    if (!v.Met()) r.Para("Nachweis nicht erfüllt: die Vertikalkomponente des Erdwiderstands ist nicht aufnehmbar.", true);
   }
 }
 
-// What a checker asks first: every check with its utilisation, a failed
-// one in bold.
+// What a checker asks first: every check with its utilisation, or why it
+// could not be made; one that is not met in bold.
 void SummarySection(RtfBody& r, const WallResult& res) {
   r.Heading("Zusammenfassung der Nachweise");
-  for (const CheckRecord& k : res.checks)
-    r.Para(k.name + ": Ausnutzung " + F(k.utilisation, 3) + " – " + (k.met ? "erfüllt" : "nicht erfüllt"), !k.met);
+  for (const CheckRecord& k : res.checks) {
+    if (!k.notMade.empty())
+      r.Para(k.name + ": nicht nachgewiesen (" + k.notMade + ")", true);
+    else
+      r.Para(k.name + ": Ausnutzung " + F(k.utilisation, 3) + " – " + (k.met ? "erfüllt" : "nicht erfüllt"), !k.met);
+  }
 }
 
 void ProfileSection(RtfBody& r, const WallResult& res) {
   r.Heading("Spannungsnachweis des Profils");
   const ProfileCheck& p = res.profile;
   if (!p.done) {
-    r.Para("Nicht geführt: Profil- oder Stahlwerte (W_y, A, f_y,k, γ_M) fehlen.");
+    r.Para("Nicht geführt: " + p.missing + ".");
     return;
   }
   r.Table("lr",
@@ -521,7 +543,7 @@ void ProfileSection(RtfBody& r, const WallResult& res) {
            {"N_d (Druck)", KN(p.normal)},
            {"σ_d = |M_d| / W_y + |N_d| / A", F(p.sigmaD) + " N/mm²"},
            {"σ_Rd = f_y,k / γ_M = " + F(p.fyk) + " / " + F(p.gammaM), F(p.sigmaRd) + " N/mm²"},
-           {"Ausnutzung σ_d / σ_Rd", F(p.utilisation, 3)}},
+           {"Ausnutzung σ_d / σ_Rd", Util(p.utilisation)}},
           false);
   r.Para("N_d(z) = V_d + A_v,d (unter dem Anker) + E_av,d oberhalb z; elastischer Nachweis.");
 }
@@ -576,22 +598,22 @@ void AnchorSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   if (in.output.tgfMaterialversagen) {
     r.Heading("Innere Tragfähigkeit des Ankers: Materialversagen");
     if (!a.material) {
-      r.Para("Nicht geführt: Werte des Zugglieds fehlen.");
+      r.Para("Nicht geführt: " + a.materialMissing + ".");
     } else {
       r.Table("lr",
               {{"E_d = A_d je Anker = A_h,d · a_q / cos α_a", F(a.ed) + " kN"},
                {a.materialFormula, F(a.rmd) + " kN"},
-               {"Ausnutzung E_d / R_t,d", F(a.materialUtil, 3)}},
+               {"Ausnutzung E_d / R_t,d", Util(a.materialUtil)}},
               false);
     }
   }
   if (in.output.tgfHerausziehen) {
     r.Heading("Nachweis gegen Herausziehen");
     if (!a.pullout) {
-      r.Para("Nicht geführt: Werte des Verpresskörpers oder der Ankertafel fehlen.");
+      r.Para("Nicht geführt: " + a.pulloutMissing + ".");
     } else {
       r.Table("lr",
-              {{"A_d je Anker", F(a.ad) + " kN"}, {a.pulloutFormula, F(a.rad) + " kN"}, {"Ausnutzung A_d / R_a,d", F(a.pulloutUtil, 3)}},
+              {{"A_d je Anker", F(a.ad) + " kN"}, {a.pulloutFormula, F(a.rad) + " kN"}, {"Ausnutzung A_d / R_a,d", Util(a.pulloutUtil)}},
               false);
     }
   }
@@ -647,7 +669,7 @@ void KranzSection(RtfBody& r, const WallInput& in, const WallResult& res) {
               {{"mögliche Ankerkraft A_mögl,k", KN(v.possible)},
                {"A_mögl,d = A_mögl,k · a_q / γ_R,e", F(v.amd) + " kN"},
                {variant == 0 ? "A_d = γ_G · A_G,k · a_q" : "A_d = (γ_G · A_G,k + γ_Q · A_Q,k) · a_q", F(v.ad) + " kN"},
-               {"Ausnutzung A_d / A_mögl,d", F(v.utilisation, 3)}},
+               {"Ausnutzung A_d / A_mögl,d", Util(v.utilisation)}},
               false);
     }
   }
@@ -726,10 +748,11 @@ std::string BuildReport(const WallInput& in, const WallResult* res, std::string_
   } else {
     for (const std::string& w : res->warnings) r.Para("Warnung: " + w, true);
     if (o.txtTeilsicherheit) FactorsSection(r, in, *res);
-    if (o.txtDruckBeiwerte) CoefficientsSection(r, *res);
+    if (o.txtDruckBeiwerte) CoefficientsSection(r, in, *res);
     if (o.txtDruckOrdinaten) OrdinatesSection(r, *res);
     if (o.txtWasserdruck) WaterSection(r, *res);
-    CombinationsTable(r, *res, o.alleLastfaelle || !o.relevanteLastfaelle);
+    // "alle": every combination; "relevante": the governing one; neither: no table.
+    if (o.alleLastfaelle || o.relevanteLastfaelle) CombinationsTable(r, *res, o.alleLastfaelle);
     ResultSection(r, in, *res);
     if (o.txtTragnachweise) ChecksSection(r, *res);
     if (o.txtProfilwahl) ProfileSection(r, *res);

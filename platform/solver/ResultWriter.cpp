@@ -107,19 +107,28 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
   TREEDOC_SetInt(result, "abbruch", 0);
   TREEDOC_SetString(result, "message", r.message.c_str());
 
-  // Every check with its utilisation and whether it is met: the record the
-  // report's summary, the host and its exit status read.
+  // Every check with its utilisation and whether it is met, or why it could
+  // not be made: the record the report's summary, the host and its exit
+  // status read. "nicht_erfuellt" counts the checks made and not met.
   {
     const TD_HANDLE summary = TREEDOC_AddChildElement(result, "zusammenfassung");
-    int failed = 0;
+    int failed = 0, notMade = 0;
     for (const CheckRecord& k : r.checks) {
       const TD_HANDLE e = TREEDOC_AddChildElement(summary, "nachweis");
       TREEDOC_SetString(e, "name", k.name.c_str());
+      if (!k.notMade.empty()) {
+        TREEDOC_SetInt(e, "erfuellt", 0);
+        TREEDOC_SetInt(e, "nachgewiesen", 0);
+        TREEDOC_SetString(e, "grund", k.notMade.c_str());
+        ++notMade;
+        continue;
+      }
       TREEDOC_SetDouble(e, "ausnutzung", k.utilisation);
       TREEDOC_SetInt(e, "erfuellt", k.met ? 1 : 0);
       failed += k.met ? 0 : 1;
     }
     TREEDOC_SetInt(summary, "nicht_erfuellt", failed);
+    TREEDOC_SetInt(summary, "nicht_nachgewiesen", notMade);
   }
 
   const DesignCase& c = r.Governing();

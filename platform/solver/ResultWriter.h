@@ -2,7 +2,9 @@
 // embedment ("geometrie"), the sums of the system ("nachweise"), the
 // checks ("profil", "trag", "tgf"), the summary of every check
 // ("zusammenfassung": one "nachweis" each with "name", "ausnutzung" and
-// "erfuellt", and "nicht_erfuellt", the number not met) and the generic
+// "erfuellt", or "nachgewiesen" 0 and the "grund" when it could not be made;
+// "nicht_erfuellt", the number made and not met, "nicht_nachgewiesen", the
+// number not made) and the generic
 // result records of earth pressure, shear force, moment, the elastic line
 // and the anchor force.
 #pragma once

@@ -29,6 +29,11 @@ constexpr int kDipDepth = 4;
 
 double Rad(double deg) { return deg * std::numbers::pi / 180.0; }
 
+constexpr const char* kNoWallWeight = "das Wandgewicht „g“ des Profils fehlt";
+
+// Variant G3 checks the anchor and the deep slip joint; a strut has neither.
+bool InAnchorChecks(const WallInput& in) { return in.IsG3() && in.Anchored() && in.anker != 0; }
+
 // Brent's method on [a, b] with f(a), f(b) of opposite signs (or one zero).
 // The caller's f counts its evaluations.
 double Brent(const std::function<double(double)>& f, double a, double b, double fa, double fb) {
@@ -492,6 +497,7 @@ void VerticalCheckOf(const WallInput& in, const PressureModel& pm, const WallRes
   if (!(g > 0.0)) return;
   const Mobilised k = SolveCharacteristic(in, pm, c, c.characteristic);
   const double toe = c.toe;
+  v.g = g;
   v.gk = g * 9.81e-3 * (in.wandHw + r.tGes);
   v.eavk = c.characteristic.earthVertical.Force(toe);
   for (const ActionSet::EarthPoint& f : c.characteristic.earthPoints)
@@ -499,8 +505,12 @@ void VerticalCheckOf(const WallInput& in, const PressureModel& pm, const WallRes
   v.avk = in.Anchored() && in.anker != 0 ? k.anchor * std::tan(Rad(in.ankerNeigung)) : 0.0;
   v.vk = c.characteristic.crestV;
   v.cvk = in.system != 1 ? k.c * std::tan(Rad(in.ersatzNeigung)) : 0.0;
-  // The mobilised resistance pushes the wall up by its wall friction.
+  // The mobilised resistance pushes the wall up by its wall friction. It is
+  // the design resistance scaled; the report gives it as a share of the
+  // characteristic one, E_ph,k = γ_R,e E_ph,d.
   v.bhk = k.mu * c.passive.Force(toe);
+  v.ephk = c.gammaRe * c.passive.Force(toe);
+  v.muK = k.mu / c.gammaRe;
   v.bvk = 0.0;
   for (const Segment& s : c.passive.Segments()) {
     if (s.z0 >= toe) break;
@@ -557,6 +567,18 @@ void ProfileStress(const WallInput& in, const DesignCase& c, ProfileCheck& p) {
   }
 }
 
+// The inputs of a check that are not given (not above 0), as the end of a
+// German sentence: "q_sk fehlt", "d_vk und q_sk fehlen"; empty when every
+// one is given.
+std::string MissingInputs(std::initializer_list<std::pair<const char*, double>> inputs) {
+  std::vector<const char*> names;
+  for (const auto& [name, value] : inputs)
+    if (!(value > 0.0)) names.push_back(name);
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) out += std::string(i == 0 ? "" : i + 1 == names.size() ? " und " : ", ") + names[i];
+  return names.empty() ? out : out + (names.size() == 1 ? " fehlt" : " fehlen");
+}
+
 void AnchorChecks(const WallInput& in, WallResult& r) {
   AnchorCheck& k = r.anchor;
   const AnchorInput& a = in.anchor;
@@ -567,63 +589,73 @@ void AnchorChecks(const WallInput& in, WallResult& r) {
   k.ad = ad * aq;
   const double gammaRe = r.Governing().gammaRe;
   if (a.typ == 0) {
-    if (a.asMin > 0.0 && a.ft01k > 0.0) {
+    k.materialMissing = MissingInputs({{"A_s", a.asMin}, {"f_t0.1,k", a.ft01k}});
+    k.pulloutMissing = MissingInputs({{"d_vk", a.dvk}, {"l_v", a.lv}, {"q_sk", a.qsk}, {"γ_a", a.gammaM}});
+    if (k.materialMissing.empty()) {
       k.rmd = a.asMin * a.ft01k * 0.1 / 1.15;
       k.materialFormula = "R_t,d = A_s · f_t0.1,k / 1.15";
-      k.material = true;
-    } else {
-      r.notes.push_back("Materialversagen des Ankers nicht nachgewiesen: A_s oder f_t0.1,k fehlt");
     }
-    if (a.dvk > 0.0 && a.lv > 0.0 && a.qsk > 0.0 && a.gammaM > 0.0) {
+    if (k.pulloutMissing.empty()) {
       k.rad = std::numbers::pi * a.dvk / 100.0 * a.lv * a.qsk / a.gammaM;
       k.pulloutFormula = "R_a,d = π · d_vk · l_v · q_sk / γ_a";
-      k.pullout = true;
-    } else {
-      r.notes.push_back("Herausziehen des Ankers nicht nachgewiesen: d_vk, l_v, q_sk oder γ_a fehlt");
     }
   } else {
-    const bool shaft = a.aShaft > 0.0 && a.fyk > 0.0 && a.gammaM0 > 0.0;
-    const bool core = a.aCore > 0.0 && a.fuak > 0.0 && a.kt > 0.0 && a.gammaMb > 0.0;
-    if (shaft && core) {
+    k.materialMissing = MissingInputs({{"A_Sch", a.aShaft}, {"f_y,k", a.fyk}, {"γ_M0", a.gammaM0}, {"A_Kern", a.aCore},
+                                       {"f_ua,k", a.fuak}, {"k_t*", a.kt}, {"γ_Mb", a.gammaMb}});
+    k.pulloutMissing = MissingInputs({{"Q_sk", a.qsk}});
+    if (k.materialMissing.empty()) {
       k.rmd = std::min(a.aShaft * a.fyk * 0.1 / a.gammaM0, a.kt * a.aCore * a.fuak * 0.1 / a.gammaMb);
       k.materialFormula = "R_t,d = min(A_Sch · f_y,k / γ_M0; k_t* · A_Kern · f_ua,k / γ_Mb)";
-      k.material = true;
-    } else {
-      r.notes.push_back("Materialversagen des Rundstahlankers nicht nachgewiesen: Querschnitte, Festigkeiten oder Beiwerte fehlen");
     }
-    if (a.qsk > 0.0) {
+    if (k.pulloutMissing.empty()) {
       k.rad = a.qsk / gammaRe;
       k.pulloutFormula = "R_a,d = Q_sk / γ_R,e";
-      k.pullout = true;
-    } else {
-      r.notes.push_back("Herausziehen der Ankertafel nicht nachgewiesen: Q_sk fehlt");
     }
   }
+  k.material = k.materialMissing.empty();
+  k.pullout = k.pulloutMissing.empty();
+  if (!k.material)
+    r.notes.push_back(std::string(a.typ == 0 ? "Materialversagen des Ankers" : "Materialversagen des Rundstahlankers") +
+                      " nicht nachgewiesen: " + k.materialMissing);
+  if (!k.pullout)
+    r.notes.push_back(std::string(a.typ == 0 ? "Herausziehen des Ankers" : "Herausziehen der Ankertafel") +
+                      " nicht nachgewiesen: " + k.pulloutMissing);
   k.ed = k.ad;
   if (k.material) k.materialUtil = k.ad / k.rmd;
   if (k.pullout) k.pulloutUtil = k.ad / k.rad;
 }
 
-// Every check made, with its utilisation; met when it is at most 1 (up to
-// the rounding of the root search).
+// Every check of the position with its utilisation; met when it is at most
+// 1 (up to the rounding of the root search). A check that could not be made
+// is listed with the reason.
 void CollectChecks(const WallInput& in, WallResult& r) {
-  const auto add = [&](std::string name, double utilisation, bool met) { r.checks.push_back({std::move(name), utilisation, met}); };
-  const auto upToOne = [](double u) { return u <= 1.0 + 1e-9; };
-  add("Erdwiderstand", r.horizontal.utilisation, upToOne(r.horizontal.utilisation));
+  const auto add = [&](std::string name, double utilisation, bool met) { r.checks.push_back({std::move(name), utilisation, met, {}}); };
+  const auto notMade = [&](std::string name, std::string why) { r.checks.push_back({std::move(name), 0.0, false, std::move(why)}); };
+  add("Erdwiderstand", r.horizontal.utilisation, UtilisationMet(r.horizontal.utilisation));
   if (in.berart == 1) {
     // The given embedment must hold the theoretical toe and its added depth.
     double need = 0.0;
     for (const DesignCase& c : r.cases) need = std::max(need, c.embedmentNeeded);
     if (need > 0.0 && r.tGes > 0.0) add("Einbindetiefe mit Rammtiefenzuschlag", need / r.tGes, false);
   }
-  // Met while the downward forces take the upward component (a sum of 0 or more).
-  if (r.vertical.done) add("Vertikalkomponente", r.vertical.utilisation, r.vertical.sum >= -1e-9 * (r.vertical.down + r.vertical.up));
-  if (r.profile.done) add("Spannungen im Profil", r.profile.utilisation, upToOne(r.profile.utilisation));
-  if (r.anchor.material) add("Tragfähigkeit des Zugglieds", r.anchor.materialUtil, upToOne(r.anchor.materialUtil));
-  if (r.anchor.pullout) add("Herausziehen des Ankers", r.anchor.pulloutUtil, upToOne(r.anchor.pulloutUtil));
+  if (r.vertical.done) add("Vertikalkomponente", r.vertical.utilisation, r.vertical.Met());
+  else notMade("Vertikalkomponente", kNoWallWeight);
+  if (r.profile.done) add("Spannungen im Profil", r.profile.utilisation, UtilisationMet(r.profile.utilisation));
+  else notMade("Spannungen im Profil", r.profile.missing);
+  if (!InAnchorChecks(in)) return;
+  const AnchorCheck& a = r.anchor;
+  if (a.material) add("Tragfähigkeit des Zugglieds", a.materialUtil, UtilisationMet(a.materialUtil));
+  else notMade("Tragfähigkeit des Zugglieds", a.materialMissing);
+  if (a.pullout) add("Herausziehen des Ankers", a.pulloutUtil, UtilisationMet(a.pulloutUtil));
+  else notMade("Herausziehen des Ankers", a.pulloutMissing);
   if (r.kranz.done) {
-    add("tiefe Gleitfuge, ständige Einwirkungen", r.kranz.g.utilisation, upToOne(r.kranz.g.utilisation));
-    add("tiefe Gleitfuge, ständige und veränderliche Einwirkungen", r.kranz.q.utilisation, upToOne(r.kranz.q.utilisation));
+    add("tiefe Gleitfuge, ständige Einwirkungen", r.kranz.g.utilisation, UtilisationMet(r.kranz.g.utilisation));
+    add("tiefe Gleitfuge, ständige und veränderliche Einwirkungen", r.kranz.q.utilisation, UtilisationMet(r.kranz.q.utilisation));
+  } else {
+    // The note is "tiefe Gleitfuge nicht nachgewiesen: <why>".
+    const std::string& note = r.kranz.note;
+    const size_t colon = note.find(": ");
+    notMade("tiefe Gleitfuge", colon == std::string::npos ? note : note.substr(colon + 2));
   }
 }
 
@@ -764,7 +796,7 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
   // Bearing capacity.
   res.horizontal = {true, g.mu * g.passiveForce, g.passiveForce, g.mu};
   VerticalCheckOf(in, pm, res, res.vertical);
-  if (!res.vertical.done) res.notes.push_back("Nachweis der Vertikalkomponente nicht geführt: das Wandgewicht „g“ des Profils fehlt");
+  if (!res.vertical.done) res.notes.push_back(std::string("Nachweis der Vertikalkomponente nicht geführt: ") + kNoWallWeight);
 
   // The section.
   ProfileCheck& p = res.profile;
@@ -773,19 +805,20 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
   p.area = in.profile.Get("A");
   p.fyk = in.steel.Get("fyk");
   p.gammaM = in.steel.Get("gammaM");
-  if (in.profile.found && in.steel.found && p.wy > 0.0 && p.area > 0.0 && p.fyk > 0.0 && p.gammaM > 0.0) {
+  p.missing = MissingInputs({{"W_y", p.wy}, {"A", p.area}, {"f_y,k", p.fyk}, {"γ_M", p.gammaM}});
+  if (p.missing.empty()) {
     for (const DesignCase& c : res.cases) ProfileStress(in, c, p);
     p.sigmaRd = p.fyk / p.gammaM;
     p.utilisation = p.sigmaD / p.sigmaRd;
     p.done = true;
   } else {
-    res.notes.push_back("Spannungsnachweis des Profils nicht geführt: Profil- oder Stahlwerte (W_y, A, f_y,k, γ_M) fehlen");
+    res.notes.push_back("Spannungsnachweis des Profils nicht geführt: " + p.missing);
   }
   if (in.system >= 2 && !(res.ei > 0.0))
     res.notes.push_back("Verdrehungen und Biegelinie nicht angegeben: I_y des Profils oder E des Stahls fehlt");
 
   // The anchor and the deep slip joint.
-  if (in.IsG3() && in.Anchored() && in.anker != 0) {
+  if (InAnchorChecks(in)) {
     AnchorChecks(in, res);
     res.kranz = RunKranz(in, pm, res);
     if (!res.kranz.done && !res.kranz.note.empty()) res.notes.push_back(res.kranz.note);
@@ -798,7 +831,7 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
   // names it first.
   std::string failed;
   for (const CheckRecord& k : res.checks)
-    if (!k.met) failed += (failed.empty() ? "" : ", ") + k.name + " (Ausnutzung " + Fixed(k.utilisation, 2) + ")";
+    if (!k.met && k.notMade.empty()) failed += (failed.empty() ? "" : ", ") + k.name + " (Ausnutzung " + Fixed(k.utilisation, 2) + ")";
   std::string warnings;
   for (size_t i = 0; i < res.warnings.size(); ++i) warnings += (i ? "; " : "") + res.warnings[i];
   if (!failed.empty())
@@ -811,7 +844,7 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
 }
 
 bool WallResult::AllChecksMet() const {
-  return std::all_of(checks.begin(), checks.end(), [](const CheckRecord& k) { return k.met; });
+  return std::all_of(checks.begin(), checks.end(), [](const CheckRecord& k) { return k.met || !k.notMade.empty(); });
 }
 
 }  // namespace pile::solver

@@ -54,12 +54,17 @@ struct HorizontalCheck {
 
 struct VerticalCheck {
   bool done = false;
+  double g = 0;  // the wall's weight, kg/m²
   double gk = 0, eavk = 0, avk = 0, vk = 0, cvk = 0, bvk = 0, bhk = 0;
+  double muK = 0, ephk = 0;  // B_h,k = muK · ephk, ephk the resistance down to the toe
   double down = 0, up = 0, sum = 0, utilisation = 0;
+  // Met while the downward forces take the upward component (a sum of 0 or more).
+  bool Met() const { return sum >= -1e-9 * (down + up); }
 };
 
 struct ProfileCheck {
   bool done = false;
+  std::string missing;  // the values missing, as "W_y und A fehlen"; empty when done
   std::string name;
   double wy = 0, area = 0, fyk = 0, gammaM = 0;
   double sigmaD = 0, sigmaRd = 0, utilisation = 0;
@@ -69,6 +74,8 @@ struct ProfileCheck {
 
 struct AnchorCheck {
   bool material = false, pullout = false;
+  // The inputs a check misses, as "q_sk fehlt"; empty when it was made.
+  std::string materialMissing, pulloutMissing;
   double ad = 0;          // design force per anchor along the anchor
   double ed = 0, rmd = 0;  // material: action and resistance
   double rad = 0;          // pull-out resistance
@@ -103,12 +110,18 @@ struct KranzCheck {
   double agk = 0, aqk = 0;  // characteristic anchor force shares along the anchor
 };
 
+// Whether a utilisation meets its check: at most 1, up to the rounding of
+// the root search.
+inline bool UtilisationMet(double u) { return u <= 1.0 + 1e-9; }
+
 // One check as the result lists it for the summary: its name, its
-// utilisation and whether it is met (utilisation at most 1).
+// utilisation and whether it is met (utilisation at most 1); a check that
+// could not be made is not met and says why.
 struct CheckRecord {
   std::string name;
   double utilisation = 0;
   bool met = true;
+  std::string notMade;  // e.g. "q_sk fehlt"; empty for a check made
 };
 
 struct WallResult {
@@ -132,9 +145,10 @@ struct WallResult {
   ProfileCheck profile;
   AnchorCheck anchor;
   KranzCheck kranz;
-  std::vector<CheckRecord> checks;  // every check made, in the report's order
+  std::vector<CheckRecord> checks;  // every check of the position, in the report's order
 
   const DesignCase& Governing() const { return cases[governing]; }
+  // No check that was made fails (those that could not be made aside).
   bool AllChecksMet() const;
 };
 

@@ -1,6 +1,7 @@
 // The report: RTF text, the preface taken into it, and the report file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -14,9 +15,11 @@
 #include "platform/solver/RtfText.h"
 #include "platform/solver/Format.h"
 #include "testsupport/TestSupport.h"
+#include "platform/solver/tests/SolveWall.h"
 #include "platform/solver/tests/WallDocs.h"
 
 using namespace pile::solver;
+using walltest::ExpectRel;
 namespace fs = std::filesystem;
 
 namespace {
@@ -213,6 +216,11 @@ TEST(Report, NumbersAreTheStoredValuesAndSectionsFollowTheSwitches) {
   EXPECT_FALSE(Contains(ReportOf(s), " G\\cell "));
   s.output["alle_lastfaelle"] = 1;
   EXPECT_TRUE(Contains(ReportOf(s), " G\\cell "));
+  // The table is there when either switch asks for it, and only then.
+  for (const auto& [all, governing] : {std::pair{0, 0}, {0, 1}, {1, 0}, {1, 1}}) {
+    s.output = {{"alle_lastfaelle", all}, {"relevante_lastfaelle", governing}};
+    EXPECT_EQ(Contains(ReportOf(s), "\\sa80 Lastkombinationen\\par"), all || governing) << all << governing;
+  }
 
   // The deep slip joint's sections with their force polygons.
   walltest::Wall g3 = walltest::DeepSlipJoint();
@@ -459,4 +467,104 @@ TEST(Report, ColumnsAreAsWideAsTheirTextsWithinTheTextWidth) {
       EXPECT_LE(TextTwips(cell.text, 18, false), cell.right - cell.left - 2 * 57) << cell.text;
     }
   }
+}
+
+// A check of a given embedment as a checker reads it: the given depth named
+// as given (a check of the free support has its toe there, no theoretical
+// depth of its own), every check line above 1 marked where it stands, and
+// the internal forces said to rest on the mobilised resistance. The
+// anchored wall with 0.8 m of embedment cannot hold: μ far above 1.
+TEST(Report, ACheckNamesTheGivenDepthAndMarksEveryLineNotMet) {
+  walltest::Wall w = walltest::Layered(1);
+  w.profile = {{"Wy", "2500"}, {"A", "180"}, {"g", "140"}};
+  w.steel = {{"fyk", "355"}, {"gammaM", "1.1"}};
+  w.berart = 1;
+  w.einbindetiefe = 0.8;
+  const TD_HANDLE doc = walltest::BuildDoc(w);
+  const WallInput in = ReadWallInput(doc);
+  const WallResult r = Solve(in);
+  TREEDOC_CloseDoc(doc);
+  ASSERT_EQ(r.abbruch, 0) << r.message;
+  ASSERT_GT(r.Governing().mu, 1.5);
+  const std::string text = BuildReport(in, &r, "");
+  const std::vector<Cell> cells = TableCells(text);
+  const auto valueOf = [&](const std::string& label) {
+    for (size_t i = 0; i + 1 < cells.size(); ++i)
+      if (cells[i].text == label) return cells[i + 1].text;
+    return std::string("(keine Zeile)");
+  };
+  EXPECT_EQ(valueOf("vorhandene Einbindetiefe t"), "0.80 m");
+  EXPECT_FALSE(Contains(Decoded(text), "Rechnerische Einbindetiefe")) << "the free support's toe is the given depth";
+  EXPECT_EQ(valueOf("Wandlänge h + t"), "7.30 m");
+  // Every utilisation: above 1 with "nicht erfüllt" beside it, else without.
+  int above = 0;
+  for (size_t i = 0; i + 1 < cells.size(); ++i) {
+    if (cells[i].text.rfind("Ausnutzung", 0) != 0) continue;
+    const std::string& value = cells[i + 1].text;
+    const bool over = std::stod(value) > 1.0;
+    above += over;
+    EXPECT_EQ(Contains(value, " – nicht erfüllt"), over) << cells[i].text << ": " << value;
+  }
+  EXPECT_GE(above, 3) << "the resistance's lines: embedment, equilibrium, horizontal capacity";
+  const std::string mobilised =
+      RtfEscape("Die Schnittgrößen und der Spannungsnachweis beruhen auf dem mobilisierten Erdwiderstand B_h,d = μ · E_ph,d, "
+                "dem μ-fachen des vorhandenen.");
+  EXPECT_EQ(walltest::Occurrences(text, mobilised), 1u);
+
+  // The unanchored wall checked: its theoretical toe lies above the given
+  // depth, both are named.
+  walltest::Wall blum;
+  blum.berart = 1;
+  blum.einbindetiefe = 3.5;
+  const std::vector<Cell> checked = TableCells(ReportOf(blum));
+  for (const char* label : {"vorhandene Einbindetiefe t", "Rechnerische Einbindetiefe t_cal"})
+    EXPECT_TRUE(std::any_of(checked.begin(), checked.end(), [&](const Cell& c) { return c.text == label; })) << label;
+  // A design says nothing of the kind.
+  const std::string design = ReportOf(walltest::Wall{});
+  EXPECT_FALSE(Contains(design, RtfEscape("mobilisierten Erdwiderstand B_h,d = μ")));
+  EXPECT_FALSE(Contains(design, RtfEscape("vorhandene Einbindetiefe")));
+}
+
+// A check that could not be made stands in the summary with the inputs it
+// misses, also when its section is switched off.
+TEST(Report, TheSummaryListsACheckThatCouldNotBeMade) {
+  walltest::Wall w = walltest::DeepSlipJoint();
+  w.anchor.qsk = 0;
+  w.output = {{"txt_tgf_herausziehen", 0}};
+  const std::string text = ReportOf(w);
+  const std::string line = "\\sa60\\b " + RtfEscape("Herausziehen des Ankers: nicht nachgewiesen (q_sk fehlt)") + "\\par}";
+  ASSERT_TRUE(Contains(text, line)) << text.substr(text.find("Zusammenfassung"), 1500);
+  EXPECT_LT(text.find(line), text.find("Eingabe"));
+  // The check's section, when on, says the same.
+  w.output["txt_tgf_herausziehen"] = 1;
+  EXPECT_TRUE(Contains(ReportOf(w), RtfEscape("Nicht geführt: q_sk fehlt.")));
+}
+
+// What a checker recomputes the vertical check from: the wall's weight per
+// square metre, and the mobilised resistance as the share of the
+// characteristic resistance it is; a wall friction the rule limits is
+// named with the value entered and the value used.
+TEST(Report, TheVerticalCheckAndTheCoefficientsStateTheirValues) {
+  walltest::Wall w = walltest::Layered(1);
+  w.profile = {{"Wy", "2500"}, {"A", "180"}, {"g", "140"}};
+  const TD_HANDLE doc = walltest::BuildDoc(w);
+  const WallInput in = ReadWallInput(doc);
+  const WallResult r = Solve(in);
+  TREEDOC_CloseDoc(doc);
+  ASSERT_TRUE(r.vertical.done);
+  const VerticalCheck& v = r.vertical;
+  ExpectRel(v.muK * v.ephk, v.bhk, 1e-12, "B_h,k = mu_k E_ph,k");
+  const DesignCase& g = r.Governing();
+  ExpectRel(v.ephk, g.passive.Force(g.toe) * g.gammaRe, 1e-12, "E_ph,k to the toe");
+  const std::string text = Decoded(BuildReport(in, &r, ""));
+  EXPECT_TRUE(Contains(text, "Wandgewicht G_k = g · 9.81 · 10⁻³ · (h + t_ges) mit g = 140.00 kg/m²"));
+  EXPECT_TRUE(Contains(text, "mobilisierter Erdwiderstand B_h,k = μ_k · E_ph,k = " + Fixed(v.muK, 3) + " · " +
+                                 Fixed(v.ephk, 2) + " kN/m (E_ph,k bis zum Fußpunkt)"))
+      << text;
+  // Layers 2 and 3 (φ 22.5 and 35, δp −15 and −23) are limited to −φ/2;
+  // layers 1 and 4 (φ 27.5 and 25, δp −10 and −12) keep theirs.
+  EXPECT_TRUE(Contains(text, "Schicht 2: δp = -11.25° statt der Eingabe -15.00°, begrenzt nach δp ≥ −φ/2 (φ = 22.50°)."));
+  EXPECT_TRUE(Contains(text, "Schicht 3: δp = -17.50° statt der Eingabe -23.00°, begrenzt nach δp ≥ −φ/2 (φ = 35.00°)."));
+  EXPECT_FALSE(Contains(text, "Schicht 1: δp"));
+  EXPECT_FALSE(Contains(text, "Schicht 4: δp"));
 }

@@ -4,6 +4,7 @@
 // expectations are checks of those derivations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -1303,6 +1304,61 @@ TEST(Checks, AnchorByHand) {
   EXPECT_DOUBLE_EQ(s.Governing().anchorPerAnchor, 0.0);
 }
 
+// A check that cannot be made names only the inputs it misses, in the notes
+// and in the summary's record, which lists it as not made; the count of
+// checks not met is not changed by it.
+TEST(Checks, ACheckThatCannotBeMadeNamesTheInputsItMisses) {
+  struct Case {
+    int typ;
+    std::function<void(walltest::Anchor&)> clear;
+    const char* name;  // in the summary
+    const char* note;
+  } cases[] = {
+      {0, [](walltest::Anchor& a) { a.qsk = 0; }, "Herausziehen des Ankers",
+       "Herausziehen des Ankers nicht nachgewiesen: q_sk fehlt"},
+      {0, [](walltest::Anchor& a) { a.dvk = 0, a.qsk = 0; }, "Herausziehen des Ankers",
+       "Herausziehen des Ankers nicht nachgewiesen: d_vk und q_sk fehlen"},
+      {0, [](walltest::Anchor& a) { a.dvk = 0, a.lv = 0, a.gammaM = 0; }, "Herausziehen des Ankers",
+       "Herausziehen des Ankers nicht nachgewiesen: d_vk, l_v und γ_a fehlen"},
+      {0, [](walltest::Anchor& a) { a.ft01k = 0; }, "Tragfähigkeit des Zugglieds",
+       "Materialversagen des Ankers nicht nachgewiesen: f_t0.1,k fehlt"},
+      {1, [](walltest::Anchor& a) { a.qsk = 0; }, "Herausziehen des Ankers",
+       "Herausziehen der Ankertafel nicht nachgewiesen: Q_sk fehlt"},
+      {1, [](walltest::Anchor& a) { a.kt = 0, a.gammaMb = 0; }, "Tragfähigkeit des Zugglieds",
+       "Materialversagen des Rundstahlankers nicht nachgewiesen: k_t* und γ_Mb fehlen"},
+  };
+  for (const Case& c : cases) {
+    Wall w = DeepSlipWall(c.typ);
+    c.clear(w.anchor);
+    const WallResult r = SolveWall(w);
+    ASSERT_EQ(r.abbruch, 0) << r.message;
+    EXPECT_EQ(std::count(r.notes.begin(), r.notes.end(), c.note), 1) << c.note;
+    const std::string why = std::string(c.note).substr(std::string(c.note).find(": ") + 2);
+    const auto k = std::find_if(r.checks.begin(), r.checks.end(), [&](const CheckRecord& k) { return k.name == c.name; });
+    ASSERT_NE(k, r.checks.end()) << c.name;
+    EXPECT_EQ(k->notMade, why);
+    EXPECT_FALSE(k->met);
+    EXPECT_EQ(r.message.find(c.name), std::string::npos) << "not named as failed: " << r.message;
+
+    const TD_HANDLE doc = walltest::BuildDoc(w);
+    WriteResult(doc, r);
+    const TD_HANDLE summary = Find(doc, "result/zusammenfassung");
+    const auto count = [&](bool made) {
+      return std::count_if(r.checks.begin(), r.checks.end(),
+                           [&](const CheckRecord& k) { return made ? k.notMade.empty() && !k.met : !k.notMade.empty(); });
+    };
+    EXPECT_EQ(TREEDOC_GetInt(summary, "nicht_erfuellt"), count(true));
+    EXPECT_EQ(TREEDOC_GetInt(summary, "nicht_nachgewiesen"), count(false));
+    TD_HANDLE e = TREEDOC_GetFirstChild(summary);
+    while (e && std::string(TREEDOC_GetString(e, "name")) != c.name) e = TREEDOC_GetNextChild(e);
+    ASSERT_NE(e, 0u) << c.name;
+    EXPECT_EQ(TREEDOC_GetInt(e, "nachgewiesen"), 0);
+    EXPECT_EQ(TREEDOC_GetInt(e, "erfuellt"), 0);
+    EXPECT_EQ(TREEDOC_GetString(e, "grund"), why);
+    TREEDOC_CloseDoc(doc);
+  }
+}
+
 // Kranz on the homogeneous case: one lamella. The grouted body's middle
 // lies 12 - 4/2 = 10 m along the anchor: K = (10 cos 20°, 1 + 10 sin 20°).
 //   The body: ground z = 0 from the wall to x_K, the joint from the toe
@@ -1719,7 +1775,10 @@ TEST(Checks, AFailedCheckIsNamedAndNeverSuccess) {
     const WallResult r = SolveWall(w);
     ASSERT_EQ(r.abbruch, 0) << r.message;
     const double u = bvk / (c.g * 9.81e-3 * (6 + t));
-    ASSERT_EQ(r.checks.size(), 2u);
+    // The profile has its weight only: its stress check is listed as not made.
+    ASSERT_EQ(r.checks.size(), 3u);
+    EXPECT_EQ(r.checks[2].name, "Spannungen im Profil");
+    EXPECT_EQ(r.checks[2].notMade, "W_y, A, f_y,k und γ_M fehlen");
     EXPECT_EQ(r.checks[0].name, "Erdwiderstand");
     EXPECT_NEAR(r.checks[0].utilisation, 1.0, 1e-12);
     EXPECT_TRUE(r.checks[0].met);
