@@ -402,21 +402,30 @@ void DrawPanel(Sheet& sh, const Panel& p, const DepthAxis& a, const WallMarks& m
   }
 
   // The values: extremes first, then jumps, ends and bends, each beside its
-  // point on the side away from the axis, else inside.
-  const Box inside{p.x0, a.yBottom - 1.0, p.x1, a.yTop + 1.0, false};
+  // point on the side away from the axis, else inside; an end also on the
+  // other side of its depth (the value at the wall head above the diagram,
+  // where the curve leaves room).
+  const Box inside{p.x0, a.yBottom - 1.0, p.x1, a.yTop + kText + 1.0, false};
   for (const Candidate& c : labels) {
-    const double x = X(c.v), y = a.Y(c.z) + c.side * kPad;
-    const double fy = c.side > 0 ? 0.0 : c.side < 0 ? 1.0 : 0.5;
     const std::string text = Fixed(c.v, 2);
     const bool right = c.v > 0.0;
-    if (sh.Place(x + (right ? kGap : -kGap), y, kText, text, right ? 0.0 : 1.0, fy, 0.0, &inside)) continue;
-    if (c.priority <= 1) sh.Place(x + (right ? -kGap : kGap), y, kText, text, right ? 1.0 : 0.0, fy, 0.0, &inside);
+    const auto place = [&](int side, bool away) {
+      const double x = X(c.v) + (right == away ? kGap : -kGap), y = a.Y(c.z) + side * kPad;
+      const double fy = side > 0 ? 0.0 : side < 0 ? 1.0 : 0.5;
+      return sh.Place(x, y, kText, text, right == away ? 0.0 : 1.0, fy, 0.0, &inside);
+    };
+    if (place(c.side, true)) continue;
+    if (c.priority <= 1 && place(c.side, false)) continue;
+    if (c.priority == 2) place(-c.side, true);
   }
 }
 
-// A page of diagrams side by side along the wall, under a title.
+// A page of diagrams side by side along the wall, under a title. Two such
+// pages and a heading above them fit on one page of the report (A4, 257 mm
+// of text height, 6 pt before and after each picture): the report's
+// diagrams follow one another instead of each leaving half a page empty.
 double PanelPage(Scene2D& s, const WallResult& res, const std::string& title, std::vector<Panel> panels) {
-  const double height = 138.0;
+  const double height = 114.0;
   Sheet sh(s, kDiagramWidthMm, height);
   sh.Place(0.5 * kDiagramWidthMm, height - 1.0, kTitle, title, 0.5, 1.0);
   double zMax = 0.0;
@@ -424,7 +433,7 @@ double PanelPage(Scene2D& s, const WallResult& res, const std::string& title, st
     for (const Curve& c : p.curves)
       if (!c.z.empty()) zMax = std::max(zMax, c.z.back());
   if (!(zMax > 0.0)) return 0.0;
-  const DepthAxis a{height - 12.0, height - 12.0 - 112.0, zMax};
+  const DepthAxis a{height - 12.0, 14.0, zMax};
   WallMarks marks;
   marks.excavation = res.excavation;
   if (res.system != 0) marks.anchor = res.anchorDepth;
@@ -777,10 +786,12 @@ double SystemDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
   double xR = 0.55 * length;
   for (const LoadInput& l : in.loads)
     if (l.art == kPartialArea || l.art == kLine) xR = std::max(xR, g.WallX(l.y) + l.x + l.b + 0.1 * length);
-  if (in.Anchored() && in.anker != 0 && in.ankerLaenge > 0.0)
-    xR = std::max(xR, g.WallX(in.tiefeAnker) + in.ankerLaenge * std::cos(Rad(in.ankerNeigung)) + 0.1 * length);
   if (g.surface.size() > 1) xR = std::max(xR, g.surface.back().x + 0.15 * length);
+  // Far loads do not shrink the wall beyond recognition; the anchor is
+  // drawn whole, its end inside the picture.
   sec.xR = std::min(xR, 2.5 * length);
+  if (in.Anchored() && in.anker != 0 && in.ankerLaenge > 0.0)
+    sec.xR = std::max(sec.xR, g.WallX(in.tiefeAnker) + in.ankerLaenge * std::cos(Rad(in.ankerNeigung)) + 0.1 * length);
   SectionExtent(sec, g, 1.15 * length, length);
   const std::vector<size_t> drawn = LoadsToDraw(in, g, sec);
   const Legend legend = LoadLegend(in, drawn, s);
@@ -823,31 +834,40 @@ double SystemDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
     sh.Place(head.x - 1.5, head.y - kPad, kText, "A_h,d = " + Fixed(c.anchorH, 2) + " kN/m", 1.0, 1.0);
   }
   // Dimensions on the left: the excavation, the theoretical embedment and
-  // what is added to it, and the embedment of the wall.
+  // what is added to it, and the embedment of the wall. A check names the
+  // given embedment t; checking the free support, its toe lies there.
+  const bool check = res.berart == 1;
   Dimension(sh, f, x1, 0.0, res.excavation, "h", res.excavation);
-  Dimension(sh, f, x1, res.excavation, c.toe, "t_cal", res.tCal);
+  if (!check || res.system != 1) Dimension(sh, f, x1, res.excavation, c.toe, "t_cal", res.tCal);
   const double rest = length - c.toe;
-  Dimension(sh, f, x1, c.toe, length, std::fabs(rest - res.deltaT) < 0.005 ? "Δt" : "t_ges − t_cal", rest);
+  Dimension(sh, f, x1, c.toe, length, check ? "t − t_cal" : std::fabs(rest - res.deltaT) < 0.005 ? "Δt" : "t_ges − t_cal", rest);
   if (g.hG > 0.0) Dimension(sh, f, x2, 0.0, g.hG, "h_G", g.hG);
-  Dimension(sh, f, x2, res.excavation, length, "t_ges", res.tGes);
+  Dimension(sh, f, x2, res.excavation, length, check ? "t" : "t_ges", res.tGes);
   for (bool wide : {false, true})
     for (const Named& n : loads)
       if (n.wide == wide) sh.PlaceNear(n.figure, kSmall, n.text);
   WriteLegend(sh, legend, bottom - 1.5);
   NameWaterLevels(sh, levels);
-  // The layers, named at the right where their band has room.
+  // The layers, named at the right in their band: as near its middle as
+  // the figures leave room (an anchor crosses it), with their values, else
+  // by number and short name.
   for (const SoilLayer& l : g.layers) {
     if (l.top >= sec.zBot) break;
     const double zA = std::max(l.top, g.SurfaceDepth(sec.xR)), zB = std::min(l.bottom, sec.zBot);
     if (!((zB - zA) * f.k > kSmall + 1.0)) continue;
     const LayerInput& li = in.layers[l.inputIndex];
-    const Pt at{f.P(sec.xR, 0).x - 1.0, f.P(0, 0.5 * (zA + zB)).y};
+    const double x = f.P(sec.xR, 0).x - 1.0, yTop = f.P(0, zA).y, yBottom = f.P(0, zB).y, mid = 0.5 * (yTop + yBottom);
+    const double step = kSmall + 1.0, reach = 0.5 * (yTop - yBottom) - 0.5 * kSmall - kPad;
     const std::string name = LayerName(in, l);
-    if (!sh.Place(at.x, at.y, kSmall,
-                  name + ": γ = " + Fixed(li.gamma, 1) + " kN/m³, φ = " + Fixed(li.phi, 1) + "°, c = " + Fixed(li.coh, 1) +
-                      " kN/m²",
-                  1.0, 0.5))
-      sh.Place(at.x, at.y, kSmall, name, 1.0, 0.5);
+    const std::string full = name + ": γ = " + Fixed(li.gamma, 1) + " kN/m³, φ = " + Fixed(li.phi, 1) + "°, c = " +
+                             Fixed(li.coh, 1) + " kN/m²";
+    // Where the name may stand: the band's middle, then ever further out.
+    std::vector<double> ys = {mid};
+    for (double d = step; d <= reach && ys.size() < 120; d += step) ys.insert(ys.end(), {mid + d, mid - d});
+    const auto placed = [&](const std::string& text) {
+      return std::any_of(ys.begin(), ys.end(), [&](double y) { return sh.Place(x, y, kSmall, text, 1.0, 0.5); });
+    };
+    if (!placed(full)) placed(name);
   }
   return height;
 }
@@ -924,14 +944,15 @@ double SlipJointDiagram(Scene2D& s, const WallInput& in, const WallResult& res) 
   sh.PlaceNear(anchorBox, kSmall, "A_mögl,k = " + Fixed(k.g.possible, 2) + " / " + Fixed(k.q.possible, 2) + " kN/m (g / q)");
   NameWaterLevels(sh, levels);
   // The verdict below the section.
+  const auto verdict = [](double u) { return UtilisationText(u, UtilisationMet(u)); };
   const double x = 4.0, y = bottom - 1.0;
   sh.Place(x, y, kSmall, "Ausnutzung A_d / A_mögl,d:", 0.0, 1.0);
   sh.Place(x, y - line, kSmall,
-           "g (ständig): " + Fixed(k.g.ad, 2) + " kN / " + Fixed(k.g.amd, 2) + " kN = " + Fixed(k.g.utilisation, 3), 0.0,
+           "g (ständig): " + Fixed(k.g.ad, 2) + " kN / " + Fixed(k.g.amd, 2) + " kN = " + verdict(k.g.utilisation), 0.0,
            1.0);
   sh.Place(x, y - 2.0 * line, kSmall,
            "q (mit veränderlichen): " + Fixed(k.q.ad, 2) + " kN / " + Fixed(k.q.amd, 2) + " kN = " +
-               Fixed(k.q.utilisation, 3),
+               verdict(k.q.utilisation),
            0.0, 1.0);
   return height;
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -142,14 +143,82 @@ TEST(Diagrams, TextsStayOnThePageAndClearOfEachOtherForEverySystem) {
   for (const auto& [name, wall] : Cases()) CheckLayout(name, SolveWall(wall));
 }
 
-TEST(Diagrams, TheExamplesDiagrams) {
-  const fs::path copy = pile::test::TempBase() / "wall.kvx";
-  fs::copy_file(fs::path(PILE_SOURCE_ROOT) / "examples" / "wall.kvx", copy);
+namespace {
+
+// A position of the source tree, solved (a copy: the store may write).
+Solved SolveFile(const fs::path& source) {
+  const fs::path copy = pile::test::TempBase() / source.filename();
+  fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
   const TD_HANDLE doc = TREEDOC_OpenDoc(copy.c_str());
-  ASSERT_NE(doc, 0u);
+  EXPECT_NE(doc, 0u) << source;
   const Solved s = SolveDoc(doc);
   TREEDOC_CloseDoc(doc);
+  return s;
+}
+
+}  // namespace
+
+TEST(Diagrams, TheExamplesDiagrams) {
+  const Solved s = SolveFile(fs::path(PILE_SOURCE_ROOT) / "examples" / "wall.kvx");
   CheckLayout("beispiel", s);
+  // The earth pressure at the wall head is labelled like every other end.
+  Scene2D scene(&pile::plot::PlotFont::Instance());
+  ASSERT_GT(DrawDiagram(Diagram::EarthPressure, s.in, s.res, scene), 0.0);
+  const CaseCurves k = CurvesOf(s.res.Governing());
+  ASSERT_EQ(k.pressure[0], 0.0f);
+  EXPECT_EQ(Fixed(k.pressure[1], 2), "2.79");
+  EXPECT_TRUE(Texts(scene).count("2.79"));
+}
+
+// The presets' anchored walls: the anchor of 14 m ends inside the picture,
+// and the soil layer its band crosses is named with its values.
+TEST(Diagrams, TheSystemHoldsTheWholeAnchorAndNamesTheLayerItCrosses) {
+  for (const char* variant : {"G2", "G3"}) {
+    SCOPED_TRACE(variant);
+    const Solved s =
+        SolveFile(fs::path(PILE_SOURCE_ROOT) / "resources" / "Vorlagen" / (std::string("KV-PILE_") + variant + " Vorbelegung.kvx"));
+    CheckLayout(std::string("vorbelegung_") + variant, s);
+    Scene2D scene(&pile::plot::PlotFont::Instance());
+    ASSERT_GT(DrawDiagram(Diagram::System, s.in, s.res, scene), 0.0);
+    EXPECT_TRUE(Texts(scene).count("1 S: γ = 18.0 kN/m³, φ = 32.5°, c = 0.0 kN/m²"));
+    // The soil's right edge, and the anchor: the lines falling at its 15°.
+    double soil = 0.0, anchorEnd = 0.0, anchorLength = 0.0;
+    const double slope = std::tan(15.0 * std::numbers::pi / 180.0);
+    for (const auto& e : scene.Elements()) {
+      if (e.kind == pile::plot::Kind2D::Polygon)
+        for (const auto& p : e.points) soil = std::max(soil, p.x);
+      if (e.kind != pile::plot::Kind2D::Line || e.points.size() != 2) continue;
+      const pile::plot::Pt a = e.points[0], b = e.points[1];
+      if (std::fabs(b.x - a.x) > 1.0 && std::fabs((a.y - b.y) / (b.x - a.x) - slope) < 1e-6)
+        anchorEnd = std::max({anchorEnd, a.x, b.x}), anchorLength += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    ASSERT_GT(anchorLength, 20.0);
+    EXPECT_LT(anchorEnd, soil - 1.0) << "the anchor's end inside the picture";
+  }
+}
+
+// The report's diagrams follow one another as the page allows: any two of
+// the pictures along the wall, with their paragraphs' spacing and the
+// heading above them, fit the text height of the report's A4 page.
+TEST(Diagrams, TwoDiagramsAlongTheWallShareAPage) {
+  const PlotDiagramPainter painter;
+  const std::regex goal("\\pichgoal(\\d+)");
+  for (const auto& [name, wall] : Cases()) {
+    SCOPED_TRACE(name);
+    walltest::Wall w = wall;
+    w.output = {{"grafik_druck_beanspr", 1}, {"grafik_schnittgroessen", 1}, {"grafik_momentenverlauf", 1},
+                {"grafik_querkraftverlauf", 1}, {"grafik_verdrehung", 1}};
+    const Solved s = SolveWall(w);
+    const std::string text = BuildReport(s.in, &s.res, "", "", &painter);
+    std::vector<int> heights;
+    for (std::sregex_iterator m(text.begin(), text.end(), goal), none; m != none; ++m) heights.push_back(std::stoi((*m)[1]));
+    ASSERT_GE(heights.size(), 4u);
+    // Twips: A4 less its margins; the heading's space before, a line of
+    // 12 pt set generously, its space after; each picture's before and after.
+    const int page = 16838 - 2 * 1134, heading = 240 + 360 + 80, spacing = 2 * 120;
+    for (size_t i = 0; i + 1 < heights.size(); ++i)
+      EXPECT_LE(heading + heights[i] + heights[i + 1] + 2 * spacing, page) << i;
+  }
 }
 
 // Many thin layers and many loads: every diagram keeps its page, the
