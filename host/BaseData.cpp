@@ -32,17 +32,6 @@ int Setting(const char* name) {
   return value;
 }
 
-// The bare name of a sketch picture: the output file's last path part up to
-// its first ".", then the suffix.
-std::string SketchName(const std::string& outputFile, const char* suffix) {
-  std::string name = outputFile;
-  const size_t slash = name.find_last_of("/\\");
-  if (slash != std::string::npos) name.erase(0, slash + 1);
-  const size_t dot = name.find('.');
-  if (dot != std::string::npos) name.erase(dot);
-  return name + suffix;
-}
-
 }  // namespace
 
 CBaseData::CBaseData() : m_eTxtData(this), m_LKData(this) {
@@ -95,7 +84,7 @@ namespace {
 // has no file or the drawer could not write it.
 std::string SavePicture(const std::string& outputFile, const char* suffix,
                         const std::function<bool(const std::string&, std::string*)>& save) {
-  const std::string name = SketchName(outputFile, suffix);
+  const std::string name = pile::SketchFileName(outputFile, suffix);
   if (outputFile.empty()) {
     pile::choice::Log("Skizze konnte nicht gespeichert werden: die Position hat keinen Dateinamen");
     return "";

@@ -211,26 +211,32 @@ bool ShowWindow::Save() {
 }
 
 void ShowWindow::KeepReport() {
+  m_Kept.clear();
   const char* name = TREEDOC_GetCompleteFileName(m_hDoc);
-  m_strReport = name && *name ? pile::OutputFileFor(name, ".rtf") : std::string();
-  m_Report.reset();
-  std::string bytes;
-  if (!m_strReport.empty() && pile::ReadFileBytes(pile::FromStoredPath(m_strReport), bytes)) m_Report = std::move(bytes);
+  if (!name || !*name) return;
+  const std::string report = pile::OutputFileFor(name, ".rtf");
+  const std::filesystem::path folder = pile::FromStoredPath(report).parent_path();
+  for (std::filesystem::path path : {pile::FromStoredPath(report), folder / pile::SketchFileName(report, "2D.png"),
+                                     folder / pile::SketchFileName(report, "3D.png")}) {
+    KeptFile& kept = m_Kept.emplace_back(KeptFile{std::move(path), std::nullopt});
+    std::string bytes;
+    if (pile::ReadFileBytes(kept.path, bytes)) kept.bytes = std::move(bytes);
+  }
 }
 
 void ShowWindow::RestoreReport() {
-  if (m_strReport.empty()) return;
-  const std::filesystem::path report = pile::FromStoredPath(m_strReport);
-  std::error_code ec;
-  std::string now;
-  if (!m_Report) {
-    std::filesystem::remove(report, ec);
-    return;
+  for (const KeptFile& kept : m_Kept) {
+    std::error_code ec;
+    std::string now;
+    if (!kept.bytes) {
+      std::filesystem::remove(kept.path, ec);
+      continue;
+    }
+    if (pile::ReadFileBytes(kept.path, now) && now == *kept.bytes) continue;
+    // When it cannot be written back, no file is better than one of input
+    // that was not kept.
+    if (!pile::WriteFileAtomic(kept.path, *kept.bytes, pile::Durability::Fsync)) std::filesystem::remove(kept.path, ec);
   }
-  if (pile::ReadFileBytes(report, now) && now == *m_Report) return;
-  // When it cannot be written back, no report is better than one of input
-  // that was not kept.
-  if (!pile::WriteFileAtomic(report, *m_Report, pile::Durability::Fsync)) std::filesystem::remove(report, ec);
 }
 
 void ShowWindow::OnOk() {

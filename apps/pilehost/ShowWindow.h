@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/docstore/TREEDOC.h"
 
@@ -78,9 +79,9 @@ class ShowWindow : public QMainWindow {
 
  private:
   void OnOk();
-  // The report beside the position goes with the position: what the
-  // window wrote there since the last load or save, a close that keeps
-  // the file as it was takes back.
+  // The report and its sketch pictures beside the position go with the
+  // position: what the window wrote there since the last load or save, a
+  // close that keeps the file as it was takes back.
   void KeepReport();
   void RestoreReport();
   QByteArray InputFingerprint() const;
@@ -100,8 +101,13 @@ class ShowWindow : public QMainWindow {
   QPushButton* m_pSave = nullptr;
   QPushButton* m_pCancel = nullptr;
   QByteArray m_Saved;  // the input's fingerprint at the last load or save
-  std::string m_strReport;         // the report's path beside the position
-  std::optional<std::string> m_Report;  // its bytes then; none: no report
+  // The report and the 2D and 3D pictures beside the position, each with
+  // its bytes at the last load or save (none: there was no such file).
+  struct KeptFile {
+    std::filesystem::path path;
+    std::optional<std::string> bytes;
+  };
+  std::vector<KeptFile> m_Kept;
   bool m_bAskOnClose = true;
   // Off for --grab: its pictures show the windows at their own size.
   bool m_bFitToScreen = true;

@@ -32,6 +32,12 @@ bool MatchWildcard(std::string_view pattern, std::string_view name);
 // "/P/Wand 1.rtf".
 std::string OutputFileFor(std::string_view documentPath, std::string_view extension);
 
+// The bare name of a sketch picture of a position: its output file's last
+// path part up to the first ".", then the suffix. The picture lies beside
+// the output file. SketchFileName("/P/Wand 1.rtf", "2D.png") gives
+// "Wand 12D.png".
+std::string SketchFileName(std::string_view outputFile, std::string_view suffix);
+
 }  // namespace pile
 
 namespace pile {

@@ -92,6 +92,18 @@ class ShowWindowTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TREEDOC_CloseDoc(doc);
   }
+  // The window open on the position and shown; null when it did not open.
+  std::unique_ptr<ShowWindow> OpenShown() {
+    auto window = std::make_unique<ShowWindow>(module, doc, path.string());
+    std::string error;
+    if (!window->Open(error)) {
+      ADD_FAILURE() << error;
+      return nullptr;
+    }
+    window->show();
+    Pump();
+    return window;
+  }
   // An edit through the host's own command: the position's description.
   void Describe(ShowWindow& w, const std::string& text) {
     std::string value = text;
@@ -333,34 +345,41 @@ TEST_F(ShowWindowTest, ARefusedRunShowsItsOwnReportAndNoOldOne) {
 }
 
 TEST_F(ShowWindowTest, DiscardedEditsLeaveNoReportBehind) {
-  const fs::path report = path.parent_path() / "Wand Nord.rtf";
-  const std::string old = "{\\rtf1 Bericht der gespeicherten Eingabe\\par}";
+  // The report and its two sketch pictures beside the position.
+  const fs::path folder = path.parent_path();
+  const fs::path files[] = {folder / "Wand Nord.rtf", folder / "Wand Nord2D.png", folder / "Wand Nord3D.png"};
+  const std::string old[] = {"{\\rtf1 Bericht der gespeicherten Eingabe\\par}", "altes 2D-Bild", "altes 3D-Bild"};
   for (const bool hadReport : {true, false}) {
-    std::error_code ec;
-    fs::remove(report, ec);
-    if (hadReport) pile::test::WriteFile(report, old);
-    ShowWindow window(module, doc, path.string());
-    std::string error;
-    ASSERT_TRUE(window.Open(error)) << error;
-    window.show();
-    Pump();
+    for (size_t i = 0; i < std::size(files); ++i) {
+      std::error_code ec;
+      fs::remove(files[i], ec);
+      if (hadReport) pile::test::WriteFile(files[i], old[i]);
+    }
+    const std::unique_ptr<ShowWindow> shown = OpenShown();
+    ASSERT_NE(shown, nullptr);
+    ShowWindow& window = *shown;
     // (The document stays open in memory with what a window left in it.)
     const std::string edit = hadReport ? "Verworfene Beschreibung" : "Andere verworfene Beschreibung";
     Describe(window, edit);
     ClickTab(window.PreviewDialog(), 2);
-    ASSERT_TRUE(fs::exists(report));
-    EXPECT_NE(pile::test::ReadFile(report).find(edit), std::string::npos);
+    EXPECT_NE(pile::test::ReadFile(files[0]).find(edit), std::string::npos);
+    for (size_t i = 1; i < std::size(files); ++i) {
+      ASSERT_TRUE(fs::exists(files[i])) << files[i];
+      EXPECT_TRUE(pile::test::ReadFile(files[i]) != old[i]) << files[i];
+    }
     ModalScript script;
     script.Expect("SaveQuestion", Answer("Nein"));
     EXPECT_TRUE(window.close());
     EXPECT_EQ(script.StepsLeft(), 0);
-    if (hadReport) {
-      EXPECT_EQ(pile::test::ReadFile(report), old);
-    } else {
-      EXPECT_FALSE(fs::exists(report));
+    for (size_t i = 0; i < std::size(files); ++i) {
+      if (hadReport) {
+        EXPECT_TRUE(pile::test::ReadFile(files[i]) == old[i]) << files[i];
+      } else {
+        EXPECT_FALSE(fs::exists(files[i])) << files[i];
+      }
     }
   }
-  // What is saved keeps its report.
+  // What is saved keeps its report and pictures.
   ShowWindow window(module, doc, path.string());
   std::string error;
   ASSERT_TRUE(window.Open(error)) << error;
@@ -370,7 +389,9 @@ TEST_F(ShowWindowTest, DiscardedEditsLeaveNoReportBehind) {
   ModalScript script;
   script.Expect("SaveQuestion", Answer("Ja"));
   EXPECT_TRUE(window.close());
-  EXPECT_NE(pile::test::ReadFile(report).find("Gespeicherte Beschreibung"), std::string::npos);
+  EXPECT_NE(pile::test::ReadFile(files[0]).find("Gespeicherte Beschreibung"), std::string::npos);
+  EXPECT_TRUE(fs::exists(files[1]));
+  EXPECT_TRUE(fs::exists(files[2]));
 }
 
 TEST_F(ShowWindowTest, ANonFiniteValueIsRefusedOnOpening) {

@@ -60,6 +60,13 @@ TEST(PathEdge, OutputFileForADocument) {
   for (const auto& c : cases) EXPECT_EQ(OutputFileFor(c.doc, c.ext), c.out) << c.doc;
 }
 
+TEST(PathEdge, SketchFileNameOfAnOutputFile) {
+  // The part up to the first point, so a name with several keeps only its start.
+  EXPECT_EQ(SketchFileName("/P/Wand 1.rtf", "2D.png"), "Wand 12D.png");
+  EXPECT_EQ(SketchFileName("C:\\P\\pos.v2.rtf", "3D.png"), "pos3D.png");
+  EXPECT_EQ(SketchFileName("/P.x/wand", "2D.png"), "wand2D.png");
+}
+
 TEST(Env, FoldersComeFromTheEnvironment) {
   EXPECT_EQ(env::ProgramRoot(), test::ProgramRoot());
   EXPECT_EQ(env::ProgramDir(), test::ProgramRoot() / "prog");
