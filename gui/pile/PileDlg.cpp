@@ -48,6 +48,11 @@ void ShowTip(const std::string& file) {
   if (g_ShowRtfTip) g_ShowRtfTip(file.c_str());
 }
 
+// After a calculation run: results to show, freshly calculated or current.
+bool HasResults(const CPileData& data, const RecalcStatus& status) {
+  return status.bCalculated || !data.IsResultOutdated();
+}
+
 }  // namespace
 
 void CMainDlgBase::SelectTab(int index) {
@@ -290,24 +295,11 @@ void CPileDlg::OnTabChanged() {
     if (tab != shown) SyncPage(tab, true);
   }
 
-  CPileData& data = *m_pData;
   if (shown == kResultsTab && !resultsWereShown) {
-    RecalcStatus status;
-    Calculate(&status, 1, 0);
-    // The calculation may have asked the user: the window may be gone.
-    CCommonResultsDlg* results = GetPages().results;
-    if (results) {
-      if (status.bCalculated || !data.IsResultOutdated())
-        results->FillResultTree(true);
-      else
-        results->ShowNoResults();
-    }
-    ShowTip(TipFileOfTab(kResultsTab));
-    if (results) results->EnableGraphicRefresh(true);
-    data.m_nDrawnResultCode = -1;
-    data.UpdatePreview(0);
+    CalculateResults();
     return;
   }
+  CPileData& data = *m_pData;
   if (data.m_nResultCode != -1) {
     data.m_nResultCode = -1;
     data.UpdatePreview(0);
@@ -319,6 +311,28 @@ void CPileDlg::OnTabChanged() {
     data.m_nDrawnResultCode = -1;
     data.UpdatePreview(0);
   }
+}
+
+void CPileDlg::CalculateResults() {
+  CPileData& data = *m_pData;
+  if (CCommonResultsDlg* results = GetPages().results) results->EnableGraphicRefresh(false);
+  RecalcStatus status;
+  Calculate(&status, 1, 0);
+  // The calculation may have asked the user: the window may be gone. A
+  // run without results said so itself.
+  CCommonResultsDlg* results = GetPages().results;
+  if (results && HasResults(data, status)) results->FillResultTree(true);
+  ShowTip(TipFileOfTab(kResultsTab));
+  if (results) results->EnableGraphicRefresh(true);
+  data.m_nDrawnResultCode = -1;
+  data.UpdatePreview(0);
+}
+
+void CPileDlg::GoToResults() {
+  if (GetCurSel() == kResultsTab && m_nShownTab == kResultsTab)
+    CalculateResults();
+  else
+    SelectTab(kResultsTab);
 }
 
 RecalcStatus* CPileDlg::Calculate(RecalcStatus* out, int bShowCalcRunning, int bShowOutput) {
@@ -347,6 +361,10 @@ RecalcStatus* CPileDlg::Calculate(RecalcStatus* out, int bShowCalcRunning, int b
   }
   data.ClearInputFingerprint();
   data.Recalc(out, bShowOutput, 1);
+  // The result page's message gives way to the results, or to the note that
+  // there are none, which stays however the page is reached and repainted.
+  if (!HasResults(data, *out))
+    if (CCommonResultsDlg* results = GetPages().results) results->ShowNoResults();
   if (bShowOutput && out->bAllowed && !out->bCalculated) ReportRefusal();
   if (out->bCancelled || out->bNoResult) SelectTab(2);
   if (bShowOutput)

@@ -107,8 +107,13 @@ class CPileDlg : public CMainDlgBase {
   // Places the tab control and the pages in the window; nothing before the
   // pages exist.
   void LayoutPages();
+  // The results tab chosen from elsewhere (the preview's result page):
+  // entered, or, when it is shown already, its results calculated again
+  // as on entering it, so that they stay current.
+  void GoToResults();
   // Clears the stored input fingerprint, saves the sketch pictures and runs
-  // the calculation; falls back to the geometry tab when nothing came of it.
+  // the calculation; a run without results says so on the results page,
+  // and falls back to the geometry tab when nothing came of it.
   RecalcStatus* Calculate(RecalcStatus* out, int bShowCalcRunning, int bShowOutput);
   // After a run the solver refused: its report of the refusal replaces the
   // one beside the position (none when the report library makes none).
@@ -148,6 +153,8 @@ class CPileDlg : public CMainDlgBase {
  private:
   friend class CPileDlgWindow;
   void SyncPage(int tab, bool bSave);
+  // Calculates and fills the results page, then lets the preview draw.
+  void CalculateResults();
 
   std::unique_ptr<CPileData> m_pData;
   CResizeCtrl m_Resize;

@@ -278,7 +278,7 @@ void CPilePreviewDlg::OnTabChanged(int bGoToResults, int bRedraw) {
     m_pData->ClearInputFingerprint();
     if (CPileDlg* main = MainDlg()) {
       main->UpdateAllPages(1);
-      if (bGoToResults) main->SelectTab(CPileDlg::kResultsTab);
+      if (bGoToResults) main->GoToResults();
     }
     if (!alive) return;
   }

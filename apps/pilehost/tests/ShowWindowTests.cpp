@@ -344,6 +344,20 @@ TEST_F(ShowWindowTest, ARefusedRunShowsItsOwnReportAndNoOldOne) {
   EXPECT_EQ(pile::test::ReadFile(report), old);
 }
 
+TEST_F(ShowWindowTest, ResultsStayCurrentWhenThePreviewsResultPageIsChosenAgain) {
+  // The results tab, the preview's output and its result page again: no
+  // input changed, so the saved results are current.
+  const std::unique_ptr<ShowWindow> shown = OpenShown();
+  ASSERT_NE(shown, nullptr);
+  ShowWindow& window = *shown;
+  ClickTab(window.DialogWindow(), 5);
+  ClickTab(window.PreviewDialog(), 2);
+  ClickTab(window.PreviewDialog(), 3);
+  window.OkButton()->click();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(InputIsCurrent(path));
+}
+
 TEST_F(ShowWindowTest, DiscardedEditsLeaveNoReportBehind) {
   // The report and its two sketch pictures beside the position.
   const fs::path folder = path.parent_path();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -245,6 +246,61 @@ TEST_F(PreviewTest, ResultPageSendsTheMainDialogToItsResults) {
   for (int index : {3, -1, 4, 99}) p.SelectTab(index, 1, 1);
   EXPECT_TRUE(w->Spy().Quiet());
   EXPECT_TRUE(Tips().empty());
+}
+
+// Ink on a grabbed control: anything not white.
+bool HasInk(QWidget* control) {
+  const QImage image = control->grab().toImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+  return false;
+}
+
+TEST_F(PreviewTest, TheResultPageSaysThereAreNoResultsHoweverItIsReached) {
+  const struct {
+    bool resultsTabFirst;  // the main dialog's results tab chosen first
+    int via;               // the preview's page chosen next
+    bool byUser;           // the result page then chosen as the user does
+  } roads[] = {
+      {true, CPilePreviewDlg::kTabOutput, true},
+      {true, CPilePreviewDlg::kTab2D, true},
+      {false, CPilePreviewDlg::kTabOutput, true},
+      // As the calculation shows the page: the main dialog stays.
+      {false, CPilePreviewDlg::kTabOutput, false},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(std::to_string(road.resultsTabFirst) + " " + std::to_string(road.via) + " " +
+                 std::to_string(road.byUser));
+    // A soil layer of negative thickness: the solver refuses the run.
+    const TD_HANDLE doc = OpenExample();
+    TD_HANDLE layer = TREEDOC_FindFirstChild(
+        TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "bode"), "gruppe");
+    ASSERT_NE(layer, 0u);
+    ASSERT_NE(TREEDOC_FindNextChild(layer, "gruppe"), 0u);
+    TREEDOC_SetDouble(TREEDOC_FindNextChild(layer, "gruppe"), "sd", -2.0);
+    auto w = ShowWithPreview(doc);
+    CPilePreviewDlg& p = *w->preview;
+    if (road.resultsTabFirst) ClickTab(w->Dlg(), CPileDlg::kResultsTab);
+    ClickPreviewTab(p, road.via);
+    if (road.byUser)
+      ClickPreviewTab(p, CPilePreviewDlg::kTabResults);
+    else
+      p.SelectTab(CPilePreviewDlg::kTabResults, 0, 1);
+    ASSERT_EQ(p.GetCurSel(), CPilePreviewDlg::kTabResults);
+    CPlotCanvas2D& canvas = p.m_dlgResu.m_Graph;
+    EXPECT_EQ(canvas.Scene().GetTitle().text, "Es liegen keine Rechenergebnisse vor...");
+    EXPECT_TRUE(canvas.Scene().Elements().empty());
+    // Painted again at another size, the page still says so.
+    w->previewHost->resize(640, 500);
+    p.setGeometry(0, 0, 640, 500);
+    Pump();
+    EXPECT_TRUE(HasInk(canvas.GetWidget()));
+    QTreeWidget* tree = w->Dlg().GetPages().results->ui.IDC_RESULTS_TREE;
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Keine Rechenergebnisse");
+    if (&road == &roads[0]) SavePicture(&p, "preview-no-results.png");
+  }
 }
 
 TEST_F(PreviewTest, TipsOfThePagesGoToTheHost) {
