@@ -276,6 +276,11 @@ class CGridCtrl : public QAbstractScrollArea {
   bool GetCellRect(int nRow, int nCol, QRect* pRect);
   bool GetCellRect(const CCellID& cell, QRect* pRect) { return GetCellRect(cell.row, cell.col, pRect); }
   bool GetRangeRect(const CCellRange& cellRange, QRect* lpRect);
+  // Where the grid shows its values: the columns in view with an editable
+  // cell, over the rows in view below the fixed ones, in the grid's own
+  // coordinates; empty when it shows none. Callable by name through Qt, so
+  // that a program holding the grid only as a widget can leave it visible.
+  Q_INVOKABLE QRect ValueCellsRect();
   bool GetCellTextRect(int nRow, int nCol, QRect* pRect);
   bool GetCellTextRect(const CCellID& cell, QRect* pRect) { return GetCellTextRect(cell.row, cell.col, pRect); }
   QSize GetCellTextExtent(int nRow, int nCol, const char* str);

@@ -256,6 +256,20 @@ bool CGridCtrl::GetRangeRect(const CCellRange& cellRange, QRect* lpRect) {
   return true;
 }
 
+QRect CGridCtrl::ValueCellsRect() {
+  const CCellRange shown = GetVisibleRange();
+  QRect area;
+  if (!shown.IsValid()) return area;
+  for (int col = shown.minCol; col <= shown.maxCol; ++col) {
+    bool values = false;
+    for (int row = shown.minRow; row <= shown.maxRow && !values; ++row) values = IsCellEditable(row, col);
+    QRect cell;
+    if (values && GetCellRect(shown.minRow, col, &cell)) area |= cell;
+    if (values && GetCellRect(shown.maxRow, col, &cell)) area |= cell;
+  }
+  return (area & viewport()->rect()).translated(viewport()->pos());
+}
+
 bool CGridCtrl::GetCellTextRect(int nRow, int nCol, QRect* pRect) {
   CGridCellBase* pCell = GetCell(nRow, nCol);
   if (!pCell || !GetCellRect(nRow, nCol, pRect)) return false;

@@ -1,10 +1,15 @@
 #include "apps/pilehost/ShowWindow.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -12,10 +17,12 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "module/HostCalls.h"
 #include "platform/base/AtomicFile.h"
@@ -245,7 +252,54 @@ void ShowWindow::OnOk() {
   close();
 }
 
-WindowPlaces PlaceWindows(const QRect& available, const QRect& main, const QSize& preview) {
+namespace {
+
+// The largest room for a window of `want` within `available` that meets
+// none of `blocked`, counting only as much of it as the window can use;
+// of equal rooms the one furthest right, then highest. Every largest room
+// spans from blocked edges or the area's to others, so the search needs
+// only the rooms between such edges: per band between two of their
+// heights, the gaps the blocked places in it leave.
+QRect LargestRoom(const QRect& available, const std::vector<QRect>& blocked, const QSize& want) {
+  std::vector<int> heights{available.top(), available.bottom() + 1};
+  for (const QRect& b : blocked) heights.insert(heights.end(), {b.top(), b.bottom() + 1});
+  std::sort(heights.begin(), heights.end());
+  heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+  QRect best;
+  long long bestUse = -1;
+  const auto consider = [&](int left, int right, int top, int bottom) {
+    const QRect room(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    const QSize used = want.boundedTo(room.size());
+    const long long use = static_cast<long long>(used.width()) * used.height();
+    const bool further = room.right() > best.right() || (room.right() == best.right() && room.top() < best.top());
+    if (use > bestUse || (use == bestUse && further)) {
+      best = room;
+      bestUse = use;
+    }
+  };
+  std::vector<std::pair<int, int>> spans;
+  for (size_t i = 0; i < heights.size(); ++i) {
+    for (size_t j = i + 1; j < heights.size(); ++j) {
+      const int top = heights[i], bottom = heights[j];
+      spans.clear();
+      for (const QRect& b : blocked)
+        if (b.top() < bottom && b.bottom() + 1 > top) spans.emplace_back(b.left(), b.right() + 1);
+      std::sort(spans.begin(), spans.end());
+      int x = available.left();
+      for (const auto& [from, to] : spans) {
+        if (from > x) consider(x, from, top, bottom);
+        x = std::max(x, to);
+      }
+      if (x < available.right() + 1) consider(x, available.right() + 1, top, bottom);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+WindowPlaces PlaceWindows(const QRect& available, const QRect& main, const QSize& preview,
+                          const std::vector<QRect>& keep) {
   constexpr int kGap = 8;
   const QSize mainSize = main.size().boundedTo(available.size());
   const QSize previewSize = preview.boundedTo(available.size());
@@ -261,12 +315,80 @@ WindowPlaces PlaceWindows(const QRect& available, const QRect& main, const QSize
     const int left = std::min(main.left(), available.right() + 1 - (mainSize.width() + kGap + previewSize.width()));
     places.main = within(QPoint(left, main.top()), mainSize);
     places.preview = within(QPoint(places.main.right() + 1 + kGap, places.main.top()), previewSize);
-  } else {
-    // Overlapping: the preview at the area's right edge, a little lower.
-    places.main = within(main.topLeft(), mainSize);
-    places.preview = within(QPoint(available.right() + 1 - previewSize.width(), places.main.top() + 40), previewSize);
+    return places;
   }
+  // Overlapping: the main window at the left leaves the preview the most
+  // room beside what it must leave visible.
+  places.main = within(QPoint(available.left(), main.top()), mainSize);
+  std::vector<QRect> blocked;
+  for (const QRect& k : keep) {
+    const QRect b = (k & QRect(QPoint(0, 0), mainSize)).translated(places.main.topLeft());
+    if (!b.isEmpty()) blocked.push_back(b.adjusted(-kGap, -kGap, kGap, kGap) & available);
+  }
+  QRect room = LargestRoom(available, blocked, previewSize);
+  // A preview smaller than half its size shows too little: then it goes
+  // over the main window's right part after all.
+  if (room.width() < previewSize.width() / 2 || room.height() < previewSize.height() / 2) room = available;
+  // At the room's right, a little lower than the main window's top where
+  // the room allows, so that both titles show.
+  const QSize size = previewSize.boundedTo(room.size());
+  places.preview = QRect(QPoint(room.right() + 1 - size.width(),
+                                std::clamp(places.main.top() + 40, room.top(), room.bottom() + 1 - size.height())),
+                         size);
   return places;
+}
+
+namespace {
+
+// Where a list or tree shows its entries, in its own coordinates.
+QRect EntriesRect(QAbstractItemView* view) {
+  QRect entries;
+  const QAbstractItemModel* model = view->model();
+  if (!model) return entries;
+  const QRect shown = view->viewport()->rect();
+  // Down the entries in view, into the open branches of a tree.
+  const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+    auto* tree = qobject_cast<QTreeView*>(view);
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+      const QModelIndex first = model->index(row, 0, parent);
+      const QRect line = view->visualRect(first);
+      if (line.top() > shown.bottom()) return;
+      for (int col = 0; col < model->columnCount(parent); ++col)
+        entries |= view->visualRect(model->index(row, col, parent));
+      if (tree && tree->isExpanded(first)) walk(first);
+    }
+  };
+  walk(QModelIndex());
+  return (entries & shown).translated(view->viewport()->pos());
+}
+
+}  // namespace
+
+std::vector<QRect> ShowWindow::KeptVisible() const {
+  const QPoint frame = geometry().topLeft() - frameGeometry().topLeft();
+  std::vector<QRect> keep;
+  const auto add = [&](const QWidget* w, const QRect& r) {
+    if (!r.isEmpty()) keep.push_back(QRect(w->mapTo(this, r.topLeft()) + frame, r.size()));
+  };
+  QRect buttons;
+  for (const QPushButton* b : {m_pOk, m_pSave, m_pCancel}) buttons |= QRect(b->mapTo(this, QPoint(0, 0)), b->size());
+  keep.push_back(buttons.translated(frame));
+  QWidget* dialog = DialogWindow();
+  if (!dialog) return keep;
+  for (QWidget* w : dialog->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(this)) continue;
+    if (w->inherits("CGridCtrl")) {
+      QRect values;
+      QMetaObject::invokeMethod(w, "ValueCellsRect", Qt::DirectConnection, Q_RETURN_ARG(QRect, values));
+      add(w, values);
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+      add(w, EntriesRect(view));
+    } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+               qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+      add(w, w->rect());
+    }
+  }
+  return keep;
 }
 
 void ShowWindow::showEvent(QShowEvent* e) {
@@ -281,7 +403,7 @@ void ShowWindow::showEvent(QShowEvent* e) {
   // Frames as the main window's: the preview's is known once it shows.
   const QSize frame = frameGeometry().size() - size();
   const WindowPlaces places =
-      PlaceWindows(screen->availableGeometry(), frameGeometry(), m_pPreviewWindow->size() + frame);
+      PlaceWindows(screen->availableGeometry(), frameGeometry(), m_pPreviewWindow->size() + frame, KeptVisible());
   resize(places.main.size() - frame);
   move(places.main.topLeft());
   m_pPreviewWindow->resize(places.preview.size() - frame);

@@ -24,14 +24,18 @@ class Module;
 
 // Where the main window and its preview go within a screen's available
 // area, as frame rectangles: each no larger than the area, side by side
-// when both fit beside each other, else the preview over the main
-// window's right part; neither leaves the area. `main` is where the main
-// window is now.
+// when both fit beside each other. Else the main window goes to the
+// area's left edge and the preview over it, as large as it can be without
+// meeting the places in `keep` (on the main window, relative to its
+// frame's top left), beside or below them, as far right as it can;
+// where no useful room is left, over the main window's right part.
+// Neither leaves the area. `main` is where the main window is now.
 struct WindowPlaces {
   QRect main;
   QRect preview;
 };
-WindowPlaces PlaceWindows(const QRect& available, const QRect& main, const QSize& preview);
+WindowPlaces PlaceWindows(const QRect& available, const QRect& main, const QSize& preview,
+                          const std::vector<QRect>& keep = {});
 
 class ShowWindow : public QMainWindow {
   Q_OBJECT
@@ -72,6 +76,11 @@ class ShowWindow : public QMainWindow {
   QPushButton* OkButton() const { return m_pOk; }
   QPushButton* SaveButton() const { return m_pSave; }
   QPushButton* CancelButton() const { return m_pCancel; }
+  // What the preview leaves visible on this window, relative to its
+  // frame's top left: the buttons, and where the page shown holds values
+  // (the value cells of its grids, the entries of its lists, its fields,
+  // boxes and choices).
+  std::vector<QRect> KeptVisible() const;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

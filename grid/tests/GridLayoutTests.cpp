@@ -40,6 +40,22 @@ TEST(GridLayout, CellRectanglesAndHitTesting) {
   EXPECT_EQ(grid.GetPointInCell(2, 1, QPoint(55, 45)), QSize(5, 5));
 }
 
+TEST(GridLayout, ValueCellsAreTheEditableColumnsInView) {
+  auto shown = MakeShownGrid();
+  CGridCtrl& grid = *shown->grid;
+  // Column 1 holds labels; columns 2 and 3 values, one of them read-only
+  // in one row.
+  for (int row = 1; row < grid.GetRowCount(); ++row) grid.SetItemState(row, 1, cellReadOnly);
+  grid.SetItemState(2, 3, cellReadOnly);
+  QRect byName;
+  ASSERT_TRUE(QMetaObject::invokeMethod(&grid, "ValueCellsRect", Qt::DirectConnection, Q_RETURN_ARG(QRect, byName)));
+  EXPECT_EQ(byName, pile::grid::WinRect(100, 20, 199, 99));
+  // Nothing to enter: no values.
+  for (int row = 1; row < grid.GetRowCount(); ++row)
+    for (int col = 2; col < 4; ++col) grid.SetItemState(row, col, cellReadOnly);
+  EXPECT_TRUE(grid.ValueCellsRect().isEmpty());
+}
+
 TEST(GridLayout, ATableThatFitsHasNoScrollBars) {
   auto shown = MakeShownGrid();
   CGridCtrl& grid = *shown->grid;

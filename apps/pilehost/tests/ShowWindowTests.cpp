@@ -2,6 +2,7 @@
 // module loaded from a program tree, its dialog inside the window.
 #include <QApplication>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -266,6 +267,50 @@ TEST(PlaceWindowsTest, BothWindowsStayOnTheScreen) {
     EXPECT_EQ(p.preview.intersects(p.main), !c.beside) << c.screen.width();
     if (c.beside) {
       EXPECT_EQ(p.preview.left(), p.main.right() + 1 + 8);
+    }
+  }
+}
+
+TEST_F(ShowWindowTest, ThePreviewLeavesTheButtonsAndTheValuesOfThePageShownVisible) {
+  const std::unique_ptr<ShowWindow> shown = OpenShown();
+  ASSERT_NE(shown, nullptr);
+  ShowWindow& window = *shown;
+  QWidget* preview = window.PreviewWindow();
+  const QSize previewSize = preview->frameGeometry().size();
+  for (int tab = 0; tab < 6; ++tab) {
+    ClickTab(window.DialogWindow(), tab);
+    const std::vector<QRect> keep = window.KeptVisible();
+    // The buttons and at least one place of values.
+    ASSERT_GE(keep.size(), 2u) << tab;
+    for (const QSize screenSize : {QSize(1280, 720), QSize(1600, 900), QSize(1920, 1080)}) {
+      const QRect screen(QPoint(0, 0), screenSize);
+      const std::string where = std::to_string(screenSize.width()) + "x" + std::to_string(screenSize.height()) +
+                                " tab " + std::to_string(tab);
+      const pile::host::WindowPlaces p = pile::host::PlaceWindows(screen, window.frameGeometry(), previewSize, keep);
+      EXPECT_TRUE(screen.contains(p.main)) << where;
+      EXPECT_TRUE(screen.contains(p.preview)) << where;
+      for (const QRect& k : keep) {
+        const QRect on = k.translated(p.main.topLeft());
+        EXPECT_FALSE(p.preview.intersects(on)) << where << " meets " << on.x() << "," << on.y() << " " << on.width()
+                                               << "x" << on.height();
+      }
+      // Still a preview to look at.
+      EXPECT_GE(p.preview.width(), previewSize.width() / 2) << where;
+      EXPECT_GE(p.preview.height(), previewSize.height() / 2) << where;
+      if (tab == 2 || tab == 3) {
+        // The two windows as the screen shows them.
+        QImage picture(screenSize, QImage::Format_RGB32);
+        picture.fill(Qt::darkGray);
+        QPainter painter(&picture);
+        painter.drawPixmap(p.main.topLeft(), window.grab());
+        preview->resize(p.preview.size());
+        Pump();
+        painter.drawPixmap(p.preview.topLeft(), preview->grab());
+        painter.end();
+        EXPECT_TRUE(picture.save(QString::fromStdString(std::string(PILE_BINARY_DIR) + "/show-places-" +
+                                                        std::to_string(screenSize.width()) + "-tab" +
+                                                        std::to_string(tab) + ".png")));
+      }
     }
   }
 }
