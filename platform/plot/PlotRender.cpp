@@ -203,9 +203,20 @@ QColor ToQColor(std::uint32_t colour, int alpha) {
                 static_cast<int>((colour >> 16) & 0xFF), alpha);
 }
 
+namespace {
+
+// The title wraps to the picture's width between its margins.
+std::vector<std::string> TitleLinesIn(const Title& title, const QRectF& pixels) {
+  const double scale = DeviceScale(pixels);
+  return TitleLines(title, PlotFont::Instance(), pixels.width() - 2 * 8.0 * scale, scale);
+}
+
+}  // namespace
+
 ViewTransform SceneTransform(const Scene2D& scene, const QRectF& pixels) {
   const double margin = 8.0 * DeviceScale(pixels);
-  const double band = TitleBandPixels(scene.GetTitle());
+  const Title& title = scene.GetTitle();
+  const double band = TitleBandPixels(title, TitleLinesIn(title, pixels).size(), DeviceScale(pixels));
   return FitTransform(scene.VisibleWindow(), pixels.left() + margin, pixels.top() + band + margin,
                       pixels.width() - 2 * margin, pixels.height() - band - 2 * margin);
 }
@@ -250,14 +261,19 @@ void Render2D(const Scene2D& scene, QPainter& painter, const QRectF& pixels, con
     }
   }
   const Title& title = scene.GetTitle();
-  if (!title.text.empty() && title.fontSize > 0) {
-    const double h = title.fontSize * 96.0 / 72.0;
-    const double w = PlotFont::Instance().Advance(title.text) * h;
+  const std::vector<std::string> lines = TitleLinesIn(title, pixels);
+  if (!lines.empty()) {
+    const double h = TitlePixels(title, deviceScale), step = kTitleLineSpacing * h;
+    // Above the drawing, or centred in the window.
     double y = pixels.top() + 8.0 * deviceScale + h;
-    if (title.layout != 36) y = pixels.center().y() + h / 2.0;
+    if (title.layout != 36) y = pixels.center().y() + h / 2.0 - step * static_cast<double>(lines.size() - 1) / 2.0;
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    DrawTextPath(painter, title.text, pixels.center().x() - w / 2.0, y, h, 0.0);
+    for (const std::string& line : lines) {
+      const double w = PlotFont::Instance().Advance(line) * h;
+      DrawTextPath(painter, line, pixels.center().x() - w / 2.0, y, h, 0.0);
+      y += step;
+    }
   }
   painter.restore();
 }

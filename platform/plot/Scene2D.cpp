@@ -475,9 +475,34 @@ ViewTransform FitTransform(const Box& window, double left, double top, double wi
   return t;
 }
 
-double TitleBandPixels(const Title& title) {
-  if (title.layout != 36 || IsBlank(title.text) || title.fontSize <= 0) return 0.0;
-  return title.fontSize * 96.0 / 72.0 * 1.6;
+double TitlePixels(const Title& title, double scale) { return title.fontSize * 96.0 / 72.0 * scale; }
+
+std::vector<std::string> TitleLines(const Title& title, const TextMeasure& measure, double widthPixels, double scale) {
+  if (IsBlank(title.text) || title.fontSize <= 0) return {};
+  const double h = TitlePixels(title, scale);
+  if (measure.Advance(title.text) * h <= widthPixels) return {title.text};
+  std::vector<std::string> lines;
+  std::string line;
+  std::string_view rest = title.text;
+  while (!rest.empty()) {
+    const size_t blank = rest.find(' ');
+    const std::string_view word = rest.substr(0, blank);
+    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    if (word.empty()) continue;
+    std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
+    if (!line.empty() && measure.Advance(longer) * h > widthPixels) {
+      lines.push_back(std::move(line));
+      longer = std::string(word);
+    }
+    line = std::move(longer);
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+double TitleBandPixels(const Title& title, size_t lines, double scale) {
+  if (title.layout != 36 || lines == 0) return 0.0;
+  return TitlePixels(title, scale) * (1.6 + kTitleLineSpacing * static_cast<double>(lines - 1));
 }
 
 }  // namespace pile::plot

@@ -205,8 +205,17 @@ struct ViewTransform {
 // it; an empty one the box (0, 0)-(1, 1).
 ViewTransform FitTransform(const Box& window, double left, double top, double width, double height);
 
-// Title band above the drawing in pixels for a title of that point size
-// (layout 36), 0 for other layouts or no text.
-double TitleBandPixels(const Title& title);
+// The title's height in pixels: its point size at 96 dpi, times `scale`
+// (large pictures draw larger, as their lines are wider).
+double TitlePixels(const Title& title, double scale);
+// The title's lines: its words wrapped to `widthPixels` at that height, as
+// many on a line as fit (a word wider than that alone on its line); none
+// for a blank title.
+std::vector<std::string> TitleLines(const Title& title, const TextMeasure& measure, double widthPixels, double scale);
+// Distance from one title line's baseline to the next, in line heights.
+constexpr double kTitleLineSpacing = 1.2;
+// Title band above the drawing in pixels for a layout-36 title of that
+// many lines, 0 for other layouts or no lines.
+double TitleBandPixels(const Title& title, size_t lines, double scale);
 
 }  // namespace pile::plot

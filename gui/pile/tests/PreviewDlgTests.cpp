@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -301,6 +304,36 @@ TEST_F(PreviewTest, TheResultPageSaysThereAreNoResultsHoweverItIsReached) {
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "Keine Rechenergebnisse");
     if (&road == &roads[0]) SavePicture(&p, "preview-no-results.png");
   }
+}
+
+TEST_F(PreviewTest, TheSketchTitleWrapsToThePicture) {
+  // The longest title, in the preview at its first size.
+  const TD_HANDLE doc = OpenExample();
+  TREEDOC_SetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu"),
+                 "system", 2);
+  auto w = ShowWithPreview(doc);
+  CPilePreviewDlg& p = *w->preview;
+  ASSERT_EQ(p.size(), QSize(700, 560));
+  ClickPreviewTab(p, CPilePreviewDlg::kTab2D);
+  CPlotCanvas2D& canvas = p.m_dlg2D.m_Graph;
+  ASSERT_EQ(canvas.Scene().GetTitle().text, "Spundwand (einmal verankert, teilweise eingespannt)");
+  // Nothing of it touches the picture's sides: its first line stands
+  // whole above the drawing.
+  const QImage picture = canvas.GetWidget()->grab().toImage();
+  const int band = 60;  // the first title line's pixel rows
+  for (int y = 0; y < band; ++y)
+    for (int x : {0, 1, 2, 3, picture.width() - 4, picture.width() - 3, picture.width() - 2, picture.width() - 1})
+      ASSERT_EQ(picture.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+  SavePicture(&p, "preview-2d-partly-fixed.png");
+  // The report shows the stored sketch: a picture of it to look at.
+  ClickPreviewTab(p, CPilePreviewDlg::kTabOutput);
+  CRichTextCtrl& view = p.m_dlgRTF.m_Graph;
+  view.Complete();
+  const QTextCursor sketch = view.document()->find(QString(QChar::ObjectReplacementCharacter));
+  ASSERT_FALSE(sketch.isNull());
+  view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + view.cursorRect(sketch).top() - 60);
+  Pump();
+  SavePicture(&p, "preview-output-sketch.png");
 }
 
 TEST_F(PreviewTest, TipsOfThePagesGoToTheHost) {

@@ -55,6 +55,40 @@ TEST(PlotFont, ATextDrawnTwiceAtItsWidthCoversTheDoubledTextAtThreeZooms) {
   }
 }
 
+TEST(PlotRender, ALongTitleWrapsToThePictureAndTheDrawingMakesRoomForIt) {
+  Scene2D s(&PlotFont::Instance());
+  s.SetDrawStyle(0xC0C0C0, 0, 0, false);
+  s.AddRectangle(0, 0, 100, 100);
+  const std::string title = "Spundwand (einmal verankert, teilweise eingespannt)";
+  s.SetTitle(title, 36, 25);
+  const int width = 400;
+  const QImage image = RenderImage2D(s, width, 400);
+  // Every line fits between the margins, and all words are there in order.
+  const std::vector<std::string> lines = TitleLines(s.GetTitle(), PlotFont::Instance(), width - 16.0, 1.0);
+  ASSERT_GE(lines.size(), 2u);
+  std::string joined;
+  for (const std::string& line : lines) {
+    EXPECT_LE(PlotFont::Instance().Advance(line) * TitlePixels(s.GetTitle(), 1.0), width - 16.0) << line;
+    joined += (joined.empty() ? "" : " ") + line;
+  }
+  EXPECT_EQ(joined, title);
+  // Black is the title's alone: it keeps off the sides and ends above the
+  // drawing.
+  QImage black = image;
+  for (int y = 0; y < black.height(); ++y)
+    for (int x = 0; x < black.width(); ++x)
+      if (qGray(black.pixel(x, y)) > 100) black.setPixel(x, y, qRgb(255, 255, 255));
+  const QRect ink = Ink(black);
+  EXPECT_GT(ink.left(), 0);
+  EXPECT_LT(ink.right(), width - 1);
+  const QRectF pixels(0, 0, width, 400);
+  const double top = SceneTransform(s, pixels).ToPixel({0, 100}).y;
+  EXPECT_GT(top, ink.bottom());
+  // A title that fits keeps its one line.
+  EXPECT_EQ(TitleLines(s.GetTitle(), PlotFont::Instance(), 5000, 1.0), std::vector<std::string>{title});
+  EXPECT_TRUE(TitleLines(Title{" ", 36, 25}, PlotFont::Instance(), 100, 1.0).empty());
+}
+
 TEST(PlotWidgets, WidgetsPaintTheWindowLessPicturesByteForByte) {
   Scene2D s2(&PlotFont::Instance());
   s2.SetDrawStyle(0x876E3A, 0, 0, true);
