@@ -4,6 +4,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -158,7 +159,18 @@ void ObjectHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocum
       source.setRight(img->width() * (1.0 - o->cropr / gw));
       source.setBottom(img->height() * (1.0 - o->cropb / gh));
     }
-    painter->drawImage(rect, *img, source.isValid() ? source : QRectF(0, 0, img->width(), img->height()));
+    if (!source.isValid()) source = QRectF(0, 0, img->width(), img->height());
+    // On screen the picture is shown smoothly scaled, once, to the pixels
+    // it covers there: sampled pixel by pixel its thin lines and small
+    // texts break up. A printer or a PDF takes it whole.
+    const QSize size = painter->transform().mapRect(rect).size().toSize();
+    if (painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster &&
+        painter->transform().type() <= QTransform::TxScale && !size.isEmpty() &&
+        size != source.size().toSize()) {
+      painter->drawImage(rect, Scaled(*img, source.toAlignedRect(), size));
+      return;
+    }
+    painter->drawImage(rect, *img, source);
     return;
   }
   painter->save();
@@ -171,6 +183,16 @@ void ObjectHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocum
   painter->setPen(QColor(96, 96, 96));
   painter->drawText(rect, Qt::AlignCenter, label);
   painter->restore();
+}
+
+const QImage& ObjectHandler::Scaled(const QImage& picture, const QRect& part, const QSize& size) {
+  constexpr std::size_t kKept = 8;
+  for (const ScaledPicture& s : scaled_)
+    if (s.key == picture.cacheKey() && s.part == part && s.size == size) return s.image;
+  if (scaled_.size() >= kKept) scaled_.erase(scaled_.begin());
+  scaled_.push_back({picture.cacheKey(), part, size,
+                     picture.copy(part).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)});
+  return scaled_.back().image;
 }
 
 void PrepareDocument(QTextDocument& document) {

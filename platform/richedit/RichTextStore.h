@@ -105,6 +105,18 @@ class ObjectHandler : public QObject, public QTextObjectInterface {
   QSizeF intrinsicSize(QTextDocument* doc, int posInDocument, const QTextFormat& format) override;
   void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int posInDocument,
                   const QTextFormat& format) override;
+
+ private:
+  // A picture's part scaled smoothly to the pixels it covers on screen,
+  // kept for the next repaints (a few, the last ones drawn).
+  const QImage& Scaled(const QImage& picture, const QRect& part, const QSize& size);
+  struct ScaledPicture {
+    qint64 key;
+    QRect part;
+    QSize size;
+    QImage image;
+  };
+  std::vector<ScaledPicture> scaled_;
 };
 
 // Registers the object handler on the document's current layout (again

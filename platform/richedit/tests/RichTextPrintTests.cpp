@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -124,4 +125,37 @@ TEST(RichTextBox, ShowsAReportAndGoesBackToTheTop) {
   const fs::path saved = pile::test::TempBase() / "gespeichert.rtf";
   ASSERT_TRUE(view.SaveFile(saved));
   EXPECT_EQ(pile::test::ReadFile(saved).substr(0, 6), "{\\rtf1");
+}
+
+// A sketch saved large and shown 16 cm wide: smoothly scaled, its lines of
+// one pixel become an even grey, not a pattern of black and white.
+TEST(RichTextBox, APictureIsShownSmoothlyScaledToItsWidth) {
+  QImage stripes(2000, 1000, QImage::Format_RGB32);
+  for (int x = 0; x < stripes.width(); ++x)
+    for (int y = 0; y < stripes.height(); ++y) stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  stripes.save(&buffer, "PNG");
+  const fs::path file = pile::test::WriteFile(
+      pile::test::TempBase() / "skizze-bericht.rtf",
+      "{\\rtf1 {\\pict\\pngblip\\picw2000\\pich1000\\picwgoal9071\\pichgoal4535 " + png.toHex().toStdString() +
+          "}\\par}");
+  richedit::RichTextBox view;
+  view.resize(800, 600);
+  ASSERT_TRUE(view.LoadFile(file));
+  view.Complete();
+  view.show();
+  const QImage shown = view.viewport()->grab().toImage();
+  int black = 0, grey = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const int v = qGray(shown.pixel(x, y));
+      if (v < 60) ++black;
+      if (v > 90 && v < 170) ++grey;
+    }
+  // About 605 x 302 pixels of picture.
+  EXPECT_GT(grey, 150000);
+  EXPECT_EQ(black, 0);
+  shown.save(QDir(BuildDir()).filePath("report_view_picture.png"));
 }
