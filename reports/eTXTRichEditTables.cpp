@@ -66,9 +66,10 @@ std::size_t FindNumberWord(std::string_view entry, std::string_view word, int& n
 }
 
 // The font name of a font-table entry, [from, to): the text of the
-// entry's own group after its control words, up to its ";" or its end;
-// groups before it (alternative names, panose data) are passed over.
-// False when the entry names no font.
+// entry's own group after its control words, up to its ";", its end or a
+// group after the name; groups before or after it (alternative names,
+// panose data) are passed over and stay whole. False when the entry names
+// no font.
 bool FindFontName(std::string_view entry, std::size_t& from, std::size_t& to) {
   std::size_t i = entry.find_first_not_of(" \t\r\n");
   if (i == npos) return false;
@@ -86,7 +87,8 @@ bool FindFontName(std::string_view entry, std::size_t& from, std::size_t& to) {
   }
   from = i;
   std::size_t end = i;
-  while (end < entry.size() && entry[end] != ';' && !(entry[end] == '}' && !IsEscaped(entry, end))) ++end;
+  while (end < entry.size() && entry[end] != ';' && !((entry[end] == '}' || entry[end] == '{') && !IsEscaped(entry, end)))
+    ++end;
   while (end > from && entry[end - 1] == ' ') --end;
   to = end;
   return to > from;

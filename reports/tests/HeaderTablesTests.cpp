@@ -1,6 +1,8 @@
 // Header tables of report RTF, renumbering and the export preparation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/choice/Choice.h"
 #include "reports/tests/ReportFixtures.h"
 #include "platform/rtfkit/RtfDocument.h"
@@ -209,6 +211,20 @@ TEST(HeaderTablesTest, EveryFontButSymbolBecomesOneFace) {
   Rtf::ReplaceFontsExceptSymbol(none);
   ASSERT_EQ(none.GetBlockCount(), 1);
   EXPECT_EQ(none.TextUpToZero(), "{\\rtf1 x}");
+}
+
+// An alternate name after the font's own name is a group of the entry: it
+// stays whole, and so do the braces around it.
+TEST(HeaderTablesTest, AnAlternateNameAfterTheFontNameStaysWhole) {
+  CRtfBuffer b;
+  const std::string text = "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial{\\*\\falt Helvetica};}"
+                           "{\\f1\\fnil\\fcharset2 Symbol{\\*\\falt Wingdings};}}\\f0 x}";
+  b.AddBlock(text.data(), static_cast<int>(text.size()));
+  Rtf::ReplaceFontsExceptSymbol(b);
+  const std::string out(b.TextUpToZero());
+  EXPECT_EQ(out, "{\\rtf1{\\fonttbl {\\f0\\fswiss gill sans MT{\\*\\falt Helvetica};}"
+                 "{\\f1\\fnil\\fcharset2 Symbol{\\*\\falt Wingdings};}}\\f0 x}");
+  EXPECT_EQ(std::count(out.begin(), out.end(), '{'), std::count(out.begin(), out.end(), '}'));
 }
 
 }  // namespace
