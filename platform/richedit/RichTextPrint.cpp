@@ -66,18 +66,44 @@ void LayOut(QTextDocument& doc, QPaintDevice& device, double width) {
   doc.setTextWidth(width);
 }
 
-void DrawAt(QPainter& p, QTextDocument& doc, double x, double y, const QRectF& clip) {
+// Draws the document at x, y within `clip` (all of it when not valid); the
+// layout is asked only for what lies below `from`.
+void DrawAt(QPainter& p, QTextDocument& doc, double x, double y, const QRectF& clip, double from = -1e9) {
   p.save();
   p.translate(x, y);
   QAbstractTextDocumentLayout::PaintContext ctx;
   ctx.clip = clip.isValid() ? clip : QRectF(QPointF(0, 0), doc.size());
   ctx.palette.setColor(QPalette::Text, Qt::black);
   p.setClipRect(ctx.clip);
+  if (from > ctx.clip.top()) ctx.clip.setTop(from);
   // The layout draws what touches the clip; the lines just above and below
   // a band only touch it (and their pictures would be decoded for nothing).
-  if (clip.isValid() && clip.height() > 2) ctx.clip.adjust(0, 0.5, 0, -0.5);
+  if (clip.isValid() && ctx.clip.height() > 2) ctx.clip.adjust(0, 0.5, 0, -0.5);
   doc.documentLayout()->draw(&p, ctx);
   p.restore();
+}
+
+// The lines of a block a page break cut, from the band's first line down to
+// its end, drawn one by one: asked for them, the layout also draws the line
+// above, the one the page before ends with (clipped away, but written
+// again for search and copy). Where the block ends: the layout takes over
+// below it.
+double DrawCutBlock(QPainter& p, const QTextDocument& doc, const PageLayout::Band& band, const QRectF& clip) {
+  const QTextBlock b = doc.findBlockByNumber(band.block);
+  const QTextLayout* tl = b.isValid() ? b.layout() : nullptr;
+  if (!tl || band.line >= tl->lineCount()) return band.top;
+  const QRectF r = doc.documentLayout()->blockBoundingRect(b);
+  const QPointF origin = r.topLeft() - tl->boundingRect().topLeft();
+  p.save();
+  p.setClipRect(clip);
+  p.setPen(Qt::black);
+  for (int i = band.line; i < tl->lineCount(); ++i) {
+    const QTextLine line = tl->lineAt(i);
+    if (origin.y() + line.y() >= band.bottom - 0.5) break;
+    line.draw(&p, origin);
+  }
+  p.restore();
+  return r.bottom() + 0.5;
 }
 
 std::string PlainText(const QTextDocument& doc) { return doc.toPlainText().toStdString(); }
@@ -92,6 +118,7 @@ std::string Millimetres(int twips) {
 // together, a table row.
 struct Unit {
   double top = 0, bottom = 0;
+  int block = -1, line = 0;  // a line of this top-level block (not its first)
   bool breakBefore = false;  // a page break stands before it
   bool keepNext = false;     // stays on the page of the next unit
   const QTextTable* table = nullptr;
@@ -123,7 +150,7 @@ void BlockUnits(const QTextBlock& b, const QAbstractTextDocumentLayout& layout, 
       out.back().bottom = std::max(out.back().bottom, bottom);
       continue;
     }
-    out.push_back(Unit{top, bottom});
+    out.push_back(Unit{top, bottom, i > 0 ? b.blockNumber() : -1, i});
   }
   out[first].breakBefore = BreaksBefore(f);
   out.back().keepNext = f.boolProperty(kKeepNext);
@@ -262,11 +289,16 @@ void PageLayout::Paginate() {
 
   std::vector<Band> repeat;  // header rows of the table the page goes on with
   double start = 0, repeatHeight = 0;
+  Band cut;  // where the next page starts inside a block the page break cuts
   std::size_t pageFirst = 0;
   const auto close = [&](double end) {
     std::vector<Band> page = repeat;
-    if (end > start) page.push_back(Band{start, end});
+    if (end > start) page.push_back(Band{start, end, cut.block, cut.line});
     pages_.push_back(std::move(page));
+  };
+  const auto startAt = [&](const Unit& u) {
+    start = u.top;
+    cut = Band{0, 0, u.block, u.line};
   };
   // The header rows of unit i's table, when it continues a table.
   const auto headersFor = [&](std::size_t i) {
@@ -293,7 +325,7 @@ void PageLayout::Paginate() {
     const Unit& u = flow[i];
     if (u.breakBefore && i > pageFirst) {
       close(u.top);
-      start = u.top;
+      startAt(u);
       pageFirst = i;
       repeat = headersFor(i);
     }
@@ -305,7 +337,7 @@ void PageLayout::Paginate() {
       while (j > pageFirst + 1 && flow[j - 1].keepNext) --j;
       if (j == pageFirst + 1 && flow[pageFirst].keepNext) j = i;
       close(flow[j].top);
-      start = flow[j].top;
+      startAt(flow[j]);
       pageFirst = j;
       repeat = headersFor(j);
       i = j - 1;
@@ -316,6 +348,7 @@ void PageLayout::Paginate() {
       const double end = start + textH_ - repeatHeight;
       close(end);
       start = end;
+      cut = Band{};
       repeat.clear();
       repeatHeight = 0;
       if (static_cast<int>(pages_.size()) > kMaxPages) {
@@ -342,12 +375,17 @@ std::unique_ptr<QTextDocument> PageLayout::Decoration(const std::vector<rtf::Blo
 
 void PageLayout::Paint(QPainter& p, int index) const {
   if (index < 0 || index >= PageCount()) return;
+  // Pictures go into a PDF as they are: JPEG would blur the line art of
+  // sketches and diagrams.
+  p.setRenderHint(QPainter::LosslessImageRendering);
   double y = top_;
   for (const Band& band : pages_[static_cast<std::size_t>(index)]) {
     p.save();
     p.translate(left_, y - band.top);
     // A little room either side for ink that reaches past the line box.
-    DrawAt(p, *body_, 0, 0, QRectF(-left_, band.top, textW_ + left_ + 1, band.bottom - band.top));
+    const QRectF clip(-left_, band.top, textW_ + left_ + 1, band.bottom - band.top);
+    const double rest = band.block >= 0 ? DrawCutBlock(p, *body_, band, clip) : band.top;
+    if (rest < band.bottom) DrawAt(p, *body_, 0, 0, clip, rest);
     p.restore();
     y += band.bottom - band.top;
   }

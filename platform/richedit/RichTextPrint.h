@@ -64,6 +64,9 @@ class PageLayout {
   // its bands one below the other from the top of the text area.
   struct Band {
     double top = 0, bottom = 0;
+    // A band that starts inside a paragraph the page break cut: its
+    // top-level block and the first line of it the band shows; -1 none.
+    int block = -1, line = 0;
   };
   const std::vector<std::vector<Band>>& Pages() const { return pages_; }
   const QTextDocument& Body() const { return *body_; }

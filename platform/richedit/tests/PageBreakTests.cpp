@@ -237,6 +237,37 @@ TEST(PageBreaks, HeaderRowsOpenEveryPageTheirTableGoesOn) {
   SavePages(pages, "header_rows");
 }
 
+// A small table as the report writes it (every row kept together and with
+// the next) stays whole on one page with its heading, wherever the page
+// foot falls.
+TEST(PageBreaks, ASmallTableStaysWholeWithItsHeading) {
+  std::string table;
+  for (int i = 0; i < 8; ++i) {
+    std::string row = Row({{4800, "Auflagerkraft " + std::to_string(i + 1)}, {9637, "123.45 kN/m"}});
+    const std::string keep = i < 7 ? "\\trkeep\\trkeepfollow" : "\\trkeep";
+    row.insert(row.find("\\clbrdrt"), keep);
+    if (i < 7) row.insert(row.find("\\pard\\intbl") + 11, "\\keepn");
+    table += row;
+  }
+  const std::string words = "Nachweis der Vertikalkomponente der Erddruckkraft mit dem Wandreibungswinkel";
+  for (int lead = 36; lead <= 48; ++lead) {
+    SCOPED_TRACE(lead);
+    const rtf::Document model =
+        rtf::Read(kHead + Paragraphs(lead, words) + Heading("Auflagerkr\\'e4fte") + table + Paragraphs(2, words) + "}");
+    QImage device = Device();
+    const PageLayout pages(model, device);
+    const QTextDocument& doc = pages.Body();
+    const auto pageOf = [&](const QTextBlock& b) {
+      const QRectF r = doc.documentLayout()->blockBoundingRect(b);
+      return PageOf(pages, r.top(), r.bottom());
+    };
+    const int heading = pageOf(doc.find(QStringLiteral("Auflagerkr")).block());
+    ASSERT_GE(heading, 0);
+    for (int i = 1; i <= 8; ++i)
+      EXPECT_EQ(pageOf(doc.find(QString::fromStdString("Auflagerkraft " + std::to_string(i))).block()), heading) << i;
+  }
+}
+
 // Paper and margins out of bounds are set within them with a note; the
 // pages stay few.
 TEST(PageBreaks, PaperAndMarginsOutOfBoundsAreSetWithinThemWithANote) {

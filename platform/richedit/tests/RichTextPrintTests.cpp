@@ -13,7 +13,10 @@
 #include <QTextDocument>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "platform/richedit/RichTextBox.h"
@@ -102,6 +105,46 @@ TEST(RichTextPrint, APdfOfTwoPageBreaksHasThreePages) {
   const fs::path file = pile::test::WriteFile(pile::test::TempBase() / "datei", "x");
   EXPECT_FALSE(richedit::PrintToPdf(rtf, file / "x.pdf", &error));
   EXPECT_FALSE(error.empty());
+}
+
+// A picture goes into the PDF without loss (Flate), never as JPEG.
+TEST(RichTextPrint, PicturesAreEmbeddedLossless) {
+  const fs::path pdf = pile::test::TempBase() / "bild.pdf";
+  std::string error;
+  ASSERT_TRUE(richedit::PrintToPdf(KitReport(1), pdf, &error)) << error;
+  const std::string bytes = pile::test::ReadFile(pdf);
+  EXPECT_GE(pile::test::CountOf(bytes, "/Subtype /Image"), 1u);
+  EXPECT_EQ(pile::test::CountOf(bytes, "/DCTDecode"), 0u);
+}
+
+// Every line is printed once: a paragraph a page break cuts leaves its
+// last line on its page, not again (clipped, but there for search and copy)
+// at the top of the next. Read back from the PDF by pdftotext.
+TEST(RichTextPrint, EachLineIsPrintedOnce) {
+  std::string body;
+  int word = 0;
+  for (int size : {20, 18, 24, 21, 19}) {
+    for (int p = 0; p < 6; ++p) {
+      body += "{\\pard\\plain\\f0\\fs" + std::to_string(size) + "\\sa60 ";
+      for (int i = 0; i < 240; ++i) body += "w" + std::to_string(10000 + word++) + " ";
+      body += "\\par}\n";
+    }
+  }
+  const fs::path pdf = pile::test::TempBase() / "zeilen.pdf";
+  std::string error;
+  ASSERT_TRUE(richedit::PrintToPdf("{\\rtf1{\\fonttbl{\\f0 Arial;}}" + body + "}", pdf, &error)) << error;
+  const fs::path text = pile::test::TempBase() / "zeilen.txt";
+  ASSERT_EQ(std::system(("pdftotext '" + pdf.string() + "' '" + text.string() + "'").c_str()), 0)
+      << "pdftotext (poppler-utils, scripts/install-deps)";
+  std::map<std::string, int> printed;
+  std::istringstream words(pile::test::ReadFile(text));
+  for (std::string w; words >> w;) ++printed[w];
+  std::string wrong;
+  for (int i = 0; i < word; ++i) {
+    const std::string w = "w" + std::to_string(10000 + i);
+    if (printed[w] != 1) wrong += " " + w + "×" + std::to_string(printed[w]);
+  }
+  EXPECT_EQ(wrong, "");
 }
 
 TEST(RichTextBox, ShowsAReportAndGoesBackToTheTop) {
