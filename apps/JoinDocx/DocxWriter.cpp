@@ -389,6 +389,9 @@ void Builder::Paragraph(pugi::xml_node parent, const rtf::Paragraph& para, bool 
   }
   static const char* kJc[] = {"left", "center", "right", "both"};
   Val(pr, "w:jc", kJc[static_cast<int>(f.align)]);
+  // The paragraph mark's own format: an empty paragraph (or cell) is as
+  // high as its mark, not the document's default size.
+  RunProperties(pr, para.mark);
   Order(pr);
   // Numbering as text in front (no numbering part of its own).
   if (f.numbering.kind > 0) {

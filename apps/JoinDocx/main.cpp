@@ -1,7 +1,7 @@
 // JoinDocx x.rtf: the report as x.docx beside it (written atomically), then
-// opened with the desktop's opener. The write decides the exit status
-// (0 written, 1 not written, 2 wrong call or not RTF at all); an opener
-// that cannot start is a note.
+// opened with the desktop's opener where a desktop session runs. The write
+// decides the exit status (0 written, 1 not written, 2 wrong call or not
+// RTF at all); an opener that cannot start is a note.
 #include <cstdio>
 #include <string>
 
@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "JoinDocx: '%s' nicht geschrieben: %s\n", docx.c_str(), error.c_str());
     return 1;
   }
+  if (!pile::process::HasDesktopSession()) return 0;
   if (const int e = pile::process::OpenWithShell(pile::FromStoredPath(docx)); e != 0)
     std::fprintf(stderr, "JoinDocx: '%s' geschrieben, nicht geöffnet: %s\n", docx.c_str(),
                  pile::process::ErrorText(e).c_str());

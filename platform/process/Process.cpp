@@ -83,7 +83,7 @@ fs::path FindProgram(std::string_view name, int* error) {
   return found;
 }
 
-Started Start(const std::vector<std::string>& argv, const fs::path& workingFolder) {
+Started Start(const std::vector<std::string>& argv, const fs::path& workingFolder, bool silent) {
   Started result;
   if (argv.empty()) {
     result.error = ENOENT;
@@ -110,6 +110,11 @@ Started Start(const std::vector<std::string>& argv, const fs::path& workingFolde
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 #endif
   if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+  if (silent) {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   sigset_t none, all;
   sigemptyset(&none);
   sigfillset(&all);
@@ -181,8 +186,8 @@ RunResult RunAndWait(const std::vector<std::string>& argv, const fs::path& worki
   return r;
 }
 
-int RunNoWait(const std::vector<std::string>& argv) {
-  Started s = Start(argv);
+int RunNoWait(const std::vector<std::string>& argv, bool silent) {
+  Started s = Start(argv, {}, silent);
   if (!s) return s.error;
   CollectInBackground(s.pid);
   return 0;
@@ -193,7 +198,13 @@ std::string ErrorText(int error) { return std::system_category().message(error);
 int OpenWithShell(const fs::path& file) {
   const char* opener = std::getenv("PILE_OPEN_COMMAND");
   if (!opener || !*opener) opener = "xdg-open";
-  return RunNoWait({opener, file.string()});
+  return RunNoWait({opener, file.string()}, true);
+}
+
+bool HasDesktopSession() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
 }
 
 }  // namespace pile::process

@@ -64,8 +64,10 @@ struct Started {
 // Starts argv[0] (found by FindProgram) with the arguments, the caller's
 // environment and current folder; descriptors above 2 are not inherited,
 // signal dispositions and the signal mask start at their defaults.
-// With `workingFolder` not empty the program starts in that folder.
-Started Start(const std::vector<std::string>& argv, const std::filesystem::path& workingFolder = {});
+// With `workingFolder` not empty the program starts in that folder; with
+// `silent` its standard input, output and error are /dev/null.
+Started Start(const std::vector<std::string>& argv, const std::filesystem::path& workingFolder = {},
+              bool silent = false);
 
 // Waits without limit for the program's end and collects it. The exit code;
 // a program ended by a signal gives 128 + the signal number; -1 when the
@@ -94,14 +96,19 @@ struct RunResult {
 RunResult RunAndWait(const std::vector<std::string>& argv, const std::filesystem::path& workingFolder = {});
 
 // Start and CollectInBackground; 0 when started, else the error code.
-int RunNoWait(const std::vector<std::string>& argv);
+int RunNoWait(const std::vector<std::string>& argv, bool silent = false);
 
 // The system's text for an errno-style code.
 std::string ErrorText(int error);
 
-// Opens a file with the desktop's opener (see above); does not wait.
-// 0 when the opener was started, else the error code.
+// Opens a file with the desktop's opener (see above); does not wait. The
+// opener outlives its caller, so what it says goes nowhere. 0 when the
+// opener was started, else the error code.
 int OpenWithShell(const std::filesystem::path& file);
+
+// True where a desktop session runs (DISPLAY or WAYLAND_DISPLAY set), the
+// only place an opener can show a file.
+bool HasDesktopSession();
 
 // ---- Libraries --------------------------------------------------------------
 

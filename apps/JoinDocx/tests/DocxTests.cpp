@@ -12,6 +12,7 @@
 #include <unzip.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -193,28 +194,51 @@ TEST(Docx, PackageStructure) {
   EXPECT_TRUE(parts.count("word/media/image2.emf"));
 }
 
-TEST(Docx, TheProgramWritesAndOpens) {
+// Opened where a desktop session runs, and only there. The opener outlives
+// JoinDocx: what it says must not reach the caller, whose output is read
+// here to its end (an opener holding it would keep it open and show).
+TEST(Docx, TheProgramWritesAndOpensOnADesktopOnly) {
   const fs::path rtfFile = pile::test::WriteFile(pile::test::TempBase() / "Pos 1.rtf", rtf::Write(Report()));
   const fs::path opened = pile::test::TempBase() / "geoeffnet.txt";
-  const fs::path opener = pile::test::WriteFile(pile::test::TempBase() / "opener",
-                                                "#!/bin/sh\necho \"$1\" > '" + opened.string() + "'\n");
+  const fs::path opener = pile::test::WriteFile(
+      pile::test::TempBase() / "opener",
+      "#!/bin/sh\nsleep 0.2\necho Meldung des Oeffners\necho Fehler des Oeffners >&2\necho \"$1\" >> '" +
+          opened.string() + "'\n");
   fs::permissions(opener, fs::perms::owner_all);
-  setenv("PILE_OPEN_COMMAND", opener.c_str(), 1);
-  const fs::path exe = fs::path(PILE_JOINDOCX);
-  pile::process::RunResult r = pile::process::RunAndWait({exe.string(), rtfFile.string()});
-  ASSERT_TRUE(r.started);
-  EXPECT_EQ(r.exitCode, 0);
   const fs::path docxFile = pile::test::TempBase() / "Pos 1.docx";
-  EXPECT_TRUE(fs::exists(docxFile));
-  // The opener runs on its own: wait for what it writes.
-  for (int i = 0; i < 500 && pile::test::ReadFile(opened).empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(pile::test::ReadFile(opened), docxFile.string() + "\n");
+  struct Case {
+    const char* env;
+    bool opens;
+  };
+  const Case cases[] = {{"env -u WAYLAND_DISPLAY DISPLAY=:7", true},
+                        {"env -u DISPLAY WAYLAND_DISPLAY=wayland-7", true},
+                        {"env -u DISPLAY -u WAYLAND_DISPLAY", false},
+                        {"env DISPLAY= WAYLAND_DISPLAY=", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    fs::remove(opened);
+    fs::remove(docxFile);
+    const std::string cmd = std::string(c.env) + " PILE_OPEN_COMMAND='" + opener.string() + "' '" + PILE_JOINDOCX +
+                            "' '" + rtfFile.string() + "' 2>&1";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    std::array<char, 256> buf{};
+    for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;) said.append(buf.data(), n);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(said, "");
+    EXPECT_TRUE(fs::exists(docxFile));
+    // The opener runs on its own: wait for what it writes, or long enough
+    // past its start that it would have written.
+    for (int i = 0; i < (c.opens ? 500 : 60) && pile::test::ReadFile(opened).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(pile::test::ReadFile(opened), c.opens ? docxFile.string() + "\n" : "");
+  }
   // A missing file: nothing written, a failure.
-  r = pile::process::RunAndWait({exe.string(), (pile::test::TempBase() / "fehlt.rtf").string()});
+  const pile::process::RunResult r =
+      pile::process::RunAndWait({PILE_JOINDOCX, (pile::test::TempBase() / "fehlt.rtf").string()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_FALSE(fs::exists(pile::test::TempBase() / "fehlt.docx"));
-  unsetenv("PILE_OPEN_COMMAND");
 }
 
 // Borders only where the RTF draws them (the solver's ruled table, the
@@ -258,6 +282,24 @@ TEST(Docx, BordersWhereTheRtfDrawsThemAndTheCellGapAsMargins) {
             "R|01\n");
 }
 
+// An empty paragraph, and the paragraph of an empty cell, take the size of
+// their own mark (9 pt here), not the 12 pt of the document's default.
+TEST(Docx, EmptyParagraphsAndCellsTakeTheSizeOfTheirMark) {
+  const std::string text =
+      "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs18\\par"
+      "\\trowd\\trgaph57\\cellx2000\\cellx4000\\pard\\intbl\\plain\\f0\\fs18\\b Schnittgr\\'f6\\'dfen\\cell"
+      "\\pard\\intbl\\plain\\f0\\fs18\\b\\cell\\row\\pard\\plain\\f0\\fs20\\par}";
+  const fs::path file = pile::test::TempBase() / "leer.docx";
+  std::string error;
+  ASSERT_TRUE(docx::Write(rtf::Read(text), file, &error)) << error;
+  pugi::xml_document x;
+  ASSERT_TRUE(x.load_string(Unzip(file).at("word/document.xml").c_str()));
+  std::string sizes;
+  for (pugi::xpath_node p : x.select_nodes("//w:p[not(w:r)]"))
+    sizes += std::string(p.node().child("w:pPr").child("w:rPr").child("w:sz").attribute("w:val").value()) + " ";
+  EXPECT_EQ(sizes, "18 18 20 ");
+}
+
 TEST(Docx, TheProgramRefusesWhatIsNoWholeRtfAndWritesNothing) {
   setenv("PILE_OPEN_COMMAND", "/bin/true", 1);
   badinput::ExpectRefused(PILE_JOINDOCX);
@@ -272,7 +314,7 @@ TEST(Docx, AMissingOpenerIsANote) {
   const fs::path err = pile::test::TempBase() / "stderr.txt";
   setenv("PILE_OPEN_COMMAND", (pile::test::TempBase() / "kein-oeffner").c_str(), 1);
   const pile::process::RunResult r = pile::process::RunAndWait(
-      {"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", PILE_JOINDOCX, rtfFile.string(), err.string()});
+      {"/bin/sh", "-c", "DISPLAY=:7 exec \"$0\" \"$1\" 2>\"$2\"", PILE_JOINDOCX, rtfFile.string(), err.string()});
   unsetenv("PILE_OPEN_COMMAND");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(fs::exists(pile::test::TempBase() / "Pos 2.docx"));
