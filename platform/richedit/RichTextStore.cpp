@@ -41,13 +41,20 @@ QByteArray BmpFile(const std::string& dib) {
   return out;
 }
 
+// The report's faces print in their metric-compatible free faces, so text
+// takes the room it was measured for (table columns sized with Arial's
+// widths); DejaVu stands in where those are missing and for the rest.
 void SubstituteFonts() {
   static const bool done = [] {
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("DejaVu Sans"));
-    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
-    QFont::insertSubstitution(QStringLiteral("Symbol"), QStringLiteral("DejaVu Sans"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif"));
-    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"));
+    const QString sans = QStringLiteral("Liberation Sans"), dejaVu = QStringLiteral("DejaVu Sans");
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {sans, dejaVu});
+    QFont::insertSubstitutions(QStringLiteral("Helvetica"), {sans, dejaVu});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                               {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), dejaVu);
+    QFont::insertSubstitution(QStringLiteral("Symbol"), dejaVu);
     return true;
   }();
   (void)done;

@@ -1,8 +1,11 @@
-// Advance widths of Arial in thousandths of an em (the widths every
-// metric-compatible sans serif shares).
+// Advance widths of the report's face in thousandths of an em: Arial, which
+// prints as Liberation Sans (the same widths, metric-compatible), so the
+// columns are measured with the face that prints.
 #include "platform/solver/ReportFont.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace pile::solver {
 namespace {
@@ -31,42 +34,59 @@ constexpr short kBold[95] = {
 
 int Ascii(char32_t c, bool bold) { return (bold ? kBold : kRegular)[c - 32]; }
 
-// Letters with a mark are as wide as the letter.
-char32_t BaseLetter(char32_t c) {
-  switch (c) {
-    case U'ä': case U'á': case U'à': case U'â': return U'a';
-    case U'ö': case U'ó': case U'ò': case U'ô': return U'o';
-    case U'ü': case U'ú': case U'ù': case U'û': return U'u';
-    case U'é': case U'è': case U'ê': case U'ë': return U'e';
-    case U'Ä': return U'A';
-    case U'Ö': return U'O';
-    case U'Ü': return U'U';
-    case U'É': return U'E';
-    default: return 0;
-  }
-}
+// Beyond ASCII: Latin-1, Greek and the signs a report writes, regular and
+// bold, sorted. Where the face has no glyph (the superscripts 0 and minus)
+// the width is that of the face the text engine takes instead (DejaVu Sans).
+struct Other {
+  char32_t c;
+  short regular, bold;
+};
+constexpr Other kOther[] = {
+    {0x00A0, 278, 278}, {0x00A1, 333, 333}, {0x00A2, 556, 556}, {0x00A3, 556, 556}, {0x00A4, 556, 556},
+    {0x00A5, 556, 556}, {0x00A6, 260, 280}, {0x00A7, 556, 556}, {0x00A8, 333, 333}, {0x00A9, 737, 737},
+    {0x00AA, 370, 370}, {0x00AB, 556, 556}, {0x00AC, 584, 584}, {0x00AD, 333, 333}, {0x00AE, 737, 737},
+    {0x00AF, 552, 552}, {0x00B0, 400, 400}, {0x00B1, 549, 549}, {0x00B2, 333, 333}, {0x00B3, 333, 333},
+    {0x00B4, 333, 333}, {0x00B5, 576, 576}, {0x00B6, 537, 556}, {0x00B7, 333, 333}, {0x00B8, 333, 333},
+    {0x00B9, 333, 333}, {0x00BA, 365, 365}, {0x00BB, 556, 556}, {0x00BC, 834, 834}, {0x00BD, 834, 834},
+    {0x00BE, 834, 834}, {0x00BF, 611, 611}, {0x00C0, 667, 722}, {0x00C1, 667, 722}, {0x00C2, 667, 722},
+    {0x00C3, 667, 722}, {0x00C4, 667, 722}, {0x00C5, 667, 722}, {0x00C6, 1000, 1000}, {0x00C7, 722, 722},
+    {0x00C8, 667, 667}, {0x00C9, 667, 667}, {0x00CA, 667, 667}, {0x00CB, 667, 667}, {0x00CC, 278, 278},
+    {0x00CD, 278, 278}, {0x00CE, 278, 278}, {0x00CF, 278, 278}, {0x00D0, 722, 722}, {0x00D1, 722, 722},
+    {0x00D2, 778, 778}, {0x00D3, 778, 778}, {0x00D4, 778, 778}, {0x00D5, 778, 778}, {0x00D6, 778, 778},
+    {0x00D7, 584, 584}, {0x00D8, 778, 778}, {0x00D9, 722, 722}, {0x00DA, 722, 722}, {0x00DB, 722, 722},
+    {0x00DC, 722, 722}, {0x00DD, 667, 667}, {0x00DE, 667, 667}, {0x00DF, 611, 611}, {0x00E0, 556, 556},
+    {0x00E1, 556, 556}, {0x00E2, 556, 556}, {0x00E3, 556, 556}, {0x00E4, 556, 556}, {0x00E5, 556, 556},
+    {0x00E6, 889, 889}, {0x00E7, 500, 556}, {0x00E8, 556, 556}, {0x00E9, 556, 556}, {0x00EA, 556, 556},
+    {0x00EB, 556, 556}, {0x00EC, 278, 278}, {0x00ED, 278, 278}, {0x00EE, 278, 278}, {0x00EF, 278, 278},
+    {0x00F0, 556, 611}, {0x00F1, 556, 611}, {0x00F2, 556, 611}, {0x00F3, 556, 611}, {0x00F4, 556, 611},
+    {0x00F5, 556, 611}, {0x00F6, 556, 611}, {0x00F7, 549, 549}, {0x00F8, 611, 611}, {0x00F9, 556, 611},
+    {0x00FA, 556, 611}, {0x00FB, 556, 611}, {0x00FC, 556, 611}, {0x00FD, 500, 556}, {0x00FE, 556, 611},
+    {0x00FF, 500, 556}, {0x0391, 667, 722}, {0x0392, 667, 722}, {0x0393, 551, 601}, {0x0394, 668, 719},
+    {0x0395, 667, 667}, {0x0396, 611, 611}, {0x0397, 722, 722}, {0x0398, 778, 778}, {0x0399, 278, 278},
+    {0x039A, 667, 722}, {0x039B, 668, 667}, {0x039C, 833, 833}, {0x039D, 722, 722}, {0x039E, 650, 644},
+    {0x039F, 778, 778}, {0x03A0, 722, 722}, {0x03A1, 667, 667}, {0x03A3, 618, 600}, {0x03A4, 611, 611},
+    {0x03A5, 667, 667}, {0x03A6, 798, 821}, {0x03A7, 667, 667}, {0x03A8, 835, 809}, {0x03A9, 748, 802},
+    {0x03AA, 278, 278}, {0x03AB, 667, 667}, {0x03AC, 578, 615}, {0x03AD, 446, 451}, {0x03AE, 556, 611},
+    {0x03AF, 222, 278}, {0x03B0, 547, 582}, {0x03B1, 578, 615}, {0x03B2, 575, 610}, {0x03B3, 500, 556},
+    {0x03B4, 557, 606}, {0x03B5, 446, 475}, {0x03B6, 441, 460}, {0x03B7, 556, 611}, {0x03B8, 556, 541},
+    {0x03B9, 222, 278}, {0x03BA, 500, 558}, {0x03BB, 500, 556}, {0x03BC, 576, 612}, {0x03BD, 500, 556},
+    {0x03BE, 448, 445}, {0x03BF, 556, 611}, {0x03C0, 690, 766}, {0x03C1, 569, 619}, {0x03C2, 482, 520},
+    {0x03C3, 617, 684}, {0x03C4, 395, 446}, {0x03C5, 547, 582}, {0x03C6, 648, 715}, {0x03C7, 525, 576},
+    {0x03C8, 713, 753}, {0x03C9, 781, 845}, {0x03D1, 547, 582}, {0x03D5, 560, 750}, {0x2013, 556, 556},
+    {0x2014, 1000, 1000}, {0x2018, 222, 278}, {0x2019, 222, 278}, {0x201A, 222, 278}, {0x201C, 333, 500},
+    {0x201D, 333, 500}, {0x201E, 333, 500}, {0x2022, 350, 350}, {0x2026, 1000, 1000}, {0x2070, 401, 438},
+    {0x2074, 430, 495}, {0x2075, 415, 470}, {0x2076, 412, 460}, {0x2077, 362, 413}, {0x2078, 422, 473},
+    {0x2079, 428, 475}, {0x207B, 528, 528}, {0x20AC, 556, 556}, {0x2212, 584, 584}, {0x221A, 549, 549},
+    {0x221E, 713, 713}, {0x222B, 274, 274}, {0x2248, 549, 549}, {0x2260, 549, 549}, {0x2264, 549, 549},
+    {0x2265, 549, 549},
+};
 
 int Width(char32_t c, bool bold) {
   if (c >= 32 && c < 127) return Ascii(c, bold);
-  if (const char32_t base = BaseLetter(c)) return Ascii(base, bold);
-  int w = 1000;
-  switch (c) {
-    case U'ß': w = 611; break;
-    case U'°': w = 400; break;
-    case U'²': case U'³': case U'¹': case U'⁻': case U'⁰': w = 333; break;
-    case U'·': w = 278; break;
-    case U'µ': case U'–': w = 556; break;
-    case U'±': case U'×': case U'−': w = 584; break;
-    case U'≥': case U'≤': w = 549; break;
-    case U'‘': case U'’': case U'‚': w = 222; break;
-    case U'“': case U'”': case U'„': w = 333; break;
-    case U'—': case U'…': w = 1000; break;
-    default:
-      if (c >= 0x3B1 && c <= 0x3D5) w = 620;       // Greek small letters and their variants
-      else if (c >= 0x391 && c <= 0x3A9) w = 722;  // Greek capitals
-      break;
-  }
-  return bold ? w * 21 / 20 : w;
+  const Other* end = std::end(kOther);
+  const Other* at = std::lower_bound(std::begin(kOther), end, c, [](const Other& o, char32_t x) { return o.c < x; });
+  if (at != end && at->c == c) return bold ? at->bold : at->regular;
+  return 1000;  // unknown: as wide as an em, so the column is never too narrow
 }
 
 }  // namespace

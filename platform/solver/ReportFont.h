@@ -1,5 +1,6 @@
-// The widths of the report's text in its font (Arial), without a font
-// engine: the report library has no Qt. Used to size table columns.
+// The widths of the report's text in its font (Arial, printed as the
+// metric-compatible Liberation Sans), without a font engine: the report
+// library has no Qt. Used to size table columns.
 #pragma once
 #include <string_view>
 

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFontInfo>
+#include <QTextBlock>
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
@@ -19,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/richedit/RichEditCtrl.h"
 #include "platform/richedit/RichTextBox.h"
 #include "platform/rtfkit/RtfDocument.h"
 #include "platform/rtfkit/RtfKit.h"
@@ -145,6 +148,40 @@ TEST(RichTextPrint, EachLineIsPrintedOnce) {
     if (printed[w] != 1) wrong += " " + w + "×" + std::to_string(printed[w]);
   }
   EXPECT_EQ(wrong, "");
+}
+
+// The report's faces are their metric-compatible free faces (with the
+// widths the tables were measured with) in the editor, the report view and
+// the printed page alike.
+TEST(RichTextPrint, ReportFacesAreTheirMetricCompatibleFaces) {
+  struct Case {
+    const char* face;
+    const char* shown;
+  };
+  const Case cases[] = {{"Arial", "Liberation Sans"},
+                        {"Helvetica", "Liberation Sans"},
+                        {"Times New Roman", "Liberation Serif"},
+                        {"Courier New", "Liberation Mono"},
+                        {"Tahoma", "DejaVu Sans"}};
+  const auto family = [](const QTextDocument& doc) {
+    return QFontInfo(doc.begin().begin().fragment().charFormat().font()).family().toStdString();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    const std::string rtf = std::string("{\\rtf1{\\fonttbl{\\f0 ") + c.face + ";}}\\pard\\f0\\fs20 Einwirkung\\par}";
+    richedit::RichEditCtrl editor;
+    editor.StreamIn(rtf, false);
+    EXPECT_EQ(family(*editor.document()), c.shown);
+    richedit::RichTextBox view;
+    ASSERT_TRUE(view.LoadFile(pile::test::WriteFile(pile::test::TempBase() / "schrift.rtf", rtf)));
+    view.Complete();
+    EXPECT_EQ(family(*view.document()), c.shown);
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(11811);  // 300 dots per inch, as the PDF writer
+    device.setDotsPerMeterY(11811);
+    const richedit::PageLayout pages(rtf::Read(rtf), device);
+    EXPECT_EQ(family(pages.Body()), c.shown);
+  }
 }
 
 TEST(RichTextBox, ShowsAReportAndGoesBackToTheTop) {
