@@ -38,8 +38,10 @@ constexpr int kTableHalfPoints = 18;  // the tables' font size
 // proportion to what they would need more; only when even the words do
 // not fit are these scaled down. What is left over is shared out in
 // proportion.
+// What a column takes beside its text: the cell's gaps and a little for the borders.
+constexpr double kExtra = 2 * kCellGap + 40;
+
 std::vector<int> TableRights(size_t columns, const std::vector<Row>& rows, bool header) {
-  constexpr double kExtra = 2 * kCellGap + 40;
   // A reader without Arial takes another sans serif, up to about a seventh
   // wider (DejaVu Sans): the texts are given that much room where the
   // table has it.
@@ -96,42 +98,92 @@ std::vector<int> TableRights(size_t columns, const std::vector<Row>& rows, bool 
   return rights;
 }
 
+// A table of up to this many rows stays whole on one page.
+constexpr size_t kWholeTableRows = 10;
+
+// A cell's text in lines that fit the column's `room` in the face that
+// prints, broken at blanks only: a reader then has no line to break, and
+// never breaks inside a word (after a slash or a hyphen, as it would where
+// a text longer than its column has one there).
+std::string CellLines(std::string_view text, double room, bool bold) {
+  std::string out, line;
+  for (size_t at = 0; at <= text.size();) {
+    size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(at, end - at);
+    if (at == 0) {
+      line = word;
+    } else if (TextTwips(line + " " + std::string(word), kTableHalfPoints, bold) <= room) {
+      line += " " + std::string(word);
+    } else {
+      out += line + "\n";
+      line = word;
+    }
+    at = end + 1;
+  }
+  return out + line;
+}
+
 class RtfBody {
  public:
-  void Title(std::string_view text) { out_ += "{\\pard\\plain\\f0\\fs32\\b\\sa120 " + RtfEscape(text) + "\\par}\n"; }
+  void Title(std::string_view text) {
+    lead_.clear();
+    out_ += "{\\pard\\plain\\f0\\fs32\\b\\sa120 " + RtfEscape(text) + "\\par}\n";
+  }
   void Heading(std::string_view text) {
+    lead_.clear();
     out_ += "{\\pard\\plain\\keepn\\f0\\fs24\\b\\sb240\\sa80 " + RtfEscape(text) + "\\par}\n";
   }
   void Para(std::string_view text, bool bold = false) {
+    lead_.push_back(out_.size() + std::string_view("{\\pard\\plain").size());
     out_ += std::string("{\\pard\\plain\\f0\\fs20\\sa60") + (bold ? "\\b " : " ") + RtfEscape(text) + "\\par}\n";
   }
   // A table; `align` holds one letter per column ('l' or 'r'), the first
   // row is bold when `header` is set. The columns are as wide as their
-  // texts need (TableRights).
+  // texts need (TableRights). No row is split by a page break (\trkeep);
+  // a small table stays whole and with what leads to it since its heading
+  // (which keeps with what follows): its rows keep with the next
+  // (\trkeepfollow, and \keepn in the cells for readers that know only
+  // that), and so do the paragraphs before it. A header row keeps with the
+  // first row after it.
   void Table(std::string_view align, const std::vector<Row>& rows, bool header) {
     const std::vector<int> rights = TableRights(align.size(), rows, header);
+    const bool whole = rows.size() <= kWholeTableRows;
+    if (whole)
+      for (auto at = lead_.rbegin(); at != lead_.rend(); ++at) out_.insert(*at, "\\keepn");
+    lead_.clear();
     for (size_t r = 0; r < rows.size(); ++r) {
-      out_ += "\\trowd\\trgaph" + std::to_string(kCellGap) + "\\trleft0";
+      const bool keepNext = r + 1 < rows.size() && (whole || (header && r == 0));
+      out_ += "\\trowd\\trgaph" + std::to_string(kCellGap) + "\\trleft0\\trkeep";
+      if (keepNext) out_ += "\\trkeepfollow";
       if (header && r == 0) out_ += "\\trhdr";
       for (int x : rights)
         out_ += "\\clbrdrt\\brdrs\\brdrw5\\clbrdrl\\brdrs\\brdrw5\\clbrdrb\\brdrs\\brdrw5\\clbrdrr\\brdrs\\brdrw5\\cellx" +
                 std::to_string(x);
       out_ += "\n";
       for (size_t c = 0; c < rights.size(); ++c) {
-        const std::string text = c < rows[r].size() ? rows[r][c] : std::string();
+        const bool bold = header && r == 0;
+        const double room = rights[c] - (c ? rights[c - 1] : 0) - kExtra;
+        const std::string text = CellLines(c < rows[r].size() ? rows[r][c] : std::string(), room, bold);
         const char a = c < align.size() ? align[c] : 'l';
-        out_ += std::string("\\pard\\intbl\\plain\\f0\\fs") + std::to_string(kTableHalfPoints) + (a == 'r' ? "\\qr" : "\\ql") +
-                (header && r == 0 ? "\\b " : " ") + RtfEscape(text) + "\\cell ";
+        out_ += std::string("\\pard\\intbl\\plain\\f0\\fs") + std::to_string(kTableHalfPoints) + (keepNext ? "\\keepn" : "") +
+                (a == 'r' ? "\\qr" : "\\ql") + (bold ? "\\b " : " ") + RtfEscape(text) + "\\cell ";
       }
       out_ += "\\row\n";
     }
     out_ += "\\pard\\plain\\f0\\fs20\n";
   }
-  void Raw(std::string_view rtf) { out_ += rtf; }
+  void Raw(std::string_view rtf) {
+    lead_.clear();
+    out_ += rtf;
+  }
   const std::string& Text() const { return out_; }
 
  private:
   std::string out_;
+  // Where the paragraphs since the last heading, table or raw text may take
+  // a \keepn: right after their "{\pard\plain".
+  std::vector<size_t> lead_;
 };
 
 std::string F(double v, int d = 2) { return Fixed(v, d); }

@@ -86,6 +86,7 @@ bool ExtractRtf(std::string_view rtf, int fontBase, int colorBase, EmbeddedRtf& 
   enum { None, Fonts, Colors, Skip } mode = None;
   bool groupStart = false;  // the last token opened a group at depth 2
   std::vector<Piece> pendingOpen;
+  bool rowKept = false;  // in a row's definition, which has its \trkeep
   while (depth > 0 && next(p)) {
     const Token& t = p.t;
     if (mode != None) {
@@ -136,7 +137,11 @@ bool ExtractRtf(std::string_view rtf, int fontBase, int colorBase, EmbeddedRtf& 
         break;
       case Token::Word:
         if (depth == 1 && HeaderWords().count(std::string(t.word))) break;
+        // Every row keeps together, as the including report's own rows.
+        if (t.word == "trkeep" && !t.hasParam && rowKept) break;
         out.body += Renumbered(p, fontBase, colorBase);
+        if (t.word == "trowd") out.body += "\\trkeep ";
+        rowKept = t.word == "trowd" || (rowKept && t.word != "cellx");
         break;
       default:
         out.body += std::string(p.raw);

@@ -15,7 +15,8 @@ std::string RtfEscape(std::string_view utf8);
 // its font and colour table entries (renumbered) and its body. Font
 // numbers are shifted by `fontBase`, colour numbers by `colorBase`, so
 // they follow the entries of the including document. The body's groups are
-// balanced whatever the input holds.
+// balanced whatever the input holds; its table rows keep together
+// (\trkeep), as the including report's own.
 struct EmbeddedRtf {
   std::string fonts;   // entries for \fonttbl
   std::string colors;  // entries for \colortbl (each ending with ';')

@@ -7,14 +7,20 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "module/tests/ProgramTree.h"
 #include "foundation/Settings.h"
 #include "platform/docstore/TREEDOC.h"
+#include "platform/rtfkit/RtfCharsets.h"
+#include "platform/rtfkit/RtfDocument.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -625,3 +631,232 @@ TEST_F(PilehostTest, ShowOpensTabZeroAsTheSettingSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A word of a printed page, its page and the middle of its box in points
+// from the page's top.
+struct PdfWord {
+  int page = 0;
+  double middle = 0;
+  std::string text;
+};
+
+std::string Unescaped(std::string s) {
+  static const std::pair<const char*, const char*> kEntities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, ch] : kEntities)
+    for (size_t at = s.find(entity); at != std::string::npos; at = s.find(entity, at + 1)) s.replace(at, std::strlen(entity), ch);
+  return s;
+}
+
+// The words of a PDF with their boxes, as pdftotext reads them; the page
+// height through `height`.
+std::vector<PdfWord> PdfWords(const fs::path& pdf, double& height) {
+  const fs::path html = pdf.string() + ".html";
+  const std::string cmd = "pdftotext -bbox '" + pdf.string() + "' '" + html.string() + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd << " (pdftotext: poppler-utils, scripts/install-deps)";
+  std::vector<PdfWord> words;
+  const std::string text = pile::test::ReadFile(html);
+  const std::regex page("<page width=\"[0-9.]+\" height=\"([0-9.]+)\">");
+  const std::regex word("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  const std::regex piece("<page [^>]*>|<word [^>]*>[^<]*</word>");
+  int pages = 0;
+  for (std::sregex_iterator m(text.begin(), text.end(), piece), end; m != end; ++m) {
+    const std::string found = m->str();
+    std::smatch parts;
+    if (std::regex_match(found, parts, page)) {
+      ++pages;
+      height = std::stod(parts[1]);
+    } else if (std::regex_match(found, parts, word)) {
+      words.push_back({pages, (std::stod(parts[1]) + std::stod(parts[2])) / 2, Unescaped(parts[3])});
+    }
+  }
+  return words;
+}
+
+// The words a report's body prints, as read by the RTF reader: those of
+// table cells apart from those of paragraphs, and those of header rows
+// (printed again on each page their table goes on). Hidden text and
+// pictures print none; Symbol text prints as its Greek letters.
+struct ReportWords {
+  std::vector<std::string> cells, paragraphs;
+  std::set<std::string> headers;
+};
+
+ReportWords WordsOf(const rtf::Document& doc) {
+  ReportWords out;
+  const auto add = [&](const rtf::Paragraph& p, std::vector<std::string>& into) {
+    std::string text;
+    for (const rtf::Run& r : p.runs) {
+      if (r.object >= 0 || r.format.hidden) continue;
+      for (size_t i = 0; i < r.text.size();) {
+        char32_t c = 0;
+        size_t n = rtf::DecodeUtf8(std::string_view(r.text).substr(i), &c);
+        if (n == 0) c = static_cast<unsigned char>(r.text[i]), n = 1;
+        i += n;
+        if (doc.IsSymbolFont(r.format.font) && c <= 0xFF) c = rtf::SymbolToUnicode(static_cast<unsigned char>(c));
+        if (c == ' ' || c == '\t' || c == 0xA0 || c == 0x2028) c = ' ';
+        rtf::AppendUtf8(text, c);
+      }
+      text += ' ';
+    }
+    std::istringstream words(text);
+    for (std::string w; words >> w;) into.push_back(w);
+  };
+  for (const rtf::Block& b : doc.body) {
+    if (const auto* p = std::get_if<rtf::Paragraph>(&b)) {
+      add(*p, out.paragraphs);
+      continue;
+    }
+    const rtf::Row& row = std::get<rtf::Row>(b);
+    const size_t first = out.cells.size();
+    for (const rtf::Cell& c : row.cells)
+      for (const rtf::Paragraph& p : c.paragraphs) add(p, out.cells);
+    if (std::any_of(row.words.begin(), row.words.end(), [](const rtf::Word& w) { return w.name == "trhdr"; }))
+      out.headers.insert(out.cells.begin() + static_cast<std::ptrdiff_t>(first), out.cells.end());
+  }
+  return out;
+}
+
+// Takes `word` from the printed words when it is there.
+bool Take(std::map<std::string, int>& printed, const std::string& word) {
+  const auto it = printed.find(word);
+  if (it == printed.end() || it->second == 0) return false;
+  --it->second;
+  return true;
+}
+
+// A paragraph's word printed whole, or broken across lines after a hyphen,
+// a dash or a slash (where a line may break); the pieces are taken.
+bool TakeBroken(std::map<std::string, int>& printed, const std::string& word) {
+  if (Take(printed, word)) return true;
+  for (const std::string mark : {"-", "\xe2\x80\x93", "/"}) {
+    for (size_t at = word.find(mark); at != std::string::npos && at + mark.size() < word.size(); at = word.find(mark, at + 1)) {
+      const std::string head = word.substr(0, at + mark.size());
+      std::map<std::string, int> rest = printed;
+      if (Take(rest, head) && TakeBroken(rest, word.substr(at + mark.size()))) {
+        printed = rest;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// The reports a checker reads, printed by JoinPdf and read back word by
+// word with the words' boxes: within the text block of each page every
+// word of the report is printed once, a table cell's words never broken
+// across lines (the columns are measured in the face that prints), no
+// line written twice at a page foot; the text in Liberation Sans, the
+// pictures without loss. Every row keeps together, in the RTF and in
+// JoinDocx's DOCX.
+TEST_F(PilehostTest, ReportsPrintEveryWordOnceAndTableWordsWhole) {
+  // The wall's weight comes from the profile database, as in the program.
+  const fs::path built = fs::path(PILEHOST_PATH).parent_path().parent_path(), program = pile::test::ProgramRoot();
+  fs::create_symlink(built / "profil.pfdb", program / "profil.pfdb");
+  fs::create_directory_symlink(built / "material", program / "material");
+  fs::create_symlink(built / "prog" / "libSecTab.so", program / "prog" / "libSecTab.so");
+  const fs::path presets = pile::test::SourceDir() / ".." / ".." / "resources" / "Vorlagen";
+  const fs::path dir = pile::test::TempBase() / "Berichte";
+  fs::create_directories(dir);
+  const auto edit = [](const fs::path& pos, const std::function<void(TD_HANDLE input)>& change) {
+    TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+    ASSERT_NE(doc, 0u);
+    change(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"));
+    ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+    TREEDOC_CloseDoc(doc);
+  };
+  std::vector<fs::path> positions;
+  const auto add = [&](const std::string& name, const fs::path& from) {
+    positions.push_back(dir / (name + ".kvx"));
+    fs::copy_file(from, positions.back());
+  };
+  const fs::path example = pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx";
+  add("Beispiel", example);
+  for (const char* variant : {"G1", "G2", "G3"})
+    add(variant, presets / (std::string("KV-PILE_") + variant + " Vorbelegung.kvx"));
+  add("70 Lasten", example);
+  edit(positions.back(), [](TD_HANDLE input) {
+    const TD_HANDLE last = TREEDOC_FindFirstChild(input, "last");
+    for (int i = 2; i <= 70; ++i) {
+      const TD_HANDLE g = TREEDOC_AddChildElement(last, "gruppe");
+      const int art = i % 4;
+      TREEDOC_SetInt(g, "lf", 1 + i % 2);
+      TREEDOC_SetInt(g, "art", art);
+      TREEDOC_SetString(g, "bez", ("Last Nr. " + std::to_string(i)).c_str());
+      TREEDOC_SetDouble(g, "v", 1 + i % 5);
+      TREEDOC_SetDouble(g, "h", art == 0 || art == 3 ? 0.5 : 0);
+      TREEDOC_SetDouble(g, "m", 0);
+      TREEDOC_SetDouble(g, "x", art >= 2 ? 0.5 * (i % 7) : 0);
+      TREEDOC_SetDouble(g, "y", 0);
+      TREEDOC_SetDouble(g, "b", art == 2 ? 1.5 : 0);
+      TREEDOC_SetInt(g, "stelle", 0);
+    }
+  });
+  add("Nachweis", example);
+  edit(positions.back(), [](TD_HANDLE input) {
+    TREEDOC_SetInt(TREEDOC_FindFirstChild(input, "steu"), "berart", 1);
+    TREEDOC_SetDouble(TREEDOC_FindFirstChild(input, "geom"), "einbindetiefe", 0.8);
+  });
+
+  const std::string joinPdf = (fs::path(PILEHOST_PATH).parent_path() / "JoinPdf").string();
+  const std::string joinDocx = (fs::path(PILEHOST_PATH).parent_path() / "JoinDocx").string();
+  for (const fs::path& pos : positions) {
+    SCOPED_TRACE(pos.filename().string());
+    const Outcome run = Pilehost("calc " + Quoted(pos));
+    ASSERT_TRUE(run.status == 0 || run.status == 3) << run.output;
+    fs::path report = pos;
+    report.replace_extension(".rtf");
+    const std::string rtfText = pile::test::ReadFile(report);
+    const rtf::Document model = rtf::Read(rtfText);
+
+    // Every row keeps together: in the RTF and in the DOCX.
+    size_t rows = 0;
+    for (size_t at = rtfText.find("\\trowd"); at != std::string::npos; at = rtfText.find("\\trowd", at + 1), ++rows)
+      EXPECT_LT(rtfText.find("\\trkeep", at), rtfText.find("\\cellx", at)) << rtfText.substr(at, 80);
+    ASSERT_GT(rows, 20u);
+    ASSERT_EQ(std::system(("env -u DISPLAY -u WAYLAND_DISPLAY '" + joinDocx + "' " + Quoted(report)).c_str()), 0);
+    fs::path docx = report;
+    docx.replace_extension(".docx");
+    const fs::path xml = dir / "document.xml";
+    ASSERT_EQ(std::system(("python3 -c 'import sys, zipfile; open(sys.argv[2], \"wb\").write(zipfile.ZipFile(sys.argv[1]).read("
+                           "\"word/document.xml\"))' " + Quoted(docx) + " " + Quoted(xml))
+                              .c_str()),
+              0);
+    const std::string document = pile::test::ReadFile(xml);
+    EXPECT_EQ(Count(document, "<w:tr>"), rows);
+    EXPECT_EQ(Count(document, "<w:cantSplit"), rows);
+
+    ASSERT_EQ(std::system(("'" + joinPdf + "' " + Quoted(report)).c_str()), 0);
+    fs::path pdf = report;
+    pdf.replace_extension(".pdf");
+    const std::string pdfBytes = pile::test::ReadFile(pdf);
+    EXPECT_NE(pdfBytes.find("LiberationSans"), std::string::npos);
+    EXPECT_EQ(pdfBytes.find("DejaVuSans"), std::string::npos);
+    EXPECT_EQ(pdfBytes.find("/DCTDecode"), std::string::npos);
+
+    double height = 0;
+    const std::vector<PdfWord> words = PdfWords(pdf, height);
+    const double top = model.page.marginTop.value_or(1134) / 20.0;
+    const double bottom = height - model.page.marginBottom.value_or(1134) / 20.0;
+    std::map<std::string, int> printed;
+    for (const PdfWord& w : words)
+      if (w.middle > top && w.middle < bottom) ++printed[w.text];
+    const ReportWords expected = WordsOf(model);
+    ASSERT_GT(expected.cells.size(), 100u);
+    std::string broken, lost;
+    for (const std::string& w : expected.cells)
+      if (!Take(printed, w)) broken += " " + w;
+    for (const std::string& w : expected.paragraphs)
+      if (!TakeBroken(printed, w)) lost += " " + w;
+    std::string extra;
+    for (const auto& [w, n] : printed)
+      if (n > 0 && !expected.headers.count(w)) extra += " " + w + (n > 1 ? "×" + std::to_string(n) : "");
+    EXPECT_EQ(broken, "") << "cell words not printed whole";
+    EXPECT_EQ(lost, "") << "paragraph words not printed";
+    EXPECT_EQ(extra, "") << "printed more than the report holds";
+  }
+}

@@ -61,6 +61,18 @@ TEST(RtfText, TakesTheBodyAndRenumbersFontsAndColours) {
   EXPECT_TRUE(Balanced(e.body)) << e.body;
 }
 
+// The preface's rows keep together as the report's own: one \trkeep each.
+TEST(RtfText, ThePrefacesRowsKeepTogether) {
+  EmbeddedRtf e;
+  ASSERT_TRUE(ExtractRtf("{\\rtf1\\trowd\\trgaph70\\cellx3402\\pard\\intbl a\\cell\\row"
+                         "\\trowd\\trkeep\\cellx3402\\pard\\intbl b\\cell\\row"
+                         "\\trowd \\trgaph70\\trkeep\\cellx3402\\pard\\intbl c\\cell\\row\\pard\\trkeep d\\par}",
+                         10, 2, e));
+  EXPECT_EQ(walltest::Occurrences(e.body, "\\trowd\\trkeep "), 2u) << e.body;
+  EXPECT_EQ(walltest::Occurrences(e.body, "\\trowd \\trkeep "), 1u) << e.body;
+  EXPECT_EQ(walltest::Occurrences(e.body, "\\trkeep"), 4u) << e.body;  // the stray one after the rows stays
+}
+
 TEST(RtfText, DamagedOrForeignPrefacesStayContained) {
   EmbeddedRtf e;
   EXPECT_FALSE(ExtractRtf("Variable a = 5", 10, 2, e));
@@ -91,6 +103,51 @@ std::string ReportOf(const walltest::Wall& w, const char* preface = nullptr) {
 }
 
 }  // namespace
+
+// No row is split by a page break; a table of up to ten rows stays whole
+// and with the paragraphs that lead to it from its heading: its rows but
+// the last keep with the next (as a row and in their cells' paragraphs),
+// and so do those paragraphs. A longer table keeps its header row with the
+// first row after it.
+TEST(Report, RowsKeepTogetherAndSmallTablesStayWithTheirHeading) {
+  walltest::Wall many = walltest::Layered(1);
+  for (int i = 0; i < 12; ++i) many.loads.push_back(walltest::Load{1, 1, 2.0 + i, 0, 0, 0, 0, 0, 0, "Auflast"});
+  const walltest::Wall walls[] = {walltest::Wall{}, many, walltest::DeepSlipJoint()};
+  for (const walltest::Wall& w : walls) {
+    const std::string text = ReportOf(w);
+    // The tables: runs of rows with nothing between them, and where each starts.
+    std::vector<std::vector<std::string>> tables;
+    std::vector<size_t> starts;
+    for (size_t at = text.find("\\trowd"); at != std::string::npos; at = text.find("\\trowd", at + 1)) {
+      if (at < 5 || text.compare(at - 5, 5, "\\row\n") != 0) {
+        tables.emplace_back();
+        starts.push_back(at);
+      }
+      tables.back().push_back(text.substr(at, text.find("\\row\n", at) - at));
+    }
+    ASSERT_GT(tables.size(), 10u);
+    bool longOne = false;
+    for (size_t t = 0; t < tables.size(); ++t) {
+      const std::vector<std::string>& rows = tables[t];
+      const bool whole = rows.size() <= 10;
+      longOne = longOne || !whole;
+      for (size_t r = 0; r < rows.size(); ++r) {
+        const std::string& row = rows[r];
+        const bool keepNext = r + 1 < rows.size() && (whole || Contains(row, "\\trhdr"));
+        EXPECT_TRUE(Contains(row, "\\trleft0\\trkeep")) << row;
+        EXPECT_EQ(Contains(row, "\\trkeepfollow"), keepNext) << row;
+        EXPECT_EQ(walltest::Occurrences(row, "\\keepn"), keepNext ? walltest::Occurrences(row, "\\cell ") : 0u) << row;
+      }
+      // The paragraphs from the heading before it keep with a whole table.
+      const size_t heading = text.rfind("{\\pard\\plain\\keepn\\f0\\fs24\\b", starts[t]);
+      const size_t before = text.rfind("\\row\n", starts[t]);
+      if (!whole || heading == std::string::npos || (before != std::string::npos && before > heading)) continue;
+      for (size_t p = text.find("{\\pard", heading + 1); p < starts[t]; p = text.find("{\\pard", p + 1))
+        EXPECT_EQ(text.compare(p, 18, "{\\pard\\plain\\keepn"), 0) << text.substr(p, 80);
+    }
+    if (&w == &walls[1]) EXPECT_TRUE(longOne) << "a table longer than ten rows";
+  }
+}
 
 TEST(Report, HoldsTheKeyNumbersAsRtf) {
   const std::string blum = ReportOf(walltest::Wall{}, kPreface);
@@ -244,7 +301,9 @@ TEST(Report, ListsTheGeneratorsCombinationsAndNamesTheirRule) {
   w.lk.present = true;
   w.lk.loadCases = {{1, 1}, {2, 2}, {3, 3}};
   w.lk.actions = {{1, 0, 0}, {2, 1, 0, 0}, {3, 1, 0, 8}};
-  const std::string text = ReportOf(w);
+  std::string text = ReportOf(w);
+  // A cell's lines as one text.
+  for (size_t at = text.find("\\line "); at != std::string::npos; at = text.find("\\line ", at)) text.replace(at, 6, " ");
   for (const char* part : {"1.35*(1) + 1.50*(2) + 0.90*(3)", "1.35*(1) + 1.05*(2) + 1.50*(3)",
                            "1.00*(1) + 1.50*(2) + 0.90*(3)", "1.00*(1) + 1.05*(2) + 1.50*(3)",
                            "Kombinationsregel: Lastkombinationsgenerator", "STR/GEO BS-P"})
@@ -384,7 +443,10 @@ std::string Utf8(unsigned long c) {
 std::string Decoded(const std::string& rtf) {
   std::string out;
   for (size_t i = 0; i < rtf.size(); ++i) {
-    if (rtf.compare(i, 2, "\\'") == 0) {
+    if (rtf.compare(i, 6, "\\line ") == 0) {
+      out += ' ';  // a cell's lines: its words stay apart
+      i += 5;
+    } else if (rtf.compare(i, 2, "\\'") == 0) {
       out += Utf8(std::strtoul(rtf.substr(i + 2, 2).c_str(), nullptr, 16));
       i += 3;
     } else if (rtf.compare(i, 2, "\\u") == 0) {
