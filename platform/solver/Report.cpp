@@ -31,6 +31,10 @@ using Row = std::vector<std::string>;
 constexpr int kCellGap = 57;          // \trgaph: the gap on each side of a cell's text
 constexpr int kTableHalfPoints = 18;  // the tables' font size
 
+// What a column takes beside its text: the cell's gaps and a little for
+// the borders.
+constexpr double kExtra = 2 * kCellGap + 40;
+
 // The right edges (\cellx) of a table's columns within the text width. Each
 // column gets the width of its widest text (measured in the report font,
 // plus the cell's gaps and a little for the borders); when they do not all
@@ -38,9 +42,6 @@ constexpr int kTableHalfPoints = 18;  // the tables' font size
 // proportion to what they would need more; only when even the words do
 // not fit are these scaled down. What is left over is shared out in
 // proportion.
-// What a column takes beside its text: the cell's gaps and a little for the borders.
-constexpr double kExtra = 2 * kCellGap + 40;
-
 std::vector<int> TableRights(size_t columns, const std::vector<Row>& rows, bool header) {
   // A reader without Arial takes another sans serif, up to about a seventh
   // wider (DejaVu Sans): the texts are given that much room where the
