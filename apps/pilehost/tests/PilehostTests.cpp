@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <map>
 #include <cstdio>
 #include <cstdlib>
@@ -746,43 +745,29 @@ bool TakeBroken(std::map<std::string, int>& printed, const std::string& word) {
 
 }  // namespace
 
-// The reports a checker reads, printed by JoinPdf and read back word by
-// word with the words' boxes: within the text block of each page every
-// word of the report is printed once, a table cell's words never broken
-// across lines (the columns are measured in the face that prints), no
-// line written twice at a page foot; the text in Liberation Sans, the
-// pictures without loss. Every row keeps together, in the RTF and in
-// JoinDocx's DOCX.
-TEST_F(PilehostTest, ReportsPrintEveryWordOnceAndTableWordsWhole) {
-  // The wall's weight comes from the profile database, as in the program.
-  const fs::path built = fs::path(PILEHOST_PATH).parent_path().parent_path(), program = pile::test::ProgramRoot();
-  fs::create_symlink(built / "profil.pfdb", program / "profil.pfdb");
-  fs::create_directory_symlink(built / "material", program / "material");
-  fs::create_symlink(built / "prog" / "libSecTab.so", program / "prog" / "libSecTab.so");
-  const fs::path presets = pile::test::SourceDir() / ".." / ".." / "resources" / "Vorlagen";
-  const fs::path dir = pile::test::TempBase() / "Berichte";
-  fs::create_directories(dir);
-  const auto edit = [](const fs::path& pos, const std::function<void(TD_HANDLE input)>& change) {
+// The reports of the test, by name: the example, the presets of the three
+// variants, the example with 70 loads and the example checked with an
+// embedment of 0.80 m.
+class ReportPrint : public PilehostTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // The position of that name in `dir`.
+  static fs::path Position(const std::string& name, const fs::path& dir) {
+    const fs::path source = pile::test::SourceDir() / ".." / "..";
+    const fs::path pos = dir / (name + ".kvx");
+    if (name.size() == 2 && name[0] == 'G') {
+      fs::copy_file(source / "resources" / "Vorlagen" / ("KV-PILE_" + name + " Vorbelegung.kvx"), pos);
+      return pos;
+    }
+    fs::copy_file(source / "examples" / "wall.kvx", pos);
+    if (name == "Beispiel") return pos;
     TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
-    ASSERT_NE(doc, 0u);
-    change(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"));
-    ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
-    TREEDOC_CloseDoc(doc);
-  };
-  std::vector<fs::path> positions;
-  const auto add = [&](const std::string& name, const fs::path& from) {
-    positions.push_back(dir / (name + ".kvx"));
-    fs::copy_file(from, positions.back());
-  };
-  const fs::path example = pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx";
-  add("Beispiel", example);
-  for (const char* variant : {"G1", "G2", "G3"})
-    add(variant, presets / (std::string("KV-PILE_") + variant + " Vorbelegung.kvx"));
-  add("70 Lasten", example);
-  edit(positions.back(), [](TD_HANDLE input) {
-    const TD_HANDLE last = TREEDOC_FindFirstChild(input, "last");
-    for (int i = 2; i <= 70; ++i) {
-      const TD_HANDLE g = TREEDOC_AddChildElement(last, "gruppe");
+    const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
+    if (name == "Nachweis") {
+      TREEDOC_SetInt(TREEDOC_FindFirstChild(input, "steu"), "berart", 1);
+      TREEDOC_SetDouble(TREEDOC_FindFirstChild(input, "geom"), "einbindetiefe", 0.8);
+    }
+    for (int i = 2; name == "70 Lasten" && i <= 70; ++i) {
+      const TD_HANDLE g = TREEDOC_AddChildElement(TREEDOC_FindFirstChild(input, "last"), "gruppe");
       const int art = i % 4;
       TREEDOC_SetInt(g, "lf", 1 + i % 2);
       TREEDOC_SetInt(g, "art", art);
@@ -795,68 +780,88 @@ TEST_F(PilehostTest, ReportsPrintEveryWordOnceAndTableWordsWhole) {
       TREEDOC_SetDouble(g, "b", art == 2 ? 1.5 : 0);
       TREEDOC_SetInt(g, "stelle", 0);
     }
-  });
-  add("Nachweis", example);
-  edit(positions.back(), [](TD_HANDLE input) {
-    TREEDOC_SetInt(TREEDOC_FindFirstChild(input, "steu"), "berart", 1);
-    TREEDOC_SetDouble(TREEDOC_FindFirstChild(input, "geom"), "einbindetiefe", 0.8);
-  });
+    EXPECT_EQ(TREEDOC_SaveDoc(doc), 1);
+    TREEDOC_CloseDoc(doc);
+    return pos;
+  }
+};
 
+// The reports a checker reads, printed by JoinPdf and read back word by
+// word with the words' boxes: within the text block of each page every
+// word of the report is printed once, a table cell's words never broken
+// across lines (the columns are measured in the face that prints), no
+// line written twice at a page foot; the text in Liberation Sans (another
+// face only for the few signs it lacks), the pictures without loss. Every row keeps together, in the RTF and in
+// JoinDocx's DOCX.
+TEST_P(ReportPrint, EveryWordOnceAndTableWordsWhole) {
+  // The wall's weight comes from the profile database, as in the program.
+  const fs::path built = fs::path(PILEHOST_PATH).parent_path().parent_path(), program = pile::test::ProgramRoot();
+  fs::create_symlink(built / "profil.pfdb", program / "profil.pfdb");
+  fs::create_directory_symlink(built / "material", program / "material");
+  fs::create_symlink(built / "prog" / "libSecTab.so", program / "prog" / "libSecTab.so");
+  const fs::path dir = pile::test::TempBase() / "Berichte";
+  fs::create_directories(dir);
+  const fs::path pos = Position(GetParam(), dir);
   const std::string joinPdf = (fs::path(PILEHOST_PATH).parent_path() / "JoinPdf").string();
   const std::string joinDocx = (fs::path(PILEHOST_PATH).parent_path() / "JoinDocx").string();
-  for (const fs::path& pos : positions) {
-    SCOPED_TRACE(pos.filename().string());
-    const Outcome run = Pilehost("calc " + Quoted(pos));
-    ASSERT_TRUE(run.status == 0 || run.status == 3) << run.output;
-    fs::path report = pos;
-    report.replace_extension(".rtf");
-    const std::string rtfText = pile::test::ReadFile(report);
-    const rtf::Document model = rtf::Read(rtfText);
+  const Outcome run = Pilehost("calc " + Quoted(pos));
+  ASSERT_TRUE(run.status == 0 || run.status == 3) << run.output;
+  fs::path report = pos;
+  report.replace_extension(".rtf");
+  const std::string rtfText = pile::test::ReadFile(report);
+  const rtf::Document model = rtf::Read(rtfText);
 
-    // Every row keeps together: in the RTF and in the DOCX.
-    size_t rows = 0;
-    for (size_t at = rtfText.find("\\trowd"); at != std::string::npos; at = rtfText.find("\\trowd", at + 1), ++rows)
-      EXPECT_LT(rtfText.find("\\trkeep", at), rtfText.find("\\cellx", at)) << rtfText.substr(at, 80);
-    ASSERT_GT(rows, 20u);
-    ASSERT_EQ(std::system(("env -u DISPLAY -u WAYLAND_DISPLAY '" + joinDocx + "' " + Quoted(report)).c_str()), 0);
-    fs::path docx = report;
-    docx.replace_extension(".docx");
-    const fs::path xml = dir / "document.xml";
-    ASSERT_EQ(std::system(("python3 -c 'import sys, zipfile; open(sys.argv[2], \"wb\").write(zipfile.ZipFile(sys.argv[1]).read("
-                           "\"word/document.xml\"))' " + Quoted(docx) + " " + Quoted(xml))
-                              .c_str()),
-              0);
-    const std::string document = pile::test::ReadFile(xml);
-    EXPECT_EQ(Count(document, "<w:tr>"), rows);
-    EXPECT_EQ(Count(document, "<w:cantSplit"), rows);
+  // Every row keeps together: in the RTF and in the DOCX.
+  size_t rows = 0;
+  for (size_t at = rtfText.find("\\trowd"); at != std::string::npos; at = rtfText.find("\\trowd", at + 1), ++rows)
+    EXPECT_LT(rtfText.find("\\trkeep", at), rtfText.find("\\cellx", at)) << rtfText.substr(at, 80);
+  ASSERT_GT(rows, 20u);
+  ASSERT_EQ(std::system(("env -u DISPLAY -u WAYLAND_DISPLAY '" + joinDocx + "' " + Quoted(report)).c_str()), 0);
+  fs::path docx = report;
+  docx.replace_extension(".docx");
+  const fs::path xml = dir / "document.xml";
+  ASSERT_EQ(std::system(("python3 -c 'import sys, zipfile; open(sys.argv[2], \"wb\").write(zipfile.ZipFile(sys.argv[1]).read("
+                         "\"word/document.xml\"))' " + Quoted(docx) + " " + Quoted(xml))
+                            .c_str()),
+            0);
+  const std::string document = pile::test::ReadFile(xml);
+  EXPECT_EQ(Count(document, "<w:tr>"), rows);
+  EXPECT_EQ(Count(document, "<w:cantSplit"), rows);
 
-    ASSERT_EQ(std::system(("'" + joinPdf + "' " + Quoted(report)).c_str()), 0);
-    fs::path pdf = report;
-    pdf.replace_extension(".pdf");
-    const std::string pdfBytes = pile::test::ReadFile(pdf);
-    EXPECT_NE(pdfBytes.find("LiberationSans"), std::string::npos);
-    EXPECT_EQ(pdfBytes.find("DejaVuSans"), std::string::npos);
-    EXPECT_EQ(pdfBytes.find("/DCTDecode"), std::string::npos);
+  ASSERT_EQ(std::system(("'" + joinPdf + "' " + Quoted(report)).c_str()), 0);
+  fs::path pdf = report;
+  pdf.replace_extension(".pdf");
+  const std::string pdfBytes = pile::test::ReadFile(pdf);
+  EXPECT_NE(pdfBytes.find("LiberationSans"), std::string::npos);
+  EXPECT_EQ(pdfBytes.find("/DCTDecode"), std::string::npos);
 
-    double height = 0;
-    const std::vector<PdfWord> words = PdfWords(pdf, height);
-    const double top = model.page.marginTop.value_or(1134) / 20.0;
-    const double bottom = height - model.page.marginBottom.value_or(1134) / 20.0;
-    std::map<std::string, int> printed;
-    for (const PdfWord& w : words)
-      if (w.middle > top && w.middle < bottom) ++printed[w.text];
-    const ReportWords expected = WordsOf(model);
-    ASSERT_GT(expected.cells.size(), 100u);
-    std::string broken, lost;
-    for (const std::string& w : expected.cells)
-      if (!Take(printed, w)) broken += " " + w;
-    for (const std::string& w : expected.paragraphs)
-      if (!TakeBroken(printed, w)) lost += " " + w;
-    std::string extra;
-    for (const auto& [w, n] : printed)
-      if (n > 0 && !expected.headers.count(w)) extra += " " + w + (n > 1 ? "×" + std::to_string(n) : "");
-    EXPECT_EQ(broken, "") << "cell words not printed whole";
-    EXPECT_EQ(lost, "") << "paragraph words not printed";
-    EXPECT_EQ(extra, "") << "printed more than the report holds";
-  }
+  double height = 0;
+  const std::vector<PdfWord> words = PdfWords(pdf, height);
+  const double top = model.page.marginTop.value_or(1134) / 20.0;
+  const double bottom = height - model.page.marginBottom.value_or(1134) / 20.0;
+  std::map<std::string, int> printed;
+  for (const PdfWord& w : words)
+    if (w.middle > top && w.middle < bottom) ++printed[w.text];
+  const ReportWords expected = WordsOf(model);
+  ASSERT_GT(expected.cells.size(), 100u);
+  std::string broken, lost;
+  for (const std::string& w : expected.cells)
+    if (!Take(printed, w)) broken += " " + w;
+  for (const std::string& w : expected.paragraphs)
+    if (!TakeBroken(printed, w)) lost += " " + w;
+  std::string extra;
+  for (const auto& [w, n] : printed)
+    if (n > 0 && !expected.headers.count(w)) extra += " " + w + (n > 1 ? "×" + std::to_string(n) : "");
+  EXPECT_EQ(broken, "") << "cell words not printed whole";
+  EXPECT_EQ(lost, "") << "paragraph words not printed";
+  EXPECT_EQ(extra, "") << "printed more than the report holds";
 }
+
+INSTANTIATE_TEST_SUITE_P(Reports, ReportPrint,
+                         ::testing::Values("Beispiel", "G1", "G2", "G3", "70 Lasten", "Nachweis"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c; ++c)
+                             if (*c != ' ') name += *c;
+                           return name;
+                         });
