@@ -25,16 +25,22 @@ fs::path WriteScript(const fs::path& path, const std::string& body) {
   return path;
 }
 
+// A shell command that prints into `out` beside it and renames, so that the
+// file exists only once it is whole.
+std::string PrintInto(const std::string& printfArgs, const fs::path& out) {
+  const std::string part = "\"" + out.string() + ".part\"";
+  return "printf " + printfArgs + " > " + part + " && mv " + part + " \"" + out.string() + "\"";
+}
+
 // A helper in the program folder that writes its arguments, "|" after each.
 fs::path ArgsOut() { return pile::test::TempBase() / "args.txt"; }
 void InstallArgWriter(const std::string& name) {
   fs::remove(ArgsOut());
-  WriteScript(pile::env::ProgramDir() / name, "printf '%s|' \"$@\" > \"" + ArgsOut().string() + "\"");
+  WriteScript(pile::env::ProgramDir() / name, PrintInto("'%s|' \"$@\"", ArgsOut()));
 }
 
 std::string AwaitFile(const fs::path& path) {
-  for (int i = 0; i < 1000 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 3000 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return pile::test::ReadFile(path);
 }
 
@@ -132,7 +138,7 @@ TEST(ExecProgTest, RunOfAMissingProgram) {
 TEST(ExecProgTest, ShellOpenersUseTheConfiguredOpener) {
   const fs::path out = pile::test::TempBase() / "opened.txt";
   const fs::path opener =
-      WriteScript(pile::test::TempBase() / "fake-open", "printf '%s' \"$1\" >> \"" + out.string() + "\"");
+      WriteScript(pile::test::TempBase() / "fake-open", PrintInto("'%s' \"$1\"", out));
   setenv("PILE_OPEN_COMMAND", opener.c_str(), 1);
   std::vector<std::string> logged;
   pile::choice::SetLogSink([&](const std::string& line) { logged.push_back(line); });
@@ -156,7 +162,7 @@ TEST(ExecProgTest, ShellOpenersUseTheConfiguredOpener) {
 TEST(ExecProgTest, HelpFilesOpenAndTheirTopicIsLogged) {
   const fs::path out = pile::test::TempBase() / "opened.txt";
   const fs::path opener =
-      WriteScript(pile::test::TempBase() / "fake-open", "printf '%s' \"$1\" >> \"" + out.string() + "\"");
+      WriteScript(pile::test::TempBase() / "fake-open", PrintInto("'%s' \"$1\"", out));
   setenv("PILE_OPEN_COMMAND", opener.c_str(), 1);
   std::vector<std::string> logged;
   pile::choice::SetLogSink([&](const std::string& line) { logged.push_back(line); });

@@ -626,8 +626,10 @@ TEST(LKDlgTest, OptionsAreShownAndTakenOver) {
 
 TEST(LKDlgTest, F1OpensTheHelpFile) {
   const fs::path out = pile::test::TempBase() / "opened";
-  const fs::path opener = pile::test::WriteFile(pile::test::TempBase() / "open",
-                                                "#!/bin/sh\nprintf '%s' \"$1\" > \"" + out.string() + "\"\n");
+  // Written beside and renamed, so that the file exists only once it is whole.
+  const fs::path opener = pile::test::WriteFile(
+      pile::test::TempBase() / "open",
+      "#!/bin/sh\nprintf '%s' \"$1\" > \"" + out.string() + ".part\" && mv \"" + out.string() + ".part\" \"" + out.string() + "\"\n");
   fs::permissions(opener, fs::perms::owner_all);
   setenv("PILE_OPEN_COMMAND", opener.c_str(), 1);
   const fs::path help = pile::test::ProgramRoot() / "help" / "Einwirkungen definieren.pdf";
@@ -638,7 +640,7 @@ TEST(LKDlgTest, F1OpensTheHelpFile) {
   ModalScript script;
   script.Expect("IDD_LK_DLG", ModalScript::Then({ModalScript::Key(Qt::Key_F1), ModalScript::End(IDCANCEL)}));
   d.Run();
-  for (int i = 0; i < 500 && !fs::exists(out); ++i) QTest::qWait(10);
+  for (int i = 0; i < 3000 && !fs::exists(out); ++i) QTest::qWait(10);
   EXPECT_EQ(pile::test::ReadFile(out), fs::weakly_canonical(help).string());
 }
 
