@@ -146,11 +146,12 @@ void CollectSeries(TD_HANDLE element, const std::string& prefix, std::vector<Ser
     CollectSeries(child, name, out);
 }
 
-// The number of checks the stored result does not meet.
+// The number of checks the stored result does not meet or could not make:
+// a check without the inputs it needs is no check met.
 int ChecksNotMet(TD_HANDLE root) {
   const TD_HANDLE result = TREEDOC_FindFirstChild(root, "result");
   const TD_HANDLE summary = result ? TREEDOC_FindFirstChild(result, "zusammenfassung") : 0;
-  return summary ? TREEDOC_GetInt(summary, "nicht_erfuellt") : 0;
+  return summary ? TREEDOC_GetInt(summary, "nicht_erfuellt") + TREEDOC_GetInt(summary, "nicht_nachgewiesen") : 0;
 }
 
 // The stored results of a position, as the engineer wants them at a glance.

@@ -829,13 +829,22 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
   CollectChecks(in, res);
   // A check that is not met is never reported as success: the message
   // names it first.
-  std::string failed;
-  for (const CheckRecord& k : res.checks)
-    if (!k.met && k.notMade.empty()) failed += (failed.empty() ? "" : ", ") + k.name + " (Ausnutzung " + Fixed(k.utilisation, 2) + ")";
+  // A check that could not be made is no success either: the message names
+  // it and what it misses.
+  std::string failed, notMade;
+  for (const CheckRecord& k : res.checks) {
+    if (!k.notMade.empty())
+      notMade += (notMade.empty() ? "" : ", ") + k.name + " (" + k.notMade + ")";
+    else if (!k.met)
+      failed += (failed.empty() ? "" : ", ") + k.name + " (Ausnutzung " + Fixed(k.utilisation, 2) + ")";
+  }
   std::string warnings;
   for (size_t i = 0; i < res.warnings.size(); ++i) warnings += (i ? "; " : "") + res.warnings[i];
-  if (!failed.empty())
-    res.message = "Berechnung abgeschlossen, Nachweis nicht erfüllt: " + failed + (warnings.empty() ? "" : "; " + warnings) + ".";
+  std::string open;
+  if (!failed.empty()) open = "Nachweis nicht erfüllt: " + failed;
+  if (!notMade.empty()) open += std::string(open.empty() ? "" : "; ") + "nicht nachgewiesen: " + notMade;
+  if (!open.empty())
+    res.message = "Berechnung abgeschlossen, " + open + (warnings.empty() ? "" : "; " + warnings) + ".";
   else if (!warnings.empty())
     res.message = "Berechnung abgeschlossen mit Warnungen: " + warnings + ".";
   else

@@ -41,6 +41,13 @@ class PilehostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pile::test::InstallProgramTree(fs::path(PILEHOST_PATH).parent_path(), pile::test::SourceDir() / ".." / "..");
+    // The profile and material databases, as in an installed program: the
+    // wall's weight and section values come from them, and a check that
+    // misses them is not made (exit status 3).
+    const fs::path built = fs::path(PILEHOST_PATH).parent_path().parent_path(), program = pile::test::ProgramRoot();
+    fs::create_symlink(built / "profil.pfdb", program / "profil.pfdb");
+    fs::create_directory_symlink(built / "material", program / "material");
+    fs::create_symlink(built / "prog" / "libSecTab.so", program / "prog" / "libSecTab.so");
     // pilehost finds the module in the program root of the environment.
     setenv("PILE_PROGRAM_ROOT", pile::test::ProgramRoot().c_str(), 1);
   }
@@ -144,9 +151,18 @@ TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPreset) {
     // An existing position is never overwritten.
     EXPECT_EQ(Pilehost("new " + Quoted(pos)).status, 2);
   }
-  // The presets calculate as they are (G3 needs the deep slip joint checks).
-  EXPECT_EQ(Pilehost("calc " + Quoted(pile::test::TempBase() / "neu G1.kvx")).status, 0);
+  // The presets calculate as they are: G1's light wall does not meet the
+  // vertical check, G3 has no skin friction q_sk for the pull-out check, so
+  // both exit 3 and say why.
   EXPECT_EQ(Pilehost("calc " + Quoted(pile::test::TempBase() / "neu G2.kvx")).status, 0);
+  const Outcome g1 = Pilehost("calc " + Quoted(pile::test::TempBase() / "neu G1.kvx"));
+  EXPECT_EQ(g1.status, 3) << g1.output;
+  const Outcome g3 = Pilehost("calc " + Quoted(pile::test::TempBase() / "neu G3.kvx"));
+  EXPECT_EQ(g3.status, 3) << g3.output;
+  EXPECT_NE(g3.output.find("Meldung: Berechnung abgeschlossen, nicht nachgewiesen: Herausziehen des Ankers (q_sk fehlt)"),
+            std::string::npos)
+      << g3.output;
+  EXPECT_EQ(g3.output.find("erfolgreich"), std::string::npos) << g3.output;
   EXPECT_EQ(Pilehost("new x.kvx --variant G7").status, 2);
 }
 
@@ -154,11 +170,6 @@ TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPreset) {
 // the resistance (1.45 > 1): calculated and saved, but exit status 3, the
 // check named in the message and marked in the summary that `info` prints.
 TEST_F(PilehostTest, ACheckNotMetIsCalculatedSavedAndExitsThree) {
-  // The wall's weight comes from the profile database, as in the program.
-  const fs::path built = fs::path(PILEHOST_PATH).parent_path().parent_path(), program = pile::test::ProgramRoot();
-  fs::create_symlink(built / "profil.pfdb", program / "profil.pfdb");
-  fs::create_directory_symlink(built / "material", program / "material");
-  fs::create_symlink(built / "prog" / "libSecTab.so", program / "prog" / "libSecTab.so");
   const fs::path pos = pile::test::TempBase() / "G1.kvx";
   fs::copy_file(pile::test::SourceDir() / ".." / ".." / "resources" / "Vorlagen" / "KV-PILE_G1 Vorbelegung.kvx", pos);
   const Outcome run = Pilehost("calc " + Quoted(pos));
@@ -265,7 +276,8 @@ TEST_F(PilehostTest, CalcPutsTheChosenDiagramsIntoTheReport) {
     TREEDOC_CloseDoc(doc);
 
     const Outcome run = Pilehost("calc " + Quoted(pos), "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
-    ASSERT_EQ(run.status, 0) << run.output;
+    // The G1 preset's light wall does not meet the vertical check.
+    ASSERT_EQ(run.status, c.name == "G1" ? 3 : 0) << run.output;
     const std::string report = pile::test::ReadFile(pos.parent_path() / ("Diagramme " + c.name + ".rtf"));
     EXPECT_EQ(Count(report, "\\pngblip"), c.pictures);
     EXPECT_EQ(report.find("nicht als Bild"), std::string::npos);

@@ -1338,7 +1338,10 @@ TEST(Checks, ACheckThatCannotBeMadeNamesTheInputsItMisses) {
     ASSERT_NE(k, r.checks.end()) << c.name;
     EXPECT_EQ(k->notMade, why);
     EXPECT_FALSE(k->met);
-    EXPECT_EQ(r.message.find(c.name), std::string::npos) << "not named as failed: " << r.message;
+    // Named as not made, with what it misses; never a success.
+    EXPECT_NE(r.message.find("nicht nachgewiesen: "), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find(std::string(c.name) + " (" + why + ")"), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find("erfolgreich"), std::string::npos) << r.message;
 
     const TD_HANDLE doc = walltest::BuildDoc(w);
     WriteResult(doc, r);
@@ -1786,9 +1789,10 @@ TEST(Checks, AFailedCheckIsNamedAndNeverSuccess) {
     ExpectRel(r.checks[1].utilisation, u, 1e-9, "utilisation");
     EXPECT_EQ(r.checks[1].met, c.met);
     EXPECT_EQ(r.AllChecksMet(), c.met);
-    EXPECT_EQ(r.message, c.met ? "Berechnung erfolgreich abgeschlossen."
+    const std::string notMade = "nicht nachgewiesen: Spannungen im Profil (W_y, A, f_y,k und γ_M fehlen).";
+    EXPECT_EQ(r.message, c.met ? "Berechnung abgeschlossen, " + notMade
                                : "Berechnung abgeschlossen, Nachweis nicht erfüllt: Vertikalkomponente (Ausnutzung " +
-                                     Fixed(u, 2) + ").");
+                                     Fixed(u, 2) + "); " + notMade);
     // The record the host, the report's summary and the exit status read.
     const TD_HANDLE doc = walltest::BuildDoc(w);
     WriteResult(doc, r);
