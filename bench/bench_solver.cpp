@@ -108,7 +108,7 @@ void BM_TrialWedge(benchmark::State& state) {
   for (auto _ : state) {
     // Down the retained height, one wedge search per metre.
     double sum = 0;
-    for (int z = 1; z <= 8; ++z) sum += TrialWedge(g, z, static_cast<size_t>(&g.LayerAt(z) - g.layers.data()), 10.0, 1, angles).ordinate;
+    for (int z = 1; z <= 8; ++z) sum += TrialWedge(g, z, g.LayerAt(z), 10.0, 1, angles).ordinate;
     benchmark::DoNotOptimize(sum);
   }
   state.counters["per_trial"] = benchmark::Counter(8.0 * angles, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -47,6 +47,7 @@ Ground Ground::Build(const WallInput& in, double zMax) {
   g.h = in.wandHw;
   g.alpha = in.wandNeigung;
   g.beta = in.gelaNeigung;
+  g.tanAlpha_ = Tan(g.alpha), g.tanBeta_ = Tan(g.beta);
   g.zMax = zMax;
   g.waterBehind = in.tgh > 0.0 ? in.tgh : kNoWater;
   g.waterFront = in.tgv > 0.0 ? in.tgv : kNoWater;
@@ -136,7 +137,7 @@ Ground Ground::Build(const WallInput& in, double zMax) {
   return g;
 }
 
-double Ground::WallX(double z) const { return z * Tan(alpha); }
+double Ground::WallX(double z) const { return z * tanAlpha_; }
 
 const SoilLayer& Ground::LayerAt(double z) const {
   const auto it = std::upper_bound(layers.begin(), layers.end(), z, [](double v, const SoilLayer& l) { return v < l.bottom; });
@@ -150,7 +151,7 @@ double Ground::WaterBehind(double z) const { return z > waterBehind ? kWaterUnit
 double Ground::WaterFront(double z) const { return z > waterFront ? kWaterUnitWeight * (z - waterFront) : 0.0; }
 double Ground::NetWater(double z) const { return WaterBehind(z) - WaterFront(z); }
 
-double Ground::GroundLineDepth(double x) const { return hG - (x - surface.front().x) * Tan(beta); }
+double Ground::GroundLineDepth(double x) const { return hG - (x - surface.front().x) * tanBeta_; }
 
 double Ground::SurfaceDepth(double x) const {
   // In front of the wall's ground point (a wall leaning back, whose toe
@@ -162,11 +163,11 @@ double Ground::SurfaceDepth(double x) const {
     const Point a = surface[i], b = surface[i + 1];
     if (x <= b.x && b.x > a.x) return a.z + (b.z - a.z) * (x - a.x) / (b.x - a.x);
   }
-  return surface.back().z - (x - surface.back().x) * Tan(beta);
+  return surface.back().z - (x - surface.back().x) * tanBeta_;
 }
 
 Point Ground::SurfaceExit(Point p, double theta) const {
-  const double t = Tan(theta), tb = Tan(beta);
+  const double t = Tan(theta), tb = tanBeta_;
   const double from = std::max(p.x, surface.front().x);
   const auto line = [&](double x) { return p.z - (x - p.x) * t; };
   for (size_t i = 0; i + 1 < surface.size(); ++i) {
@@ -237,7 +238,7 @@ double Ground::Weight(const std::vector<Point>& polygon) const {
   if (hasBerm) {
     // The berm is the part above the ground line: its own unit weight
     // replaces the soil's there.
-    const double tb = Tan(beta);
+    const double tb = tanBeta_;
     const std::vector<Point> berm = ClipPolygon(polygon, -tb, -1.0, hG + surface.front().x * tb);
     if (berm.size() >= 3) w += bermGamma * std::fabs(PolygonArea(berm)) - soil(berm);
   }
@@ -278,11 +279,12 @@ std::vector<Point> ClipPolygon(const std::vector<Point>& polygon, double a, doub
 namespace {
 
 // Horizontal force of the active wedge from the wall at depth z with its
-// slip surface at theta, the layer's strength on the whole surface.
-double WedgeForce(const Ground& g, double z, const SoilLayer& l, double p, double theta) {
+// slip surface at theta, the layer's strength on the whole surface. `poly`
+// holds the wedge's outline (kept from trial to trial: no allocation each).
+double WedgeForce(const Ground& g, double z, const SoilLayer& l, double p, double theta, std::vector<Point>& poly) {
   const Point toe{g.WallX(z), z};
   const Point exit = g.SurfaceExit(toe, theta);
-  std::vector<Point> poly = {toe};
+  poly.assign(1, toe);
   for (const Point& s : g.surface)
     if (s.x < exit.x) poly.push_back(s);
   poly.push_back(exit);
@@ -292,57 +294,109 @@ double WedgeForce(const Ground& g, double z, const SoilLayer& l, double p, doubl
   return (w * std::sin(t - ph) - l.coh * len * std::cos(ph)) * std::cos(a + d) / std::cos(t - ph - a - d);
 }
 
-}  // namespace
+// The angle of the plane from the wall at depth z through the point s.
+double AngleTo(const Ground& g, double z, Point s) { return std::atan2(z - s.z, s.x - g.WallX(z)) * 180.0 / std::numbers::pi; }
 
-TrialWedgeResult TrialWedge(const Ground& g, double z, size_t layer, double areaLoad, int side, int trialAngles) {
-  const SoilLayer& l = g.layers[layer];
+// The largest wedge force at depth z (z > hG): half of the trials on a grid
+// of angles, golden sections around the best of them, and the planes
+// through the surface's corners, where a load or cohesion breaks the force's
+// curve over the angle and its maximum can rest on the break. Over a berm
+// the force can have two maxima of nearly the same height (planes leaving
+// by the ground in front of the berm and by the berm): the best two of the
+// grid are both refined, so that the grid's coarseness does not choose.
+TrialWedgeResult LargestWedge(const Ground& g, double z, const SoilLayer& l, double p, int total) {
   TrialWedgeResult r;
-  // At the ground itself the wedge has no height; its ordinate is the
-  // derivative just below.
-  if (z < g.hG) return r;
+  std::vector<Point> poly;
   // Slip surfaces steeper than the friction angle, flatter than the wall,
   // and rising faster than the ground so that they leave it.
   const double lo = std::max(l.phi, g.beta), hi = std::min(90.0 + g.alpha, 90.0 + l.phi + g.alpha + l.deltaA);
   if (!(hi > lo)) return r;
-  // The trials: half of them on a grid, the other half refine the best
-  // grid angle by golden sections and give the ordinate, so the work is
-  // the number of trials.
-  const int total = std::clamp(trialAngles, 8, 100000);
-  const int n = (total - 5) / 2, refine = total - 5 - n;  // and 2 to start the sections, 3 for the ordinate
+  const size_t corners = g.surface.size() - 1;
+  const int n = (total - 5) / 2;  // the rest refines, and 3 give the ordinate
   const auto at = [&](int k) { return lo + (hi - lo) * (k + 0.5) / n; };
-  int best = 0;
-  double bestE = -1e300;
-  for (int k = 0; k < n; ++k) {
-    const double e = WedgeForce(g, z, l, areaLoad, at(k));
-    if (e > bestE) bestE = e, best = k;
+  // The two best local maxima of the grid.
+  int peak[2] = {-1, -1};
+  double peakE[2] = {-1e300, -1e300}, before = -1e300, here = -1e300;
+  const auto offer = [&](int k, double e) {
+    if (e > peakE[0]) peak[1] = peak[0], peakE[1] = peakE[0], peak[0] = k, peakE[0] = e;
+    else if (e > peakE[1]) peak[1] = k, peakE[1] = e;
+  };
+  for (int k = 0; k <= n; ++k) {
+    const double next = k < n ? WedgeForce(g, z, l, p, at(k), poly) : -1e300;
+    if (k > 0 && here >= before && here >= next) offer(k - 1, here);
+    before = here, here = next;
   }
-  // Golden-section search between the neighbours of the best trial.
-  double a = best > 0 ? at(best - 1) : lo + 1e-9 * (hi - lo), b = best + 1 < n ? at(best + 1) : hi - 1e-9 * (hi - lo);
-  const double gr = 0.5 * (std::sqrt(5.0) - 1.0);
-  double c = b - gr * (b - a), d = a + gr * (b - a);
-  double fc = WedgeForce(g, z, l, areaLoad, c), fd = WedgeForce(g, z, l, areaLoad, d);
-  for (int it = 0; it < refine && b - a > 1e-11; ++it) {
-    if (fc > fd) {
-      b = d, d = c, fd = fc;
-      c = b - gr * (b - a);
-      fc = WedgeForce(g, z, l, areaLoad, c);
-    } else {
-      a = c, c = d, fc = fd;
-      d = a + gr * (b - a);
-      fd = WedgeForce(g, z, l, areaLoad, d);
+  // Golden sections between the neighbours of a grid maximum, with `trials`
+  // wedges; the best wedge found so far is kept.
+  r.theta = at(peak[0]), r.force = peakE[0];
+  const auto refine = [&](int k, int trials) {
+    double a = k > 0 ? at(k - 1) : lo + 1e-9 * (hi - lo), b = k + 1 < n ? at(k + 1) : hi - 1e-9 * (hi - lo);
+    const double gr = 0.5 * (std::sqrt(5.0) - 1.0);
+    double c = b - gr * (b - a), d = a + gr * (b - a);
+    double fc = WedgeForce(g, z, l, p, c, poly), fd = WedgeForce(g, z, l, p, d, poly);
+    for (int it = 2; it < trials && b - a > 1e-11; ++it) {
+      if (fc > fd) {
+        b = d, d = c, fd = fc;
+        c = b - gr * (b - a);
+        fc = WedgeForce(g, z, l, p, c, poly);
+      } else {
+        a = c, c = d, fc = fd;
+        d = a + gr * (b - a);
+        fd = WedgeForce(g, z, l, p, d, poly);
+      }
     }
+    if (fc > r.force) r.theta = c, r.force = fc;
+    if (fd > r.force) r.theta = d, r.force = fd;
+  };
+  const int budget = std::max(4, total - n - 3 - static_cast<int>(corners));
+  if (peak[1] >= 0) {
+    refine(peak[0], budget / 2);
+    refine(peak[1], budget - budget / 2);
+  } else {
+    refine(peak[0], budget);
   }
-  r.theta = fc > fd ? c : d;
-  r.force = std::max(fc, fd);
-  if (bestE > r.force) r.force = bestE, r.theta = at(best);
-  // The ordinate is the derivative at the critical wedge (the slip angle
-  // stays; its change does not change the force to first order), taken on
-  // the side of the layer asked for.
+  // The sections close in on a break from one side only: a corner whose
+  // plane is as strong holds the critical wedge.
+  const double x = g.WallX(z);
+  for (size_t v = 1; v <= corners; ++v) {
+    const Point s = g.surface[v];
+    if (!(s.x > x)) continue;
+    const double theta = AngleTo(g, z, s);
+    if (!(theta > lo && theta < hi)) continue;
+    const double e = WedgeForce(g, z, l, p, theta, poly);
+    if (e >= r.force - 1e-12 * std::fabs(r.force)) r.force = std::max(r.force, e), r.theta = theta, r.corner = v;
+  }
+  return r;
+}
+
+}  // namespace
+
+TrialWedgeResult TrialWedge(const Ground& g, double z, const SoilLayer& l, double areaLoad, int side, int trialAngles) {
+  if (z < g.hG) return {};
+  const int total = std::clamp(trialAngles, 8, 100000);
+  if (z == g.hG) {
+    // At the ground the wedge has no height and no critical angle: the
+    // ordinate is the limit of those below, the slope of E(z) from E(hG) = 0,
+    // to second order from the largest forces a little below.
+    const double h = 1e-4;
+    TrialWedgeResult r = LargestWedge(g, z + h, l, areaLoad, total);
+    r.ordinate = (4.0 * r.force - LargestWedge(g, z + 2.0 * h, l, areaLoad, total).force) / (2.0 * h);
+    r.force = 0.0;
+    return r;
+  }
+  TrialWedgeResult r = LargestWedge(g, z, l, areaLoad, total);
+  // The ordinate is dE/dz of the largest force. At a smooth maximum the
+  // slip angle's change does not change the force to first order: the
+  // derivative at the critical angle. A plane resting on a corner turns
+  // about it as the depth changes: the derivative along that plane. Each
+  // taken on the side of the layer asked for.
+  std::vector<Point> poly;
+  const auto along = [&](double zz) {
+    return WedgeForce(g, zz, l, areaLoad, r.corner ? AngleTo(g, zz, g.surface[r.corner]) : r.theta, poly);
+  };
   const double eps = 1e-5 * std::max(1.0, z);
   const double dir = side >= 0 ? 1.0 : -1.0;
-  const double e0 = WedgeForce(g, z, l, areaLoad, r.theta), e1 = WedgeForce(g, z + dir * eps, l, areaLoad, r.theta),
-               e2 = WedgeForce(g, z + 2.0 * dir * eps, l, areaLoad, r.theta);
-  r.ordinate = dir * (-3.0 * e0 + 4.0 * e1 - e2) / (2.0 * eps);
+  r.ordinate = dir * (-3.0 * along(z) + 4.0 * along(z + dir * eps) - along(z + 2.0 * dir * eps)) / (2.0 * eps);
   return r;
 }
 

@@ -101,6 +101,7 @@ class Ground {
   double H(double z) const;
   double EdgeIntegral(Point a, Point b) const;  // integral of G(z(x)) dx along a straight edge
   std::vector<double> bandZ_, bandGamma_, bandG_, bandH_;
+  double tanAlpha_ = 0, tanBeta_ = 0;  // of the wall and the ground, asked for by every trial wedge
 };
 
 // Polygon helpers for the weights.
@@ -110,11 +111,17 @@ std::vector<Point> ClipPolygon(const std::vector<Point>& polygon, double a, doub
 
 // The active earth pressure behind the wall by plane trial wedges over the
 // broken surface (berm): the largest wedge force E(z) over the slip angle,
-// and its ordinate dE/dz at the critical wedge.
+// and its ordinate dE/dz. `corner` is the surface vertex the critical plane
+// runs through (0: none); a load or cohesion can hold it there over a range
+// of depths, and the ordinate then follows the plane turning about it.
 struct TrialWedgeResult {
   double force = 0, ordinate = 0, theta = 0;
+  size_t corner = 0;
 };
-// `side` +1 takes the derivative below z, -1 above it (the layer's side).
-TrialWedgeResult TrialWedge(const Ground& g, double z, size_t layer, double areaLoad, int side = 1, int trialAngles = 120);
+// `soil` gives phi, delta_a and c on the whole slip surface. `side` +1
+// takes the derivative below z, -1 above it (the layer's side). At the
+// ground (z = hG) the ordinate is the limit of those below.
+TrialWedgeResult TrialWedge(const Ground& g, double z, const SoilLayer& soil, double areaLoad, int side = 1,
+                            int trialAngles = 120);
 
 }  // namespace pile::solver

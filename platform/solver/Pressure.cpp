@@ -21,6 +21,135 @@ void AppendSlice(Piecewise& out, const Piecewise& e, double from, double to) {
   }
 }
 
+// The active ordinate of one stratum at stations, straight between them:
+// `above` ends the span above a station, `below` starts the span below it
+// (they differ where the ordinate jumps).
+struct Stations {
+  std::vector<double> z, above, below;
+  void Add(double at, double a, double b) { z.push_back(at), above.push_back(a), below.push_back(b); }
+};
+
+// Trial wedges (berm) from z0 to z1 with the strength of `soil`: stations at
+// most `spacing` apart down to `fine` (the depth that matters), at most 20
+// below it (straight between them: there the ordinate only carries the
+// search on to a deeper toe, which moves that depth).
+//
+// Where the critical plane moves from one part of the surface to another
+// (a segment, or a corner that holds it) the ordinate breaks, or jumps when
+// the critical wedge leaps to another maximum: a station there with both
+// sides' ordinates, found by bisection on the part, so that no chord spans
+// the break. Where the ordinate curves, a span whose middle lies off its
+// chord, or whose chord's area differs from the growth of the largest
+// force, is halved, down to a sixteenth of the spacing.
+Stations WedgeStations(const Ground& g, const SoilLayer& soil, double p, double z0, double z1, double fine, double spacing) {
+  // A station: the largest force, its ordinate on the side asked for, and
+  // the part of the surface the critical plane leaves by: 2 v for the
+  // corner v, 2 i + 1 for the segment beyond vertex i.
+  struct Wedge {
+    double z, force, e;
+    size_t part;
+  };
+  const auto wedge = [&](double z, int side) {
+    const TrialWedgeResult w = TrialWedge(g, z, soil, p, side);
+    size_t part = 2 * w.corner;
+    if (w.corner == 0) {
+      const double x = g.SurfaceExit({g.WallX(z), z}, w.theta).x;
+      size_t i = 0;  // a segment of no width (a berm at the wall) is passed
+      while (i + 1 < g.surface.size() && g.surface[i + 1].x <= x) ++i;
+      part = 2 * i + 1;
+    }
+    return Wedge{z, w.force, w.ordinate, part};
+  };
+  std::vector<double> zs = {z0};
+  const double last = std::min(z1, g.zMax), deep = std::clamp(fine, z0, last);
+  const auto fill = [&](double from, double to, int n) {
+    // The last station is the span's end itself: from + (to - from) n / n
+    // can round beyond it into the next stratum.
+    for (int k = 1; k < n; ++k) zs.push_back(from + (to - from) * k / n);
+    zs.push_back(to);
+  };
+  if (deep > z0) fill(z0, deep, std::max(1, static_cast<int>(std::ceil((deep - z0) / spacing - 1e-9))));
+  if (last > deep) fill(deep, last, std::clamp(static_cast<int>(std::ceil((last - deep) / 0.5)), 1, 20));
+
+  Stations st;
+  // The stations inside (a, b) and b itself; a.e and a.part hold just below
+  // a, b.e and b.part just above b. `breaks` bounds the breaks one span
+  // may find.
+  const auto span = [&](auto&& self, Wedge a, Wedge b, int depth, int& breaks) -> void {
+    if (a.part != b.part && breaks > 0) {
+      --breaks;
+      // To 1e-7 m where the ordinate jumps, 1e-5 m where it only breaks.
+      Wedge lo = a, hi = b;
+      while (hi.z - lo.z > 1e-7 && (hi.z - lo.z > 1e-5 || std::fabs(hi.e - lo.e) > 1e-4 * std::max(1.0, std::fabs(hi.e)))) {
+        const Wedge m = wedge(0.5 * (lo.z + hi.z), 1);
+        (m.part == lo.part ? lo : hi) = m;
+      }
+      // The ordinate above the break is taken above it, so that its
+      // difference stays on the side of the break it belongs to; a break
+      // closer to a station than that difference reaches moves onto it.
+      const double t = 0.5 * (lo.z + hi.z), near = 3e-5 * std::max(1.0, t);
+      if (t - a.z < near) {
+        st.below.back() = hi.e;
+        return self(self, Wedge{a.z, a.force, hi.e, hi.part}, b, depth, breaks);
+      }
+      lo.e = wedge(lo.z, -1).e;
+      if (b.z - t < near) return self(self, a, Wedge{b.z, b.force, lo.e, lo.part}, depth, breaks);
+      self(self, a, Wedge{t, lo.force, lo.e, lo.part}, depth, breaks);
+      st.below.back() = hi.e;
+      return self(self, Wedge{t, hi.force, hi.e, hi.part}, b, depth, breaks);
+    }
+    if (depth < 4) {
+      const Wedge m = wedge(0.5 * (a.z + b.z), 1);
+      const double chord = 0.5 * (a.e + b.e);
+      const double grown = b.force - a.force;
+      const bool curved = std::fabs(m.e - chord) > 2e-4 * std::max(1.0, std::fabs(m.e)) ||
+                          std::fabs(chord * (b.z - a.z) - grown) > 1e-4 * std::max(std::fabs(grown), 1e-3 * (b.z - a.z));
+      if (m.part != a.part || curved) {
+        self(self, a, m, depth + 1, breaks);
+        st.below.back() = m.e;
+        return self(self, m, b, depth + 1, breaks);
+      }
+    }
+    st.Add(b.z, b.e, b.e);
+  };
+  Wedge a = wedge(zs[0], 1);
+  st.Add(a.z, a.e, a.e);
+  for (size_t k = 1; k < zs.size(); ++k) {
+    const Wedge b = wedge(zs[k], k + 1 < zs.size() ? 1 : -1);
+    if (zs[k] <= deep) {
+      int breaks = 8;
+      span(span, a, b, 0, breaks);
+      st.below.back() = b.e;
+    } else {
+      st.Add(b.z, b.e, b.e);
+    }
+    a = b;
+  }
+  return st;
+}
+
+// The upper envelope of the stations' ordinates, of others' (the minimum of
+// a cohesive soil) and of zero, over the stations of both.
+void AppendEnvelope(Piecewise& out, const Stations& a, const Stations* b) {
+  std::vector<double> z = a.z;
+  if (b) z.insert(z.end(), b->z.begin(), b->z.end());
+  std::sort(z.begin(), z.end());
+  z.erase(std::unique(z.begin(), z.end()), z.end());
+  // The line of one set over [u, v], which lies within one of its spans.
+  const auto line = [](const Stations& st, size_t& j, double u, double v) {
+    while (j + 2 < st.z.size() && st.z[j + 1] <= u) ++j;
+    const double z0 = st.z[j], z1 = st.z[j + 1], e0 = st.below[j], e1 = st.above[j + 1];
+    const auto at = [&](double x) { return x == z0 ? e0 : x == z1 ? e1 : e0 + (e1 - e0) * (x - z0) / (z1 - z0); };
+    return EnvelopeLine{at(u), at(v)};
+  };
+  size_t ja = 0, jb = 0;
+  for (size_t k = 0; k + 1 < z.size(); ++k) {
+    std::vector<EnvelopeLine> lines = {line(a, ja, z[k], z[k + 1]), {0.0, 0.0}};
+    if (b) lines.push_back(line(*b, jb, z[k], z[k + 1]));
+    AppendUpperEnvelope(out, z[k], z[k + 1], lines);
+  }
+}
+
 }  // namespace
 
 Loading ActionSet::AsLoading() const { return Loading(Piecewise::Sum(earth, water), forces, moments); }
@@ -89,95 +218,28 @@ Piecewise PressureModel::StateAt(double p) const {
       raw.Append(z0, z1, rest.v0, rest.v1);
       continue;
     }
-    // Stations of the active ordinate: the ends of the stratum, and between
-    // them for trial wedges, whose ordinate is not straight.
-    // Ordinates at the stations: `ea` ending the span above, `eb` starting
-    // the span below (they differ only where the ordinate jumps).
-    std::vector<double> zs = {z0}, ea, eb;
-    if (g.hasBerm) {
-      // At most `spacing_` apart down to the depth that matters, as many
-      // again below it (straight between them: there the ordinate only
-      // carries the search on to a deeper toe, which moves that depth).
-      const double last = std::min(z1, g.zMax), fine = std::clamp(fineDepth_, z0, last);
-      const auto fill = [&](double from, double to, int n) {
-        // The last station is the span's end itself: from + (to - from) n / n
-        // can round beyond it into the next stratum.
-        for (int k = 1; k < n; ++k) zs.push_back(from + (to - from) * k / n);
-        zs.push_back(to);
-      };
-      if (fine > z0) fill(z0, fine, std::max(1, static_cast<int>(std::ceil((fine - z0) / spacing_ - 1e-9))));
-      if (last > fine) fill(fine, last, std::clamp(static_cast<int>(std::ceil((last - fine) / 0.5)), 1, 20));
-      std::vector<double> exits;
-      const auto wedge = [&](double z, int side) {
-        const TrialWedgeResult w = TrialWedge(g, z, s.layer, p, side);
-        return std::pair{w.ordinate, g.SurfaceExit({g.WallX(z), z}, w.theta).x};
-      };
-      for (size_t k = 0; k < zs.size(); ++k) {
-        const auto [e, x] = wedge(zs[k], k + 1 < zs.size() ? 1 : -1);
-        ea.push_back(e);
-        exits.push_back(x);
-      }
-      // The ordinate breaks where the critical wedge's exit passes a corner
-      // of the surface (the berm's foot or crest), and jumps where the
-      // critical wedge leaps from one side of it to the other: a station
-      // there, found by bisection on the exit, with the ordinates of both
-      // sides, so that no chord spans the break.
-      eb = ea;
-      for (size_t k = 0; k + 1 < zs.size() && zs[k + 1] <= fine; ++k) {
-        for (size_t v = 1; v < g.surface.size(); ++v) {
-          const double xv = g.surface[v].x;
-          double a = zs[k], b = zs[k + 1], ya = ea[k], yb = ea[k + 1];
-          if (!((exits[k] - xv) * (exits[k + 1] - xv) < 0.0)) continue;
-          const bool rising = exits[k] < xv;
-          while (b - a > 1e-7) {
-            const double z = 0.5 * (a + b);
-            const auto [ez, xz] = wedge(z, 1);
-            if ((xz < xv) == rising) a = z, ya = ez;
-            else b = z, yb = ez;
-          }
-          const double z = 0.5 * (a + b);
-          if (z - zs[k] < 1e-6 || zs[k + 1] - z < 1e-6) continue;
-          zs.insert(zs.begin() + static_cast<long>(k + 1), z);
-          ea.insert(ea.begin() + static_cast<long>(k + 1), ya);
-          eb.insert(eb.begin() + static_cast<long>(k + 1), yb);
-          exits.insert(exits.begin() + static_cast<long>(k + 1), xv);
-          break;
-        }
-      }
-      // Where the ordinate curves (near the berm) a chord 0.5 m long misses
-      // it by some per mille: spans whose middle lies off their chord are
-      // halved, down to a sixteenth of the spacing.
-      std::vector<double> zr = {zs[0]}, ar = {ea[0]}, br = {eb[0]};
-      const auto refine = [&](auto&& self, double a, double ya, double b, double yb, int depth) -> void {
-        const double m = 0.5 * (a + b), ym = wedge(m, 1).first;
-        if (depth < 4 && std::fabs(ym - 0.5 * (ya + yb)) > 2e-4 * std::max(1.0, std::fabs(ym))) {
-          self(self, a, ya, m, ym, depth + 1);
-          self(self, m, ym, b, yb, depth + 1);
-          return;
-        }
-        zr.push_back(b), ar.push_back(yb), br.push_back(yb);
-      };
-      for (size_t k = 0; k + 1 < zs.size(); ++k) {
-        if (zs[k + 1] <= fine) refine(refine, zs[k], eb[k], zs[k + 1], ea[k + 1], 0);
-        else zr.push_back(zs[k + 1]), ar.push_back(ea[k + 1]), br.push_back(ea[k + 1]);
-        br.back() = eb[k + 1];
-      }
-      zs = std::move(zr), ea = std::move(ar), eb = std::move(br);
-    } else {
-      zs.push_back(z1);
-      ea = {l.ka.kagh * sig0 + l.ka.kaph * p - l.ka.kach * l.coh, l.ka.kagh * sig1 + l.ka.kaph * p - l.ka.kach * l.coh};
-      eb = ea;
-    }
+    // The active ordinate; in a cohesive layer never less than that of a
+    // cohesionless soil with 40° (EAB), over a berm from the same trial
+    // wedges over the same surface.
     Piecewise active;
-    for (size_t k = 0; k + 1 < zs.size(); ++k) {
-      const double a = zs[k], b = zs[k + 1];
-      std::vector<EnvelopeLine> lines = {{eb[k], ea[k + 1]}, {0.0, 0.0}};
-      if (l.coh > 0.0) {
-        // EAB: never less than the pressure of a cohesionless soil with 40°.
-        const double sa = sig0 + s.gammaEff * (a - z0), sb = sig0 + s.gammaEff * (b - z0);
-        lines.push_back({l.kaMin.kagh * sa + l.kaMin.kaph * p, l.kaMin.kagh * sb + l.kaMin.kaph * p});
+    const bool cohesive = l.coh > 0.0;
+    if (g.hasBerm) {
+      const Stations main = WedgeStations(g, l, p, z0, z1, fineDepth_, spacing_);
+      Stations minimum;
+      if (cohesive) {
+        SoilLayer m = l;
+        m.phi = kMinimumPressurePhi, m.coh = 0.0;
+        minimum = WedgeStations(g, m, p, z0, z1, fineDepth_, spacing_);
       }
-      AppendUpperEnvelope(active, a, b, lines);
+      AppendEnvelope(active, main, cohesive ? &minimum : nullptr);
+    } else {
+      // The closed forms, straight over the stratum.
+      const auto line = [&](const ActiveCoefficients& k, double c) {
+        return EnvelopeLine{k.kagh * sig0 + k.kaph * p - k.kach * c, k.kagh * sig1 + k.kaph * p - k.kach * c};
+      };
+      std::vector<EnvelopeLine> lines = {line(l.ka, l.coh), {0.0, 0.0}};
+      if (cohesive) lines.push_back(line(l.kaMin, 0.0));
+      AppendUpperEnvelope(active, z0, z1, lines);
     }
     for (const Segment& seg : active.Segments()) {
       if (mu == 0.0) {

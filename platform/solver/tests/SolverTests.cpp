@@ -1954,7 +1954,7 @@ TEST(Options, BermOrdinatesAreExactDownToTheToe) {
   ExpectRel(a.beam.maxMoment.value, b.beam.maxMoment.value, 5e-4, "max M");
   const size_t deep = 1;
   for (const auto& [z, side] : {std::pair{4.0, -1}, std::pair{a.toe, -1}}) {
-    const double exact = TrialWedge(r.ground, z, deep, 0.0, side).ordinate;
+    const double exact = TrialWedge(r.ground, z, r.ground.layers[deep], 0.0, side).ordinate;
     ExpectRel(a.characteristic.earth.ValueAbove(z), exact, 1e-3, "ordinate at " + Fixed(z, 2));
   }
 }
