@@ -1,11 +1,12 @@
 // The wall solver: a design with 10, 100 and 1000 soil layers and 10 loads
 // (the time per layer must stay flat), 1000 layers with 1000 loads, each
-// with the evaluations of its embedment searches counted (all of them); the
-// trial wedges of a berm with 10 and 1000 trial angles and the deep slip
-// joint's polygons with 10 and 1000 lamellae (flat per trial and per
-// lamella); the report of a 1000-layer position against reading the same
-// RTF into a QTextDocument; and `pilehost calc` of a position with 1000
-// layers and 1000 loads as a whole process.
+// with the evaluations of its embedment searches counted (all of them); two
+// designs over a berm with loads (the same counts); the trial wedges of a
+// berm with 10 and 1000 trial angles and the deep slip joint's polygons
+// with 10 and 1000 lamellae (flat per trial and per lamella); the report of
+// a 1000-layer position against reading the same RTF into a QTextDocument;
+// and `pilehost calc` of a position with 1000 layers and 1000 loads as a
+// whole process.
 #include <benchmark/benchmark.h>
 
 #include <QTextDocument>
@@ -95,6 +96,71 @@ void BM_SolveLayers(benchmark::State& state) {
   state.counters["longest_search"] = longest;
 }
 BENCHMARK(BM_SolveLayers)->Args({10, 10})->Args({100, 10})->Args({1000, 10})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
+
+// A design over a berm with loads: the trial wedges at their stations for
+// each total area load, and the embedment searches on them. Arg 0: a
+// cantilever retaining 3.5 m of sand behind a berm 0.8 m from the wall with
+// area loads of 10 kN/m² permanent and 10 variable, whose critical plane
+// rests on the berm's crest over a range of depths; arg 1: an anchored wall
+// retaining 6 m, a cohesive top layer (its minimum pressure from wedges of
+// its own), groundwater, a berm 1.0 m from the wall, area, strip and line
+// loads.
+WallInput BermWall(int kind) {
+  WallInput in;
+  in.hasInput = true;
+  in.moduleName = kind == 0 ? "G1" : "G2";
+  in.system = kind == 0 ? 0 : 1;
+  in.kumlag = 1;
+  in.wandHw = kind == 0 ? 3.5 : 6.0;
+  in.tiefeAnker = kind == 0 ? 0.0 : 1.5;
+  in.etaP = 1.0;
+  in.inGrad = 1;
+  in.gep[0] = 1.4, in.gep[1] = 1.3, in.gep[2] = 1.2;
+  const auto layer = [](double sd, double gamma, double phi, double coh) {
+    LayerInput l;
+    l.sd = sd, l.gamma = gamma, l.gammaFeucht = gamma + 2, l.phi = phi, l.coh = coh;
+    l.deltaA = l.delta = 2.0 / 3.0 * phi;
+    l.deltaP = l.deltp = -0.5 * phi;
+    return l;
+  };
+  in.mitberme = 1;
+  in.bermeGamma = 18;
+  const auto load = [](int art, int lf, double v, double x, double b) {
+    LoadInput l;
+    l.art = art, l.lf = lf, l.v = v, l.x = x, l.b = b;
+    return l;
+  };
+  if (kind == 0) {
+    in.layers = {layer(50, 18, 32.5, 0)};
+    in.bermeAbstand = 0.8, in.bermeDicke = 1.2, in.bermeNeigung = 28;
+    in.loads = {load(1, 1, 10, 0, 0), load(1, 2, 10, 0, 0)};
+  } else {
+    in.layers = {layer(4, 19, 27.5, 6), layer(50, 18, 32.5, 0)};
+    in.tgh = 3.0;
+    in.tgv = 7.0;
+    in.bermeAbstand = 1.0, in.bermeDicke = 1.5, in.bermeNeigung = 30;
+    in.loads = {load(1, 1, 10, 0, 0), load(1, 2, 10, 0, 0), load(2, 2, 20, 1.0, 2.0), load(3, 1, 15, 3.0, 0)};
+  }
+  return in;
+}
+
+void BM_SolveBerm(benchmark::State& state) {
+  const WallInput in = BermWall(static_cast<int>(state.range(0)));
+  int evaluations = 0, longest = 0;
+  for (auto _ : state) {
+    WallResult r = Solve(in);
+    if (r.abbruch != 0) state.SkipWithError(r.message.c_str());
+    evaluations = longest = 0;
+    for (const DesignCase& c : r.cases) {
+      evaluations += c.residualEvaluations;
+      longest = std::max(longest, c.longestSearch);
+    }
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["evaluations"] = evaluations;
+  state.counters["longest_search"] = longest;
+}
+BENCHMARK(BM_SolveBerm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_TrialWedge(benchmark::State& state) {
   WallInput in = Wall(3);
