@@ -1,22 +1,129 @@
 // The fast PNG encoder.
 #include "platform/plot/PngWriter.h"
 
+#include <sched.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <future>
-#include <utility>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace pile::png {
 namespace {
 
-// Rows per band: small bands compress worse and cost a thread each.
+// Rows per band: small bands compress worse and cost a hand-over each.
 constexpr int kMinBandRows = 64;
 constexpr int kMaxBands = 8;
+// Measured on ten pictures of the report's diagrams (rows filtered "Up"),
+// instructions of deflating beyond storing: level 1, memory level 8 (zlib's
+// default) 717 million, 840 kB; run-length matches (distance 1 only, which
+// is what "Up" leaves of a flat drawing), memory level 8: 707 million,
+// 795 kB; the same at memory level 5: 513 million, 765 kB (smaller blocks
+// follow the drawing better, and the state touches a third of the memory);
+// level 4 at memory level 5: 1572 million, 683 kB. Timed, the same order.
+constexpr int kLevel = 1;
+constexpr int kStrategy = Z_RLE;
+constexpr int kMemLevel = 5;
+
+// The processors this process may run on (its affinity), at least one.
+int AllowedCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The encoder's threads, started once for the process: one fewer than the
+// processors it may use, since the caller works too. Starting threads for
+// each picture cost more than encoding small ones.
+class Workers {
+ public:
+  static Workers& Instance() {
+    static Workers workers(AllowedCpus() - 1);
+    return workers;
+  }
+
+  ~Workers() {
+    {
+      std::lock_guard lock(m_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  // Threads that can work at once, the caller's included.
+  int Width() const { return static_cast<int>(threads_.size()) + 1; }
+
+  // job(i, slot) for i = 0 .. n - 1 on the workers and the caller; returns
+  // when all are done. `slot` (below Width) names the thread that runs the
+  // job, the caller's the last: what a slot keeps is used by one job at a
+  // time. One batch at a time; a forked child (which has none of the
+  // threads) runs them all itself.
+  void For(int n, const std::function<void(int, int)>& job) {
+    std::lock_guard one(calls_);
+    if (n <= 1 || threads_.empty() || getpid() != pid_) {
+      for (int i = 0; i < n; ++i) job(i, Width() - 1);
+      return;
+    }
+    {
+      std::lock_guard lock(m_);
+      job_ = &job;
+      n_ = n;
+      next_ = done_ = 0;
+    }
+    wake_.notify_all();
+    std::unique_lock lock(m_);
+    Take(lock, Width() - 1);
+    finished_.wait(lock, [&] { return done_ == n_; });
+    job_ = nullptr;
+  }
+
+ private:
+  explicit Workers(int threads) : pid_(getpid()) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { Work(i); });
+  }
+
+  // Runs jobs of the batch until none is left to start.
+  void Take(std::unique_lock<std::mutex>& lock, int slot) {
+    while (job_ && next_ < n_) {
+      const int i = next_++;
+      const std::function<void(int, int)>& job = *job_;
+      lock.unlock();
+      job(i, slot);
+      lock.lock();
+      if (++done_ == n_) finished_.notify_one();
+    }
+  }
+
+  void Work(int slot) {
+    std::unique_lock lock(m_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || (job_ && next_ < n_); });
+      if (stop_) return;
+      Take(lock, slot);
+    }
+  }
+
+  const pid_t pid_;
+  std::vector<std::thread> threads_;
+  std::mutex calls_, m_;
+  std::condition_variable wake_, finished_;
+  const std::function<void(int, int)>* job_ = nullptr;
+  int n_ = 0, next_ = 0, done_ = 0;
+  bool stop_ = false;
+};
 
 void Put32(std::string& out, std::uint32_t v) {
   const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
@@ -40,56 +147,105 @@ struct Band {
   bool ok = false;
 };
 
-// One row's samples: RGB from the opaque 32-bit pixels the pictures are
-// drawn in (unpacked here, on the band's thread), else the row as it is.
-void Samples(const QImage& image, int y, size_t used, unsigned char* out) {
-  if (image.format() != QImage::Format_RGB32) {
-    std::memcpy(out, image.constScanLine(y), used);
-    return;
-  }
-  const auto* px = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-  for (int x = 0, w = image.width(); x < w; ++x, out += 3) {
-    out[0] = static_cast<unsigned char>(qRed(px[x]));
-    out[1] = static_cast<unsigned char>(qGreen(px[x]));
-    out[2] = static_cast<unsigned char>(qBlue(px[x]));
+// Bytes a - b, each byte on its own (no borrow between them).
+inline std::uint32_t SubtractBytes(std::uint32_t a, std::uint32_t b) {
+  return ((a | 0x80808080u) - (b & 0x7F7F7F7Fu)) ^ ((a ^ ~b) & 0x80808080u);
+}
+
+// A row of opaque 32-bit pixels as RGB samples, each less the one above it
+// (PNG filter "Up"; `up` null: nothing above). `out` has a byte to spare at
+// the end. Drawings are mostly flat: where eight pixels are those above
+// them, eight zero samples go at once.
+void FilterUp32(const std::uint32_t* cur, const std::uint32_t* up, int width, unsigned char* out) {
+  static_assert(std::endian::native == std::endian::little, "the samples are stored as little-endian words");
+  constexpr int kRun = 8;
+  static const std::uint32_t kNothing[kRun] = {};
+  int x = 0;
+  for (; x < width; x += kRun) {
+    const int n = std::min(kRun, width - x);
+    const std::uint32_t* above = up ? up + x : kNothing;
+    if (n == kRun && std::memcmp(cur + x, above, sizeof kNothing) == 0) {
+      std::memset(out + 3 * x, 0, 3 * kRun);
+      continue;
+    }
+    for (int k = 0; k < n; ++k) {
+      // 0xXXRRGGBB less its neighbour above, written R, G, B (and one byte
+      // the next pixel overwrites).
+      const std::uint32_t d = __builtin_bswap32(SubtractBytes(cur[x + k], above[k])) >> 8;
+      std::memcpy(out + 3 * (x + k), &d, 4);
+    }
   }
 }
+
+// A row of byte samples less the one above it (`up` null: nothing above).
+void FilterUpBytes(const unsigned char* cur, const unsigned char* up, size_t n, unsigned char* out) {
+  if (!up) {
+    std::memcpy(out, cur, n);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(cur[i] - up[i]);
+}
+
+// What each thread of the encoder keeps from one band to the next: the
+// deflate state (its tables are a quarter of a megabyte, and fresh memory
+// costs a fault for each page first touched), the rows and the output as
+// it grows.
+struct BandState {
+  z_stream z{};
+  bool ready = false;
+  std::vector<unsigned char> row, out;
+  std::string deflated;
+
+  BandState() {
+    ready = deflateInit2(&z, kLevel, Z_DEFLATED, -15, kMemLevel, kStrategy) == Z_OK;
+    out.resize(size_t{1} << 16);
+  }
+  ~BandState() {
+    if (ready) deflateEnd(&z);
+  }
+  BandState(const BandState&) = delete;
+  BandState& operator=(const BandState&) = delete;
+
+  // Deflates what is in z.next_in with `flush`, appending the output.
+  bool Deflate(int flush, std::string& to) {
+    for (;;) {
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      const int rc = deflate(&z, flush);
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return false;
+      to.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+      if (flush == Z_FINISH ? rc == Z_STREAM_END : z.avail_in == 0 && z.avail_out != 0) return true;
+      if (rc == Z_BUF_ERROR && z.avail_out != 0) return false;  // no progress possible
+    }
+  }
+};
 
 // Rows [first, last) filtered "Up" (each byte less the one above it) and
 // deflated as a raw stream: closed with a sync flush, so that the next
 // band's stream continues it, or finished for the last band.
-void EncodeBand(const QImage& image, int first, int last, bool final, Band& band) {
+void EncodeBand(const QImage& image, int first, int last, bool final, BandState& s, Band& band) {
+  if (!s.ready || deflateReset(&s.z) != Z_OK) return;
+  s.deflated.clear();
+  const bool rgb32 = image.format() == QImage::Format_RGB32;
   const size_t used = static_cast<size_t>(image.width()) * (image.format() == QImage::Format_RGBA8888 ? 4 : 3);
-  std::vector<unsigned char> row(used + 1), cur(used), up(used);
-  z_stream z{};
-  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-  band.deflated.resize(deflateBound(&z, static_cast<uLong>((used + 1) * static_cast<size_t>(last - first))) + 64);
-  z.next_out = reinterpret_cast<Bytef*>(band.deflated.data());
-  z.avail_out = static_cast<uInt>(band.deflated.size());
-  if (first > 0) Samples(image, first - 1, used, up.data());
-  bool ok = true;
-  for (int y = first; y < last && ok; ++y) {
-    Samples(image, y, used, cur.data());
-    row[0] = y == 0 ? 0 : 2;  // the first row has nothing above it
-    if (y == 0) {
-      std::memcpy(row.data() + 1, cur.data(), used);
-    } else {
-      for (size_t i = 0; i < used; ++i) row[i + 1] = static_cast<unsigned char>(cur[i] - up[i]);
-    }
-    std::swap(cur, up);
-    band.adler = adler32(band.adler, row.data(), static_cast<uInt>(row.size()));
-    band.length += static_cast<uLong>(row.size());
-    z.next_in = row.data();
-    z.avail_in = static_cast<uInt>(row.size());
+  s.row.resize(used + 2);
+  for (int y = first; y < last; ++y) {
+    s.row[0] = y == 0 ? 0 : 2;  // the first row has nothing above it: no filter
+    const uchar* up = y == 0 ? nullptr : image.constScanLine(y - 1);
+    if (rgb32)
+      FilterUp32(reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)),
+                 reinterpret_cast<const std::uint32_t*>(up), image.width(), s.row.data() + 1);
+    else
+      FilterUpBytes(image.constScanLine(y), up, used, s.row.data() + 1);
+    band.adler = adler32(band.adler, s.row.data(), static_cast<uInt>(used + 1));
+    band.length += static_cast<uLong>(used + 1);
+    s.z.next_in = s.row.data();
+    s.z.avail_in = static_cast<uInt>(used + 1);
     const bool end = y + 1 == last;
-    const int flush = !end ? Z_NO_FLUSH : final ? Z_FINISH : Z_SYNC_FLUSH;
-    const int rc = deflate(&z, flush);
-    ok = z.avail_in == 0 && (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR) &&
-         (!end || !final || rc == Z_STREAM_END);
+    if (!s.Deflate(!end ? Z_NO_FLUSH : final ? Z_FINISH : Z_SYNC_FLUSH, s.deflated)) return;
   }
-  band.deflated.resize(band.deflated.size() - z.avail_out);
-  deflateEnd(&z);
-  band.ok = ok;
+  band.deflated = s.deflated;
+  band.ok = true;
 }
 
 }  // namespace
@@ -101,25 +257,18 @@ std::string Encode(const QImage& source) {
                            ? source
                            : source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
   const int height = image.height();
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const int bands = std::clamp(std::min(height / kMinBandRows, static_cast<int>(hardware)), 1, kMaxBands);
+  Workers& workers = Workers::Instance();
+  static const std::vector<std::unique_ptr<BandState>> states = [&] {
+    std::vector<std::unique_ptr<BandState>> v;
+    for (int i = 0; i < workers.Width(); ++i) v.push_back(std::make_unique<BandState>());
+    return v;
+  }();
+  const int bands = std::clamp(std::min(height / kMinBandRows, workers.Width()), 1, kMaxBands);
   std::vector<Band> parts(static_cast<size_t>(bands));
-  {
-    std::vector<std::future<void>> running;
-    for (int b = 0; b < bands; ++b) {
-      const int first = height * b / bands, last = height * (b + 1) / bands;
-      const bool final = b + 1 == bands;
-      Band& band = parts[static_cast<size_t>(b)];
-      if (final)
-        EncodeBand(image, first, last, true, band);
-      else
-        // On the caller's thread when no other can be had.
-        running.push_back(std::async(std::launch::async | std::launch::deferred, [&image, first, last, &band] {
-          EncodeBand(image, first, last, false, band);
-        }));
-    }
-    for (std::future<void>& f : running) f.get();
-  }
+  workers.For(bands, [&](int b, int slot) {
+    EncodeBand(image, height * b / bands, height * (b + 1) / bands, b + 1 == bands, *states[static_cast<size_t>(slot)],
+               parts[static_cast<size_t>(b)]);
+  });
   std::string idat = "\x78\x01";  // zlib header: deflate, 32 kB window, fastest
   uLong adler = 1;
   for (const Band& band : parts) {

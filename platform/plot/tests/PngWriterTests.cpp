@@ -7,6 +7,8 @@
 #include <QPainter>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/plot/PngWriter.h"
 
@@ -59,3 +61,26 @@ TEST(PngWriter, WhatItWritesReadsBackPixelForPixel) {
 }
 
 TEST(PngWriter, ANullImageGivesNoFile) { EXPECT_TRUE(pile::png::Encode(QImage()).empty()); }
+
+// The encoder's threads serve one picture at a time: pictures encoded from
+// several threads at once each read back as they were drawn.
+TEST(PngWriter, PicturesEncodedOnSeveralThreadsAtOnceReadBack) {
+  std::vector<QImage> images;
+  for (int i = 0; i < 4; ++i) images.push_back(Drawing(640 + 37 * i, 900 + 101 * i, QImage::Format_RGB32));
+  std::vector<std::string> encoded(images.size());
+  {
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < images.size(); ++i)
+      threads.emplace_back([&, i] {
+        for (int round = 0; round < 3; ++round) encoded[i] = pile::png::Encode(images[i]);
+      });
+    for (std::thread& t : threads) t.join();
+  }
+  for (size_t i = 0; i < images.size(); ++i) {
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(reinterpret_cast<const uchar*>(encoded[i].data()), static_cast<int>(encoded[i].size()),
+                                  "PNG"))
+        << i;
+    EXPECT_TRUE(back.convertToFormat(QImage::Format_RGB32) == images[i]) << i;
+  }
+}
