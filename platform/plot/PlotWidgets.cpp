@@ -75,9 +75,19 @@ ViewTransform Canvas2DWidget::CurrentTransform() const {
 }
 
 void Canvas2DWidget::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  Render2D(*scene_, painter, QRectF(rect()), CurrentTransform());
+  if (size().isEmpty()) return;
+  const qreal ratio = devicePixelRatioF();
+  Painted& p = painted_;
+  if (p.image.isNull() || p.revision != scene_->Revision() || p.size != size() || p.ratio != ratio ||
+      p.zoom != zoom_ || p.pan != pan_) {
+    p = Painted{scene_->Revision(), size(), ratio, zoom_, pan_,
+                QImage(size() * ratio, QImage::Format_RGB32)};
+    p.image.setDevicePixelRatio(ratio);
+    p.image.fill(Qt::white);
+    QPainter painter(&p.image);
+    Render2D(*scene_, painter, QRectF(rect()), CurrentTransform());
+  }
+  QPainter(this).drawImage(QPointF(0, 0), p.image);
 }
 
 void Canvas2DWidget::mousePressEvent(QMouseEvent* event) {
@@ -141,8 +151,10 @@ Canvas3DWidget::Canvas3DWidget(Scene3D* scene, QWidget* parent) : QWidget(parent
 }
 
 void Canvas3DWidget::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.drawImage(QPointF(0, 0), RenderImage3D(*scene_, width(), height()));
+  Painted& p = painted_;
+  if (p.image.isNull() || p.revision != scene_->Revision() || p.size != size() || !(p.camera == scene_->GetCamera()))
+    p = Painted{scene_->Revision(), size(), scene_->GetCamera(), RenderImage3D(*scene_, width(), height())};
+  QPainter(this).drawImage(QPointF(0, 0), p.image);
 }
 
 void Canvas3DWidget::mousePressEvent(QMouseEvent* event) {

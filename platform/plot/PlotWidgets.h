@@ -6,7 +6,10 @@
 // zooms about the cursor, the middle button pans, a double click shows all.
 // 3D: the left button orbits, wheel and middle button as in 2D.
 #pragma once
+#include <QImage>
 #include <QWidget>
+
+#include <cstdint>
 
 #include "platform/plot/Scene2D.h"
 #include "platform/plot/Scene3D.h"
@@ -55,6 +58,18 @@ class Canvas2DWidget : public QWidget {
   QPointF dragStart_;
   bool panning_ = false;
   bool dragging_ = false;
+  // The picture painted last and what it shows: painted again only when
+  // the scene, the view or the size changed. At the input limits a drawing
+  // takes several frames to paint, and the preview shows it again on every
+  // page change and every refresh.
+  struct Painted {
+    std::uint64_t revision = 0;
+    QSize size;
+    qreal ratio = 0.0;
+    double zoom = 0.0;
+    QPointF pan;
+    QImage image;
+  } painted_;
 };
 
 class Canvas3DWidget : public QWidget {
@@ -76,6 +91,13 @@ class Canvas3DWidget : public QWidget {
   CanvasListener* listener_ = nullptr;
   QPointF last_;
   Qt::MouseButton button_ = Qt::NoButton;
+  // As Canvas2DWidget's: the picture of the last paint and what it shows.
+  struct Painted {
+    std::uint64_t revision = 0;
+    QSize size;
+    Camera camera;
+    QImage image;
+  } painted_;
 };
 
 }  // namespace pile::plot

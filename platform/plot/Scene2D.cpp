@@ -2,6 +2,7 @@
 #include "platform/plot/Scene2D.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -104,9 +105,15 @@ void Box::Add(const Box& b) {
 
 double FixedPitchMeasure::Advance(std::string_view text) const { return 0.6 * static_cast<double>(CharCount(text)); }
 
+std::uint64_t NewSceneRevision() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 Scene2D::Scene2D(const TextMeasure* measure) : measure_(measure) {}
 
 void Scene2D::Clear() {
+  revision_ = NewSceneRevision();
   elements_.clear();
   menu_.clear();
   title_ = Title{};
@@ -117,26 +124,37 @@ void Scene2D::Clear() {
 }
 
 void Scene2D::SetAutoScale(bool on) {
+  const bool wasOn = autoScale_, hadWindow = explicit_.has_value();
+  const Box wasFrozen = frozen_;
   if (!on && autoScale_) frozen_ = VisibleWindow();
   autoScale_ = on;
   if (on) explicit_.reset();
+  if (wasOn != autoScale_ || hadWindow != explicit_.has_value() || !(wasFrozen == frozen_))
+    revision_ = NewSceneRevision();
 }
 
 void Scene2D::SetDrawStyle(std::uint32_t colour, int lineType, int fillType, bool selectable) {
-  style_ = Style2D{colour & 0xFFFFFFu, lineType, fillType, selectable};
+  const Style2D style{colour & 0xFFFFFFu, lineType, fillType, selectable};
+  if (style.colour != style_.colour || style.lineType != style_.lineType || style.fillType != style_.fillType ||
+      style.selectable != style_.selectable)
+    revision_ = NewSceneRevision();
+  style_ = style;
 }
 
 void Scene2D::SetElementId(int id, int kind) {
+  if (id != id_ || (id == 0 ? 0 : kind) != idKind_) revision_ = NewSceneRevision();
   id_ = id;
   idKind_ = id == 0 ? 0 : kind;
 }
 
 bool Scene2D::Refuse() {
+  revision_ = NewSceneRevision();
   ++refused_;
   return false;
 }
 
 Element2D& Scene2D::Begin(Kind2D kind) {
+  revision_ = NewSceneRevision();
   Element2D& e = elements_.emplace_back();
   e.kind = kind;
   e.style = style_;
@@ -370,14 +388,17 @@ bool Scene2D::AddDirectedSymbol(double x, double y, double dx, double dy, double
 }
 
 void Scene2D::SetTitle(std::string_view text, int layout, int fontSize) {
+  revision_ = NewSceneRevision();
   title_ = Title{std::string(text), layout, fontSize};
 }
 
 void Scene2D::AddMenuItem(std::string_view text, int command, bool enabled, bool ticked) {
+  revision_ = NewSceneRevision();
   menu_.push_back(MenuEntry{std::string(text), command, enabled, ticked});
 }
 
 int Scene2D::SetElementStyle(int id, std::uint32_t colour, int lineType, int fillType) {
+  revision_ = NewSceneRevision();
   int n = 0;
   for (Element2D& e : elements_) {
     if (e.id != id) continue;
@@ -391,18 +412,21 @@ int Scene2D::SetElementStyle(int id, std::uint32_t colour, int lineType, int fil
 
 void Scene2D::SetViewWindow(double x1, double y1, double x2, double y2) {
   if (!Finite({x1, y1, x2, y2})) {
-    ++refused_;
+    Refuse();
     return;
   }
+  const std::optional<Box> window = explicit_;
+  const Box frozen = frozen_;
   if (x1 == 0.0 && y1 == 0.0 && x2 == 0.0 && y2 == 0.0) {
     explicit_.reset();
     frozen_ = extents_;
-    return;
+  } else {
+    Box b;
+    b.Add(Pt{x1, y1});
+    b.Add(Pt{x2, y2});
+    explicit_ = b;
   }
-  Box b;
-  b.Add(Pt{x1, y1});
-  b.Add(Pt{x2, y2});
-  explicit_ = b;
+  if (!(window == explicit_) || !(frozen == frozen_)) revision_ = NewSceneRevision();
 }
 
 Box Scene2D::VisibleWindow() const {

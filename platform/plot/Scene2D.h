@@ -28,7 +28,12 @@ struct Box {
   void Add(const Box& b);
   double Width() const { return empty ? 0.0 : x2 - x1; }
   double Height() const { return empty ? 0.0 : y2 - y1; }
+  bool operator==(const Box&) const = default;
 };
+
+// A number for a scene's state, new on every change of any scene of the
+// process: equal numbers mean the same scene, unchanged.
+std::uint64_t NewSceneRevision();
 
 // Widths of texts. Texts are scaled outlines of one font, so a text's width
 // is proportional to its height: Advance is the width at height 1.
@@ -121,7 +126,10 @@ class Scene2D {
   void SetAutoScale(bool on);
   void SetDrawStyle(std::uint32_t colour, int lineType, int fillType, bool selectable);
   void SetElementId(int id, int kind);
-  void EnableSelection(bool on) { selectionEnabled_ = on; }
+  void EnableSelection(bool on) {
+    if (on != selectionEnabled_) revision_ = NewSceneRevision();
+    selectionEnabled_ = on;
+  }
   bool SelectionEnabled() const { return selectionEnabled_; }
 
   // Each returns false when it refused the element (a non-finite number).
@@ -164,6 +172,10 @@ class Scene2D {
   const std::vector<Element2D>& Elements() const { return elements_; }
   int RefusedCount() const { return refused_; }
   const TextMeasure& Measure() const { return *measure_; }
+  // Changes with every call that changes what is drawn or the state later
+  // calls draw with (styles, ids, view, menu); repeated calls that change
+  // nothing keep it. What was drawn of an unchanged revision can be kept.
+  std::uint64_t Revision() const { return revision_; }
 
  private:
   bool Refuse();
@@ -184,6 +196,7 @@ class Scene2D {
   Box frozen_;
   Box extents_;
   int refused_ = 0;
+  std::uint64_t revision_ = NewSceneRevision();
 };
 
 // Distance from a point to what a piece covers (0 inside a fill or a text box).

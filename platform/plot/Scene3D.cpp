@@ -40,6 +40,7 @@ P3 Perpendicular(P3 d) {
 }  // namespace
 
 void Scene3D::Reset() {
+  revision_ = NewSceneRevision();
   elements_.clear();
   contours_.clear();
   nextContour_ = 1;
@@ -48,6 +49,7 @@ void Scene3D::Reset() {
 
 void Scene3D::SetDrawStyle(std::uint32_t colour, bool reflective, std::string_view font, int fontSize,
                            float textHeight) {
+  revision_ = NewSceneRevision();
   style_.colour = colour;
   style_.reflective = reflective;
   style_.fontName = std::string(font);
@@ -56,11 +58,13 @@ void Scene3D::SetDrawStyle(std::uint32_t colour, bool reflective, std::string_vi
 }
 
 bool Scene3D::Refuse() {
+  revision_ = NewSceneRevision();
   ++refused_;
   return false;
 }
 
 Element3D& Scene3D::Begin(Kind3D kind) {
+  revision_ = NewSceneRevision();
   Element3D& e = elements_.emplace_back();
   e.kind = kind;
   e.colour = style_.colour;
@@ -123,9 +127,10 @@ bool Scene3D::AddPolygon(int n, const float* xyz, bool filled) {
 
 int Scene3D::DefineContour(int n, const float* xy) {
   if (n <= 0 || !xy || !Finite(xy, 2 * n)) {
-    ++refused_;
+    Refuse();
     return 0;
   }
+  revision_ = NewSceneRevision();
   const int handle = nextContour_++;
   contours_[handle].assign(xy, xy + 2 * n);
   return handle;
@@ -302,6 +307,7 @@ void Scene3D::AddFlagAndTexts(int flag, std::string_view text1, std::string_view
 }
 
 int Scene3D::TriangulatePolygon(int n, const float* xyz) {
+  revision_ = NewSceneRevision();
   triangulation_ = Triangulate(xyz, n);
   return static_cast<int>(triangulation_.size());
 }
@@ -313,6 +319,7 @@ int Scene3D::GetTriangulation(float* out, int n) const {
 }
 
 void Scene3D::AddMenuItem(std::string_view text, int command, bool enabled, bool ticked) {
+  revision_ = NewSceneRevision();
   menu_.push_back(MenuEntry{std::string(text), command, enabled, ticked});
 }
 

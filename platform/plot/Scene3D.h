@@ -73,6 +73,7 @@ struct Camera {
   float zoom = 1.f;
   float panX = 0.f;
   float panY = 0.f;
+  bool operator==(const Camera&) const = default;
 };
 
 class Scene3D {
@@ -85,7 +86,10 @@ class Scene3D {
   void Reset();
   void SetDrawStyle(std::uint32_t colour, bool reflective, std::string_view font, int fontSize, float textHeight);
   const Style3D& Style() const { return style_; }
-  void SetBackColor(std::uint32_t colour) { background_ = colour & 0xFFFFFFu; }
+  void SetBackColor(std::uint32_t colour) {
+    if ((colour & 0xFFFFFFu) != background_) revision_ = NewSceneRevision();
+    background_ = colour & 0xFFFFFFu;
+  }
   std::uint32_t BackColor() const { return background_; }
 
   bool AddPolyline(int n, const float* xyz);
@@ -127,6 +131,9 @@ class Scene3D {
   bool SetViewState(const float* state, int n);
 
   const std::vector<Element3D>& Elements() const { return elements_; }
+  // As Scene2D::Revision: changes with what is drawn and the state later
+  // calls draw with, not with the camera.
+  std::uint64_t Revision() const { return revision_; }
   const std::map<int, std::vector<float>>& Contours() const { return contours_; }
   int RefusedCount() const { return refused_; }
   // Box of every drawn point: (min x, min y, min z, max x, max y, max z);
@@ -148,6 +155,7 @@ class Scene3D {
   std::uint32_t background_ = 0xFFFFFF;
   Camera camera_;
   int refused_ = 0;
+  std::uint64_t revision_ = NewSceneRevision();
 };
 
 }  // namespace pile::plot

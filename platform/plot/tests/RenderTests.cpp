@@ -89,8 +89,23 @@ TEST(PlotRender, ALongTitleWrapsToThePictureAndTheDrawingMakesRoomForIt) {
   EXPECT_TRUE(TitleLines(Title{" ", 36, 25}, PlotFont::Instance(), 100, 1.0).empty());
 }
 
-TEST(PlotWidgets, WidgetsPaintTheWindowLessPicturesByteForByte) {
+namespace {
+
+// A plate, turned in space, for the 3D pictures.
+void AddPlate(Scene3D& s) {
+  s.SetDrawStyle(0x1E5584, true, "", 0, 0);
+  const float xyz[12] = {0, 0, 0, 10, 0, 0, 10, 10, -5, 0, 10, -5};
+  s.AddPolygon(4, xyz, true);
+}
+
+}  // namespace
+
+// The widgets paint what the picture functions draw; they keep the picture
+// they painted while nothing it shows changed, and after any change show
+// the scene as it is now.
+TEST(PlotWidgets, WidgetsPaintTheWindowLessPicturesByteForByteAfterEveryChange) {
   Scene2D s2(&PlotFont::Instance());
+  s2.SetElementId(4, 2);
   s2.SetDrawStyle(0x876E3A, 0, 0, true);
   const double xs[4] = {0, 10, 10, 0}, ys[4] = {0, 0, -30, -30};
   s2.AddPolygon(4, xs, ys);
@@ -98,15 +113,47 @@ TEST(PlotWidgets, WidgetsPaintTheWindowLessPicturesByteForByte) {
   s2.SetTitle("Titel", 36, 25);
   Canvas2DWidget w2(&s2, nullptr);
   w2.resize(320, 240);
-  EXPECT_EQ(w2.grab().toImage().convertToFormat(QImage::Format_RGB32), RenderImage2D(s2, 320, 240));
+  const auto shown2 = [&] { return w2.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  const QImage first = shown2();
+  EXPECT_EQ(first, RenderImage2D(s2, 320, 240));
+  EXPECT_EQ(shown2(), first);
+  struct Change2D {
+    const char* what;
+    void (*change)(Scene2D&, Canvas2DWidget&);
+  } changes2D[] = {
+      {"restyled", [](Scene2D& s, Canvas2DWidget&) { s.SetElementStyle(4, 0x0000FF, 1, 0); }},
+      {"a text", [](Scene2D& s, Canvas2DWidget&) { s.AddText(0, -12, 0, 2, "6.00 m"); }},
+      {"another title", [](Scene2D& s, Canvas2DWidget&) { s.SetTitle("Spundwand", 36, 25); }},
+      {"another window", [](Scene2D& s, Canvas2DWidget&) { s.SetViewWindow(-20, -40, 30, 10); }},
+      {"resized", [](Scene2D&, Canvas2DWidget& w) { w.resize(300, 260); }},
+  };
+  for (const Change2D& c : changes2D) {
+    c.change(s2, w2);
+    EXPECT_EQ(shown2(), RenderImage2D(s2, w2.width(), w2.height())) << c.what;
+  }
+  EXPECT_NE(shown2().copy(0, 0, 300, 240), first.copy(0, 0, 300, 240));
 
   Scene3D s3;
-  s3.SetDrawStyle(0x1E5584, true, "", 0, 0);
-  const float xyz[12] = {0, 0, 0, 10, 0, 0, 10, 10, -5, 0, 10, -5};
-  s3.AddPolygon(4, xyz, true);
+  AddPlate(s3);
   Canvas3DWidget w3(&s3, nullptr);
   w3.resize(300, 200);
-  EXPECT_EQ(w3.grab().toImage().convertToFormat(QImage::Format_RGB32), RenderImage3D(s3, 300, 200));
+  const auto shown3 = [&] { return w3.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  EXPECT_EQ(shown3(), RenderImage3D(s3, 300, 200));
+  struct Change3D {
+    const char* what;
+    void (*change)(Scene3D&);
+  } changes3D[] = {
+      {"turned", [](Scene3D& s) { s.GetCamera().yaw += 30.f; }},
+      {"another ground", [](Scene3D& s) { s.SetBackColor(0x202020); }},
+      {"a line", [](Scene3D& s) {
+         const float line[6] = {0, 0, 0, 10, 10, -5};
+         s.AddPolyline(2, line);
+       }},
+  };
+  for (const Change3D& c : changes3D) {
+    c.change(s3);
+    EXPECT_EQ(shown3(), RenderImage3D(s3, 300, 200)) << c.what;
+  }
 }
 
 namespace {

@@ -125,6 +125,71 @@ TEST(Scene2D, FitTransformOfADegenerateWindowUsesAUnitBox) {
   EXPECT_TRUE(std::isfinite(e.scale));
 }
 
+// What is drawn of a scene is kept while its revision stays: every call
+// that changes what is drawn, or the state later calls draw with, gives a
+// new one; a call that changes nothing keeps it.
+TEST(Scene2D, EveryChangeGivesANewRevisionARepeatedSettingNone) {
+  struct Case {
+    const char* what;
+    void (*change)(Scene2D&);
+    bool changes;
+  } cases[] = {
+      {"element", [](Scene2D& s) { s.AddLine(0, 0, 1, 1); }, true},
+      {"refused element", [](Scene2D& s) { s.AddLine(kNaN, 0, 1, 1); }, true},
+      {"restyled element", [](Scene2D& s) { s.SetElementStyle(7, 0xFF, 1, 0); }, true},
+      {"title", [](Scene2D& s) { s.SetTitle("Spundwand", 36, 25); }, true},
+      {"menu entry", [](Scene2D& s) { s.AddMenuItem("Bemaßung zeichnen", 30, true, true); }, true},
+      {"view window", [](Scene2D& s) { s.SetViewWindow(-5, -5, 5, 5); }, true},
+      {"draw style", [](Scene2D& s) { s.SetDrawStyle(0x123456, 1, 0, true); }, true},
+      {"element id", [](Scene2D& s) { s.SetElementId(8, 2); }, true},
+      {"selection", [](Scene2D& s) { s.EnableSelection(true); }, true},
+      {"auto scale off", [](Scene2D& s) { s.SetAutoScale(false); }, true},
+      {"clear", [](Scene2D& s) { s.Clear(); }, true},
+      {"the whole drawing again", [](Scene2D& s) { s.SetViewWindow(0, 0, 0, 0); }, false},
+      {"the same draw style", [](Scene2D& s) { s.SetDrawStyle(0x00FF00, 0, 3, false); }, false},
+      {"the same element id", [](Scene2D& s) { s.SetElementId(7, 2); }, false},
+      {"auto scale on again", [](Scene2D& s) { s.SetAutoScale(true); }, false},
+  };
+  for (const Case& c : cases) {
+    Scene2D s(&kMeasure);
+    s.SetDrawStyle(0x00FF00, 0, 3, false);
+    s.SetElementId(7, 2);
+    s.AddLine(0, 0, 10, 10);
+    s.SetViewWindow(0, 0, 0, 0);
+    const std::uint64_t before = s.Revision();
+    c.change(s);
+    EXPECT_EQ(s.Revision() != before, c.changes) << c.what;
+  }
+  // Two scenes never share a revision: a kept drawing is of one scene.
+  Scene2D a(&kMeasure), b(&kMeasure);
+  EXPECT_NE(a.Revision(), b.Revision());
+}
+
+TEST(Scene3D, EveryChangeGivesANewRevisionTheCameraNone) {
+  const float xyz[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  struct Case {
+    const char* what;
+    void (*change)(Scene3D&, const float*);
+    bool changes;
+  } cases[] = {
+      {"polygon", [](Scene3D& s, const float* p) { s.AddPolygon(3, p, true); }, true},
+      {"reset", [](Scene3D& s, const float*) { s.Reset(); }, true},
+      {"style", [](Scene3D& s, const float*) { s.SetDrawStyle(0xFF, true, "", 16, 2.f); }, true},
+      {"ground", [](Scene3D& s, const float*) { s.SetBackColor(0x101010); }, true},
+      {"menu entry", [](Scene3D& s, const float*) { s.AddMenuItem("Perspektive merken", 10, true, false); }, true},
+      {"triangulation", [](Scene3D& s, const float* p) { s.TriangulatePolygon(3, p); }, true},
+      {"the same ground", [](Scene3D& s, const float*) { s.SetBackColor(0xFFFFFF); }, false},
+      {"camera", [](Scene3D& s, const float*) { s.GetCamera().yaw = 10.f; }, false},
+  };
+  for (const Case& c : cases) {
+    Scene3D s;
+    s.AddPolygon(3, xyz, true);
+    const std::uint64_t before = s.Revision();
+    c.change(s, xyz);
+    EXPECT_EQ(s.Revision() != before, c.changes) << c.what;
+  }
+}
+
 TEST(Scene3D, ExtrusionAlongMinusZMapsContourToMinusUV) {
   Scene3D s;
   const float contour[6] = {10, 0, 10, 5, 20, 5};
