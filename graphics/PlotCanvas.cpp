@@ -15,10 +15,14 @@ using namespace pile::plot;
 
 namespace {
 
-constexpr int kPictureSide = 2000;
-// The 3D view's lines are one pixel wide: a smaller picture keeps them
-// visible in print.
-constexpr int kPictureSide3D = 1600;
+// The report prints the sketch pictures 16 cm wide: 1260 pixels are 200
+// dpi there, as sharp as print needs; each more pixel is drawn and
+// compressed before every calculation that puts the sketch into the report.
+constexpr int kPictureWidth = 1260;
+// The 2D sketch is laid out as a picture 2000 pixels on its longer side
+// (title, margins, pen widths in proportion to that) and drawn at
+// kPictureWidth: it looks as that larger picture did.
+constexpr int kLayoutSide = 2000;
 
 // Widget sizes come as the control's 16-bit values; a size of 0 keeps the last.
 void TakeSize(int width, int height, int* keptWidth, int* keptHeight) {
@@ -164,8 +168,9 @@ bool CPlotCanvas2D::SaveAsMetafile(const std::string& path, std::string* error) 
   int w = 0, h = 0;
   GetClientSize(&w, &h);
   const double longer = std::max(w, h);
-  return SavePicture(path, static_cast<int>(std::lround(kPictureSide * w / longer)),
-                     static_cast<int>(std::lround(kPictureSide * h / longer)), error);
+  const int layoutWidth = static_cast<int>(std::lround(kLayoutSide * w / longer));
+  return SavePicture(path, layoutWidth, static_cast<int>(std::lround(kLayoutSide * h / longer)), error,
+                     static_cast<double>(kPictureWidth) / std::max(1, layoutWidth));
 }
 
 void CPlotCanvas2D::DrawDirectedSymbol(double x, double y, double dx, double dy, double size, double kind,
@@ -191,12 +196,12 @@ void CPlotCanvas2D::Invalidate() {
   if (QWidget* w = GetWidget()) w->update();
 }
 
-bool CPlotCanvas2D::SavePicture(const std::string& path, int width, int height, std::string* error) {
+bool CPlotCanvas2D::SavePicture(const std::string& path, int width, int height, std::string* error, double scale) {
   if (path.empty() || width <= 0 || height <= 0) {
     if (error) *error = "kein Dateiname";
     return false;
   }
-  return SavePicture2D(*m_pScene, path, width, height, error);
+  return SavePicture2D(*m_pScene, path, width, height, error, scale);
 }
 
 // --- 3D ------------------------------------------------------------------------
@@ -288,12 +293,12 @@ bool CPlotCanvas3D::SaveAsBitmap(const std::string& path, std::string* error) {
   int w = 0, h = 0;
   GetClientSize(&w, &h);
   // The picture goes into the report 16 cm wide: drawn with the canvas's
-  // aspect and kPictureSide3D pixels on its longer side, over 250 dpi, not
-  // at the window's size stretched to the page.
-  const double longer = std::max(w, h);
-  if (!(longer > 0)) return SavePicture(path, w, h, error);
-  return SavePicture(path, static_cast<int>(std::lround(kPictureSide3D * w / longer)),
-                     static_cast<int>(std::lround(kPictureSide3D * h / longer)), error);
+  // aspect and kPictureWidth pixels wide, not at the window's size
+  // stretched to the page. Its lines are one pixel wide, in print a little
+  // bolder than on a larger picture.
+  if (!(w > 0)) return SavePicture(path, w, h, error);
+  return SavePicture(path, kPictureWidth, static_cast<int>(std::lround(static_cast<double>(kPictureWidth) * h / w)),
+                     error);
 }
 
 void CPlotCanvas3D::Invalidate() {

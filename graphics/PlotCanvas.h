@@ -74,7 +74,8 @@ class CPlotCanvas2D {
   void SetDrawStyle(int colour, int lineType, int fillType, int selectable);      // 35
   void SetElementStyle(int id, int colour, int lineType, int fillType);           // 37
   // The drawing as a picture (PNG, or BMP and SVG by the extension) of the
-  // canvas's aspect, 2000 pixels on the longer side; true when written.
+  // canvas's aspect, 1260 pixels wide (16 cm of the report at 200 dpi), laid
+  // out as a picture 2000 pixels on its longer side; true when written.
   bool SaveAsMetafile(const std::string& path, std::string* error = nullptr);      // 38
   void DrawDirectedSymbol(double x, double y, double dx, double dy, double size, double kind, double extra,
                           int filled);                                             // 45
@@ -84,8 +85,10 @@ class CPlotCanvas2D {
   // Repaints the widget when the event loop runs next.
   void Invalidate();
 
-  // A picture of the given pixel size; false when nothing was written.
-  bool SavePicture(const std::string& path, int width, int height, std::string* error = nullptr);
+  // A picture laid out for the given pixel size and drawn `scale` times
+  // that size (pile::plot::SavePicture2D); false when nothing was written.
+  bool SavePicture(const std::string& path, int width, int height, std::string* error = nullptr,
+                   double scale = 1.0);
 
   const pile::plot::Scene2D& Scene() const { return *m_pScene; }
 
@@ -143,7 +146,7 @@ class CPlotCanvas3D {
   // The stored state with its length; another length or a damaged state is ignored.
   void SetViewState(const float* in, int n);  // 32
   // The view as a picture for the report (PNG, or BMP and SVG by extension):
-  // the canvas's aspect, 1600 pixels on the longer side.
+  // the canvas's aspect, 1260 pixels wide (16 cm at 200 dpi).
   bool SaveAsBitmap(const std::string& path, std::string* error = nullptr);        // 33
   void AddMenuItem(const std::string& text, int command, int enabled, int ticked);  // 36
   // A flag and three texts, kept with the drawing; nothing is drawn.

@@ -61,16 +61,17 @@ TEST(PlotCanvas, ARestyledElementShowsAtOnceAndAHiddenWidgetKeepsItsSize) {
   c.GetClientSize(&w, &h);
   EXPECT_EQ(w, 200);
   EXPECT_EQ(h, 100);
-  // The picture of the 2D canvas: its aspect, 2000 pixels on the longer side.
+  // The picture of the 2D canvas for the report: its aspect, 1260 pixels
+  // wide (16 cm at 200 dpi, no more than print needs).
   const std::string file = (pile::test::TempBase() / "c.png").string();
   ASSERT_TRUE(c.SaveAsMetafile(file));
-  EXPECT_EQ(QImage(QString::fromStdString(file)).size(), QSize(2000, 1000));
+  EXPECT_EQ(QImage(QString::fromStdString(file)).size(), QSize(1260, 630));
 
-  // The 3D view's picture for the report: the window's aspect, 1600 pixels
-  // on the longer side (16 cm at over 250 dpi), not the window's 680 × 512.
+  // The 3D view's picture for the report: the window's aspect, 1260 pixels
+  // wide, not the window's 680 × 512.
   CPlotCanvas3D view;
   ASSERT_TRUE(view.Create("", "", 0, 0, 0, 680, 512, nullptr, 21009));
   const std::string picture = (pile::test::TempBase() / "v.png").string();
   ASSERT_TRUE(view.SaveAsBitmap(picture));
-  EXPECT_EQ(QImage(QString::fromStdString(picture)).size(), QSize(1600, 1205));
+  EXPECT_EQ(QImage(QString::fromStdString(picture)).size(), QSize(1260, 949));
 }

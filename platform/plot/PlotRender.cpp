@@ -11,10 +11,18 @@
 #include <QTransform>
 #include <cmath>
 #include <cstdlib>
+#include <list>
+#include <mutex>
+#include <new>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include <xxhash.h>
+
 #include "platform/base/AtomicFile.h"
+#include "platform/plot/HugePages.h"
 #include "platform/plot/PngWriter.h"
 #include "platform/plot/Raster3D.h"
 
@@ -125,6 +133,14 @@ struct PlotFont::Impl {
   QRawFont raw;
   double unit = 1.0;     // ascent + descent at the reference size
   double descent = 0.0;  // at the reference size
+  // Each glyph's outline as the font gives it: loading one runs the font's
+  // hinting program, which took longer than drawing the text.
+  std::unordered_map<quint32, QPainterPath> glyphs;
+
+  const QPainterPath& Glyph(quint32 index) {
+    if (auto it = glyphs.find(index); it != glyphs.end()) return it->second;
+    return glyphs[index] = raw.pathForGlyph(index);
+  }
 };
 
 PlotFont::PlotFont() : impl_(new Impl) {
@@ -173,7 +189,7 @@ const QPainterPath& PlotFont::Outline(std::string_view text) const {
     double pen = 0.0;
     const double u = impl_->unit;
     for (int i = 0; i < glyphs.size(); ++i) {
-      const QPainterPath glyph = impl_->raw.pathForGlyph(glyphs[i]);
+      const QPainterPath& glyph = impl_->Glyph(glyphs[i]);
       // Glyphs come with y down from the baseline; ours go up from the
       // bottom of the descenders, at height 1.
       path.addPath(QTransform(1.0 / u, 0, 0, -1.0 / u, pen / u, impl_->descent / u).map(glyph));
@@ -221,12 +237,15 @@ ViewTransform SceneTransform(const Scene2D& scene, const QRectF& pixels) {
                       pixels.width() - 2 * margin, pixels.height() - band - 2 * margin);
 }
 
-void Render2D(const Scene2D& scene, QPainter& painter, const QRectF& pixels, const ViewTransform& t) {
+void Render2D(const Scene2D& scene, QPainter& painter, const QRectF& pixels, const ViewTransform& t, double scale) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   const double deviceScale = DeviceScale(pixels);
   for (const Element2D& e : scene.Elements()) {
-    const QPen pen = PlotPen(e.style, deviceScale);
+    QPen pen = PlotPen(e.style, deviceScale);
+    // Pens are as wide on any painter transform: a picture drawn smaller
+    // than laid out keeps their width in proportion, but not below a pixel.
+    if (scale != 1.0) pen.setWidthF(std::max(1.0, pen.widthF() * scale));
     for (const Piece& piece : e.pieces) {
       switch (piece.type) {
         case Piece::Type::Fill: {
@@ -278,13 +297,189 @@ void Render2D(const Scene2D& scene, QPainter& painter, const QRectF& pixels, con
   painter.restore();
 }
 
+namespace {
+
+// The scene on a white ground over the whole image, laid out for `layout`
+// (the image's size, or larger for a picture drawn smaller than laid out).
+void Paint2D(const Scene2D& scene, QImage& image, QSizeF layout) {
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  const double scale = image.width() / layout.width();
+  if (scale != 1.0) painter.scale(scale, image.height() / layout.height());
+  const QRectF rect(QPointF(0, 0), layout);
+  Render2D(scene, painter, rect, SceneTransform(scene, rect), scale);
+}
+
+// The 3D scene over the whole image (the rasteriser writes every pixel),
+// the written labels on top.
+void Paint3D(const Scene3D& scene, QImage& image) {
+  std::vector<ScreenLabel> labels;
+  // RGB32 rows of 4-byte pixels without padding: the images here have none.
+  Render3DInto(scene, image.width(), image.height(), reinterpret_cast<std::uint32_t*>(image.bits()), &labels);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(Qt::NoPen);
+  // Each text on a plate of the picture's ground, mostly opaque: a dark
+  // dimension text over dark translucent soil and water, or crossed by its
+  // own dimension line, stays readable. The plates reach a little beyond
+  // the texts' boxes, so all of them go first: none covers a text.
+  const std::vector<ScreenLabel> written = WrittenLabels(std::move(labels), image.width(), image.height());
+  const QColor plate = ToQColor(scene.BackColor(), 210);
+  for (const ScreenLabel& l : written) {
+    const double m = 0.1 * l.pixelHeight;
+    painter.fillRect(LabelBox(l).adjusted(-m, -m, m, m), plate);
+  }
+  for (const ScreenLabel& l : written) {
+    const double w = PlotFont::Instance().Advance(l.text) * l.pixelHeight;
+    painter.setBrush(ToQColor(l.colour));
+    DrawTextPath(painter, l.text, l.x - w / 2.0, l.y + l.pixelHeight / 2.0, l.pixelHeight, 0.0);
+  }
+}
+
+// The pixels of pictures, kept for the next picture: a picture is drawn,
+// encoded and forgotten, and fresh memory for the next one would cost a
+// fault for every page first touched (on huge pages where the system has
+// them, a few hundred times fewer).
+class PictureMemory {
+ public:
+  ~PictureMemory() { Release(); }
+
+  // An image of that size over the kept pixels, valid until the next call;
+  // its pixels are what the last picture left.
+  QImage Image(int width, int height) {
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (bytes > size_) {
+      Release();
+      size_ = kMapHuge ? HugeSize(bytes) : bytes;
+      data_ = kMapHuge ? MapHuge(size_) : ::operator new(size_);
+    }
+    return QImage(static_cast<uchar*>(data_), width, height, static_cast<qsizetype>(width) * 4, QImage::Format_RGB32);
+  }
+
+ private:
+  void Release() {
+    if (!data_) return;
+    if (kMapHuge)
+      UnmapHuge(data_, size_);
+    else
+      ::operator delete(data_);
+    data_ = nullptr;
+    size_ = 0;
+  }
+  void* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+
+// A 128-bit digest of everything a renderer reads of a scene, and of the
+// picture's size.
+class Digest {
+ public:
+  Digest() : state_(XXH3_createState()) {
+    if (!state_) throw std::bad_alloc();
+    XXH3_128bits_reset(state_);
+  }
+  ~Digest() { XXH3_freeState(state_); }
+  Digest(const Digest&) = delete;
+  Digest& operator=(const Digest&) = delete;
+
+  template <class T>
+  void Add(const T& value) {
+    static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>);
+    XXH3_128bits_update(state_, &value, sizeof value);
+  }
+  template <class T>
+  void Add(const std::vector<T>& values) {
+    Add(values.size());
+    if (!values.empty()) XXH3_128bits_update(state_, values.data(), values.size() * sizeof(T));
+  }
+  void Add(std::string_view text) {
+    Add(text.size());
+    XXH3_128bits_update(state_, text.data(), text.size());
+  }
+  void Add(const std::string& text) { Add(std::string_view(text)); }
+  XXH128_hash_t Value() const { return XXH3_128bits_digest(state_); }
+
+ private:
+  XXH3_state_t* state_;
+};
+
+XXH128_hash_t Digest2D(const Scene2D& scene, int width, int height, double scale) {
+  Digest d;
+  d.Add('2'), d.Add(width), d.Add(height), d.Add(scale);
+  const Title& title = scene.GetTitle();
+  d.Add(title.text), d.Add(title.layout), d.Add(title.fontSize);
+  const Box window = scene.VisibleWindow();
+  d.Add(window.x1), d.Add(window.y1), d.Add(window.x2), d.Add(window.y2), d.Add(window.empty);
+  static_assert(sizeof(Pt) == 2 * sizeof(double));
+  for (const Element2D& e : scene.Elements()) {
+    d.Add(e.style.colour), d.Add(e.style.lineType), d.Add(e.style.fillType), d.Add(e.pieces.size());
+    for (const Piece& p : e.pieces) {
+      d.Add(p.type), d.Add(p.closed), d.Add(p.anchor.x), d.Add(p.anchor.y), d.Add(p.angle), d.Add(p.height);
+      d.Add(p.width), d.Add(p.text), d.Add(p.points.size());
+      for (const Pt& q : p.points) d.Add(q.x), d.Add(q.y);
+    }
+  }
+  return d.Value();
+}
+
+XXH128_hash_t Digest3D(const Scene3D& scene, int width, int height) {
+  Digest d;
+  d.Add('3'), d.Add(width), d.Add(height), d.Add(scene.BackColor());
+  const Camera& c = scene.GetCamera();
+  d.Add(c.yaw), d.Add(c.pitch), d.Add(c.zoom), d.Add(c.panX), d.Add(c.panY);
+  for (const Element3D& e : scene.Elements()) {
+    d.Add(e.colour), d.Add(e.reflective);
+    d.Add(e.triangles), d.Add(e.normals), d.Add(e.faceStarts), d.Add(e.segments), d.Add(e.labels.size());
+    for (const Label3D& l : e.labels) d.Add(l.at.x), d.Add(l.at.y), d.Add(l.at.z), d.Add(l.text), d.Add(l.height);
+  }
+  return d.Value();
+}
+
+// The pictures drawn last, by their digest: a picture of a scene that shows
+// what one of them showed is that picture. The report's pictures are drawn
+// on every calculation, mostly of unchanged inputs (the preview's report
+// page calculates on each visit).
+class KeptPictures {
+ public:
+  const std::string* Find(const XXH128_hash_t& key) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+      if (XXH128_isEqual(it->first, key)) {
+        kept_.splice(kept_.begin(), kept_, it);  // most recently used first
+        return &kept_.front().second;
+      }
+    return nullptr;
+  }
+  const std::string& Keep(const XXH128_hash_t& key, std::string png) {
+    kept_.emplace_front(key, std::move(png));
+    if (kept_.size() > kKept) kept_.pop_back();
+    return kept_.front().second;
+  }
+
+ private:
+  // A report's pictures: the two sketches and the diagrams.
+  static constexpr size_t kKept = 16;
+  std::list<std::pair<XXH128_hash_t, std::string>> kept_;
+};
+
+// The kept pictures and the pixel memory, one picture at a time.
+struct Pictures {
+  std::mutex m;
+  KeptPictures kept;
+  PictureMemory memory;
+};
+
+Pictures& ThePictures() {
+  static Pictures* pictures = new Pictures;  // pictures may be saved while the process ends
+  return *pictures;
+}
+
+}  // namespace
+
 QImage RenderImage2D(const Scene2D& scene, int width, int height) {
   EnsureGuiApplication();
   QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  const QRectF rect(0, 0, image.width(), image.height());
-  Render2D(scene, painter, rect, SceneTransform(scene, rect));
+  Paint2D(scene, image, image.size());
   return image;
 }
 
@@ -325,51 +520,71 @@ std::vector<ScreenLabel> WrittenLabels(std::vector<ScreenLabel> labels, int widt
 QImage RenderImage3D(const Scene3D& scene, int width, int height) {
   EnsureGuiApplication();
   QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-  std::vector<ScreenLabel> labels;
-  // RGB32 rows of 4-byte pixels have no padding.
-  Render3DInto(scene, image.width(), image.height(), reinterpret_cast<std::uint32_t*>(image.bits()), &labels);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setPen(Qt::NoPen);
-  // Each text on a plate of the picture's ground, mostly opaque: a dark
-  // dimension text over dark translucent soil and water, or crossed by its
-  // own dimension line, stays readable. The plates reach a little beyond
-  // the texts' boxes, so all of them go first: none covers a text.
-  const std::vector<ScreenLabel> written = WrittenLabels(std::move(labels), image.width(), image.height());
-  const QColor plate = ToQColor(scene.BackColor(), 210);
-  for (const ScreenLabel& l : written) {
-    const double m = 0.1 * l.pixelHeight;
-    painter.fillRect(LabelBox(l).adjusted(-m, -m, m, m), plate);
-  }
-  for (const ScreenLabel& l : written) {
-    const double w = PlotFont::Instance().Advance(l.text) * l.pixelHeight;
-    painter.setBrush(ToQColor(l.colour));
-    DrawTextPath(painter, l.text, l.x - w / 2.0, l.y + l.pixelHeight / 2.0, l.pixelHeight, 0.0);
-  }
+  Paint3D(scene, image);
   return image;
 }
 
-bool SaveImage(const QImage& image, const std::string& path, std::string* error) {
-  QByteArray bytes;
-  std::string png;
-  if (Extension(path) == "bmp") {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "BMP")) bytes.clear();
-  } else {
-    png = pile::png::Encode(image);
-    bytes = QByteArray::fromRawData(png.data(), static_cast<qsizetype>(png.size()));
-  }
-  if (bytes.isEmpty()) {
+std::string PngPicture2D(const Scene2D& scene, int width, int height, double scale) {
+  const XXH128_hash_t key = Digest2D(scene, width, height, scale);
+  Pictures& p = ThePictures();
+  std::lock_guard lock(p.m);
+  if (const std::string* png = p.kept.Find(key)) return *png;
+  EnsureGuiApplication();
+  const QSizeF layout(std::max(1, width), std::max(1, height));
+  QImage image = p.memory.Image(std::max(1, static_cast<int>(std::lround(layout.width() * scale))),
+                                std::max(1, static_cast<int>(std::lround(layout.height() * scale))));
+  Paint2D(scene, image, layout);
+  std::string png = pile::png::Encode(image);
+  return png.empty() ? png : p.kept.Keep(key, std::move(png));
+}
+
+std::string PngPicture3D(const Scene3D& scene, int width, int height) {
+  const XXH128_hash_t key = Digest3D(scene, width, height);
+  Pictures& p = ThePictures();
+  std::lock_guard lock(p.m);
+  if (const std::string* png = p.kept.Find(key)) return *png;
+  EnsureGuiApplication();
+  QImage image = p.memory.Image(std::max(1, width), std::max(1, height));
+  Paint3D(scene, image);
+  std::string png = pile::png::Encode(image);
+  return png.empty() ? png : p.kept.Keep(key, std::move(png));
+}
+
+namespace {
+
+bool WritePicture(const std::string& picture, const std::string& path, std::string* error) {
+  if (picture.empty()) {
     if (error) *error = "Bild konnte nicht erzeugt werden";
     return false;
   }
-  return WriteBytes(path, bytes, error);
+  return WriteBytes(path, QByteArray::fromRawData(picture.data(), static_cast<qsizetype>(picture.size())), error);
 }
 
-bool SavePicture2D(const Scene2D& scene, const std::string& path, int width, int height, std::string* error) {
+std::string Bmp(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "BMP")) return {};
+  return bytes.toStdString();
+}
+
+}  // namespace
+
+bool SaveImage(const QImage& image, const std::string& path, std::string* error) {
+  return WritePicture(Extension(path) == "bmp" ? Bmp(image) : pile::png::Encode(image), path, error);
+}
+
+bool SavePicture2D(const Scene2D& scene, const std::string& path, int width, int height, std::string* error,
+                   double scale) {
   EnsureGuiApplication();
-  if (Extension(path) != "svg") return SaveImage(RenderImage2D(scene, width, height), path, error);
+  const std::string ext = Extension(path);
+  if (ext == "bmp") {
+    QImage image(std::max(1, static_cast<int>(std::lround(std::max(1, width) * scale))),
+                 std::max(1, static_cast<int>(std::lround(std::max(1, height) * scale))), QImage::Format_RGB32);
+    Paint2D(scene, image, QSizeF(std::max(1, width), std::max(1, height)));
+    return WritePicture(Bmp(image), path, error);
+  }
+  if (ext != "svg") return WritePicture(PngPicture2D(scene, width, height, scale), path, error);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -388,8 +603,10 @@ bool SavePicture2D(const Scene2D& scene, const std::string& path, int width, int
 }
 
 bool SavePicture3D(const Scene3D& scene, const std::string& path, int width, int height, std::string* error) {
+  const std::string ext = Extension(path);
+  if (ext != "svg" && ext != "bmp") return WritePicture(PngPicture3D(scene, width, height), path, error);
   const QImage image = RenderImage3D(scene, width, height);
-  if (Extension(path) != "svg") return SaveImage(image, path, error);
+  if (ext == "bmp") return WritePicture(Bmp(image), path, error);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

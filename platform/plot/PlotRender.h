@@ -65,8 +65,11 @@ QBrush PlotBrush(const Style2D& style);
 // rectangle, below the band of a layout-36 title.
 ViewTransform SceneTransform(const Scene2D& scene, const QRectF& pixels);
 // Paints the scene in the pixel rectangle with the given transform: the
-// elements in order, then the title.
-void Render2D(const Scene2D& scene, QPainter& painter, const QRectF& pixels, const ViewTransform& transform);
+// elements in order, then the title. `scale`: the painter draws the
+// rectangle that many times its size (a picture with fewer pixels than it
+// is laid out for); the pens' widths follow it, down to one pixel.
+void Render2D(const Scene2D& scene, QPainter& painter, const QRectF& pixels, const ViewTransform& transform,
+              double scale = 1.0);
 // The scene in an image of that size on a white ground.
 QImage RenderImage2D(const Scene2D& scene, int width, int height);
 
@@ -80,11 +83,19 @@ std::vector<ScreenLabel> WrittenLabels(std::vector<ScreenLabel> labels, int widt
 // The 3D scene as an image, the written labels on top.
 QImage RenderImage3D(const Scene3D& scene, int width, int height);
 
+// The scene as a PNG picture, laid out for width × height pixels (margins,
+// title, texts, pen widths) and drawn `scale` times that size, so that a
+// picture with fewer pixels looks as the larger one does. On the calling
+// thread's picture memory, kept for its next picture.
+std::string PngPicture2D(const Scene2D& scene, int width, int height, double scale = 1.0);
+std::string PngPicture3D(const Scene3D& scene, int width, int height);
+
 // Writes the image (PNG or BMP by the extension, any other extension PNG)
-// or, for ".svg", the scene as vector graphics of that pixel size.
-// Atomic; false with `error` set when nothing was written.
+// or, for ".svg", the scene as vector graphics of that pixel size; a 2D
+// image is drawn `scale` times the size it is laid out for (see
+// PngPicture2D). Atomic; false with `error` set when nothing was written.
 bool SavePicture2D(const Scene2D& scene, const std::string& path, int width, int height,
-                   std::string* error = nullptr);
+                   std::string* error = nullptr, double scale = 1.0);
 bool SavePicture3D(const Scene3D& scene, const std::string& path, int width, int height,
                    std::string* error = nullptr);
 bool SaveImage(const QImage& image, const std::string& path, std::string* error = nullptr);

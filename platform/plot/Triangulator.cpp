@@ -9,6 +9,8 @@
 // coordinates (floats held as doubles, so the expansions below are exact).
 #include "platform/plot/Triangulator.h"
 
+#include "platform/plot/HugePages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,7 +21,6 @@
 #include <type_traits>
 #include <unordered_map>
 
-#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -130,31 +131,7 @@ inline __attribute__((always_inline)) int Turn(double ax, double ay, double bx, 
 
 // --- Working memory ----------------------------------------------------------------
 
-constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kMappedFrom = size_t{256} << 10;
-// Under the sanitizers every array stays on their checked heap.
-#if defined(PILE_SANITIZED)
-constexpr bool kMapHuge = false;
-#else
-constexpr bool kMapHuge = true;
-#endif
-
-size_t MappedSize(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
-
-// `size` bytes at a huge page boundary, advised to the kernel for huge
-// pages (advice only: without them the memory works the same).
-void* MapHuge(size_t size) {
-  char* const base =
-      static_cast<char*>(mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-  if (base == MAP_FAILED) throw std::bad_alloc();
-  // Mapped with a huge page to spare: what lies before the boundary and
-  // after the size goes back.
-  char* const at = base + (kHugePage - reinterpret_cast<std::uintptr_t>(base) % kHugePage) % kHugePage;
-  if (at != base) munmap(base, static_cast<size_t>(at - base));
-  munmap(at + size, static_cast<size_t>(base + kHugePage - at));
-  madvise(at, size, MADV_HUGEPAGE);
-  return at;
-}
 
 // The working arrays' allocator. Those of a call that keeps none for the
 // next one (see Triangulate) are `huge`: from 256 kB on they lie on huge
@@ -178,12 +155,12 @@ class WorkAllocator {
     if (n > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
     const size_t bytes = n * sizeof(T);
     if (!Mapped(bytes)) return static_cast<T*>(::operator new(bytes));
-    return static_cast<T*>(MapHuge(MappedSize(bytes)));
+    return static_cast<T*>(MapHuge(HugeSize(bytes)));
   }
   void deallocate(T* p, size_t n) {
     const size_t bytes = n * sizeof(T);
     if (Mapped(bytes))
-      munmap(p, MappedSize(bytes));
+      UnmapHuge(p, HugeSize(bytes));
     else
       ::operator delete(p);
   }

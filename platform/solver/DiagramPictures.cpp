@@ -2,12 +2,10 @@
 #include "platform/solver/DiagramPictures.h"
 
 #include <QGuiApplication>
-#include <QImage>
 #include <cmath>
 
 #include "platform/solver/DiagramScenes.h"
 #include "platform/plot/PlotRender.h"
-#include "platform/plot/PngWriter.h"
 
 namespace pile::solver {
 
@@ -22,9 +20,8 @@ std::string PlotDiagramPainter::Png(Diagram d, const WallInput& in, const WallRe
   const double height = DrawDiagram(d, in, res, scene);
   if (!(height > 0.0)) return {};
   scene.SetViewWindow(0.0, 0.0, kDiagramWidthMm, height);
-  const QImage image = plot::RenderImage2D(scene, static_cast<int>(std::lround(kDiagramWidthMm * kDiagramPixelsPerMm)),
-                                           static_cast<int>(std::lround(height * kDiagramPixelsPerMm)));
-  return png::Encode(image);
+  return plot::PngPicture2D(scene, static_cast<int>(std::lround(kDiagramWidthMm * kDiagramPixelsPerMm)),
+                            static_cast<int>(std::lround(height * kDiagramPixelsPerMm)));
 }
 
 }  // namespace pile::solver

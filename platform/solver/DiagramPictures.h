@@ -6,8 +6,9 @@
 
 namespace pile::solver {
 
-// Pixels per millimetre of the page (about 200 dpi).
-constexpr double kDiagramPixelsPerMm = 8.0;
+// Pixels per millimetre of the page: 200 dpi, as sharp as print needs
+// (each more pixel is drawn and compressed on every calculation).
+constexpr double kDiagramPixelsPerMm = 200.0 / 25.4;
 
 // Draws in the process's QGuiApplication; without one (a program without
 // windows) it draws nothing and says so: a library must not make the

@@ -229,6 +229,82 @@ TEST(PlotPictures, PicturesAreWrittenByExtensionAndAnUnwritableFolderFails) {
 
 namespace {
 
+// A drawing with a title, texts and lines of both widths.
+Scene2D TitledDrawing() {
+  Scene2D s(&PlotFont::Instance());
+  s.SetTitle("Spundwand (einmal verankert, frei aufgelagert)", 36, 25);
+  s.SetDrawStyle(0x876E3A, 1, 0, false);
+  const double xs[4] = {0, 10, 10, 0}, ys[4] = {0, 0, -30, -30};
+  s.AddPolygon(4, xs, ys);
+  s.SetDrawStyle(0, 0, 3, false);
+  s.AddLine(-40, 5, 60, -45);
+  s.AddText(12, -10, 0, 3, "6.00 m");
+  return s;
+}
+
+QImage Decoded(const std::string& png) {
+  QImage image;
+  image.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG");
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+// A picture for print drawn with fewer pixels than it is laid out for shows
+// what the large picture shows: its title, margins and drawing in the same
+// places of the picture, not a title grown against the drawing.
+TEST(PlotPictures, APictureDrawnSmallerThanItsLayoutLooksAsTheLargeOne) {
+  const Scene2D s = TitledDrawing();
+  const QImage large = RenderImage2D(s, 2000, 1000);
+  const QImage small = Decoded(PngPicture2D(s, 2000, 1000, 0.63));
+  ASSERT_EQ(small.size(), QSize(1260, 630));
+  const QRect a = Ink(large), b = Ink(small);
+  EXPECT_NEAR(b.left(), a.left() * 0.63, 2.0);
+  EXPECT_NEAR(b.right(), a.right() * 0.63, 2.0);
+  EXPECT_NEAR(b.top(), a.top() * 0.63, 2.0);
+  EXPECT_NEAR(b.bottom(), a.bottom() * 0.63, 2.0);
+  // The title's rows: from the top of the ink down to the first white row.
+  const auto titleBottom = [](const QImage& image, int top) {
+    int y = top;
+    while (y < image.height() && !Ink(image.copy(0, y, image.width(), 1)).isEmpty()) ++y;
+    return y;
+  };
+  EXPECT_NEAR(titleBottom(small, b.top()), titleBottom(large, a.top()) * 0.63, 2.0);
+}
+
+// Pictures of unchanged scenes are kept; a picture of a changed scene is
+// always the scene as it is now.
+TEST(PlotPictures, APictureOfAChangedSceneShowsTheChange) {
+  Scene2D s = TitledDrawing();
+  EXPECT_EQ(Decoded(PngPicture2D(s, 400, 300)), RenderImage2D(s, 400, 300));
+  EXPECT_EQ(PngPicture2D(TitledDrawing(), 400, 300), PngPicture2D(s, 400, 300));
+  struct Change2D {
+    const char* what;
+    void (*change)(Scene2D&);
+    int width, height;
+  } changes2D[] = {
+      {"restyled", [](Scene2D& x) { x.SetElementStyle(0, 0x0000FF, 1, 3); }, 400, 300},
+      {"a text", [](Scene2D& x) { x.AddText(-30, -30, 0, 3, "2.50 m"); }, 400, 300},
+      {"another title", [](Scene2D& x) { x.SetTitle("Spundwand", 36, 25); }, 400, 300},
+      {"another window", [](Scene2D& x) { x.SetViewWindow(-20, -40, 30, 10); }, 400, 300},
+      {"another size", [](Scene2D&) {}, 300, 300},
+  };
+  for (const Change2D& c : changes2D) {
+    c.change(s);
+    EXPECT_EQ(Decoded(PngPicture2D(s, c.width, c.height)), RenderImage2D(s, c.width, c.height)) << c.what;
+  }
+
+  Scene3D s3;
+  AddPlate(s3);
+  EXPECT_EQ(Decoded(PngPicture3D(s3, 300, 200)), RenderImage3D(s3, 300, 200));
+  s3.GetCamera().pitch = -40.f;
+  EXPECT_EQ(Decoded(PngPicture3D(s3, 300, 200)), RenderImage3D(s3, 300, 200)) << "turned";
+  s3.SetBackColor(0x202020);
+  EXPECT_EQ(Decoded(PngPicture3D(s3, 300, 200)), RenderImage3D(s3, 300, 200)) << "another ground";
+}
+
+namespace {
+
 struct Text3D {
   const char* text;
   float y;  // in text heights
