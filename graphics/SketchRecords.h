@@ -21,6 +21,7 @@ struct SketchLoad {
   double y = 0.0;  // cm
   double b = 0.0;  // cm
   int position = 0;  // 0 wall head, 1 anchor head
+  bool operator==(const SketchLoad&) const = default;
 };
 
 struct SketchGeometry {
@@ -78,6 +79,9 @@ struct SketchGeometry {
   // The variant "G3" and the anchor type: the plate anchor is drawn.
   bool plateAnchor = false;
   int anchorType = 0;
+
+  // The layout is a function of the record alone: equal records, equal layouts.
+  bool operator==(const SketchGeometry&) const = default;
 };
 
 // Fills the colour fields.

@@ -1,6 +1,10 @@
 // The wall's system sketches: the 2D sketch, the 3D view and the anchor
 // sketch, all drawn from the geometry record and its layout.
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 #include "foundation/NumericFunctions.h"
 #include "host/PileData.h"
@@ -10,6 +14,7 @@
 #include "foundation/Settings.h"
 #include "graphics/SketchPainter.h"
 #include "graphics/SketchRecords.h"
+#include "platform/plot/Scene3D.h"
 #include "platform/translate/TXL.h"
 #include "graphics/WallSketches.h"
 
@@ -25,12 +30,53 @@ struct Records {
   SketchLayout l;
 };
 
-Records Build(const CPileData& data) {
-  Records r;
-  BuildSketchGeometry(data, &r.g);
-  BuildSketchLayout(&r.l, r.g);
-  return r;
+// The records of the position's current inputs. The layout of the last
+// geometry is kept: placing the labels of a thousand loads takes longer
+// than a frame, and the preview draws the same inputs again on every page
+// change, the 2D sketch and the 3D view each. Sketches are drawn on the
+// user-interface thread alone.
+std::shared_ptr<const Records> Build(const CPileData& data) {
+  static std::shared_ptr<const Records> last;
+  auto r = std::make_shared<Records>();
+  BuildSketchGeometry(data, &r->g);
+  if (last && last->g == r->g) return last;
+  BuildSketchLayout(&r->l, r->g);
+  last = std::move(r);
+  return last;
 }
+
+// What a drawing of a system sketch reads besides its records: the sketch
+// options (without the picture names, which nothing draws), the support
+// system, the menu's switches, the canvas's size (the view and the text
+// height fit it), the 3D ground. A drawing of the same records with the
+// same inputs into a canvas that nothing changed since is that drawing.
+struct DrawingInputs {
+  SketchOptions options;
+  int system = 0;
+  std::array<bool, pile::SketchMenuFlags::kCount> menu{};
+  int width = 0, height = 0;
+  std::uint32_t background = 0;
+  std::string title;
+  bool operator==(const DrawingInputs&) const = default;
+};
+
+DrawingInputs InputsOf(const CPileData& data, int width, int height) {
+  DrawingInputs in{data.m_SketchOptions, data.system, data.GetSketchMenuFlags().switches, width, height,
+                   g_Color3DBackground, {}};
+  in.options.skizze2d_datei.clear();
+  in.options.skizze3d_datei.clear();
+  return in;
+}
+
+struct LastDrawing {
+  std::shared_ptr<const Records> records;
+  DrawingInputs inputs;
+  std::uint64_t revision = 0;  // the canvas's scene right after the drawing
+
+  bool Repeats(const std::shared_ptr<const Records>& r, const DrawingInputs& in, std::uint64_t now) const {
+    return records == r && inputs == in && revision == now;
+  }
+};
 
 // The invisible frame every 2D sketch starts with: fitted view, text height
 // from the box, the frame line that fixes the smallest extent.
@@ -90,20 +136,30 @@ XY Mid(XY a, XY b) { return XY{MidOf(a.x, b.x), MidOf(a.y, b.y)}; }
 }  // namespace
 
 void DrawSystem2D(CPileData& data, CPlotCanvas2D* canvas) {
-  const Records r = Build(data);
+  const std::shared_ptr<const Records> records = Build(data);
   if (!canvas) return;
-  const SketchGeometry& g = r.g;
-  const SketchLayout& l = r.l;
+  const SketchGeometry& g = records->g;
+  const SketchLayout& l = records->l;
   const SketchOptions& o = data.m_SketchOptions;
-  CSketchPainter painter;
-  BeginFrame(painter, canvas, l.extentLow, l.extentHigh, o.schriftgrad2d * 4.0);
-  BuildSketchMenu2D(canvas, data.GetSketchMenuFlags());
-
   static const char* const kSuffix[4] = {" (unverankert, voll eingespannt)", " (einmal verankert, frei aufgelagert)",
                                          " (einmal verankert, teilweise eingespannt)",
                                          " (einmal verankert, voll eingespannt)"};
   std::string title = Tr("Pilewall");
   if (data.system >= 0 && data.system <= 3) title += Tr(kSuffix[data.system]);
+  int width = 0, height = 0;
+  canvas->GetClientSize(&width, &height);
+  DrawingInputs inputs = InputsOf(data, width, height);
+  inputs.title = title;
+  CSketchPainter painter;
+  static LastDrawing last;
+  if (last.Repeats(records, inputs, canvas->Scene().Revision())) {
+    // What the drawing does besides: the view reset, shown at once.
+    canvas->SetViewWindow(0, 0, 0, 0);
+    painter.EndSketch(canvas);
+    return;
+  }
+  BeginFrame(painter, canvas, l.extentLow, l.extentHigh, o.schriftgrad2d * 4.0);
+  BuildSketchMenu2D(canvas, data.GetSketchMenuFlags());
   painter.DrawTitle(canvas, title, 36, false, 25);
 
   painter.SetStyle(canvas, 0x808080, 0, g.soilColor, o.erdreich2d == 1 ? 0 : 3);
@@ -166,22 +222,29 @@ void DrawSystem2D(CPileData& data, CPlotCanvas2D* canvas) {
     }
   }
   painter.EndSketch(canvas);
+  last = LastDrawing{records, std::move(inputs), canvas->Scene().Revision()};
 }
 
 void DrawSystem3D(CPileData& data, CPlotCanvas3D* canvas, const CPlotCanvas2D* sizeOf2D) {
-  const Records r = Build(data);
+  const std::shared_ptr<const Records> records = Build(data);
   if (!canvas) return;
-  const SketchGeometry& g = r.g;
-  const SketchLayout& l = r.l;
+  const SketchGeometry& g = records->g;
+  const SketchLayout& l = records->l;
   const SketchOptions& o = data.m_SketchOptions;
   const auto& P = l.P;
-  CSketchPainter painter;
-  painter.InitStyles();
   int w = 0, h = 0;
   if (sizeOf2D)
     sizeOf2D->GetClientSize(&w, &h);
   else
     canvas->GetClientSize(&w, &h);
+  DrawingInputs inputs = InputsOf(data, w, h);
+  CSketchPainter painter;
+  static LastDrawing last;
+  if (last.Repeats(records, inputs, canvas->Scene().Revision())) {
+    painter.Redraw3D(canvas);  // what the drawing ends with: shown at once
+    return;
+  }
+  painter.InitStyles();
   const double th = CSketchPainter::FittedTextHeight(l.extentLow, l.extentHigh, o.schriftgrad3d * 4.0, w, h);
   painter.SetTextSize3D(canvas, static_cast<float>(th), 16);
   painter.SetViewOptions3D(canvas, false, true, true);
@@ -265,13 +328,14 @@ void DrawSystem3D(CPileData& data, CPlotCanvas3D* canvas, const CPlotCanvas2D* s
     }
   }
   painter.Redraw3D(canvas);
+  last = LastDrawing{records, std::move(inputs), canvas->Scene().Revision()};
 }
 
 void DrawAnchor(CPileData& data, CPlotCanvas2D* canvas) {
   if (!canvas) return;
-  const Records r = Build(data);
-  const SketchGeometry& g = r.g;
-  const SketchLayout& l = r.l;
+  const std::shared_ptr<const Records> records = Build(data);
+  const SketchGeometry& g = records->g;
+  const SketchLayout& l = records->l;
   const auto& P = l.P;
   const double k = g.k;
   const XY lo{P[51].x - k, std::min(P[2].y, P[3].y) - k};

@@ -69,6 +69,8 @@ class SketchOptions {
   // Design codes per material, from the child "norm"; -1 for none.
   int last = -1, beton = -1, stahl = -1, verbund = -1, holz = -1, mauer = -1, geo = -1, grund = -1;
   std::string m_strElementName = "steu";
+
+  bool operator==(const SketchOptions&) const = default;
 };
 
 // Switches of the report (element "ausg", and the user's own preset "user"

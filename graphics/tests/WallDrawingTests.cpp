@@ -105,6 +105,61 @@ TEST(WallDrawing, TheThreeDViewLeavesTheTwoDSketchAloneAndTheWedgeLiesOnTheLayer
   EXPECT_EQ(p.canvas3D.Scene().Menu().size(), 13u);  // 10, 20, -, 30, 40, 50, 60, -, 80, 90, 100, 150, 160
 }
 
+// The preview draws both sketches again on every page change. Drawn again
+// with unchanged inputs, a sketch keeps its drawing (labels placed and
+// all): the same pixels as a fresh drawing, without drawing anew. Any
+// change of what it shows draws it anew, as a fresh drawing does.
+TEST(WallDrawing, ASketchOfUnchangedInputsIsKeptAndEveryChangeDrawsItAnew) {
+  using pile::plot::RenderImage2D;
+  using pile::plot::RenderImage3D;
+  struct Case {
+    const char* what;
+    void (*change)(LoadedPosition&);
+  } cases[] = {
+      {"nothing", [](LoadedPosition&) {}},
+      {"a layer thickness", [](LoadedPosition& p) { p.data.m_Soil.layers[0].sd = 2.0; }},
+      {"a load", [](LoadedPosition& p) { p.data.m_Loads[0].v = 25.0; }},
+      {"a second load", [](LoadedPosition& p) { p.data.m_Loads.push_back(p.data.m_Loads[0]); }},
+      {"the support system", [](LoadedPosition& p) { p.data.system = 0; }},
+      {"no dimensions", [](LoadedPosition& p) {
+         p.data.m_SketchOptions.bemassung2d = 0;
+         p.data.m_SketchOptions.bemassung3d = 0;
+       }},
+      {"larger texts", [](LoadedPosition& p) {
+         p.data.m_SketchOptions.schriftgrad2d = 1.5;
+         p.data.m_SketchOptions.schriftgrad3d = 1.5;
+       }},
+      {"no water", [](LoadedPosition& p) {
+         p.data.m_SketchOptions.grundwasser2d = 0;
+         p.data.m_SketchOptions.grundwasser3d = 0;
+       }},
+      {"another canvas size", [](LoadedPosition& p) { p.canvas2D.SetPosition(0, 0, 640, 480); }},
+      {"a highlighted dimension", [](LoadedPosition& p) { p.data.HighlightGraphItem(&p.canvas2D, 1, false, 0xC04040); }},
+  };
+  for (const Case& c : cases) {
+    LoadedPosition p(BundledPositions()[0].second);
+    p.data.DrawSystem2D(0);
+    p.data.DrawSystem3D(0);
+    const std::uint64_t drawn2D = p.canvas2D.Scene().Revision(), drawn3D = p.canvas3D.Scene().Revision();
+    c.change(p);
+    p.data.DrawSystem3D(0);
+    p.data.DrawSystem2D(0);
+    const bool unchanged = std::string(c.what) == "nothing";
+    EXPECT_EQ(p.canvas2D.Scene().Revision() == drawn2D, unchanged) << c.what;
+    // The canvas size and a highlight are the 2D canvas's own: the 3D view
+    // measures its texts on that canvas, so the size counts for it too.
+    if (std::string(c.what) != "a highlighted dimension")
+      EXPECT_EQ(p.canvas3D.Scene().Revision() == drawn3D, unchanged) << c.what;
+
+    LoadedPosition fresh(BundledPositions()[0].second);
+    c.change(fresh);
+    fresh.data.DrawSystem3D(0);
+    fresh.data.DrawSystem2D(0);
+    EXPECT_EQ(RenderImage2D(p.canvas2D.Scene(), 640, 480), RenderImage2D(fresh.canvas2D.Scene(), 640, 480)) << c.what;
+    EXPECT_EQ(RenderImage3D(p.canvas3D.Scene(), 640, 480), RenderImage3D(fresh.canvas3D.Scene(), 640, 480)) << c.what;
+  }
+}
+
 TEST(WallDrawing, NegativeLoadBandsShowTheirSense) {
   LoadedPosition p(BundledPositions()[0].second);
   p.data.m_Loads.resize(1);
