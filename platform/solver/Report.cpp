@@ -125,8 +125,12 @@ std::string CellLines(std::string_view text, double room, bool bold) {
   return out + line;
 }
 
+// Appends the report's paragraphs and tables to the document text it is
+// given (written after the header: a report of a thousand layers is
+// megabytes, and each copy of it costs as much as writing it).
 class RtfBody {
  public:
+  explicit RtfBody(std::string& out) : out_(out) {}
   void Title(std::string_view text) {
     lead_.clear();
     out_ += "{\\pard\\plain\\f0\\fs32\\b\\sa120 " + RtfEscape(text) + "\\par}\n";
@@ -178,10 +182,9 @@ class RtfBody {
     lead_.clear();
     out_ += rtf;
   }
-  const std::string& Text() const { return out_; }
 
  private:
-  std::string out_;
+  std::string& out_;
   // Where the paragraphs since the last heading, table or raw text may take
   // a \keepn: right after their "{\pard\plain".
   std::vector<size_t> lead_;
@@ -641,8 +644,11 @@ void DiagramSection(RtfBody& r, const WallInput& in, const WallResult& res, cons
     const std::string picture = PngPictureRtf(painter->Png(d, in, res));
     if (picture.empty())
       r.Para("Das Diagramm „" + DiagramName(d) + "“ konnte nicht gezeichnet werden.");
-    else
-      r.Raw("{\\pard\\plain\\qc\\sb120\\sa120 " + picture + "\\par}\n");
+    else {
+      r.Raw("{\\pard\\plain\\qc\\sb120\\sa120 ");
+      r.Raw(picture);
+      r.Raw("\\par}\n");
+    }
   }
 }
 
@@ -766,7 +772,23 @@ std::string BuildReport(const WallInput& in, const WallResult* res, std::string_
   const bool hasPreface = !prefaceRtf.empty() && ExtractRtf(prefaceRtf, kFontBase, kColorBase, preface);
   const OutputSwitches& o = in.output;
 
-  RtfBody r;
+  std::string doc = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+  doc += kOwnFonts;
+  if (hasPreface) doc += preface.fonts;
+  doc += "}\n{\\colortbl";
+  doc += kOwnColors;
+  if (hasPreface) doc += preface.colors;
+  doc += "}\n\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134\n";
+  // Pages numbered from the position's first page number; the header names
+  // the position and the page.
+  const int first = page.firstPage >= 0 ? page.firstPage : 1;
+  doc += "\\pgnstarts" + std::to_string(first) + "\\pgnrestart\n";
+  doc += "{\\header\\pard\\plain\\f0\\fs16\\tqr\\tx" + std::to_string(kTextWidth) + " " +
+         RtfEscape(page.position.empty() ? std::string() : "Position " + page.position) +
+         "\\tab Seite {\\field{\\*\\fldinst PAGE }{\\fldrslt " + std::to_string(first) + "}}\\par}\n";
+  doc += "\\pard\\plain\\f0\\fs20\n";
+
+  RtfBody r(doc);
   std::string title = "Spundwand";
   switch (in.system) {
     case 0: title = "Unverankerte Spundwand"; break;
@@ -820,22 +842,6 @@ std::string BuildReport(const WallInput& in, const WallResult* res, std::string_
     }
   }
 
-  std::string doc = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
-  doc += kOwnFonts;
-  if (hasPreface) doc += preface.fonts;
-  doc += "}\n{\\colortbl";
-  doc += kOwnColors;
-  if (hasPreface) doc += preface.colors;
-  doc += "}\n\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134\n";
-  // Pages numbered from the position's first page number; the header names
-  // the position and the page.
-  const int first = page.firstPage >= 0 ? page.firstPage : 1;
-  doc += "\\pgnstarts" + std::to_string(first) + "\\pgnrestart\n";
-  doc += "{\\header\\pard\\plain\\f0\\fs16\\tqr\\tx" + std::to_string(kTextWidth) + " " +
-         RtfEscape(page.position.empty() ? std::string() : "Position " + page.position) +
-         "\\tab Seite {\\field{\\*\\fldinst PAGE }{\\fldrslt " + std::to_string(first) + "}}\\par}\n";
-  doc += "\\pard\\plain\\f0\\fs20\n";
-  doc += r.Text();
   doc += "}\n";
   return doc;
 }

@@ -67,7 +67,9 @@ std::string SketchPicturesRtf(TD_HANDLE doc, const std::string& reportPath) {
       Log("Skizze nicht in den Bericht übernommen (fehlt oder ist kein PNG-Bild): " + file.string());
       continue;
     }
-    out += "{\\pard\\plain\\qc\\sb120\\sa120 " + picture + "\\par}\n";
+    out += "{\\pard\\plain\\qc\\sb120\\sa120 ";
+    out += picture;
+    out += "\\par}\n";
   }
   return out;
 }
