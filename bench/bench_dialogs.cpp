@@ -9,9 +9,10 @@
 // pump against the pump alone, and the tree of vanished imported values
 // against a tree filled without looking up paths. The preview: switching
 // its sketch pages and resizing it, each against a plain widget of the
-// same size repainted (what any window pays) and against a frame; opening
-// its report tab against one second; and the main dialog's tab switch with
-// the preview open against the same without one.
+// same size repainted (what any window pays) and against a frame; its
+// report tab to the whole report against one second (and the example's
+// against 0.2 s); and the main dialog's tab switch with the preview open,
+// up to the input limit, against the same without one and against a frame.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -41,6 +42,7 @@
 #include "gui/framework/ProgressDlg.h"
 #include "platform/docstore/TREEDOC.h"
 #include "gui/pile/dialog_ids.h"
+#include "bench/PilehostCalc.h"
 
 namespace fs = std::filesystem;
 
@@ -67,33 +69,13 @@ using Clock = ThreadClock;
 
 namespace {
 
-// A program root with the module, the solver and its report library for the
-// whole run.
+// The run's own program root (bench/PilehostCalc.h), with the look of the
+// windows pinned and the questions of a run without a user going nowhere.
 struct TempTree {
   fs::path dir;
-  TempTree() {
-    std::string tmpl = (fs::temp_directory_path() / "bench-dialogs-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    for (const char* sub : {"root/prog", "root/pi", "user", "registry"}) fs::create_directories(dir / sub);
-    setenv("PILE_PROGRAM_ROOT", (dir / "root").c_str(), 1);
-    setenv("PILE_USER_DIR", (dir / "user").c_str(), 1);
-    setenv("PILE_REGISTRY_DIR", (dir / "registry").c_str(), 1);
-    const fs::path prog = fs::path(PILEHOST_PATH).parent_path();
-    for (const char* lib : {"libDlgPile.so", "libPileCalc.so", "libPileReport.so"})
-      fs::create_symlink(prog / lib, dir / "root" / "prog" / lib);
-    // The geometry page lists the sheet piles of the material database.
-    fs::create_directories(dir / "root" / "material");
-    fs::create_symlink(prog.parent_path() / "material" / "standard.matdb", dir / "root" / "material" / "standard.matdb");
-    const fs::path pi = fs::path(EXAMPLE_PATH).parent_path().parent_path() / "resources" / "pi";
-    for (const auto& e : fs::directory_iterator(pi)) fs::copy_file(e.path(), dir / "root" / "pi" / e.path().filename());
+  TempTree() : dir(TheBenchRoot().dir) {
     pile::dialogs::ApplyPinnedLook();
-    // Questions of a run without a user go nowhere.
     pile::choice::SetLogSink([](const std::string&) {});
-  }
-  ~TempTree() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 };
 
@@ -544,14 +526,16 @@ void BM_PreviewResize(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewResize)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
 
-// Opening the preview's report tab, which calculates and shows the report,
-// pictured, against one second; with the shares of the calculation alone
-// and of showing the report file alone, as the tab does both. The report
-// view shows the report's start at once and takes in the rest from the
-// event loop: "whole" is the click until the whole report is in. Wall
-// time: the pictures are encoded on several threads, and the user waits
-// in wall time; "open_cpu" is the benchmark thread's own share of the
-// opening.
+// Opening the preview's report tab, which calculates (each visit) and shows
+// the report, pictured; with the shares of the calculation alone and of
+// showing the report file alone, as the tab does both. The report view
+// shows the report's start at once and takes in the rest from the event
+// loop: "whole" is the click until the whole report is in, what the user
+// waits for. Wall time: the pictures are encoded on several threads, and
+// the user waits in wall time; "open_cpu" is the benchmark thread's own
+// share of the opening. Against one second ("second_ratio"), the goal at
+// the input limit, and against the goal of the example, 0.2 s
+// ("goal_ratio" of either); five repetitions, the median standing for them.
 void BM_PreviewReportTab(benchmark::State& state) {
   using Wall = std::chrono::steady_clock;
   Tree();
@@ -594,18 +578,27 @@ void BM_PreviewReportTab(benchmark::State& state) {
   state.counters["whole_ms"] = Ms(whole) / n;
   state.counters["calculation_ms"] = Ms(run) / n;
   state.counters["show_ms"] = Ms(show) / n;
-  state.counters["second_ratio"] = Ms(open) / n / 1000.0;
+  state.counters["second_ratio"] = Ms(whole) / n / 1000.0;
+  state.counters["goal_ratio"] = Ms(whole) / n / (state.range(0) == 0 ? 200.0 : 1000.0);
   TREEDOC_CloseDoc(doc);
 }
-BENCHMARK(BM_PreviewReportTab)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewReportTab)
+    ->Args({0, 0})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-// The main dialog's tab switch (as BM_TabSwitch) with the preview open
-// against the same without a preview; the difference in units of one
-// refresh of the preview's shown page.
+// The main dialog's tab switch (as BM_TabSwitch) with the preview open, as
+// `pilehost show` opens it, against the same without a preview and against
+// one 60 Hz frame; the difference in units of one refresh of the
+// preview's shown page.
 void BM_TabSwitchWithPreview(benchmark::State& state) {
   Tree();
-  const TD_HANDLE docWith = Example("with-preview.kvx");
-  const TD_HANDLE docWithout = Example("without-preview.kvx");
+  const int layers = static_cast<int>(state.range(0)), loads = static_cast<int>(state.range(1));
+  const TD_HANDLE docWith = Position(layers, loads, "with-preview.kvx");
+  const TD_HANDLE docWithout = Position(layers, loads, "without-preview.kvx");
   WithPreview with(docWith);
   Shown without(docWithout);
   const int order[] = {0, 1, 2, 3, 4, 3, 2, 1};
@@ -633,7 +626,8 @@ void BM_TabSwitchWithPreview(benchmark::State& state) {
   state.counters["without_ms"] = Ms(b) / n;
   state.counters["refresh_ms"] = Ms(refresh) / n;
   state.counters["extra_in_refreshes"] = (Ms(a) - Ms(b)) / std::max(Ms(refresh), 1e-9);
+  state.counters["frame_ratio"] = Ms(a) / n / kFrameMs;
   TREEDOC_CloseDoc(docWith);
   TREEDOC_CloseDoc(docWithout);
 }
-BENCHMARK(BM_TabSwitchWithPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabSwitchWithPreview)->Args({15, 40})->Args({150, 400})->Args({1000, 1000})->Unit(benchmark::kMillisecond);

@@ -272,27 +272,32 @@ fs::path ThousandPosition(const fs::path& dir) {
 }
 
 // `pilehost calc` of that position, the whole process: load the module,
-// read, check, solve 1000 layers and 1000 loads, write the report, save.
-// Exit status 0 or 3 (calculated, a check not met) both count.
+// read, check, solve 1000 layers and 1000 loads, write the report with its
+// diagrams, save; on one processor, after a warm-up, five times, the median
+// standing for them. Goal: under a second ("second_ratio" below 1). The
+// position's profile is far too weak for its loads: the run must end with
+// status 3 (calculated, a check not met), which is told apart from 0.
 void BM_PilehostCalc1000(benchmark::State& state) {
-  std::string tmpl = (fs::temp_directory_path() / "bench-solver-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) std::abort();
-  const fs::path dir = tmpl;
-  const fs::path source = ThousandPosition(dir), pos = dir / "calc.kvx";
   PilehostCalc pilehost;
+  const fs::path dir = TheBenchRoot().dir;
+  const fs::path source = ThousandPosition(dir), pos = dir / "calc.kvx";
+  std::vector<double> ms;
   for (auto _ : state) {
-    state.PauseTiming();
-    fs::copy_file(source, pos, fs::copy_options::overwrite_existing);
-    state.ResumeTiming();
-    const int status = pilehost.Run(pos);
-    if (status != 0 && status != 3) {  // 3: calculated, a check not met
-      state.SkipWithError("pilehost calc failed");
-      break;
+    for (int i = 0; i < 6; ++i) {
+      const PilehostCalc::Run r = pilehost.Calc(source, pos, true);
+      if (r.status != PilehostCalc::kCheckNotMet) {
+        state.SkipWithError(r.status == PilehostCalc::kChecksMet ? "pilehost calc: every check met, expected one not met"
+                                                                 : "pilehost calc failed");
+        return;
+      }
+      if (i > 0) ms.push_back(r.ms);  // the first warms up
     }
+    state.SetIterationTime(Median(ms) / 1000.0);
   }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  state.counters["calc_ms"] = Median(ms);
+  state.counters["second_ratio"] = Median(ms) / 1000.0;
+  state.counters["runs"] = static_cast<double>(ms.size());
 }
-BENCHMARK(BM_PilehostCalc1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PilehostCalc1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

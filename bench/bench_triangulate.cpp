@@ -13,12 +13,16 @@
 // whole program's time, and the fastest of the 5 stands for it: a machine
 // that slows down for minutes (a shared or virtual one) then slows some
 // runs of every size instead of all runs of some sizes, and the ratios over
-// the sizes stay those of the code. Flags given on the command line come
-// after these and win.
+// the sizes stay those of the code. The summary gives the median of the 5
+// beside the fastest. Flags given on the command line come after these and
+// win.
 //
 // Each of those runs triangulates one polygon again and again, so at small
 // sizes the processor learns every branch the sweep takes and keeps the
-// polygon in its nearest cache. For comparison, ours also runs on 64
+// polygon in its nearest cache; and ours runs with warm working arrays:
+// each thread keeps them from one call to the next (up to 131 072 points,
+// every size here), so no timed call pays for fresh memory, as the first
+// call of a program does. For comparison, ours also runs on 64
 // different stars in turn per size ("star, 64 in turn"), where it can do
 // neither; that series has no goal of its own.
 //
@@ -334,19 +338,24 @@ class GoalReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      // With repetitions, the fastest stands for them.
-      if (r.error_occurred || (r.run_type == Run::RT_Aggregate && r.aggregate_name != "min")) continue;
+      // With repetitions, the fastest stands for them; the median is shown beside it.
+      if (r.error_occurred || r.run_type != Run::RT_Aggregate) continue;
+      const bool fastest = r.aggregate_name == "min";
+      if (!fastest && r.aggregate_name != "median") continue;
       const auto inTurn = g_InTurn.find(r.run_name.function_name);
-      if (inTurn != g_InTurn.end()) inTurnPerVertex[inTurn->second] = r.counters.at("s_per_vertex").value;
+      if (inTurn != g_InTurn.end() && fastest) inTurnPerVertex[inTurn->second] = r.counters.at("s_per_vertex").value;
       const auto key = g_Keys.find(r.run_name.function_name);
       if (key == g_Keys.end()) continue;
       const Key& k = key->second;
-      perVertex[{k.impl, k.kind, k.n}] = r.counters.at("s_per_vertex").value;
+      (fastest ? perVertex : medianPerVertex)[{k.impl, k.kind, k.n}] = r.counters.at("s_per_vertex").value;
     }
   }
   void Summary() const {
-    std::printf("\nper point in ns; libraries as their time over ours (goal: CGAL at 100000 at least 1)\n");
-    std::printf("%-13s %7s %9s %9s %9s\n", "shape", "n", "ours", "GLU/ours", "CGAL/ours");
+    std::printf("\nper point in ns, the fastest of the repetitions and their median; libraries as their time\n"
+                "over ours, of the fastest (goal: CGAL at 100000 at least 1) and of the medians; ours with warm\n"
+                "working arrays\n");
+    std::printf("%-13s %7s %9s %10s %9s %9s %14s\n", "shape", "n", "ours", "ours (med)", "GLU/ours", "CGAL/ours",
+                "CGAL/ours (med)");
     for (int kind = 0; kind < kKinds; ++kind) {
       double lo = 0.0, hi = 0.0;
       for (const int n : kSizes) {
@@ -359,7 +368,13 @@ class GoalReporter : public benchmark::ConsoleReporter {
           const auto it = perVertex.find({impl, kind, n});
           return it == perVertex.end() ? 0.0 : it->second / v;
         };
-        std::printf("%-13s %7d %9.1f %9.2f %9.2f\n", kKindNames[kind], n, v * 1e9, over(kGlu), over(kCgal));
+        const auto median = [&](int impl) {
+          const auto it = medianPerVertex.find({impl, kind, n});
+          return it == medianPerVertex.end() ? 0.0 : it->second;
+        };
+        const double cgalOfMedians = median(kOurs) > 0.0 ? median(kCgal) / median(kOurs) : 0.0;
+        std::printf("%-13s %7d %9.1f %10.1f %9.2f %9.2f %14.2f\n", kKindNames[kind], n, v * 1e9, median(kOurs) * 1e9,
+                    over(kGlu), over(kCgal), cgalOfMedians);
       }
       if (lo > 0.0)
         std::printf("%-13s per point, largest over smallest: %.2f (goal: at most 2)\n", kKindNames[kind], hi / lo);
@@ -376,7 +391,7 @@ class GoalReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  std::map<std::array<int, 3>, double> perVertex;
+  std::map<std::array<int, 3>, double> perVertex, medianPerVertex;
   std::map<int, double> inTurnPerVertex;  // by size
 };
 
