@@ -34,14 +34,24 @@ constexpr std::size_t kLargeAllocation = 64u << 10;
 // refused before it starts.
 constexpr double kWorkLimit = 1e8;
 constexpr double kElementSteps = 10.0;
-// A search pattern with q repetitions can try on the order of n^(q+1)
-// steps on a text of n characters; beyond this estimate it is refused.
+// The steps a search may take (PatternSteps), with the replacement text
+// gsub walks for every match; beyond them a search is refused.
 constexpr double kPatternStepLimit = 1e9;
 // What print and warn may write into the log in one run.
 constexpr int kOutputLines = 100;
 constexpr std::size_t kOutputLineBytes = 500;
 
 std::chrono::milliseconds g_TimeLimit{10000};
+std::chrono::milliseconds g_CommandLimit{30000};
+
+// The command in progress (a calculation, an opening, a closing): when its
+// share of macro time ends, and whether a skip was told.
+struct Command {
+  int depth = 0;
+  Clock::time_point deadline = Clock::time_point::max();
+  bool told = false;
+};
+Command g_Command;
 
 const char* const kEvents[] = {"OnInitDocument", "OnExitDocument", "OnStartCalculation", "OnEndCalculation"};
 
@@ -58,7 +68,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 // Why a run was stopped. A stop cannot be caught by the macro: the
 // sandbox's pcall and xpcall pass it on.
-enum class Stop { None, Time, Memory, Work, Pattern, Output, Closed };
+enum class Stop { None, Time, CommandTime, Memory, Work, Pattern, Replacement, Output, Closed };
 
 struct Session {
   lua_State* L = nullptr;
@@ -73,11 +83,14 @@ struct Session {
   Stop stop = Stop::None;
   const char* stopWhere = "";
   int printed = 0;
+  bool commandBound = false;  // the deadline is the command's, not the run's
 };
 
 bool PastDeadline(const Session& s) {
   return s.deadline != Clock::time_point::max() && Clock::now() > s.deadline;
 }
+
+Stop TimeStop(const Session& s) { return s.commandBound ? Stop::CommandTime : Stop::Time; }
 
 // Memory of a session, counted against its cap. A large allocation after
 // the deadline fails, so that a library call building a long result stops.
@@ -91,7 +104,7 @@ void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
   }
   if (nsize > old && s->used + (nsize - old) > kMemoryLimit) return nullptr;
   if (nsize > old && nsize - old >= kLargeAllocation && (s->stop != Stop::None || PastDeadline(*s))) {
-    if (s->stop == Stop::None) s->stop = Stop::Time;
+    if (s->stop == Stop::None) s->stop = TimeStop(*s);
     return nullptr;
   }
   void* p = std::realloc(ptr, nsize);
@@ -114,6 +127,11 @@ void StopText(Stop stop, const char* where, char* out, std::size_t size) {
       std::snprintf(out, size, "Zeitüberschreitung im Makro (Grenze %g s)", seconds);
       break;
     }
+    case Stop::CommandTime: {
+      const double seconds = static_cast<double>(g_CommandLimit.count()) / 1000.0;
+      std::snprintf(out, size, "Zeit für Makros dieses Befehls aufgebraucht (Grenze %g s)", seconds);
+      break;
+    }
     case Stop::Memory:
       std::snprintf(out, size, "Zu wenig Speicher für das Makro (Grenze %zu MiB)", kMemoryLimit >> 20);
       break;
@@ -122,7 +140,11 @@ void StopText(Stop stop, const char* where, char* out, std::size_t size) {
       break;
     case Stop::Pattern:
       std::snprintf(out, size, "Suchmuster zu aufwendig für eine Zeichenkette dieser Länge (Grenze %.0f Schritte)",
-                    kWorkLimit);
+                    kPatternStepLimit);
+      break;
+    case Stop::Replacement:
+      std::snprintf(out, size, "Ersetzungstext zu lang für so viele Treffer in string.gsub (Grenze %.0f Schritte)",
+                    kPatternStepLimit);
       break;
     case Stop::Output:
       std::snprintf(out, size, "Zu viele Ausgaben mit print/warn (Grenze %d Zeilen)", kOutputLines);
@@ -159,32 +181,105 @@ int Limit(lua_State* L, Stop why, const char* where = "") {
 // Raises when the run is stopped or past its deadline.
 void CheckRun(lua_State* L) {
   Session* s = SessionOf(L);
-  if (s->stop == Stop::None && PastDeadline(*s)) s->stop = Stop::Time;
+  if (s->stop == Stop::None && PastDeadline(*s)) s->stop = TimeStop(*s);
   if (s->stop != Stop::None) RaiseStop(L);
 }
 
 void TimeHook(lua_State* L, lua_Debug*) { CheckRun(L); }
 
-// Counts the repetition signs of a pattern ("*", "+", "-", "?"; a balance
-// "%b" scans onward like one), skipping escaped characters.
-int Repetitions(std::string_view pattern) {
-  int q = 0;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%') {
-      ++i;
-      if (i < pattern.size() && pattern[i] == 'b') {
-        ++q;
-        i += 2;
-      }
-    } else if (pattern[i] == '*' || pattern[i] == '+' || pattern[i] == '-' || pattern[i] == '?') {
-      ++q;
-    }
+// What Lua's backtracking matcher can do with a search pattern: every item
+// that repeats (a one-character class before '*', '+' or '-') tries every
+// length, '?' tries two; a balance (%b) and a back reference (%1 to %9)
+// scan the text once more on every path; '^' at the start anchors the
+// search (not in gmatch, which reads it as a character).
+struct PatternShape {
+  double repeats = 0;
+  double optionals = 0;
+  double scans = 0;
+  bool anchored = false;
+};
+
+// The end of the set "[...]" that starts at `i`, read as the matcher reads
+// it; npos for a set that never closes (the matcher stops there).
+std::size_t SetEnd(std::string_view p, std::size_t i) {
+  std::size_t j = i + 1;
+  if (j < p.size() && p[j] == '^') ++j;
+  do {
+    if (j >= p.size()) return std::string_view::npos;
+    if (p[j++] == '%' && j < p.size()) ++j;
+  } while (j >= p.size() || p[j] != ']');
+  return j + 1;
+}
+
+// Reads the pattern as the matcher does; a malformed rest is where the
+// matcher stops with an error, so it adds nothing.
+PatternShape ShapeOf(std::string_view p, bool anchors) {
+  PatternShape shape;
+  std::size_t i = 0;
+  if (anchors && !p.empty() && p[0] == '^') {
+    shape.anchored = true;
+    i = 1;
   }
-  return q;
+  while (i < p.size()) {
+    const char c = p[i];
+    if (c == '(' || c == ')') {
+      ++i;
+      continue;
+    }
+    if (c == '$' && i + 1 == p.size()) break;
+    std::size_t end = i + 1;  // after the one-character class
+    if (c == '%') {
+      if (i + 1 >= p.size()) break;
+      const char k = p[i + 1];
+      if (k == 'b' || (k >= '0' && k <= '9')) {
+        ++shape.scans;
+        i += k == 'b' ? 4 : 2;
+        continue;
+      }
+      if (k == 'f') {
+        if (i + 2 >= p.size() || p[i + 2] != '[') break;
+        i = SetEnd(p, i + 2);
+        if (i == std::string_view::npos) break;
+        continue;
+      }
+      end = i + 2;
+    } else if (c == '[') {
+      end = SetEnd(p, i);
+      if (end == std::string_view::npos) break;
+    }
+    if (end < p.size() && (p[end] == '*' || p[end] == '+' || p[end] == '-')) {
+      ++shape.repeats;
+      ++end;
+    } else if (end < p.size() && p[end] == '?') {
+      ++shape.optionals;
+      ++end;
+    }
+    i = end;
+  }
+  return shape;
+}
+
+// An upper bound of the steps a search of `pattern` (m bytes) over a text
+// of n bytes takes. The paths through the pattern from one start are at
+// most the ways its q repeating items can share the text, C(n + q, q)
+// (times 2 per '?'); summed over every start, C(n + q + 1, q + 1). Each
+// path compares at most every byte of the pattern (a set byte by byte) and
+// scans the text once per balance and back reference; a repeating item
+// may count ahead over the text once per match beyond the lengths it
+// tries. `searches` is how often one start may be tried (gsub and gmatch
+// try the end of an empty match twice). Gives up counting at `limit`.
+double PatternSteps(std::string_view pattern, double n, bool anchors, double searches, double limit) {
+  const PatternShape shape = ShapeOf(pattern, anchors);
+  const double perPath = static_cast<double>(pattern.size()) + 1.0 + shape.scans * (n + 1.0);
+  const double q = shape.repeats + (shape.anchored ? 0.0 : 1.0);
+  double paths = shape.anchored ? 1.0 : searches;
+  for (double i = 1; i <= q && paths <= limit; ++i) paths *= (n + i) / i;
+  for (double i = 0; i < shape.optionals && paths <= limit; ++i) paths *= 2.0;
+  return paths * perPath + shape.repeats * (n + 1.0) * static_cast<double>(pattern.size());
 }
 
 // What a library call guards before it runs.
-enum Guard : int { kPlain, kRep, kMove, kConcat, kFind, kPattern, kSetMetatable };
+enum Guard : int { kPlain, kRep, kMove, kConcat, kFind, kMatch, kGmatch, kGsub, kSetMetatable };
 
 double IntegerArg(lua_State* L, int index, double otherwise) {
   int isInteger = 0;
@@ -226,18 +321,29 @@ int GuardedCall(lua_State* L) {
       }
       break;
     case kFind:
-    case kPattern:  // string.find/match/gmatch/gsub(s, pattern, ...)
+    case kMatch:
+    case kGmatch:
+    case kGsub:  // string.find/match/gmatch/gsub(s, pattern, ...)
       if (lua_isstring(L, 1) && lua_isstring(L, 2)) {
-        std::size_t n = 0, m = 0;
-        lua_tolstring(L, 1, &n);
+        const int guard = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
+        std::size_t ln = 0, m = 0;
+        lua_tolstring(L, 1, &ln);
         const char* p = lua_tolstring(L, 2, &m);
-        const bool plain = lua_tointeger(L, lua_upvalueindex(2)) == kFind && lua_toboolean(L, 4);
-        const int q = plain ? 0 : Repetitions(std::string_view(p, m));
-        // Without repetitions every start position may compare the whole
-        // pattern; with them the tries multiply.
-        const double steps = (static_cast<double>(n) + 1.0) * static_cast<double>(m);
-        if (q == 0 ? steps > kWorkLimit : std::pow(static_cast<double>(n) + 1.0, q + 1) > kPatternStepLimit)
-          return Limit(L, Stop::Pattern);
+        const double n = static_cast<double>(ln);
+        const double searches = guard == kGsub || guard == kGmatch ? 2.0 : 1.0;
+        // A plain find compares the pattern at every start.
+        const double steps =
+            guard == kFind && lua_toboolean(L, 4)
+                ? (n + 1.0) * static_cast<double>(m)
+                : PatternSteps(std::string_view(p, m), n, guard != kGmatch, searches, kPatternStepLimit);
+        if (steps > kPatternStepLimit) return Limit(L, Stop::Pattern);
+        // Every match walks a replacement text once more.
+        if (guard == kGsub && lua_type(L, 3) == LUA_TSTRING) {
+          std::size_t r = 0;
+          lua_tolstring(L, 3, &r);
+          if (steps + searches * (n + 1.0) * static_cast<double>(r) > kPatternStepLimit)
+            return Limit(L, Stop::Replacement);
+        }
       }
       break;
     case kSetMetatable:
@@ -392,7 +498,7 @@ int OpenSandbox(lua_State* L) {
   GuardLibrary(L, {});
   lua_pop(L, 1);
   luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
-  GuardLibrary(L, {{"rep", kRep}, {"find", kFind}, {"match", kPattern}, {"gmatch", kPattern}, {"gsub", kPattern}});
+  GuardLibrary(L, {{"rep", kRep}, {"find", kFind}, {"match", kMatch}, {"gmatch", kGmatch}, {"gsub", kGsub}});
   lua_pop(L, 1);
   luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
   GuardLibrary(L, {{"move", kMove}, {"concat", kConcat}});
@@ -523,45 +629,70 @@ void ClearResult(Session& s) {
   s.strResult.clear();
 }
 
+enum class Run { Done, Failed, Stopped };
+
 // Runs `nargs` arguments under the function on the stack top, within the
-// time limit; leaves the results on the stack. False with the error set.
-// A run that hits a limit ends with a message naming the macro (`name`)
-// and the limit, which also goes into the log.
-bool ProtectedCall(Session& s, int nargs, const std::string& name) {
+// time limit; leaves the results on the stack. On failure the error is
+// set. A run that hits a limit ends with a message naming the macro
+// (`name`) and the limit, which also goes into the log (Stopped); so does
+// a run skipped because its command's time is spent, once per command.
+Run ProtectedCall(Session& s, int nargs, const std::string& name) {
+  const Clock::time_point now = Clock::now();
+  if (g_Command.depth > 0 && now >= g_Command.deadline) {
+    char text[160];
+    StopText(Stop::CommandTime, "", text, sizeof text);
+    SetError(s, "Makro '" + name + "' übersprungen: " + text);
+    if (!std::exchange(g_Command.told, true))
+      pile::choice::Log(std::string("Weitere Makros dieses Befehls übersprungen: ") + text);
+    return Run::Stopped;
+  }
   s.running = name;
   s.stop = Stop::None;
   s.printed = 0;
   lua_sethook(s.L, TimeHook, LUA_MASKCOUNT, kHookInstructions);
-  s.deadline = Clock::now() + g_TimeLimit;
+  s.deadline = now + g_TimeLimit;
+  s.commandBound = g_Command.depth > 0 && g_Command.deadline < s.deadline;
+  if (s.commandBound) s.deadline = g_Command.deadline;
   const int status = lua_pcall(s.L, nargs, LUA_MULTRET, 0);
   s.deadline = Clock::time_point::max();
   if (status == LUA_ERRMEM && s.stop == Stop::None) s.stop = Stop::Memory;
   const Stop stop = std::exchange(s.stop, Stop::None);
-  if (status == LUA_OK && stop == Stop::None) return true;
+  if (status == LUA_OK && stop == Stop::None) return Run::Done;
+  Run run = Run::Failed;
   if (stop != Stop::None) {
     char text[160];
     StopText(stop, s.stopWhere, text, sizeof text);
     SetError(s, "Makro '" + name + "' abgebrochen: " + text);
     pile::choice::Log(s.error);
+    run = Run::Stopped;
   } else {
     SetError(s, ErrorText(s.L, -1));
   }
   if (status != LUA_OK) lua_pop(s.L, 1);
-  return false;
+  return run;
+}
+
+// A macro that did not load says which and why in the log, as a stop
+// does; its error stays as it is for the editor.
+void LoadFailed(Session& s, const std::string& chunkName, std::string text) {
+  SetError(s, std::move(text));
+  pile::choice::Log("Makro '" + chunkName + "' nicht geladen: " + s.error);
 }
 
 void LoadText(Session& s, std::string_view text, const std::string& chunkName) {
   ClearResult(s);
   if (!s.L) return;
-  const int top = lua_gettop(s.L);
   // Text chunks only: a precompiled chunk could break the interpreter.
+  if (!text.empty() && text.front() == LUA_SIGNATURE[0])
+    return LoadFailed(s, chunkName, "vorübersetzter Code (Bytecode) ist in Makros nicht erlaubt");
+  const int top = lua_gettop(s.L);
   const int status = luaL_loadbufferx(s.L, text.data(), text.size(), ("=" + chunkName).c_str(), "t");
   if (status != LUA_OK) {
-    SetError(s, status == LUA_ERRMEM ? std::string("Zu wenig Speicher für das Makro") : ErrorText(s.L, -1));
+    LoadFailed(s, chunkName, status == LUA_ERRMEM ? std::string("Zu wenig Speicher für das Makro") : ErrorText(s.L, -1));
     lua_settop(s.L, top);
     return;
   }
-  ProtectedCall(s, 0, chunkName);
+  if (ProtectedCall(s, 0, chunkName) == Run::Failed) LoadFailed(s, chunkName, s.error);
   lua_settop(s.L, top);
 }
 
@@ -735,10 +866,8 @@ void MACRORUN_LoadMacroFile(MACRO_SESSION session, const std::string& path) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::exists(file, ec)) return;  // a missing file is empty
   std::string bytes;
-  if (!pile::ReadFileBytes(file, bytes)) {
-    SetError(*s, "Makrodatei '" + path + "' ist nicht lesbar");
-    return;
-  }
+  if (!pile::ReadFileBytes(file, bytes))
+    return LoadFailed(*s, file.filename().string(), "Makrodatei '" + path + "' ist nicht lesbar");
   LoadText(*s, pile::Utf8OrCp1252(bytes), file.filename().string());
 }
 
@@ -785,7 +914,7 @@ double MACRORUN_Execute(MACRO_SESSION session, std::string_view statement) {
       lua_pushnumber(L, arg.number);
   }
   double value = 0.0;
-  if (ProtectedCall(*s, static_cast<int>(st->args.size()), st->name))
+  if (ProtectedCall(*s, static_cast<int>(st->args.size()), st->name) == Run::Done)
     value = TakeResults(*s, top + 1, lua_gettop(L) - top);
   lua_settop(L, top);
   return value;
@@ -808,6 +937,20 @@ namespace pile::macros {
 Editor* SetEditor(Editor* editor) { return Installed<Editor>::Set(editor); }
 
 std::chrono::milliseconds SetTimeLimit(std::chrono::milliseconds limit) { return std::exchange(g_TimeLimit, limit); }
+
+std::chrono::milliseconds SetCommandTimeLimit(std::chrono::milliseconds limit) {
+  return std::exchange(g_CommandLimit, limit);
+}
+
+CommandBudget::CommandBudget() {
+  if (g_Command.depth++ > 0) return;
+  g_Command.deadline = Clock::now() + g_CommandLimit;
+  g_Command.told = false;
+}
+
+CommandBudget::~CommandBudget() {
+  if (--g_Command.depth == 0) g_Command.deadline = Clock::time_point::max();
+}
 
 int LiveSessionCount() { return Sessions().Live(); }
 

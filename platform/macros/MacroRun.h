@@ -6,17 +6,25 @@
 // reaches files, processes or the environment.
 //
 // Limits hold whatever the script does. A session's memory is capped at
-// 64 MiB and every run of its code (a load or a call) ends after 10 s; a
-// library call that would take more than 10^8 steps (string.rep, table.move
-// and table.concat over their counts and lengths, a search pattern over its
-// text) is refused before it starts. A run that hits a limit stops, with
-// the error "Makro 'NAME' abgebrochen: " and the limit, e.g.
-// "Zeitüberschreitung im Makro (Grenze 10 s)", which also goes to the log
-// (pile::choice::Log); the sandbox's pcall and xpcall pass such a stop on
-// instead of catching it. Finalisers (__gc) are refused, since Lua runs them
-// where no limit can stop them. print and warn write lines into the log,
-// "Makro 'NAME': text" (cut at 500 bytes, control characters but the tab as blanks), at most
-// 100 per run: the next one stops the run.
+// 64 MiB and every run of its code (a load or a call) ends after 10 s, and
+// all runs of one command (CommandBudget) after 30 s together. A library
+// call whose work budget exceeds its limit is refused before it starts, so
+// that no single call outlasts a run's time: string.rep, table.move and
+// table.concat over their counts and lengths (10^8 steps); the searches
+// (find, match, gmatch, gsub) over the paths Lua's matcher can take
+// through the pattern on the text, times the pattern's length, and gsub's
+// replacement text once per possible match (10^9 steps). The other string
+// functions work in proportion to their text and result, which the memory
+// cap bounds. A run that hits a limit stops, with the error "Makro 'NAME'
+// abgebrochen: " and the limit, e.g. "Zeitüberschreitung im Makro (Grenze
+// 10 s)", which also goes to the log (pile::choice::Log); the sandbox's
+// pcall and xpcall pass such a stop on instead of catching it. Finalisers
+// (__gc) are refused, since Lua runs them where no limit can stop them;
+// so is precompiled code. A macro text or file that does not load (its
+// syntax, a refusal, a stop) says so in the log: "Makro 'NAME' nicht
+// geladen: " and why. print and warn write lines into the log, "Makro
+// 'NAME': text" (cut at 500 bytes, control characters but the tab as
+// blanks), at most 100 per run: the next one stops the run.
 //
 // Statements given to MACRORUN_Execute are never run as code: only the two
 // forms the module builds are read,
@@ -80,6 +88,24 @@ Editor* SetEditor(Editor* editor);
 // The time one run of macro code may take (10 s); returns the previous
 // limit. Tests shorten it.
 std::chrono::milliseconds SetTimeLimit(std::chrono::milliseconds limit);
+
+// One command of the module (a calculation, an opening, a closing) shares
+// one time for all its macro runs: each run ends by the command's deadline
+// as well as its own, and once the command's time is spent every further
+// run is skipped, with the error "Makro 'NAME' übersprungen: " and the
+// limit; the first skip of a command is logged. Scopes nest: the outermost
+// one counts.
+class CommandBudget {
+ public:
+  CommandBudget();
+  ~CommandBudget();
+  CommandBudget(const CommandBudget&) = delete;
+  CommandBudget& operator=(const CommandBudget&) = delete;
+};
+
+// The time all macro runs of one command may take (30 s); returns the
+// previous limit. Tests shorten it.
+std::chrono::milliseconds SetCommandTimeLimit(std::chrono::milliseconds limit);
 
 // The number of live sessions (tests check that none is left behind).
 int LiveSessionCount();

@@ -237,6 +237,119 @@ TEST(MacroRunTest, HostileMacrosEndAtTheirLimitWithAMessage) {
   pile::macros::SetTimeLimit(old);
 }
 
+// A search or replacement is refused before it starts when the work Lua's
+// matcher could do exceeds the budget: the pattern's length and the
+// replacement's length times the matches count, not only the repetitions.
+// Each refused case would run for many seconds inside one library call,
+// where no time limit can stop it; calls of a sane size run.
+TEST(MacroRunTest, SearchesAreRefusedBeforeTheyStartBeyondTheirWork) {
+  const struct {
+    const char* name;
+    const char* body;    // of Probe(), which returns a number
+    const char* message;  // "" when the call runs
+  } cases[] = {
+      {"a long literal tail after one repetition", "local s = ('a'):rep(3000) return s:find('.-' .. s .. 'b') or 0",
+       "Suchmuster zu aufwendig"},
+      {"a long literal tail in gmatch",
+       "local s = ('a'):rep(3000) for x in s:gmatch('.-' .. s .. 'b') do end return 0", "Suchmuster zu aufwendig"},
+      {"an empty pattern with a long replacement", "local s = ('a'):rep(300) return #s:gsub('', ('%0'):rep(1e7))",
+       "Ersetzungstext zu lang"},
+      {"a set as long as the text", "local s = ('a'):rep(1e5) return s:find('[' .. ('b'):rep(1e5) .. ']') or 0",
+       "Suchmuster zu aufwendig"},
+      {"blanks squeezed", "local s = ('a b  '):rep(1200) return #s:gsub('%s+', ' ')", ""},
+      {"words counted", "local n = 0 for w in (('Wand '):rep(2000)):gmatch('%a+') do n = n + 1 end return n", ""},
+      {"a set with ranges repeated", "return #(('x1-y2 '):rep(500)):gsub('[a-z][0-9]%-?', '')", ""},
+      {"trimmed", "return #(('  a b  '):rep(20)):match('^%s*(.-)%s*$')", ""},
+      {"a plain find", "return (('a'):rep(1e5) .. 'b'):find('ab', 1, true)", ""},
+  };
+  Session s;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.Add((std::string("function Probe() ") + c.body + " end").c_str());
+    ASSERT_EQ(s.Error(), "");
+    const double value = MACRORUN_Execute(s.h, "Probe");
+    if (*c.message) {
+      EXPECT_NE(s.Error().find(c.message), std::string::npos) << s.Error();
+      EXPECT_EQ(s.Error().rfind("Makro 'Probe' abgebrochen: ", 0), 0u) << s.Error();
+    } else {
+      EXPECT_EQ(s.Error(), "");
+      EXPECT_GT(value, 0.0);
+    }
+  }
+}
+
+// All macro runs of one command share its time: once it is spent, the
+// rest are skipped, each with its own error, the command once in the log.
+TEST(MacroRunTest, OneCommandSharesOneTimeForAllItsRuns) {
+  const auto oldRun = pile::macros::SetTimeLimit(std::chrono::milliseconds(100));
+  const auto oldCommand = pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(150));
+  LogCapture log;
+  Session s;
+  s.Add("function Schleife() while true do end end function Klein() return 3 end");
+  {
+    const pile::macros::CommandBudget command;
+    const pile::macros::CommandBudget inner;  // nested: the outer one counts
+    EXPECT_EQ(MACRORUN_Execute(s.h, "Schleife"), 0.0);
+    EXPECT_EQ(s.Error(), "Makro 'Schleife' abgebrochen: Zeitüberschreitung im Makro (Grenze 0.1 s)");
+    EXPECT_EQ(MACRORUN_Execute(s.h, "Schleife"), 0.0);
+    EXPECT_EQ(s.Error(), "Makro 'Schleife' abgebrochen: Zeit für Makros dieses Befehls aufgebraucht (Grenze 0.15 s)");
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_EQ(MACRORUN_Execute(s.h, "Klein"), 0.0);
+      EXPECT_EQ(s.Error(), "Makro 'Klein' übersprungen: Zeit für Makros dieses Befehls aufgebraucht (Grenze 0.15 s)");
+    }
+    MACRORUN_AddMacro(s.h, "function Neu() return 4 end");
+    EXPECT_EQ(s.Error(), "Makro 'Dokumentmakro' übersprungen: Zeit für Makros dieses Befehls aufgebraucht (Grenze 0.15 s)");
+  }
+  const std::vector<std::string> expected = {
+      "Makro 'Schleife' abgebrochen: Zeitüberschreitung im Makro (Grenze 0.1 s)",
+      "Makro 'Schleife' abgebrochen: Zeit für Makros dieses Befehls aufgebraucht (Grenze 0.15 s)",
+      "Weitere Makros dieses Befehls übersprungen: Zeit für Makros dieses Befehls aufgebraucht (Grenze 0.15 s)",
+  };
+  EXPECT_EQ(log.lines, expected);
+  // Outside a command, and in the next one, runs go on.
+  EXPECT_EQ(MACRORUN_Execute(s.h, "Klein"), 3.0);
+  {
+    const pile::macros::CommandBudget next;
+    EXPECT_EQ(MACRORUN_Execute(s.h, "Klein"), 3.0);
+  }
+  // A command with no time left skips at once.
+  pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(0));
+  {
+    const pile::macros::CommandBudget spent;
+    EXPECT_EQ(MACRORUN_Execute(s.h, "Klein"), 0.0);
+    EXPECT_EQ(s.Error().rfind("Makro 'Klein' übersprungen: ", 0), 0u) << s.Error();
+  }
+  pile::macros::SetCommandTimeLimit(oldCommand);
+  pile::macros::SetTimeLimit(oldRun);
+}
+
+// A macro refused at load says which and why in the log; its error stays
+// for the editor.
+TEST(MacroRunTest, MacrosThatDoNotLoadSayWhichAndWhy) {
+  const auto old = pile::macros::SetTimeLimit(std::chrono::milliseconds(100));
+  LogCapture log;
+  Session s;
+  s.Add("\x1bLuaT");
+  EXPECT_EQ(s.Error(), "vorübersetzter Code (Bytecode) ist in Makros nicht erlaubt");
+  s.Add("setmetatable({}, {__gc = function() end})");
+  EXPECT_NE(s.Error().find("Finalisierer (__gc)"), std::string::npos) << s.Error();
+  s.Add("function Fehlt(");
+  int line = 0;
+  EXPECT_FALSE(s.Error(&line).empty());
+  EXPECT_EQ(line, 1);
+  s.Add("while true do end");  // a stop is logged once, as a stop
+  ASSERT_EQ(log.lines.size(), 4u);
+  EXPECT_EQ(log.lines[0], "Makro 'Dokumentmakro' nicht geladen: vorübersetzter Code (Bytecode) ist in Makros nicht erlaubt");
+  EXPECT_EQ(log.lines[1], "Makro 'Dokumentmakro' nicht geladen: Dokumentmakro:1: Finalisierer (__gc) sind in Makros nicht erlaubt");
+  EXPECT_EQ(log.lines[2].rfind("Makro 'Dokumentmakro' nicht geladen: Dokumentmakro:1: ", 0), 0u) << log.lines[2];
+  EXPECT_EQ(log.lines[3].rfind("Makro 'Dokumentmakro' abgebrochen: Zeitüberschreitung", 0), 0u) << log.lines[3];
+  // A file names itself.
+  const auto file = pile::test::WriteFile(pile::test::TempBase() / "VBScriptUSER.bas", "\x1bLua");
+  MACRORUN_LoadMacroFile(s.h, file.string());
+  EXPECT_EQ(log.lines.back(), "Makro 'VBScriptUSER.bas' nicht geladen: vorübersetzter Code (Bytecode) ist in Makros nicht erlaubt");
+  pile::macros::SetTimeLimit(old);
+}
+
 // print and warn write into the log, marked as the macro's, one line each;
 // line breaks cannot make lines of their own.
 TEST(MacroRunTest, PrintAndWarnGoToTheLogMarkedAsTheMacros) {
