@@ -2,7 +2,8 @@
 // 100 kB, 1 MB and 10 MB (the two sides in rounds, compared at the end),
 // how the reader, the converter and the writer scale from 100 kB to 10 MB,
 // the print loop against QTextDocument::print, and the editor's GetRtf →
-// SetRtf cycle with placeholders at 500 kB and 5 MB.
+// SetRtf cycle with placeholders at 500 kB and 5 MB; long unbroken text
+// printed (one word of 400 kB to 5 MB) and shown (a paragraph of 30 MB).
 //
 // The reports are generated: headings, text, formula lines with Symbol
 // runs and sum ranges, five-column tables; the cycle also carries a 2 MB PNG.
@@ -14,17 +15,21 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRandomGenerator>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "gui/reports/OleRichEditCtrl.h"
+#include "platform/richedit/RichTextBox.h"
 #include "platform/richedit/RichTextConvert.h"
 #include "platform/richedit/RichTextPrint.h"
 #include "platform/rtfkit/RtfDocument.h"
@@ -222,26 +227,30 @@ const std::string& TwoHundredPages() {
   return rtf;
 }
 
+// The model printed into a PDF in memory by our print loop, as JoinPdf
+// does; the number of pages.
+int PrintPdf(const rtf::Document& model) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setResolution(300);
+  richedit::PageLayout layout(model, writer);
+  writer.setPageSize(QPageSize(layout.PaperMillimetres(), QPageSize::Millimeter));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter p(&writer);
+  for (int i = 0; i < layout.PageCount(); ++i) {
+    if (i > 0) writer.newPage();
+    layout.Paint(p, i);
+  }
+  p.end();
+  return layout.PageCount();
+}
+
 void BM_PrintLoopPdf(benchmark::State& state) {
   const rtf::Document model = rtf::Read(TwoHundredPages());
   int pages = 0;
-  for (auto _ : state) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(300);
-    richedit::PageLayout layout(model, writer);
-    writer.setPageSize(QPageSize(layout.PaperMillimetres(), QPageSize::Millimeter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
-    for (int i = 0; i < layout.PageCount(); ++i) {
-      if (i > 0) writer.newPage();
-      layout.Paint(p, i);
-    }
-    p.end();
-    pages = layout.PageCount();
-  }
+  for (auto _ : state) pages = PrintPdf(model);
   state.counters["pages"] = pages;
 }
 BENCHMARK(BM_PrintLoopPdf)->Unit(benchmark::kMillisecond);
@@ -266,6 +275,63 @@ void BM_QtPrintPdf(benchmark::State& state) {
   state.counters["pages"] = pages;
 }
 BENCHMARK(BM_QtPrintPdf)->Unit(benchmark::kMillisecond);
+
+// ---- long unbroken text: one word longer than a line, a paragraph of 30 MB
+//
+// Each against its yardstick, the same number of characters in words of
+// seven letters: linear time shows as a cost per MB that stays the same
+// from size to size and near the yardstick's.
+
+// A report whose description paragraph holds `bytes` characters of one
+// word, or (`spaced`) of words of seven letters.
+std::string LongParagraph(std::size_t bytes, bool spaced) {
+  std::string rtf = std::string(kHead) + "\\pard Beschreibung: ";
+  rtf.reserve(rtf.size() + bytes + 64);
+  for (std::size_t i = 0; i < bytes; ++i) rtf += spaced && i % 8 == 7 ? ' ' : 'x';
+  return rtf + "\\par\r\n\\pard Ende\\par\r\n}";
+}
+
+void BM_PrintLongWord(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0));
+  const rtf::Document model = rtf::Read(LongParagraph(bytes, state.range(1) != 0));
+  int pages = 0;
+  for (auto _ : state) pages = PrintPdf(model);
+  state.counters["pages"] = pages;
+  PerMegabyte(state, bytes);
+}
+BENCHMARK(BM_PrintLongWord)
+    ->ArgNames({"bytes", "spaced"})
+    ->ArgsProduct({{400'000, 1'000'000, 5'000'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The report view from the file to its first picture: what `show` waits
+// for on the preview's output page.
+void BM_ViewLongDescription(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0));
+  QTemporaryDir dir;
+  const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "bericht.rtf";
+  {
+    const std::string rtf = LongParagraph(bytes, state.range(1) != 0);
+    QFile out(QString::fromStdString(file.string()));
+    if (!out.open(QIODevice::WriteOnly) || out.write(rtf.data(), static_cast<qint64>(rtf.size())) < 0)
+      state.SkipWithError("cannot write the report");
+  }
+  for (auto _ : state) {
+    richedit::RichTextBox view;
+    view.resize(800, 600);
+    view.LoadFile(file);
+    QImage picture(view.size(), QImage::Format_RGB32);
+    view.render(&picture);
+    benchmark::DoNotOptimize(picture.bits());
+  }
+  PerMegabyte(state, bytes);
+}
+BENCHMARK(BM_ViewLongDescription)
+    ->ArgNames({"bytes", "spaced"})
+    ->ArgsProduct({{1'000'000, 30'000'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // ---- the editor's cycle: GetRtf, then SetRtf of what came out
 

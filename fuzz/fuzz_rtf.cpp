@@ -2,7 +2,8 @@
 // through reader and writer gives a text the next pass keeps byte for
 // byte; the model goes into a QTextDocument and back, and after one such
 // pass a second one keeps the text too (what the editor's stream cycles
-// rely on).
+// rely on); printed, the document shows the same characters (its long words
+// and paragraphs broken for the layout only).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,14 @@ std::string ThroughDocument(const std::string& rtf) {
   QTextDocument doc;
   richedit::ToDocument(rtf::Read(rtf), doc);
   return rtf::Write(richedit::FromDocument(doc));
+}
+
+// The characters a document shows, without block ends and break chances.
+QString Shown(const QTextDocument& doc) {
+  QString s = doc.toRawText();
+  s.remove(QChar(QChar::ParagraphSeparator));
+  s.remove(QChar(0x200B));
+  return s;
 }
 
 }  // namespace
@@ -40,5 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (once != twice) std::abort();
   const std::string edited = ThroughDocument(once);
   if (ThroughDocument(edited) != edited) std::abort();
+  const rtf::Document model = rtf::Read(once);
+  QTextDocument editor, printed;
+  richedit::ToDocument(model, editor);
+  richedit::ToDocument(model, printed, 9000);
+  if (Shown(printed) != Shown(editor)) std::abort();
   return 0;
 }

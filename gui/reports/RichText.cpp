@@ -60,20 +60,9 @@ void CRichText::SetSelLength(long value) {
 
 void LoadRichTextFile(CRichText& ctrl, const std::string& path) {
   // The view takes in the report's first part at once and the rest while
-  // the window waits for input. That part is built without layout, then
-  // laid out as one change: the view lays out what it shows first, instead
-  // of the whole part on every piece the reader inserts.
-  QTextDocument& doc = *ctrl.document();
-  doc.setLayoutEnabled(false);
+  // the window waits for input, each laid out as far as it is shown
+  // (RichTextBox::LoadFile).
   ctrl.LoadFile(pile::FromStoredPath(path));
-  // Laid out at the width beside the scroll bar a long report needs, so
-  // that the bar's coming does not lay it out again; a short one, without
-  // the bar, is laid out again at little cost.
-  const Qt::ScrollBarPolicy policy = ctrl.verticalScrollBarPolicy();
-  ctrl.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  doc.setLayoutEnabled(true);
-  ctrl.setVerticalScrollBarPolicy(policy);
-  ctrl.viewport()->update();
   ctrl.SetSelLength(0);
   ctrl.SetSelStart(0);
 }

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
+#include <initializer_list>
 #include <fmt/format.h>
 
 #include "host/BaseData.h"
@@ -24,6 +25,9 @@
 #include "grid/MenuCreator.h"
 #include "grid/MenuRunner.h"
 #include "foundation/Settings.h"
+#include "platform/choice/Choice.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "platform/rtfkit/RtfInput.h"
 #include "platform/translate/TXL.h"
 #include "reports/eTXTSubData.h"
 #include "gui/reports/etxt_ids.h"
@@ -609,6 +613,7 @@ bool CeTXTSubDlg::eventFilter(QObject* watched, QEvent* e) {
 int CeTXTSubDlg::TransferData(bool bSave) {
   if (!m_pCtrl || !m_pReport) return 1;
   if (bSave) {
+    if (m_bRefused) return 1;
     UpdateData(true);
     long start = 0, end = 0;
     m_pCtrl->GetSelection(start, end);
@@ -620,6 +625,18 @@ int CeTXTSubDlg::TransferData(bool bSave) {
     m_pReport->GetRtfBuffer().RemoveAll();
     m_pCtrl->GetRtf(m_pReport->GetRtfBuffer(), false);
     g_RegSettings().SetInt("eTXT", "iZoom", m_pZoomBox->currentIndex());
+    return 1;
+  }
+  const CRtfBuffer& text = m_pReport->GetRtfBuffer();
+  const long depth = text.GetBlockCount() == 1 ? rtf::GroupDepth(text.TextUpToZero()) : 0;
+  m_bRefused = depth > static_cast<long>(rtf::kMaxGroupDepth);
+  if (m_bRefused) {
+    m_pCtrl->clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pCtrl, m_pBar1, m_pBar2}) w->setEnabled(false);
+    pile::choice::MessageBox(fmt::format("Der Bericht ist {} Gruppenebenen tief verschachtelt, gelesen werden höchstens "
+                                         "{}. Er wird nicht angezeigt und bleibt, wie er ist.",
+                                         depth, rtf::kMaxGroupDepth),
+                             "KV-eTXT", pile::choice::MB_OK | pile::choice::MB_ICONWARNING);
     return 1;
   }
   m_pCtrl->SetRtf(m_pReport->GetRtfBuffer(), false);

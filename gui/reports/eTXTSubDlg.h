@@ -123,6 +123,9 @@ class CeTXTSubDlg : public CDlgBase, public richedit::Owner {
   int m_nStyle = 0, m_nAlignment = -1, m_nNumbering = 0;
   int m_bEmbedded = 1;
   CeTXTSubData* m_pReport = nullptr;  // not owned
+  // The report is nested deeper than the reader reads: not shown, and
+  // left as it is, since what the editor would write back lacks its text.
+  bool m_bRefused = false;
   CBaseData* m_pData = nullptr;       // not owned
   bool m_bSymbolDlgCreated = false, m_bSymbolDlgOpen = false;
   std::unique_ptr<CeTXTDlgSymbol> m_pSymbolDlg;

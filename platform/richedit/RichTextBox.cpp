@@ -84,8 +84,43 @@ bool RichTextBox::StartWhole() {
     Cancel();
     return false;
   }
+  model_ = model;
   pending_ = std::make_unique<DocumentBuild>(std::move(model), *whole_);
   return true;
+}
+
+std::unique_ptr<QTextDocument> RichTextBox::NewDocument() {
+  auto doc = std::make_unique<QTextDocument>(this);
+  CopySettings(*document(), *doc);
+  doc->setUndoRedoEnabled(false);
+  doc->setLayoutEnabled(false);
+  return doc;
+}
+
+void RichTextBox::Replace(QTextDocument* doc) {
+  const int v = verticalScrollBar()->value(), h = horizontalScrollBar()->value();
+  const int anchor = textCursor().anchor(), position = textCursor().position();
+  QTextDocument* old = document();
+  // The view's own first document goes with its control; later ones are ours.
+  const bool ours = old->parent() == this;
+  // Laid out at the width beside the scroll bar a long report needs, so
+  // that the bar's coming does not lay it out again; a short one, without
+  // the bar, is laid out again at little cost.
+  const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setDocument(doc);
+  // Enabled once shown, the layout runs in steps from the top, as far as
+  // the view shows and then on while the window waits for input.
+  doc->setLayoutEnabled(true);
+  setVerticalScrollBarPolicy(policy);
+  if (ours) delete old;
+  const int last = doc->characterCount() - 1;
+  QTextCursor c(doc);
+  c.setPosition(std::clamp(anchor, 0, last));
+  c.setPosition(std::clamp(position, 0, last), QTextCursor::KeepAnchor);
+  setTextCursor(c);
+  verticalScrollBar()->setValue(v);
+  horizontalScrollBar()->setValue(h);
 }
 
 void RichTextBox::Complete() {
@@ -100,32 +135,13 @@ void RichTextBox::ShowWhole() {
   pending_.reset();
   QTextDocument* whole = whole_.data();
   whole_ = nullptr;
-  if (!whole) return;
-  const int v = verticalScrollBar()->value(), h = horizontalScrollBar()->value();
-  const int anchor = textCursor().anchor(), position = textCursor().position();
-  QTextDocument* start = document();
-  // The view's own first document goes with its control; later ones are ours.
-  const bool ours = start->parent() == this;
-  // Laid out once, beside the scroll bar the start already has: the bar's
-  // going and coming back would lay it out again each time.
-  const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
-  if (verticalScrollBar()->isVisible()) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setDocument(whole);
-  whole->setLayoutEnabled(true);
-  setVerticalScrollBarPolicy(policy);
-  if (ours) delete start;
-  // The start is the whole's beginning: the same positions hold.
-  const int last = whole->characterCount() - 1;
-  QTextCursor c(whole);
-  c.setPosition(std::clamp(anchor, 0, last));
-  c.setPosition(std::clamp(position, 0, last), QTextCursor::KeepAnchor);
-  setTextCursor(c);
-  verticalScrollBar()->setValue(v);
-  horizontalScrollBar()->setValue(h);
+  // The start is the whole's beginning: caret and view stay where they are.
+  if (whole) Replace(whole);
 }
 
 void RichTextBox::SetText(const std::string& utf8) {
   Cancel();
+  model_.reset();
   setPlainText(QString::fromStdString(utf8));
   ResetView();
 }
@@ -140,8 +156,9 @@ bool RichTextBox::LoadFile(const std::filesystem::path& path) {
   auto bytes = std::make_shared<std::string>();
   if (!pile::ReadFileBytes(path, *bytes)) return false;
   Cancel();
-  auto whole = std::make_unique<QTextDocument>(this);
-  CopySettings(*document(), *whole);
+  model_.reset();
+  // Neither is laid out while it is built (see Replace).
+  std::unique_ptr<QTextDocument> first = NewDocument(), whole = NewDocument();
   // A long file: its start read for the view, the whole on another thread
   // meanwhile. The start's paragraphs and rows but the last are the whole's.
   std::shared_ptr<const rtf::Document> start;
@@ -150,17 +167,18 @@ bool RichTextBox::LoadFile(const std::filesystem::path& path) {
     if (part->body.size() > static_cast<std::size_t>(kFirstUnits) + 1) start = std::move(part);
   }
   std::shared_ptr<const rtf::Document> model;
+  bool complete = false;
   if (start) {
-    DocumentBuild(start, *document()).Add(kFirstUnits);
+    DocumentBuild(start, *first).Add(kFirstUnits);
     reading_ = std::async(std::launch::async | std::launch::deferred,
                           [bytes] { return std::make_shared<const rtf::Document>(rtf::Read(*bytes)); });
   } else {
     model = std::make_shared<const rtf::Document>(rtf::Read(*bytes));
+    model_ = model;
+    complete = DocumentBuild(model, *first).Add(kFirstUnits);
   }
-  if (start || !DocumentBuild(model, *document()).Add(kFirstUnits)) {
-    // Not laid out while it is built: it is laid out once, when shown.
-    whole->setUndoRedoEnabled(false);
-    whole->setLayoutEnabled(false);
+  Replace(first.release());
+  if (!complete) {
     if (model) pending_ = std::make_unique<DocumentBuild>(model, *whole);
     whole_ = whole.release();
     // Waiting for the reader, the timer looks in now and then.
@@ -174,7 +192,9 @@ bool RichTextBox::LoadFile(const std::filesystem::path& path) {
 
 bool RichTextBox::SaveFile(const std::filesystem::path& path) {
   Complete();
-  return pile::WriteFileAtomic(path, rtf::Write(FromDocument(*document())));
+  // A report is written as it was read: the document shown has its long
+  // words and paragraphs broken for the layout.
+  return pile::WriteFileAtomic(path, rtf::Write(model_ ? *model_ : FromDocument(*document())));
 }
 
 void RichTextBox::ResetView() {

@@ -45,6 +45,11 @@ class RichTextBox : public QTextEdit {
 
  private:
   void Cancel();
+  // A document of the view's settings, built with its layout off.
+  std::unique_ptr<QTextDocument> NewDocument();
+  // Shows the document (taken over) in place of the present one, caret and
+  // view kept, and lets its layout run.
+  void Replace(QTextDocument* doc);
   // Starts building the whole once it is read; false when it was given up.
   bool StartWhole();
   // The whole document in place of the start, caret and view kept.
@@ -54,6 +59,7 @@ class RichTextBox : public QTextEdit {
   // its own document.
   std::future<std::shared_ptr<const rtf::Document>> reading_;
   std::unique_ptr<DocumentBuild> pending_;
+  std::shared_ptr<const rtf::Document> model_;  // the report shown, once read whole
   QPointer<QTextDocument> whole_;
   QTimer more_;
 };

@@ -30,6 +30,16 @@ namespace {
 
 constexpr double kTwipsPerPixel = 15.0;  // at 96 dots per inch
 constexpr std::size_t kMaxColumns = 64;   // wider unions of cell borders start a new table
+// Long text in a document that is only shown or printed: Qt looks for the
+// end of a word at every line it breaks inside it, and lays a block out
+// whole. A word longer than kLongWord characters gets a break chance of no
+// width after every kLongWord (the line then breaks inside the word where
+// it is full, as before, having looked ahead no further); a paragraph goes
+// on in a block of its own at a break chance or blank after kLongBlock
+// characters, so that a view lays out only the blocks it shows.
+constexpr int kLongWord = 1024;
+constexpr int kLongBlock = 16384;
+const QChar kBreakChance(0x200B);  // ZERO WIDTH SPACE
 const QColor kHiddenColor(128, 128, 128);
 
 double Px(int twips) { return twips / kTwipsPerPixel; }
@@ -192,9 +202,10 @@ class Builder {
  public:
   // `merge`: the model goes into text; its last paragraph joins what
   // follows the cursor and keeps that paragraph's format (`original`).
+  // `shown`: the document is only shown or printed, never read back.
   Builder(QTextCursor& cursor, const rtf::Document& model, RichTextStore& store, bool merge,
-          const QTextBlockFormat& original = {}, int printWidth = 0)
-      : c(cursor), m(model), store(store), merge(merge), original(original), printWidth(printWidth) {}
+          const QTextBlockFormat& original = {}, int printWidth = 0, bool shown = false)
+      : c(cursor), m(model), store(store), merge(merge), original(original), printWidth(printWidth), shown(shown) {}
 
   void Blocks(const std::vector<rtf::Block>& blocks) {
     Blocks(blocks, [] { return true; });
@@ -307,6 +318,7 @@ class Builder {
   }
 
   void Runs(const rtf::Paragraph& p, QTextCursor& at) {
+    wordLength = blockLength = 0;
     for (const rtf::Run& r : p.runs) {
       QTextCharFormat f = CharFormat(r.format);
       if (r.object >= 0 && r.object < static_cast<int>(m.objects.size())) {
@@ -317,8 +329,56 @@ class Builder {
       }
       if (r.field != rtf::Field::None) f.setProperty(kField, static_cast<int>(r.field));
       const bool symbol = m.IsSymbolFont(r.format.font);
-      at.insertText(symbol ? SymbolText(r.text) : Utf8(r.text), f);
+      InsertText(at, symbol ? SymbolText(r.text) : Utf8(r.text), f);
     }
+  }
+
+  void InsertText(QTextCursor& at, const QString& text, const QTextCharFormat& f) {
+    if (!shown) {
+      at.insertText(text, f);
+      return;
+    }
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar ch = text[i];
+      const bool blank = ch.isSpace();
+      // Never inside a character of two units or before a combining mark.
+      const bool between = !ch.isLowSurrogate() && ch.category() != QChar::Mark_NonSpacing &&
+                           ch.category() != QChar::Mark_SpacingCombining && ch.category() != QChar::Mark_Enclosing;
+      if (!blank && wordLength >= kLongWord && between) {
+        at.insertText(text.mid(from, i - from), f);
+        from = i;
+        if (blockLength >= kLongBlock) {
+          ContinueBlock(at);
+        } else {
+          at.insertText(QString(kBreakChance), f);
+        }
+        wordLength = 0;
+      }
+      ++blockLength;
+      wordLength = blank ? 0 : wordLength + 1;
+      if (blank && blockLength >= kLongBlock) {
+        at.insertText(text.mid(from, i + 1 - from), f);
+        from = i + 1;
+        ContinueBlock(at);
+      }
+    }
+    at.insertText(text.mid(from), f);
+  }
+
+  // The paragraph goes on in a block of its own: no space, indent, number
+  // or page break between the two.
+  void ContinueBlock(QTextCursor& at) {
+    QTextBlockFormat before = at.blockFormat(), after = before;
+    before.setBottomMargin(0);
+    at.setBlockFormat(before);
+    after.setTopMargin(0);
+    after.setTextIndent(0);
+    after.setObjectIndex(-1);
+    after.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    for (const int id : {kPageBreakWord, kBreakBefore, kNumberIndent}) after.clearProperty(id);
+    at.insertBlock(after, at.charFormat());
+    blockLength = wordLength = 0;
   }
 
   void StartTable(std::vector<const rtf::Row*> rows, const std::set<std::int32_t>& borderSet) {
@@ -503,6 +563,9 @@ class Builder {
   bool merge;
   QTextBlockFormat original;
   int printWidth = 0;     // twips; 0: the editor's view
+  bool shown = false;
+  int wordLength = 0;   // shown: characters since the last break chance
+  int blockLength = 0;  // shown: characters in the current block
   bool last = false;      // the paragraph being built is that last one
   bool useCurrent = true; // the cursor's block takes the next paragraph
   bool afterTable = false;  // the paragraph being built follows a table
@@ -858,7 +921,7 @@ void ToDocument(const rtf::Document& model, QTextDocument& doc, int printWidth) 
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc.setDefaultTextOption(option);
   }
-  Builder(c, model, store, false, {}, printWidth).Blocks(model.body);
+  Builder(c, model, store, false, {}, printWidth, printWidth > 0).Blocks(model.body);
   c.endEditBlock();
   doc.setUndoRedoEnabled(undo);
 }
@@ -880,7 +943,7 @@ DocumentBuild::DocumentBuild(std::shared_ptr<const rtf::Document> model, QTextDo
   RichTextStore& store = Reset(*s_->model, doc);
   doc.setUndoRedoEnabled(undo);
   s_->cursor = QTextCursor(&doc);
-  s_->builder = std::make_unique<Builder>(s_->cursor, *s_->model, store, false);
+  s_->builder = std::make_unique<Builder>(s_->cursor, *s_->model, store, false, QTextBlockFormat(), 0, true);
 }
 
 DocumentBuild::~DocumentBuild() = default;

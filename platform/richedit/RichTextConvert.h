@@ -26,11 +26,18 @@ namespace richedit {
 // cells' padding inside their \cellx, borders only where the cells have
 // them, no grid lines), never wider than the text width, and words longer
 // than their line or cell broken rather than widening it.
+// A document for printing, or one DocumentBuild makes, is laid out in time
+// linear in its text however long its words and paragraphs are: a break
+// chance of no width (U+200B) follows every 1024 characters of one word,
+// and after 16384 characters a paragraph goes on in a block of its own (at
+// a blank or such a break chance). Such a document is shown, never read
+// back.
 void ToDocument(const rtf::Document& model, QTextDocument& doc, int printWidth = 0);
 
 // Builds a document from a model in steps, for a view that shows the start
 // of a long report while the rest comes in: the document ends up the same
-// as ToDocument's (for the editor's view), however the steps cut it.
+// as ToDocument's for the editor's view, however the steps cut it, but for
+// the breaks of long words and paragraphs a shown document gets.
 // Making the build clears the document; a document deleted meanwhile ends
 // the build. Builds may share their model.
 class DocumentBuild {

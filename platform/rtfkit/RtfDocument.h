@@ -166,7 +166,9 @@ struct Document {
 
 // Reads any bytes as RTF (see RtfReader.cpp for the rules): never fails,
 // text after the outermost group is ignored, a damaged document is read
-// as far as it goes.
+// as far as it goes. Groups nested deeper than kMaxGroupDepth are skipped
+// (GroupDepth of RtfInput.h tells beforehand).
+inline constexpr std::size_t kMaxGroupDepth = 1000;
 Document Read(std::string_view rtf);
 
 // The canonical text of a document: one form for a model, so that

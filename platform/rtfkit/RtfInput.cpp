@@ -1,40 +1,71 @@
 // Checking a report file before converting it.
 #include "platform/rtfkit/RtfInput.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/PathEdge.h"
 #include "platform/rtfkit/RtfCharsets.h"
+#include "platform/rtfkit/RtfDocument.h"
 #include "platform/rtfkit/RtfTokenizer.h"
 
 namespace rtf {
 
-InputShape CheckInput(std::string_view bytes) {
-  if (bytes.substr(0, 5) != "{\\rtf") return InputShape::NotRtf;
+namespace {
+
+struct Scan {
+  long deepest = 0;  // the outermost group is 1
+  bool whole = false;  // the outermost group closes
+};
+
+// Groups up to the end of the outermost one; \binN promising more bytes
+// than the text holds leaves it open.
+Scan ScanGroups(std::string_view bytes) {
+  Scan scan;
   Tokenizer t(bytes);
-  long depth = 0;
+  long open = 0;
   for (Token k = t.Next(); k.kind != Token::End; k = t.Next()) {
-    if (k.kind == Token::GroupOpen) ++depth;
-    if (k.kind == Token::GroupClose && --depth == 0) return InputShape::Whole;
-    // \binN promising more bytes than the file holds: cut short.
+    if (k.kind == Token::GroupOpen) scan.deepest = std::max(scan.deepest, ++open);
+    if (k.kind == Token::GroupClose && --open == 0) {
+      scan.whole = true;
+      break;
+    }
     if (k.kind == Token::Binary && k.hasParam && k.param > 0 && k.text.size() < static_cast<std::size_t>(k.param))
-      return InputShape::Truncated;
+      break;
   }
-  return InputShape::Truncated;
+  return scan;
 }
+
+}  // namespace
+
+InputShape CheckInput(std::string_view bytes, long* depth) {
+  if (depth) *depth = 0;
+  if (bytes.substr(0, 5) != "{\\rtf") return InputShape::NotRtf;
+  const Scan scan = ScanGroups(bytes);
+  if (depth) *depth = scan.deepest;
+  if (!scan.whole) return InputShape::Truncated;
+  return scan.deepest > static_cast<long>(kMaxGroupDepth) ? InputShape::TooDeep : InputShape::Whole;
+}
+
+long GroupDepth(std::string_view rtf) { return ScanGroups(rtf).deepest; }
 
 int ReadInput(const char* program, const std::string& path, std::string& bytes) {
   if (!pile::ReadFileBytes(pile::FromStoredPath(path), bytes)) {
     std::fprintf(stderr, "%s: Datei '%s' nicht lesbar\n", program, path.c_str());
     return 1;
   }
-  switch (CheckInput(bytes)) {
+  long depth = 0;
+  switch (CheckInput(bytes, &depth)) {
     case InputShape::NotRtf:
       std::fprintf(stderr, "%s: '%s' ist keine RTF-Datei\n", program, path.c_str());
       return 2;
     case InputShape::Truncated:
       std::fprintf(stderr, "%s: '%s' ist unvollständig (RTF bricht ab)\n", program, path.c_str());
+      return 1;
+    case InputShape::TooDeep:
+      std::fprintf(stderr, "%s: '%s' ist %ld Gruppenebenen tief verschachtelt, gelesen werden höchstens %zu; nichts geschrieben\n",
+                   program, path.c_str(), depth, kMaxGroupDepth);
       return 1;
     case InputShape::Whole: break;
   }

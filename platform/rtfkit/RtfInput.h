@@ -1,6 +1,7 @@
 // What the converters of a finished report (to PDF, to DOCX) check before
-// they write anything: that the bytes are RTF at all, and whole; and the
-// name of the file they write beside it. Free of Qt.
+// they write anything: that the bytes are RTF at all, whole, and nested no
+// deeper than the reader reads; and the name of the file they write beside
+// it. Free of Qt.
 #pragma once
 #include <string>
 #include <string_view>
@@ -10,13 +11,20 @@ namespace rtf {
 enum class InputShape {
   NotRtf,     // does not start with "{\rtf": nothing to convert
   Truncated,  // the outermost group never closes (cut short, or binary data longer than the file)
+  TooDeep,    // groups nested deeper than kMaxGroupDepth: the reader would skip their text
   Whole,
 };
-InputShape CheckInput(std::string_view bytes);
+// `depth`, when given, gets the deepest nesting of groups (the outermost
+// group is 1).
+InputShape CheckInput(std::string_view bytes, long* depth = nullptr);
+
+// The deepest nesting of groups in the text (the outermost group is 1).
+long GroupDepth(std::string_view rtf);
 
 // Reads the input of the converter `program` (for the messages) and checks
 // it: 0 with `bytes` filled, else the exit status after the reason went to
-// standard error (1 unreadable or cut short, 2 not RTF at all).
+// standard error (1 unreadable, cut short or nested too deep, 2 not RTF at
+// all).
 int ReadInput(const char* program, const std::string& path, std::string& bytes);
 
 // The output beside `input`: a ".rtf" suffix (any case) replaced by

@@ -28,7 +28,6 @@
 namespace rtf {
 namespace {
 
-constexpr std::size_t kMaxDepth = 1000;
 constexpr int kDefaultHalfPoints = 24;
 constexpr int kMinHalfPoints = 2;     // 1 point: smaller sizes are damage, and Qt draws none
 constexpr int kMaxHalfPoints = 3276;  // 1638 point, the largest size RTF writers give
@@ -267,7 +266,7 @@ class Reader {
   Document doc;
   State st;
   std::vector<State> stack;
-  std::size_t tooDeep = 0;  // open groups beyond kMaxDepth
+  std::size_t tooDeep = 0;  // open groups beyond kMaxGroupDepth
   bool ended = false;
 
   // The group just opened: where its brace stands and whether a word came yet.
@@ -363,7 +362,7 @@ Document Reader::Run() {
 void Reader::OnGroupOpen(const Token& t) {
   skipChars = 0;
   formatValid = false;
-  if (tooDeep > 0 || stack.size() >= kMaxDepth) {
+  if (tooDeep > 0 || stack.size() >= kMaxGroupDepth) {
     ++tooDeep;
     return;
   }

@@ -35,6 +35,9 @@ inline std::vector<Case> Refused() {
       {"cut off in the text", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard eins\\par zw", 1},
       {"cut off in a table", "{\\rtf1\\trowd\\cellx2000\\intbl a\\cell\\row\\trowd\\cellx2000\\intbl b", 1},
       {"binary data longer than the file", "{\\rtf1{\\pict\\pngblip\\bin4000 \x89PNG}}", 1},
+      // The reader skips what lies deeper than 1000 groups: never printed short.
+      {"groups nested deeper than the reader reads",
+       "{\\rtf1\\pard oben\\par" + std::string(1000, '{') + "tief" + std::string(1000, '}') + "}", 1},
   };
 }
 

@@ -36,6 +36,27 @@ TEST(JoinPdf, RefusesWhatIsNoWholeRtfAndWritesNothing) { badinput::ExpectRefused
 
 TEST(JoinPdf, NamesThePdfAfterTheReport) { badinput::ExpectOutputNames(PILE_JOINPDF, ".pdf"); }
 
+// Text nested deeper than the reader reads would be missing from the PDF:
+// the report is refused naming its depth; 1000 levels are printed.
+TEST(JoinPdf, GroupsDeeperThanTheReaderReadsAreRefusedNamingTheDepth) {
+  const auto nested = [](int levels) {
+    return "{\\rtf1\\pard oben\\par" + std::string(levels - 1, '{') + "tief" + std::string(levels - 1, '}') + "}";
+  };
+  const fs::path deep = pile::test::WriteFile(pile::test::TempBase() / "tief.rtf", nested(1200));
+  const fs::path err = pile::test::TempBase() / "stderr.txt";
+  pile::process::RunResult r = pile::process::RunAndWait(
+      {"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", PILE_JOINPDF, deep.string(), err.string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_FALSE(fs::exists(pile::test::TempBase() / "tief.pdf"));
+  EXPECT_NE(pile::test::ReadFile(err).find("1200 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000"),
+            std::string::npos)
+      << pile::test::ReadFile(err);
+  const fs::path limit = pile::test::WriteFile(pile::test::TempBase() / "grenze.rtf", nested(1000));
+  r = pile::process::RunAndWait({PILE_JOINPDF, limit.string()});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(fs::exists(pile::test::TempBase() / "grenze.pdf"));
+}
+
 // Paper of one twip is printed on the smallest paper allowed, with a note
 // on standard error; the PDF is written (exit 0).
 TEST(JoinPdf, PaperOutOfBoundsIsANote) {

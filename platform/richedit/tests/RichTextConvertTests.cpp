@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -176,6 +177,46 @@ TEST(RichTextConvert, ADocumentBuiltInStepsIsTheDocumentBuiltAtOnce) {
       EXPECT_EQ(rtf::Write(FromDocument(stepped)), rtf::Write(FromDocument(whole))) << units;
     }
   }
+}
+
+// A document only shown or printed is laid out in linear time however long
+// its words and paragraphs: a break chance of no width after every 1024
+// characters of one word, a block of its own after 16384 characters of a
+// paragraph. The text stays as it is; the editor's document is untouched.
+TEST(RichTextConvert, LongWordsAndParagraphsAreBrokenForTheLayoutOnly) {
+  const QString word(5000, 'x'), prose = QString("Wort ").repeated(5000), tail(40000, 'y');
+  const QString text = "Anfang " + word + " " + prose + tail;
+  const rtf::Document model = rtf::Read("{\\rtf1\\pard\\fi300\\sb120\\sa120 " + text.toStdString() +
+                                        "\\par\\pard Ende\\par}");
+  const auto check = [&](const QTextDocument& doc) {
+    QString shown;
+    int longest = 0, run = 0;
+    for (QTextBlock b = doc.firstBlock(); b.isValid(); b = b.next()) {
+      if (b.text() == "Ende") break;
+      EXPECT_LE(b.text().size(), 16384 + 1024);
+      if (b != doc.firstBlock()) {
+        EXPECT_EQ(b.blockFormat().textIndent(), 0.0);
+        EXPECT_EQ(b.blockFormat().topMargin(), 0.0);
+      }
+      shown += b.text();
+      for (const QChar c : b.text()) longest = std::max(longest, run = c == QChar(0x200B) || c == ' ' ? 0 : run + 1);
+      run = 0;
+    }
+    EXPECT_LE(longest, 1024);
+    EXPECT_GT(doc.blockCount(), 4);
+    EXPECT_EQ(shown.remove(QChar(0x200B)), text);
+  };
+  QTextDocument printed;
+  ToDocument(model, printed, 9000);
+  check(printed);
+  const auto shared = std::make_shared<const rtf::Document>(model);
+  QTextDocument viewed;
+  DocumentBuild(shared, viewed).Add(1000);
+  check(viewed);
+  QTextDocument edited;
+  ToDocument(model, edited);
+  EXPECT_EQ(edited.blockCount(), 2);
+  EXPECT_EQ(edited.firstBlock().text(), text);
 }
 
 namespace {

@@ -184,6 +184,20 @@ TEST(RichTextPrint, ReportFacesAreTheirMetricCompatibleFaces) {
   }
 }
 
+// The view breaks long words and paragraphs for its layout; saved, the
+// report is what was read.
+TEST(RichTextBox, AReportWithLongWordsIsSavedAsItWasRead) {
+  const std::string rtf = "{\\rtf1\\pard " + std::string(40000, 'x') + " Ende\\par}";
+  const fs::path file = pile::test::WriteFile(pile::test::TempBase() / "lang.rtf", rtf);
+  richedit::RichTextBox view;
+  view.resize(800, 600);
+  ASSERT_TRUE(view.LoadFile(file));
+  EXPECT_TRUE(view.toPlainText().contains(QChar(0x200B)));
+  const fs::path saved = pile::test::TempBase() / "gespeichert.rtf";
+  ASSERT_TRUE(view.SaveFile(saved));
+  EXPECT_EQ(pile::test::ReadFile(saved), rtf::Write(rtf::Read(rtf)));
+}
+
 TEST(RichTextBox, ShowsAReportAndGoesBackToTheTop) {
   richedit::RichTextBox view;
   view.resize(800, 600);
