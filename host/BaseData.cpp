@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/choice/Choice.h"
+#include "platform/macros/MacroRun.h"
 #include "platform/base/PathEdge.h"
 #include "host/PileSketches.h"
 #include "host/PositionWindows.h"
@@ -47,6 +48,7 @@ CProgDB& CBaseData::GetProgDB() const { return m_pProgDB ? *m_pProgDB : g_ProgDB
 // --- The virtual operations' base behaviour ---------------------------------
 
 void CBaseData::UpdateVariables() {
+  const pile::macros::CommandBudget macroTime;
   m_Parser.RemoveAllVariables();
   m_VarDef.DefineVariables(m_Parser);
   if (Setting("beTXT")) m_eTxtData.DefineVariables(0);

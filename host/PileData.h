@@ -268,6 +268,9 @@ class CPileData : public CBaseData {
 
   void ReadPartialFactors(TD_HANDLE input);
   void WritePartialFactors(TD_HANDLE input);
+  // One message naming the entries the input holds more than once, read
+  // as the first of several (the next save drops the others).
+  void TellFirstWins(TD_HANDLE input);
   // Binds every value of the wall to the parser.
   void BindValues(CTEVOParser* parser);
 

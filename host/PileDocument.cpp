@@ -2,10 +2,13 @@
 // "geom", "mate", "bode", "last" and "teil" below "input", written and read
 // by CPileData::WriteData and CPileData::ReadData around the common part.
 #include <iterator>
+#include <sstream>
+#include <string>
 
 #include "catalogues/MaterialSelection.h"
 #include "host/PileData.h"
 #include "host/PositionWindows.h"
+#include "platform/choice/Choice.h"
 
 namespace {
 
@@ -484,4 +487,27 @@ void CPileData::ReadData(TD_HANDLE hDoc) {
   if (m_pPreviewDlg)
     if (pile::PositionWindows* windows = pile::GetPositionWindows()) windows->RestorePerspective3D(m_pPreviewDlg);
   SetupLoadCombinations();
+  TellFirstWins(input);
+}
+
+void CPileData::TellFirstWins(TD_HANDLE input) {
+  // The input is written anew from what was read: of entries doubled in the
+  // file the first was read, and the others go with the next save.
+  constexpr int kShown = 20;
+  std::string lines;
+  int n = 0;
+  std::istringstream all(TREEDOC_GetFirstWins(input));
+  for (std::string line; std::getline(all, line); ++n) {
+    if (n == kShown) continue;
+    const std::size_t tab = line.find('\t'), tab2 = line.find('\t', tab + 1);
+    if (tab2 == std::string::npos) continue;
+    const std::string path = line.substr(0, tab), name = line.substr(tab + 1, tab2 - tab - 1);
+    lines += "\n" + path + ": " + (name[0] == '@' ? "Attribut \"" + name.substr(1) : "Element \"" + name) + "\" " +
+             line.substr(tab2 + 1) + "-mal";
+  }
+  if (n == 0) return;
+  if (n > kShown) lines += "\n… und " + std::to_string(n - kShown) + " weitere";
+  pile::choice::MessageBox("Einträge der Position stehen mehrfach in der Datei: gelesen wurde jeweils der erste, die "
+                           "übrigen entfallen beim Speichern." + lines,
+                           "", pile::choice::MB_OK | pile::choice::MB_ICONWARNING);
 }

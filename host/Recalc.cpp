@@ -16,8 +16,10 @@
 #include "foundation/TranslatedFormat.h"
 #include "foundation/CalcDll.h"
 #include "platform/choice/Choice.h"
+#include "platform/macros/MacroRun.h"
 #include "foundation/FingerPrint.h"
 #include "foundation/Folders.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/PathEdge.h"
 #include "host/PlauCtrlV2.h"
 #include "host/PositionWindows.h"
@@ -43,6 +45,13 @@ int Setting(const char* name) {
 TD_HANDLE FindOrAdd(TD_HANDLE parent, const char* name) {
   const TD_HANDLE found = TREEDOC_FindFirstChild(parent, name);
   return found ? found : TREEDOC_AddChildElement(parent, name);
+}
+
+// The save the setting "bSaveAlways" asks for; a refused one is told.
+void SaveAlways(TD_HANDLE doc) {
+  if (!TREEDOC_SaveDoc(doc))
+    pile::choice::Log(
+        fmt::format("{}: nicht gespeichert: {}", TREEDOC_GetCompleteFileName(doc), TREEDOC_GetSaveError(doc)));
 }
 
 TD_HANDLE Info(TD_HANDLE doc) { return TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "info"); }
@@ -94,6 +103,7 @@ RecalcStatus* CBaseData::Recalc(RecalcStatus* status, int bOutput, int bRedraw) 
   RecalcStatus s{0, 1, 0, 0};
   if (!m_bRecalcBusy) {
     m_bRecalcBusy = 1;
+    const pile::macros::CommandBudget macroTime;
     try {
       RunCalculation(s, bOutput, bRedraw);
     } catch (const std::exception& e) {
@@ -128,6 +138,12 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
   const std::string rtfDLLName = prog->rtfDLLName, rtfProcName = prog->rtfProcName;
   const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
   const std::string outputFile = GetOutputFileName();
+  // A run killed while saving leaves temporary files beside the position
+  // and its report; a later run may have nothing to save, so every run
+  // clears those of dead processes.
+  if (const std::string name = TREEDOC_GetCompleteFileName(m_hDoc); !name.empty())
+    for (const std::string& file : {name, outputFile, TemporaryFileFor(m_hDoc, ".tmp.rtf")})
+      pile::RemoveStaleTemporaryFiles(pile::FromStoredPath(file));
 
   bool stale = IsResultOutdated() != 0;
   bool outputStale = false;
@@ -141,7 +157,7 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
   bool allowed = false;
   int calculated = 0, noResult = 0, cancelled = 0;
   if (stale) {
-    if (saveAlways) TREEDOC_SaveDoc(m_hDoc);
+    if (saveAlways) SaveAlways(m_hDoc);
     std::vector<std::string> messages;
     if (m_bPlauV2) {
       CPlauCtrlV2 items;
@@ -228,7 +244,7 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
   ReadResults(m_hDoc);
   if (!bOutput && bRedraw) DrawSystem2D(0);
   TREEDOC_DeleteAllElements(root, "rtfFiles");
-  if (saveAlways) TREEDOC_SaveDoc(m_hDoc);
+  if (saveAlways) SaveAlways(m_hDoc);
   s = RecalcStatus{calculated, allowed ? 1 : 0, noResult, cancelled};
 }
 

@@ -17,6 +17,7 @@
 
 #include "progdb/CallDocument.h"
 #include "platform/choice/Choice.h"
+#include "platform/macros/MacroRun.h"
 #include "module/HostTypes.h"
 #include "gui/pile/LiveDialogs.h"
 #include "platform/base/PathEdge.h"
@@ -203,7 +204,7 @@ Value Export(TD_HANDLE source, const std::string* module, const std::string* var
     }
     data->WriteData(doc);
     if (!TREEDOC_SaveDocAs(doc, target->c_str())) {
-      Log("Export: " + *target + " could not be written");
+      Log("Export: " + *target + " could not be written: " + TREEDOC_GetSaveError(doc));
       result = 0;
     }
   }
@@ -270,6 +271,8 @@ extern "C" __attribute__((visibility("default"))) std::intptr_t interfaceFunc(TD
   // for success.
   try {
     EnsureModuleStarted();
+    // One command of the host: its macro runs share one time.
+    const pile::macros::CommandBudget macroTime;
     return Dispatch(callDocument);
   } catch (const std::exception& e) {
     Log(std::string("interfaceFunc: ") + e.what());

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/Double.h"
+#include "platform/choice/Choice.h"
 #include "platform/rtfkit/RtfEscape.h"
 #include "reports/RtfScan.h"
 #include "foundation/Settings.h"
@@ -115,6 +116,20 @@ void PlaceLabel(Rtf::CFormula& f, const std::string& label) {
     f.m_strRtf += label;
   else
     Splice(f, open, close - open + 1, label);
+}
+
+// A macro's text result or error goes into the report; one longer than
+// 1 MiB is cut there (at a whole character), and the log names the formula.
+constexpr std::size_t kMaxMacroText = std::size_t{1} << 20;
+
+std::string Bounded(std::string text, const Rtf::CFormula& f, const char* what) {
+  if (text.size() <= kMaxMacroText) return text;
+  std::size_t cut = kMaxMacroText;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  pile::choice::Log(fmt::format("Formel \"{}\": {} des Makros länger als 1 MiB, nach 1 MiB abgeschnitten",
+                                f.m_strText, what));
+  return text;
 }
 
 }  // namespace
@@ -336,8 +351,8 @@ bool Rtf::ExpandFunctions(std::vector<CFormula>& formulas, int index, MACRO_SESS
       if (!args.empty()) call += ")";
       value = NumberText(MACRORUN_Execute(session, call));
       if (std::string error = MACRORUN_GetLastError(session, nullptr, nullptr); !error.empty())
-        f.m_Warning = CTEVOParser::CParserWarning(std::move(error), 0);
-      if (const std::string text = MACRORUN_GetStrResult(session); !text.empty())
+        f.m_Warning = CTEVOParser::CParserWarning(Bounded(std::move(error), f, "Fehlertext"), 0);
+      if (const std::string text = Bounded(MACRORUN_GetStrResult(session), f, "Ergebnis"); !text.empty())
         label = "[" + rtf::EscapeText(text) + "]";
     }
     // Labels go into RTF: characters beyond ASCII (and the Symbol code

@@ -294,12 +294,14 @@ void CeTXTSubData::DefineVariables(int flag) {
 }
 
 void CeTXTSubData::RefreshImportedValues() {
+  const pile::macros::CommandBudget macroTime;
   if (m_pOwner) m_pOwner->GetReportVarDef().UpdateImportedValues();
   DefineVariables(0);
 }
 
 int CeTXTSubData::Calculate(CRtfBuffer* buffer, unsigned colour, CeTXTSubData* report, int) {
   if (!buffer || buffer->GetBlockCount() != 1) return 10;
+  const pile::macros::CommandBudget macroTime;
   CTEVOParser* parser = nullptr;
   CTEVOParser own;  // a report without a position evaluates on its own
   if (m_pOwner) {

@@ -200,13 +200,11 @@ bool ShowWindow::IsModified() {
 
 bool ShowWindow::Save() {
   IsModified();
-  errno = 0;
   if (!TREEDOC_SaveDoc(m_hDoc)) {
-    const int error = errno;
+    const QString why = QString::fromUtf8(TREEDOC_GetSaveError(m_hDoc));
     QMessageBox box(QMessageBox::Critical, windowTitle(),
                     QStringLiteral("%1 kann nicht gespeichert werden%2")
-                        .arg(QString::fromStdString(m_strPath),
-                             error ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)) : QString()),
+                        .arg(QString::fromStdString(m_strPath), why.isEmpty() ? QString() : QStringLiteral(": ") + why),
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("SaveFailed"));
     box.exec();

@@ -270,7 +270,7 @@ int Calc(const std::string& path) {
   const std::intptr_t ok = module.Call(call.Handle());
   PrintResults(TREEDOC_GetRootElement(doc));
   if (ok != 1) return Fail(1, path + ": no current result; the position was not saved");
-  if (!TREEDOC_SaveDoc(doc)) return Fail(1, path + ": cannot save the position");
+  if (!TREEDOC_SaveDoc(doc)) return Fail(1, path + ": cannot save the position: " + TREEDOC_GetSaveError(doc));
   const std::string report = pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf");
   std::error_code ec;
   if (fs::exists(report, ec)) fmt::print("Bericht: {}\n", report);

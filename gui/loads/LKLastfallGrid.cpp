@@ -8,6 +8,37 @@
 
 namespace {
 constexpr const char* kSection = "LKDlg";
+
+// Ascending numbers as the engineer reads them: runs joined ("3 bis 5000,
+// 5002"), the first 20 runs, then how many there are in all.
+std::string NumberRuns(const std::vector<int>& numbers) {
+  constexpr int kRuns = 20;
+  std::string text;
+  int runs = 0;
+  for (size_t i = 0; i < numbers.size(); ++runs) {
+    size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    if (runs == kRuns) return text + " und weitere, " + std::to_string(numbers.size()) + " insgesamt";
+    text += (text.empty() ? "" : ", ") + std::to_string(numbers[i]);
+    if (j > i) text += (j == i + 1 ? ", " : " bis ") + std::to_string(numbers[j]);
+    i = j + 1;
+  }
+  return text;
+}
+
+// The list follows the largest load case of the loads; load cases read
+// from the document with an action beyond it would go without a word.
+void TellDropped(const std::vector<CLKData::LK_LastfallType>& cases, size_t kept) {
+  std::vector<int> dropped;
+  for (size_t i = kept; i < cases.size(); ++i)
+    if (cases[i].element && cases[i].einw > 0) dropped.push_back(static_cast<int>(i) + 1);
+  if (dropped.empty()) return;
+  pile::loads::Message(pile::loads::Fmt(
+      kSection,
+      "Die Lastfälle %s der Datei haben eine Einwirkung, aber keine Last: Die Lastfälle folgen der größten "
+      "Lastfallnummer der Lasten, diese entfallen beim Speichern.",
+      NumberRuns(dropped)));
+}
 }  // namespace
 
 CLKDlg::CLKLastfallGrid::CLKLastfallGrid(QWidget* parent) : CLKGrid(parent) {}
@@ -39,9 +70,10 @@ void CLKDlg::CLKLastfallGrid::TransferData(bool bSave) {
   std::vector<CLKData::LK_LastfallType>& cases = m_pData->loadCases;
   const bool simplified = m_pData->GetModus() == 1;
   if (bSave) {
-    // A grid not set up yet holds no load cases to store.
+    // A grid not set up yet holds no load cases to store. Each row stays
+    // the load case it shows, with the element it was read from.
     if (GetRowCount() < 1) return;
-    cases.assign(static_cast<size_t>(GetRowCount() - 1), {});
+    cases.resize(static_cast<size_t>(GetRowCount() - 1));
     for (int row = 1; row < GetRowCount(); ++row) {
       CLKData::LK_LastfallType& lc = cases[static_cast<size_t>(row - 1)];
       lc.lf = GetInt(row, 1);
@@ -71,8 +103,9 @@ void CLKDlg::CLKLastfallGrid::SetLastfallCount(int n) {
   if (!m_pData) return;
   n = std::clamp(n, 0, CLKData::kMaxNumber);
   TransferData(true);
-  SetRows(n + 1);
   std::vector<CLKData::LK_LastfallType>& cases = m_pData->loadCases;
+  TellDropped(cases, static_cast<size_t>(n));
+  SetRows(n + 1);
   cases.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) cases[static_cast<size_t>(i)].lf = i + 1;
   TransferData(false);

@@ -12,6 +12,7 @@
 #include "platform/base/AtomicFile.h"
 #include "host/BaseData.h"
 #include "platform/choice/Choice.h"
+#include "platform/macros/MacroRun.h"
 #include "gui/reports/DlgImportVal.h"
 #include "foundation/FileFunctions.h"
 #include "gui/reports/FormulaDlg.h"
@@ -73,7 +74,7 @@ enum : unsigned {
 // ---- Calculation --------------------------------------------------------------------------
 
 void CeTXTSubDlg::CalculateDocument() {
-  if (!m_pCtrl || !m_pReport) return;
+  if (!m_pCtrl || !m_pReport || m_bRefused) return;
   long start = 0, end = 0;
   m_pCtrl->GetSelection(start, end);
   CProgressDlg progress;
@@ -316,6 +317,7 @@ void CeTXTSubDlg::ShowInsertMenu(int x, int y) {
 
 void CeTXTSubDlg::ShowFormulaOverview() {
   if (!m_pCtrl || !m_pReport || !m_pData) return;
+  const pile::macros::CommandBudget macroTime;
   CTEVOParser& parser = m_pData->m_Parser;
   parser.RemoveAllVariables();
   m_pReport->DefineVariables(1);

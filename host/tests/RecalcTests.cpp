@@ -13,6 +13,7 @@
 #include "host/PositionWindows.h"
 #include "reports/ReportOutput.h"
 #include "foundation/Settings.h"
+#include "platform/macros/MacroRun.h"
 
 namespace fs = std::filesystem;
 
@@ -457,6 +458,37 @@ TEST(OutputFileNameTest, OnlyTheFinalExtensionIsReplaced) {
   unnamed.m_hDoc = TREEDOC_CreateDoc("");
   EXPECT_EQ(unnamed.GetOutputFileName(), "");
   TREEDOC_CloseDoc(unnamed.m_hDoc);
+}
+
+// All macro runs of one calculation share one time: a report whose twelve
+// formulas call a looping macro spends it in the first call, and the other
+// eleven are skipped, each marked as a failed formula is, the log saying
+// so once.
+TEST_F(RecalcTest, TheMacroRunsOfOneCalculationShareOneTime) {
+  Install(false);
+  fs::copy_file(pile::test::SourceDir() / ".." / "resources" / "Standard Vorlage.rtf",
+                pile::test::ProgramRoot() / "Standard Vorlage.rtf");
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  const auto oldRun = pile::macros::SetTimeLimit(std::chrono::seconds(1));
+  const auto oldCommand = pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(200));
+  std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green0\\blue0;"
+                       "\\red7\\green13\\blue255;}\\pard\\cf2 ";
+  for (int i = 1; i <= 12; ++i) report += "x" + std::to_string(i) + " = @Schleife() = 0\\par\r\n";
+  report += "\\cf1 Ende\\par\r\n}";
+  pos.m_eTxtData.GetRtfBuffer().SetText(report, false);
+  pos.m_eTxtData.SetEmpty(0);
+  MACRORUN_AddMacro(pos.m_eTxtData.GetMacroSession(), "function Schleife() while true do end end");
+  pile::test::LogCatcher log;
+  Run(1);
+  const std::string text(pos.m_eTxtData.GetRtfBuffer().TextUpToZero());
+  EXPECT_EQ(pile::test::CountOf(text, "Makro 'Schleife' abgebrochen: Zeit f\\'fcr Makros dieses Befehls"), 1u) << text;
+  EXPECT_EQ(pile::test::CountOf(text, "Makro 'Schleife' \\'fcbersprungen: Zeit f\\'fcr Makros dieses Befehls"), 11u);
+  std::size_t skips = 0;
+  for (const std::string& line : log.lines) skips += line.find("übersprungen") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(skips, 1u);
+  pile::macros::SetCommandTimeLimit(oldCommand);
+  pile::macros::SetTimeLimit(oldRun);
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
 }
 
 TEST(OutputFileNameTest, PrefaceFileKeepsTheFolderSpelling) {

@@ -60,6 +60,22 @@ TREEDOC_API TD_HANDLE TREEDOC_OpenDoc(const char* path);       /* 0: missing, un
 TREEDOC_API TD_HANDLE TREEDOC_CreateDoc(const char* fileName); /* new document with an empty root element; "" for no file name */
 TREEDOC_API int TREEDOC_SaveDoc(TD_HANDLE doc);                /* 1 on success, 0 without a file name; atomic: a failed save leaves the old file intact */
 TREEDOC_API int TREEDOC_SaveDocAs(TD_HANDLE doc, const char* path); /* saves under the path, which then becomes the document's file name */
+/* Why the last save of the document failed, "" after one that succeeded:
+ * a document that would be larger than TREEDOC_MAX_DOC_BYTES is never
+ * written (the store could not open it again; errno EFBIG), and the text
+ * says so in German with both sizes; any other failure gives the system's
+ * reason. */
+TREEDOC_API const char* TREEDOC_GetSaveError(TD_HANDLE doc);
+/* Reads that took the first of several entries of one name, below the
+ * element (itself included), in document order: a child found by
+ * TREEDOC_FindFirstChild while a later sibling has the same name (unless
+ * the children of that name were walked on with TREEDOC_FindNextChild), an
+ * attribute read by name while a later attribute of the element has the
+ * same name. One line per element and name, "PATH\tNAME\tCOUNT\n": PATH
+ * below the root with backslashes, NAME an element's name or "@" and an
+ * attribute's, COUNT how many of that name there are. The text stays
+ * valid until the next call for the document. */
+TREEDOC_API const char* TREEDOC_GetFirstWins(TD_HANDLE element);
 TREEDOC_API int TREEDOC_CloseDoc(TD_HANDLE doc);               /* 1 when the handle was an open document; all its handles die */
 TREEDOC_API const char* TREEDOC_GetCompleteFileName(TD_HANDLE doc); /* absolute native path, "" when none */
 TREEDOC_API TD_HANDLE TREEDOC_GetRootElement(TD_HANDLE doc);

@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <set>
 #include <unordered_map>
 
 #include <pugixml.hpp>
@@ -32,6 +33,11 @@ struct Doc {
   TD_HANDLE handle = 0;
   pugi::xml_document xml;
   std::string fileName;  // absolute native path, "" for none
+  std::string saveError;  // why the last save failed, "" after success
+  // Names read by taking the first of several, by the element they are
+  // found in: child names as they are, attribute names after "@".
+  std::unordered_map<const void*, std::set<std::string>> firstWins;
+  std::string firstWinsText;  // the last answer of TREEDOC_GetFirstWins
   // Element and attribute handles given out for this document, by object;
   // one handle per object for as long as it lives.
   std::unordered_map<const void*, TD_HANDLE> issued;
@@ -157,9 +163,19 @@ pugi::xml_node NextWithAttr(pugi::xml_node n, const char* attr, const char* text
   return n;
 }
 
+// An attribute read by name; when a later one has the same name, the read
+// took the first of several.
 pugi::xml_attribute Attr(TD_HANDLE element, const char* name) {
   if (!name) return {};
-  return FindElement(element).attribute(name);
+  Doc* d = nullptr;
+  pugi::xml_node e = FindElement(element, &d);
+  const pugi::xml_attribute a = e.attribute(name);
+  for (pugi::xml_attribute later = a.next_attribute(); later; later = later.next_attribute())
+    if (std::strcmp(later.name(), name) == 0) {
+      d->firstWins[e.internal_object()].insert(std::string("@") + name);
+      break;
+    }
+  return a;
 }
 
 // Creates or replaces an attribute. On the root, "progname", "modulename"
@@ -223,6 +239,7 @@ void RemoveSubtree(Doc* d, pugi::xml_node top) {
       for (pugi::xml_attribute a = cur.first_attribute(); a; a = a.next_attribute()) Forget(d, a.internal_object());
       Forget(d, cur.internal_object());
     }
+    if (!d->firstWins.empty()) d->firstWins.erase(cur.internal_object());
     pugi::xml_node up = cur.parent();
     const bool done = cur == top;
     up.remove_child(cur);
@@ -306,11 +323,36 @@ bool NestsDeeperThan(pugi::xml_node top, int limit) {
   }
 }
 
+// A number of bytes with the German thousands separator.
+std::string Bytes(uint64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
+    out += digits[i];
+  }
+  return out;
+}
+
+// A document larger than the store opens again is not written: saved, the
+// file could not be read back.
 bool SaveTo(Doc* d, const fs::path& path) {
   StringWriter w;
   const unsigned flags = NestsDeeperThan(d->xml, kMaxIndentDepth) ? kFlatFormatFlags : kFormatFlags;
   d->xml.save(w, "\t", flags, pugi::encoding_utf8);
-  return WriteFileAtomic(path, w.out, S().durability);
+  d->saveError.clear();
+  if (w.out.size() > TREEDOC_MAX_DOC_BYTES) {
+    d->saveError = "Das Dokument wäre " + Bytes(w.out.size()) + " Bytes groß, mehr als die " +
+                   Bytes(TREEDOC_MAX_DOC_BYTES) +
+                   " Bytes (64 MiB), die der Dokumentspeicher öffnet; es wird nicht gespeichert, die Datei "
+                   "bleibt, wie sie war.";
+    errno = EFBIG;
+    return false;
+  }
+  if (WriteFileAtomic(path, w.out, S().durability, &d->saveError)) return true;
+  const int error = errno;
+  if (d->saveError.empty()) d->saveError = std::strerror(error);
+  errno = error;
+  return false;
 }
 
 int64_t GetInt64Of(pugi::xml_attribute a) { return a ? ParseInt64(a.value()) : 0; }
@@ -411,6 +453,53 @@ int TREEDOC_SaveDocAs(TD_HANDLE doc, const char* path) {
   });
 }
 
+const char* TREEDOC_GetFirstWins(TD_HANDLE element) {
+  return Call(kEmpty, [&] {
+    Doc* d = nullptr;
+    const pugi::xml_node top = FindElement(element, &d);
+    if (!top) return kEmpty;
+    // In document order, so that the lines read as the file does.
+    std::string& out = d->firstWinsText;
+    out.clear();
+    if (d->firstWins.empty()) return kEmpty;
+    for (pugi::xml_node cur = top; cur;) {
+      if (const auto it = d->firstWins.find(cur.internal_object()); it != d->firstWins.end()) {
+        std::string path;
+        for (pugi::xml_node n = cur; n && !IsRoot(n); n = n.parent())
+          path = std::string(n.name()) + (path.empty() ? "" : "\\") + path;
+        for (const std::string& name : it->second) {
+          size_t count = 0;
+          if (name[0] == '@') {
+            for (pugi::xml_attribute a = cur.first_attribute(); a; a = a.next_attribute())
+              count += name.compare(1, std::string::npos, a.name()) == 0 ? 1 : 0;
+          } else {
+            for (pugi::xml_node c = NextNamed(cur.first_child(), name.c_str()); c;
+                 c = NextNamed(c.next_sibling(), name.c_str()))
+              ++count;
+          }
+          if (count > 1) out += path + "\t" + name + "\t" + std::to_string(count) + "\n";
+        }
+      }
+      // Depth first without recursion: a damaged file may nest deeply.
+      if (pugi::xml_node child = NextElement(cur.first_child())) {
+        cur = child;
+        continue;
+      }
+      while (cur != top && !NextElement(cur.next_sibling())) cur = cur.parent();
+      if (cur == top) break;
+      cur = NextElement(cur.next_sibling());
+    }
+    return out.c_str();
+  });
+}
+
+const char* TREEDOC_GetSaveError(TD_HANDLE doc) {
+  return Call(kEmpty, [&] {
+    Doc* d = FindDoc(doc);
+    return d ? d->saveError.c_str() : kEmpty;
+  });
+}
+
 int TREEDOC_CloseDoc(TD_HANDLE doc) {
   return Call(0, [&] {
     Doc* d = FindDoc(doc);
@@ -466,7 +555,9 @@ TD_HANDLE TREEDOC_FindFirstChild(TD_HANDLE parent, const char* name) {
     Doc* d = nullptr;
     pugi::xml_node p = FindElement(parent, &d);
     if (!p || !name) return 0;
-    return IssueElement(d, NextNamed(p.first_child(), name));
+    const pugi::xml_node first = NextNamed(p.first_child(), name);
+    if (first && NextNamed(first.next_sibling(), name)) d->firstWins[p.internal_object()].insert(name);
+    return IssueElement(d, first);
   });
 }
 
@@ -475,6 +566,9 @@ TD_HANDLE TREEDOC_FindNextChild(TD_HANDLE element, const char* name) {
     Doc* d = nullptr;
     pugi::xml_node e = FindElement(element, &d);
     if (!e || !name) return 0;
+    // A walk over the children of a name reads them all.
+    if (const auto it = d->firstWins.find(e.parent().internal_object()); it != d->firstWins.end())
+      it->second.erase(name);
     return IssueElement(d, NextNamed(e.next_sibling(), name));
   });
 }

@@ -1,13 +1,23 @@
 // Formula evaluation: reports in, rewritten reports out.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 #include "reports/tests/ReportFixtures.h"
+#include "platform/choice/Choice.h"
 #include "foundation/Settings.h"
 #include "reports/eTXTRichEditRtf.h"
 
 namespace {
 
 using Rtf = CeTXTRichEditRtf;
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
 using reports_test::Buffer;
 using reports_test::Report;
 
@@ -189,6 +199,58 @@ TEST(EvaluateTest, MacroFunctionsGiveValuesTextsAndErrors) {
             "\\cf2 z = @genau(123456.7) + 0 = 123456.7\\par\r\n\\cf0 ");
   EXPECT_EQ(run("\\cf2 w = @Fehlt(1) = 0\\par\r\n\\cf0 "),
             "\\cf2\\ulwave w = @Fehlt(1) = 0[(Funktion 'Fehlt' nicht gefunden)]\\ulnone \\par\r\n\\cf0 ");
+  MACRORUN_EndSession(s);
+}
+
+// The log lines written while it lives.
+struct LogCapture {
+  LogCapture() { pile::choice::SetLogSink([this](const std::string& line) { lines.push_back(line); }); }
+  ~LogCapture() { pile::choice::SetLogSink(nullptr); }
+  std::vector<std::string> lines;
+};
+
+// A text result or error of a macro longer than 1 MiB is cut there, at a
+// whole character, and the log names the formula.
+TEST(EvaluateTest, MacroTextsLongerThanAMebibyteAreCutAndSaidSo) {
+  const MACRO_SESSION s = MACRORUN_StartSession();
+  MACRORUN_AddMacro(s, "function Lang() return 1, ('ä'):rep(600000) .. 'ENDE' end\n"
+                       "function Kaputt() error(('x'):rep(3 << 20), 0) end\n"
+                       "function Kurz() return 2, ('k'):rep(1 << 20) end\n");
+  LogCapture log;
+  Evaluation run(s);
+  const std::string out = run("\\cf2 a = @Lang() = 0\\par\r\nb = @Kaputt() = 0\\par\r\nc = @Kurz() = 0\\par\r\n\\cf0 ");
+  EXPECT_EQ(out.find("ENDE"), std::string::npos);
+  // 524288 two-byte characters, each written as one escape.
+  EXPECT_EQ(Count(out, "\\'e4"), 524288u);
+  EXPECT_EQ(Count(out, "x"), std::size_t{1} << 20);
+  EXPECT_EQ(Count(out, "k"), std::size_t{1} << 20);  // exactly 1 MiB stays whole
+  const std::vector<std::string> expected = {
+      "Formel \"a = @Lang() = 0\": Ergebnis des Makros länger als 1 MiB, nach 1 MiB abgeschnitten",
+      "Formel \"b = @Kaputt() = 0\": Fehlertext des Makros länger als 1 MiB, nach 1 MiB abgeschnitten",
+  };
+  EXPECT_EQ(log.lines, expected);
+  MACRORUN_EndSession(s);
+}
+
+// Once a command's time for macros is spent, every further formula that
+// calls a macro is skipped and marked as a failed one is.
+TEST(EvaluateTest, FormulasSkippedWhenTheCommandsMacroTimeIsSpentAreMarked) {
+  const auto old = pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(0));
+  const MACRO_SESSION s = MACRORUN_StartSession();
+  MACRORUN_AddMacro(s, "function Drei() return 3 end\n");
+  Evaluation run(s);
+  EXPECT_EQ(run("\\cf2 y = @Drei() = 0\\par\r\n\\cf0 "), "\\cf2 y = @Drei() = 3\\par\r\n\\cf0 ");
+  {
+    LogCapture log;
+    const pile::macros::CommandBudget command;
+    EXPECT_EQ(run("\\cf2 y = @Drei() = 0\\par\r\nz = @Drei() = 0\\par\r\n\\cf0 "),
+              "\\cf2\\ulwave y = @Drei() = 0[(Makro 'Drei' \\'fcbersprungen: Zeit f\\'fcr Makros dieses Befehls "
+              "aufgebraucht (Grenze 0 s))]\\ulnone \\par\r\n"
+              "\\ulwave z = @Drei() = 0[(Makro 'Drei' \\'fcbersprungen: Zeit f\\'fcr Makros dieses Befehls "
+              "aufgebraucht (Grenze 0 s))]\\ulnone \\par\r\n\\cf0 ");
+    EXPECT_EQ(log.lines.size(), 1u);
+  }
+  pile::macros::SetCommandTimeLimit(old);
   MACRORUN_EndSession(s);
 }
 

@@ -484,6 +484,157 @@ TEST_F(PilehostTest, HostileReportMacrosStopAndTheCalculationGoesOn) {
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
 }
 
+// A position the calculation would save larger than the document store
+// opens: the save is refused with the store's reason, and the file stays
+// as it was, to be opened again.
+TEST_F(PilehostTest, APositionTheStoreWouldNotOpenIsNotSaved) {
+  const fs::path pos = Example("gross.kvx");
+  TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  const TD_HANDLE info = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "info");
+  ASSERT_EQ(TREEDOC_SetString(info, "notiz", ""), 1);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  // Just under the limit, as a position of long notes may be.
+  const std::size_t room = TREEDOC_MAX_DOC_BYTES - 2048 - fs::file_size(pos);
+  ASSERT_EQ(TREEDOC_SetString(info, "notiz", std::string(room, 'n').c_str()), 1);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  TREEDOC_CloseDoc(doc);
+  const std::string before = pile::test::ReadFile(pos);
+  ASSERT_LT(before.size(), TREEDOC_MAX_DOC_BYTES);
+
+  const Outcome run = Pilehost("calc " + Quoted(pos));
+  EXPECT_EQ(run.status, 1) << run.output.substr(0, 4000);
+  EXPECT_NE(run.output.find("cannot save the position: Das Dokument wäre "), std::string::npos)
+      << run.output.substr(0, 4000);
+  EXPECT_NE(run.output.find("die Datei bleibt, wie sie war"), std::string::npos);
+  EXPECT_TRUE(pile::test::ReadFile(pos) == before);
+  EXPECT_EQ(Pilehost("info " + Quoted(pos)).status, 0);
+}
+
+// A report nested deeper than the RTF reader reads: "show" names the depth
+// and keeps the report byte for byte through OK; the text below that depth
+// is not lost.
+TEST_F(PilehostTest, ShowKeepsAReportNestedTooDeepAsItIs) {
+  std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard ";
+  while (report.size() < 200000) report += "Zeile der Bemessung\\par\r\n";
+  report += std::string(1199, '{') + "tief" + std::string(1199, '}') + "}";
+  const fs::path pos = Example("tief.kvx");
+  TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  const TD_HANDLE eTXT = TREEDOC_AddChildElement(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
+  TREEDOC_SetBinData(eTXT, "rtfData", static_cast<int>(report.size()), report.data(), 0);
+  TREEDOC_SetInt(eTXT, "isEmpty", 0);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  TREEDOC_CloseDoc(doc);
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  const fs::path grab = pile::test::TempBase() / "tief";
+  const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then ok");
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Der Bericht ist 1200 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000."),
+            std::string::npos)
+      << run.output;
+  doc = TREEDOC_OpenDoc(pos.c_str());
+  const TD_HANDLE saved = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
+  std::string stored(static_cast<std::size_t>(TREEDOC_GetBinDataLength(saved, "rtfData")), '\0');
+  TREEDOC_GetBinData(saved, "rtfData", stored.data(), static_cast<int>(stored.size()));
+  TREEDOC_CloseDoc(doc);
+  // A calculation of the report's formulas may end the text with its zero.
+  while (!stored.empty() && stored.back() == '\0') stored.pop_back();
+  EXPECT_TRUE(stored == report) << stored.size() << " bytes kept of " << report.size();
+}
+
+// Every calculation clears the temporary files a killed one left beside
+// the position and its report, also when it writes neither.
+TEST_F(PilehostTest, EveryCalcRemovesStaleTemporaryFiles) {
+  const fs::path pos = Example();
+  ASSERT_EQ(Pilehost("calc " + Quoted(pos)).status, 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // now a pid of no live process
+  const std::string dead = std::to_string(child);
+  const fs::path stale[] = {pile::test::TempBase() / ("wall.rtf.tmp" + dead + ".17"),
+                            pile::test::TempBase() / ("wall.kvx.tmp" + dead + ".18"),
+                            pile::test::TempBase() / ("wall.tmp.rtf.tmp" + dead + ".19")};
+  for (const fs::path& f : stale) pile::test::WriteFile(f, "halb geschrieben");
+  // The report is current: this run does not write it.
+  const std::string report = pile::test::ReadFile(pile::test::TempBase() / "wall.rtf");
+  ASSERT_EQ(Pilehost("calc " + Quoted(pos)).status, 0);
+  EXPECT_EQ(pile::test::ReadFile(pile::test::TempBase() / "wall.rtf"), report);
+  for (const fs::path& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
+}
+
+// A macro refused at load names itself and the reason on standard error
+// and in the log.
+TEST_F(PilehostTest, AMacroRefusedAtLoadSaysWhichAndWhy) {
+  const struct {
+    const char* name;
+    std::string macro;
+    const char* line;
+  } cases[] = {
+      {"bytecode.kvx", std::string("\x1bLuaT\0\x19\x93\r\n\x1a\n", 12),
+       "Makro 'Dokumentmakro' nicht geladen: vorübersetzter Code (Bytecode) ist in Makros nicht erlaubt"},
+      {"finalisierer.kvx", "setmetatable({}, {__gc = function() end})",
+       "Makro 'Dokumentmakro' nicht geladen: Dokumentmakro:1: Finalisierer (__gc) sind in Makros nicht erlaubt"},
+  };
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  for (const auto& c : cases) {
+    const fs::path pos = Example(c.name);
+    TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+    const TD_HANDLE eTXT =
+        TREEDOC_AddChildElement(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
+    const std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Bericht\\par}";
+    TREEDOC_SetBinData(eTXT, "rtfData", static_cast<int>(report.size()), report.data(), 0);
+    TREEDOC_SetBinData(eTXT, "VBScript", static_cast<int>(c.macro.size()), c.macro.data(), 0);
+    TREEDOC_SetInt(eTXT, "isEmpty", 0);
+    ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+    TREEDOC_CloseDoc(doc);
+    const Outcome run = Pilehost("calc " + Quoted(pos));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(c.line), std::string::npos) << c.name << "\n" << run.output;
+    EXPECT_NE(pile::test::ReadFile(pile::test::TempBase() / "user" / "pile.log").find(c.line), std::string::npos);
+  }
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+}
+
+// Entries that are read but not kept: doubled entries (the first is read,
+// the save drops the others) and load cases beyond those the loads use are
+// named once before the position is saved.
+TEST_F(PilehostTest, EntriesDroppedOnSavingAreNamedFirst) {
+  std::string text = pile::test::ReadFile(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx");
+  const auto insertAfter = [&](const std::string& at, const std::string& what) {
+    const std::size_t p = text.find(at);
+    ASSERT_NE(p, std::string::npos) << at;
+    text.insert(p + at.size(), what);
+  };
+  insertAfter("<steu ", "kumlag=\"0\" ");  // a second "kumlag" follows in the example
+  insertAfter("</ausg>", "<ausg txt_eingabe=\"0\"/>");
+  const fs::path doubled = pile::test::WriteFile(pile::test::TempBase() / "doppelt.kvx", text);
+  const Outcome calc = Pilehost("calc " + Quoted(doubled));
+  EXPECT_EQ(calc.status, 0) << calc.output;
+  EXPECT_NE(calc.output.find("Einträge der Position stehen mehrfach in der Datei: gelesen wurde jeweils der erste, die "
+                             "übrigen entfallen beim Speichern.\ninput: Element \"ausg\" 2-mal\ninput\\steu: Attribut "
+                             "\"kumlag\" 2-mal"),
+            std::string::npos)
+      << calc.output;
+
+  // 5000 load cases with actions; the loads use load cases 1 and 2.
+  text = pile::test::ReadFile(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx");
+  std::string cases = "<lastfaelle>";
+  for (int lf = 1; lf <= 5000; ++lf) cases += "<lastfall lf=\"" + std::to_string(lf) + "\" einw=\"2\"/>";
+  cases += "</lastfaelle><einwirkungen><einwirkung einw=\"1\" indexGruppe=\"0\"/>"
+           "<einwirkung einw=\"2\" indexGruppe=\"1\" indexGruppeHHHH=\"1\"/></einwirkungen>";
+  insertAfter("</sicherheitsbeiwerte>", cases);
+  const fs::path many = pile::test::WriteFile(pile::test::TempBase() / "lastfaelle.kvx", text);
+  const fs::path grab = pile::test::TempBase() / "lastfaelle";
+  const Outcome show = Pilehost("show " + Quoted(many) + " --grab " + Quoted(grab) + " --then ok");
+  EXPECT_EQ(show.status, 0) << show.output;
+  EXPECT_EQ(pile::test::CountOf(show.output, "Die Lastfälle 3 bis 5000 der Datei haben eine Einwirkung, aber keine "
+                                             "Last: Die Lastfälle folgen der größten Lastfallnummer der Lasten, diese "
+                                             "entfallen beim Speichern."),
+            1u)
+      << show.output;
+}
+
 TEST_F(PilehostTest, ShowPicturesEveryTabThenSavesOrLeavesTheFile) {
   const fs::path pos = Example();
   const fs::path grab = pile::test::TempBase() / "bilder";

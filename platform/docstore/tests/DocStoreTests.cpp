@@ -1,4 +1,5 @@
 // Tests of the document store's C interface.
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -627,6 +628,56 @@ TEST(DocStore, FilesOverTheSizeLimitAreRefusedUnread) {
       WriteFile(TempBase() / "limit.kvx", head + std::string(TREEDOC_MAX_DOC_BYTES - head.size(), ' '));
   const TD_HANDLE doc = TREEDOC_OpenDoc(P(atLimit).c_str());
   EXPECT_NE(doc, 0u);
+  TREEDOC_CloseDoc(doc);
+}
+
+// A document that would be larger than the store opens again is never
+// written: the file stays as it was, and the store says why.
+TEST(DocStore, DocumentsOverTheSizeLimitAreNotSaved) {
+  const fs::path file = WriteFile(TempBase() / "gross.kvx", "<root progname=\"PILE\"><input/></root>");
+  const TD_HANDLE doc = TREEDOC_OpenDoc(P(file).c_str());
+  ASSERT_NE(doc, 0u);
+  const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
+  const std::string big(TREEDOC_MAX_DOC_BYTES, 'x');
+  ASSERT_EQ(TREEDOC_SetString(input, "posDesc", big.c_str()), 1);
+  errno = 0;
+  EXPECT_EQ(TREEDOC_SaveDoc(doc), 0);
+  EXPECT_EQ(errno, EFBIG);
+  EXPECT_EQ(ReadFile(file), "<root progname=\"PILE\"><input/></root>");
+  const std::string why = TREEDOC_GetSaveError(doc);
+  EXPECT_NE(why.find("67.108.864 Bytes (64 MiB)"), std::string::npos) << why;
+  EXPECT_NE(why.find("die Datei bleibt, wie sie war"), std::string::npos) << why;
+  EXPECT_EQ(TREEDOC_SaveDocAs(doc, P(TempBase() / "neu.kvx").c_str()), 0);
+  EXPECT_FALSE(fs::exists(TempBase() / "neu.kvx"));
+  // Within the limit again, it is saved.
+  TREEDOC_SetString(input, "posDesc", "kurz");
+  EXPECT_EQ(TREEDOC_SaveDoc(doc), 1);
+  EXPECT_STREQ(TREEDOC_GetSaveError(doc), "");
+  TREEDOC_CloseDoc(doc);
+}
+
+// Reads that took the first of several entries of a name are told, in
+// document order; children walked as a list are not, nor what is gone.
+TEST(DocStore, ReadsThatTookTheFirstOfSeveralAreTold) {
+  const fs::path file = WriteFile(TempBase() / "doppelt.kvx",
+                                  "<root progname=\"PILE\"><input><steu a=\"1\" b=\"2\" a=\"3\" a=\"4\"/>"
+                                  "<steu a=\"5\"/><bode><gruppe/><gruppe/></bode><last/><last/></input></root>");
+  const TD_HANDLE doc = TREEDOC_OpenDoc(P(file).c_str());
+  ASSERT_NE(doc, 0u);
+  const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
+  EXPECT_STREQ(TREEDOC_GetFirstWins(input), "");
+  const TD_HANDLE steu = TREEDOC_FindFirstChild(input, "steu");
+  EXPECT_EQ(TREEDOC_GetInt(steu, "a"), 1);
+  EXPECT_EQ(TREEDOC_GetInt(steu, "b"), 2);  // one of its name
+  const TD_HANDLE bode = TREEDOC_FindFirstChild(input, "bode");
+  for (TD_HANDLE g = TREEDOC_FindFirstChild(bode, "gruppe"); g; g = TREEDOC_FindNextChild(g, "gruppe")) {
+  }
+  TREEDOC_FindFirstChild(input, "last");
+  EXPECT_STREQ(TREEDOC_GetFirstWins(input), "input\tlast\t2\ninput\tsteu\t2\ninput\\steu\t@a\t3\n");
+  EXPECT_STREQ(TREEDOC_GetFirstWins(steu), "input\\steu\t@a\t3\n");
+  // Deleted, it is no longer told.
+  TREEDOC_DeleteAllElements(input, "last");
+  EXPECT_STREQ(TREEDOC_GetFirstWins(input), "input\tsteu\t2\ninput\\steu\t@a\t3\n");
   TREEDOC_CloseDoc(doc);
 }
 
