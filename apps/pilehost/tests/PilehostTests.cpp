@@ -74,6 +74,19 @@ class PilehostTest : public ::testing::Test {
   }
 
   static std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+  // A copy of the example with a report (and a document macro) of its own.
+  fs::path WithReport(const std::string& name, const std::string& rtf, const std::string& macro = {}) {
+    const fs::path pos = Example(name);
+    TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+    const TD_HANDLE eTXT = TREEDOC_AddChildElement(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
+    TREEDOC_SetBinData(eTXT, "rtfData", static_cast<int>(rtf.size()), rtf.data(), 0);
+    if (!macro.empty()) TREEDOC_SetBinData(eTXT, "VBScript", static_cast<int>(macro.size()), macro.data(), 0);
+    TREEDOC_SetInt(eTXT, "isEmpty", 0);
+    EXPECT_EQ(TREEDOC_SaveDoc(doc), 1);
+    TREEDOC_CloseDoc(doc);
+    return pos;
+  }
 };
 
 }  // namespace
@@ -407,17 +420,7 @@ TEST_F(PilehostTest, TheOutputHoldsTheEvaluatedReportOrTheVariableTable) {
       "t = b_graben/2 = 0.00 [m]\\par\r\n"
       "h_halb = h_aushub/2 = 0.00 [m]\\par\r\n"  // a variable of the position's definitions
       "\\cf1 Ende\\par\r\n}";
-  const auto withReport = [&](const std::string& name) {
-    const fs::path pos = Example(name);
-    TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
-    const TD_HANDLE eTXT = TREEDOC_AddChildElement(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
-    TREEDOC_SetBinData(eTXT, "rtfData", static_cast<int>(report.size()), report.data(), 0);
-    TREEDOC_SetInt(eTXT, "isEmpty", 0);
-    EXPECT_EQ(TREEDOC_SaveDoc(doc), 1);
-    TREEDOC_CloseDoc(doc);
-    return pos;
-  };
-  const fs::path on = withReport("Bericht.kvx");
+  const fs::path on = WithReport("Bericht.kvx", report);
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
   Outcome run = Pilehost("calc " + Quoted(on));
   ASSERT_EQ(run.status, 0) << run.output;
@@ -432,7 +435,7 @@ TEST_F(PilehostTest, TheOutputHoldsTheEvaluatedReportOrTheVariableTable) {
   TREEDOC_CloseDoc(doc);
   EXPECT_NE(stored.find(evaluated), std::string::npos) << stored;
 
-  const fs::path off = withReport("Tabelle.kvx");
+  const fs::path off = WithReport("Tabelle.kvx", report);
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
   run = Pilehost("calc " + Quoted(off));
   ASSERT_EQ(run.status, 0) << run.output;
@@ -452,15 +455,7 @@ TEST_F(PilehostTest, HostileReportMacrosStopAndTheCalculationGoesOn) {
       "function OnEndCalculation(name, folder) pcall(setmetatable, {}, {__gc = function() while true do end end}) "
       "string.rep('', math.maxinteger) end\n"
       "function OnExitDocument(name, folder) string.find(string.rep('a', 80000), string.rep('.', 40000) .. 'b') end\n";
-  const std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Bericht\\par}";
-  const fs::path pos = Example("Makro.kvx");
-  TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
-  const TD_HANDLE eTXT = TREEDOC_AddChildElement(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
-  TREEDOC_SetBinData(eTXT, "rtfData", static_cast<int>(report.size()), report.data(), 0);
-  TREEDOC_SetBinData(eTXT, "VBScript", static_cast<int>(macro.size()), macro.data(), 0);
-  TREEDOC_SetInt(eTXT, "isEmpty", 0);
-  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
-  TREEDOC_CloseDoc(doc);
+  const fs::path pos = WithReport("Makro.kvx", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Bericht\\par}", macro);
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
 
   const Outcome run = Pilehost("calc " + Quoted(pos));
@@ -517,13 +512,7 @@ TEST_F(PilehostTest, ShowKeepsAReportNestedTooDeepAsItIs) {
   std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard ";
   while (report.size() < 200000) report += "Zeile der Bemessung\\par\r\n";
   report += std::string(1199, '{') + "tief" + std::string(1199, '}') + "}";
-  const fs::path pos = Example("tief.kvx");
-  TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
-  const TD_HANDLE eTXT = TREEDOC_AddChildElement(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
-  TREEDOC_SetBinData(eTXT, "rtfData", static_cast<int>(report.size()), report.data(), 0);
-  TREEDOC_SetInt(eTXT, "isEmpty", 0);
-  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
-  TREEDOC_CloseDoc(doc);
+  const fs::path pos = WithReport("tief.kvx", report);
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
   const fs::path grab = pile::test::TempBase() / "tief";
   const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then ok");
@@ -532,7 +521,7 @@ TEST_F(PilehostTest, ShowKeepsAReportNestedTooDeepAsItIs) {
   EXPECT_NE(run.output.find("Der Bericht ist 1200 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000."),
             std::string::npos)
       << run.output;
-  doc = TREEDOC_OpenDoc(pos.c_str());
+  const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
   const TD_HANDLE saved = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
   std::string stored(static_cast<std::size_t>(TREEDOC_GetBinDataLength(saved, "rtfData")), '\0');
   TREEDOC_GetBinData(saved, "rtfData", stored.data(), static_cast<int>(stored.size()));
@@ -578,16 +567,8 @@ TEST_F(PilehostTest, AMacroRefusedAtLoadSaysWhichAndWhy) {
   };
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
   for (const auto& c : cases) {
-    const fs::path pos = Example(c.name);
-    TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
-    const TD_HANDLE eTXT =
-        TREEDOC_AddChildElement(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
-    const std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Bericht\\par}";
-    TREEDOC_SetBinData(eTXT, "rtfData", static_cast<int>(report.size()), report.data(), 0);
-    TREEDOC_SetBinData(eTXT, "VBScript", static_cast<int>(c.macro.size()), c.macro.data(), 0);
-    TREEDOC_SetInt(eTXT, "isEmpty", 0);
-    ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
-    TREEDOC_CloseDoc(doc);
+    const fs::path pos =
+        WithReport(c.name, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Bericht\\par}", c.macro);
     const Outcome run = Pilehost("calc " + Quoted(pos));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find(c.line), std::string::npos) << c.name << "\n" << run.output;
