@@ -15,7 +15,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
+#include <string_view>
+#include <utility>
 #include <fmt/format.h>
 
 #include "host/BaseData.h"
@@ -633,10 +636,12 @@ int CeTXTSubDlg::TransferData(bool bSave) {
   if (m_bRefused) {
     m_pCtrl->clear();
     for (QWidget* w : std::initializer_list<QWidget*>{m_pCtrl, m_pBar1, m_pBar2}) w->setEnabled(false);
-    pile::choice::MessageBox(fmt::format("Der Bericht ist {} Gruppenebenen tief verschachtelt, gelesen werden höchstens "
-                                         "{}. Er wird nicht angezeigt und bleibt, wie er ist.",
-                                         depth, rtf::kMaxGroupDepth),
-                             "KV-eTXT", pile::choice::MB_OK | pile::choice::MB_ICONWARNING);
+    const std::size_t told = std::hash<std::string_view>()(text.TextUpToZero());
+    if (std::exchange(m_nToldRefusal, told) != told)
+      pile::choice::MessageBox(fmt::format("Der Bericht ist {} Gruppenebenen tief verschachtelt, gelesen werden "
+                                           "höchstens {}. Er wird nicht angezeigt und bleibt, wie er ist.",
+                                           depth, rtf::kMaxGroupDepth),
+                               "KV-eTXT", pile::choice::MB_OK | pile::choice::MB_ICONWARNING);
     return 1;
   }
   m_pCtrl->SetRtf(m_pReport->GetRtfBuffer(), false);

@@ -125,7 +125,9 @@ class CeTXTSubDlg : public CDlgBase, public richedit::Owner {
   CeTXTSubData* m_pReport = nullptr;  // not owned
   // The report is nested deeper than the reader reads: not shown, and
   // left as it is, since what the editor would write back lacks its text.
+  // The engineer is told once per such report (by a hash of its text).
   bool m_bRefused = false;
+  std::size_t m_nToldRefusal = 0;
   CBaseData* m_pData = nullptr;       // not owned
   bool m_bSymbolDlgCreated = false, m_bSymbolDlgOpen = false;
   std::unique_ptr<CeTXTDlgSymbol> m_pSymbolDlg;

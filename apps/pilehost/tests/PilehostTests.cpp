@@ -518,8 +518,9 @@ TEST_F(PilehostTest, ShowKeepsAReportNestedTooDeepAsItIs) {
   const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then ok");
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("Der Bericht ist 1200 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000."),
-            std::string::npos)
+  EXPECT_EQ(pile::test::CountOf(run.output,
+                                "Der Bericht ist 1200 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000."),
+            1u)
       << run.output;
   const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
   const TD_HANDLE saved = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
