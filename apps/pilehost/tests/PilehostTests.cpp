@@ -939,11 +939,6 @@ class ReportPrint : public PilehostTest, public ::testing::WithParamInterface<co
 // face only for the few signs it lacks), the pictures without loss. Every row keeps together, in the RTF and in
 // JoinDocx's DOCX.
 TEST_P(ReportPrint, EveryWordOnceAndTableWordsWhole) {
-  // The wall's weight comes from the profile database, as in the program.
-  const fs::path built = fs::path(PILEHOST_PATH).parent_path().parent_path(), program = pile::test::ProgramRoot();
-  fs::create_symlink(built / "profil.pfdb", program / "profil.pfdb");
-  fs::create_directory_symlink(built / "material", program / "material");
-  fs::create_symlink(built / "prog" / "libSecTab.so", program / "prog" / "libSecTab.so");
   const fs::path dir = pile::test::TempBase() / "Berichte";
   fs::create_directories(dir);
   const fs::path pos = Position(GetParam(), dir);
