@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "apps/NoRuntimeDirWarning.h"
 #include "platform/base/PathEdge.h"
 #include "platform/richedit/RichTextPrint.h"
 #include "platform/rtfkit/RtfInput.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   std::string bytes;
   if (const int refused = rtf::ReadInput("JoinPdf", path, bytes)) return refused;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const NoRuntimeDirWarning quiet;
   QGuiApplication app(argc, argv);
   const std::string pdf = rtf::OutputName(path, ".pdf");
   std::string error, note;

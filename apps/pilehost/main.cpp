@@ -16,6 +16,7 @@
 #include "platform/base/Env.h"
 #include "module/HostCalls.h"
 #include "platform/base/PathEdge.h"
+#include "apps/NoRuntimeDirWarning.h"
 #include "apps/pilehost/PositionFile.h"
 #include "apps/pilehost/ShowWindow.h"
 #include "gui/framework/Look.h"
@@ -227,25 +228,6 @@ bool WantsDiagrams(TD_HANDLE doc) {
   return SameText(TREEDOC_GetString(root, "modulename"), "G3") &&
          TREEDOC_GetIntWithDefault(ausg, "grafik_tgf_darstellung", 1, 1) != 0;
 }
-
-// A job runs without a desktop session and so often without
-// XDG_RUNTIME_DIR; Qt's start-up looks there for a sandbox marker and warns
-// on the job's output that the variable is missing. That warning alone is
-// dropped while the object lives; every other message goes where it went.
-class NoRuntimeDirWarning {
- public:
-  NoRuntimeDirWarning() { previous_ = qInstallMessageHandler(&Handle); }
-  ~NoRuntimeDirWarning() { qInstallMessageHandler(previous_); }
-  NoRuntimeDirWarning(const NoRuntimeDirWarning&) = delete;
-  NoRuntimeDirWarning& operator=(const NoRuntimeDirWarning&) = delete;
-
- private:
-  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
-    previous_(type, context, text);
-  }
-  static inline QtMessageHandler previous_ = nullptr;
-};
 
 int Calc(const std::string& path) {
   const NoRuntimeDirWarning quiet;

@@ -25,6 +25,18 @@ TEST(JoinPdf, ThreePagesFromTwoPageBreaks) {
   EXPECT_EQ(pile::test::CountOf(pdf, "/Type /Page") - pile::test::CountOf(pdf, "/Type /Pages"), 3u);
 }
 
+// Run without a desktop session's XDG_RUNTIME_DIR, JoinPdf prints nothing
+// but its own lines.
+TEST(JoinPdf, PrintsOnlyItsOwnLines) {
+  const fs::path rtf = pile::test::WriteFile(pile::test::TempBase() / "still.rtf", "{\\rtf1\\pard eins\\par}");
+  const fs::path out = pile::test::TempBase() / "ausgabe.txt";
+  const pile::process::RunResult r = pile::process::RunAndWait(
+      {"/bin/sh", "-c", "unset XDG_RUNTIME_DIR; exec \"$0\" \"$1\" >\"$2\" 2>&1", PILE_JOINPDF, rtf.string(),
+       out.string()});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(pile::test::ReadFile(out), "");
+}
+
 TEST(JoinPdf, AnUnreadableFileFails) {
   const pile::process::RunResult r =
       pile::process::RunAndWait({PILE_JOINPDF, (pile::test::TempBase() / "fehlt.rtf").string()});
