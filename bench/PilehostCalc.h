@@ -9,8 +9,9 @@
 // information files copied.
 //
 // PilehostCalc runs `pilehost calc` with its output discarded and times it
-// in wall time (what the engineer waits), warmed up, several times, the
-// median standing for the runs; CalcPairs interleaves two positions.
+// in wall time (what the engineer waits); the benchmarks warm it up, run it
+// several times (bench_pilehost two positions in turn) and let the median
+// (Median) stand for the runs.
 #pragma once
 
 #include <fcntl.h>
