@@ -131,11 +131,15 @@ void Put32(std::string& out, std::uint32_t v) {
   out.append(b, 4);
 }
 
-void Chunk(std::string& out, const char type[4], const std::string& data) {
-  Put32(out, static_cast<std::uint32_t>(data.size()));
-  const size_t start = out.size();
+// A chunk's length and type; the data follow, then EndChunk.
+size_t BeginChunk(std::string& out, const char type[4], size_t length) {
+  Put32(out, static_cast<std::uint32_t>(length));
   out.append(type, 4);
-  out += data;
+  return out.size() - 4;
+}
+
+// The CRC of the chunk begun at `start` (its type and data).
+void EndChunk(std::string& out, size_t start) {
   const auto* p = reinterpret_cast<const Bytef*>(out.data() + start);
   Put32(out, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), p, static_cast<uInt>(out.size() - start))));
 }
@@ -188,13 +192,11 @@ void FilterUpBytes(const unsigned char* cur, const unsigned char* up, size_t n, 
 
 // What each thread of the encoder keeps from one band to the next: the
 // deflate state (its tables are a quarter of a megabyte, and fresh memory
-// costs a fault for each page first touched), the rows and the output as
-// it grows.
+// costs a fault for each page first touched) and the rows.
 struct BandState {
   z_stream z{};
   bool ready = false;
   std::vector<unsigned char> row, out;
-  std::string deflated;
 
   BandState() {
     ready = deflateInit2(&z, kLevel, Z_DEFLATED, -15, kMemLevel, kStrategy) == Z_OK;
@@ -225,7 +227,6 @@ struct BandState {
 // band's stream continues it, or finished for the last band.
 void EncodeBand(const QImage& image, int first, int last, bool final, BandState& s, Band& band) {
   if (!s.ready || deflateReset(&s.z) != Z_OK) return;
-  s.deflated.clear();
   const bool rgb32 = image.format() == QImage::Format_RGB32;
   const size_t used = static_cast<size_t>(image.width()) * (image.format() == QImage::Format_RGBA8888 ? 4 : 3);
   s.row.resize(used + 2);
@@ -242,9 +243,8 @@ void EncodeBand(const QImage& image, int first, int last, bool final, BandState&
     s.z.next_in = s.row.data();
     s.z.avail_in = static_cast<uInt>(used + 1);
     const bool end = y + 1 == last;
-    if (!s.Deflate(!end ? Z_NO_FLUSH : final ? Z_FINISH : Z_SYNC_FLUSH, s.deflated)) return;
+    if (!s.Deflate(!end ? Z_NO_FLUSH : final ? Z_FINISH : Z_SYNC_FLUSH, band.deflated)) return;
   }
-  band.deflated = s.deflated;
   band.ok = true;
 }
 
@@ -264,30 +264,49 @@ std::string Encode(const QImage& source) {
     return v;
   }();
   const int bands = std::clamp(std::min(height / kMinBandRows, workers.Width()), 1, kMaxBands);
-  std::vector<Band> parts(static_cast<size_t>(bands));
+  // One picture at a time: the bands' output keeps its memory for the next
+  // one, and the file is written once, into memory of its size.
+  static std::mutex one;
+  std::lock_guard lock(one);
+  static std::vector<Band> parts(kMaxBands);
+  for (int b = 0; b < bands; ++b) {
+    Band& band = parts[static_cast<size_t>(b)];
+    band.deflated.clear();
+    band.adler = 1;
+    band.length = 0;
+    band.ok = false;
+  }
   workers.For(bands, [&](int b, int slot) {
     EncodeBand(image, height * b / bands, height * (b + 1) / bands, b + 1 == bands, *states[static_cast<size_t>(slot)],
                parts[static_cast<size_t>(b)]);
   });
-  std::string idat = "\x78\x01";  // zlib header: deflate, 32 kB window, fastest
+  constexpr char kZlibHeader[] = "\x78\x01";  // deflate, 32 kB window, fastest
+  size_t idat = 2 + 4;
+  for (int b = 0; b < bands; ++b) {
+    if (!parts[static_cast<size_t>(b)].ok) return {};
+    idat += parts[static_cast<size_t>(b)].deflated.size();
+  }
+  std::string out;
+  out.reserve(8 + (12 + 13) + (12 + idat) + 12);
+  out.append("\x89PNG\r\n\x1a\n", 8);
+  size_t chunk = BeginChunk(out, "IHDR", 13);
+  Put32(out, static_cast<std::uint32_t>(image.width()));
+  Put32(out, static_cast<std::uint32_t>(height));
+  out += static_cast<char>(8);              // bits per sample
+  out += static_cast<char>(alpha ? 6 : 2);  // RGBA or RGB
+  out.append(3, '\0');                      // deflate, adaptive filters, no interlace
+  EndChunk(out, chunk);
+  chunk = BeginChunk(out, "IDAT", idat);
+  out.append(kZlibHeader, 2);
   uLong adler = 1;
-  for (const Band& band : parts) {
-    if (!band.ok) return {};
-    idat += band.deflated;
+  for (int b = 0; b < bands; ++b) {
+    const Band& band = parts[static_cast<size_t>(b)];
+    out += band.deflated;
     adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.length));
   }
-  Put32(idat, static_cast<std::uint32_t>(adler));
-
-  std::string out("\x89PNG\r\n\x1a\n", 8);
-  std::string header;
-  Put32(header, static_cast<std::uint32_t>(image.width()));
-  Put32(header, static_cast<std::uint32_t>(height));
-  header += static_cast<char>(8);              // bits per sample
-  header += static_cast<char>(alpha ? 6 : 2);  // RGBA or RGB
-  header.append(3, '\0');                      // deflate, adaptive filters, no interlace
-  Chunk(out, "IHDR", header);
-  Chunk(out, "IDAT", idat);
-  Chunk(out, "IEND", {});
+  Put32(out, static_cast<std::uint32_t>(adler));
+  EndChunk(out, chunk);
+  EndChunk(out, BeginChunk(out, "IEND", 0));
   return out;
 }
 

@@ -97,7 +97,7 @@ std::optional<PictureInfo> SniffPicture(std::string_view bytes) {
   return Emf(bytes);
 }
 
-std::string PictureGroup(const PictureInfo& p, std::int32_t goalWidth, std::int32_t goalHeight) {
+void AppendPictureGroup(std::string& out, const PictureInfo& p, std::int32_t goalWidth, std::int32_t goalHeight) {
   const bool metafile = p.format == Object::Emf;
   const auto natural = [&](std::int32_t v) {
     return static_cast<std::int32_t>(metafile ? std::int64_t{v} * 1440 / 2540 : std::int64_t{v} * 15);
@@ -106,18 +106,27 @@ std::string PictureGroup(const PictureInfo& p, std::int32_t goalWidth, std::int3
   if (goalHeight <= 0) goalHeight = natural(p.height);
   static constexpr const char* kWord[] = {"", "\\pngblip", "\\jpegblip", "\\emfblip", "\\wmetafile8", "\\dibitmap0",
                                           "\\wbitmap0"};
-  std::string out = "{\\pict";
+  out += "{\\pict";
   out += kWord[p.format];
   out += "\\picw" + std::to_string(p.width) + "\\pich" + std::to_string(p.height);
   out += "\\picwgoal" + std::to_string(goalWidth) + "\\pichgoal" + std::to_string(goalHeight) + " ";
+  // The hex digits written in place: a picture is most of a report's bytes.
   static const char* kHex = "0123456789abcdef";
-  out.reserve(out.size() + p.data.size() * 2 + 1);
+  const size_t at = out.size();
+  out.resize(at + p.data.size() * 2);
+  char* hex = out.data() + at;
   for (const char c : p.data) {
     const auto b = static_cast<unsigned char>(c);
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
+    *hex++ = kHex[b >> 4];
+    *hex++ = kHex[b & 15];
   }
   out += '}';
+}
+
+std::string PictureGroup(const PictureInfo& p, std::int32_t goalWidth, std::int32_t goalHeight) {
+  std::string out;
+  out.reserve(p.data.size() * 2 + 100);
+  AppendPictureGroup(out, p, goalWidth, goalHeight);
   return out;
 }
 

@@ -24,5 +24,7 @@ std::optional<PictureInfo> SniffPicture(std::string_view bytes);
 // picture shown at the given size (twips; 0 or less: its natural size,
 // 96 pixels per inch).
 std::string PictureGroup(const PictureInfo& picture, std::int32_t goalWidth, std::int32_t goalHeight);
+// The same group appended to `out`.
+void AppendPictureGroup(std::string& out, const PictureInfo& picture, std::int32_t goalWidth, std::int32_t goalHeight);
 
 }  // namespace rtf

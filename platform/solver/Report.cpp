@@ -182,6 +182,21 @@ class RtfBody {
     lead_.clear();
     out_ += rtf;
   }
+  // A PNG picture centred in a paragraph of its own; false, with nothing
+  // written, for bytes that are no PNG.
+  bool Picture(std::string_view png) {
+    const size_t at = out_.size();
+    out_ += "{\\pard\\plain\\qc\\sb120\\sa120 ";
+    if (!AppendPngPictureRtf(out_, png)) {
+      out_.resize(at);
+      return false;
+    }
+    lead_.clear();
+    out_ += "\\par}\n";
+    return true;
+  }
+  // Room for `bytes` more, taken at once.
+  void Reserve(size_t bytes) { out_.reserve(out_.size() + bytes); }
 
  private:
   std::string& out_;
@@ -640,16 +655,17 @@ void DiagramSection(RtfBody& r, const WallInput& in, const WallResult& res, cons
            "Ergebnissen der Position.");
     return;
   }
+  // The pictures are most of the report's bytes: the report takes their
+  // room at once instead of growing into fresh memory at each of them.
+  std::vector<std::string> pngs;
+  size_t room = 0;
   for (Diagram d : wanted) {
-    const std::string picture = PngPictureRtf(painter->Png(d, in, res));
-    if (picture.empty())
-      r.Para("Das Diagramm „" + DiagramName(d) + "“ konnte nicht gezeichnet werden.");
-    else {
-      r.Raw("{\\pard\\plain\\qc\\sb120\\sa120 ");
-      r.Raw(picture);
-      r.Raw("\\par}\n");
-    }
+    pngs.push_back(painter->Png(d, in, res));
+    room += 2 * pngs.back().size() + 200;
   }
+  r.Reserve(room);
+  for (size_t i = 0; i < wanted.size(); ++i)
+    if (!r.Picture(pngs[i])) r.Para("Das Diagramm „" + DiagramName(wanted[i]) + "“ konnte nicht gezeichnet werden.");
 }
 
 void AnchorSection(RtfBody& r, const WallInput& in, const WallResult& res) {

@@ -36,15 +36,22 @@ bool IsBareName(const std::string& name) {
 
 }  // namespace
 
-std::string PngPictureRtf(const std::string& png) {
+bool AppendPngPictureRtf(std::string& out, std::string_view png) {
   const std::optional<rtf::PictureInfo> picture = rtf::SniffPicture(png);
-  if (!picture || picture->format != rtf::Object::Png) return {};
+  if (!picture || picture->format != rtf::Object::Png) return false;
   std::int64_t goalW = std::int64_t{picture->width} * kTwipsPerPixel, goalH = std::int64_t{picture->height} * kTwipsPerPixel;
   if (goalW > kMaxWidthTwips) {
     goalH = goalH * kMaxWidthTwips / goalW;
     goalW = kMaxWidthTwips;
   }
-  return rtf::PictureGroup(*picture, static_cast<std::int32_t>(goalW), static_cast<std::int32_t>(goalH));
+  rtf::AppendPictureGroup(out, *picture, static_cast<std::int32_t>(goalW), static_cast<std::int32_t>(goalH));
+  return true;
+}
+
+std::string PngPictureRtf(const std::string& png) {
+  std::string out;
+  AppendPngPictureRtf(out, png);
+  return out;
 }
 
 std::string SketchPicturesRtf(TD_HANDLE doc, const std::string& reportPath) {

@@ -3,6 +3,7 @@
 // input's "steu", as RTF pictures.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/docstore/TREEDOC.h"
 
@@ -16,5 +17,8 @@ std::string SketchPicturesRtf(TD_HANDLE doc, const std::string& reportPath);
 
 // The RTF group of one PNG picture; empty for bytes that are no PNG.
 std::string PngPictureRtf(const std::string& png);
+// The same group appended to `out`; false, with nothing appended, for bytes
+// that are no PNG.
+bool AppendPngPictureRtf(std::string& out, std::string_view png);
 
 }  // namespace pile::solver

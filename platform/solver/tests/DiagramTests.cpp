@@ -221,6 +221,40 @@ TEST(Diagrams, TwoDiagramsAlongTheWallShareAPage) {
   }
 }
 
+// A diagram that could not be drawn is named in a line of its own between
+// the pictures of those that could, with nothing of its picture's
+// paragraph left in the report.
+TEST(Diagrams, AFailedPictureIsNamedBetweenTheOthers) {
+  class EveryOther : public DiagramPainter {
+   public:
+    std::string Unavailable() const override { return {}; }
+    std::string Png(Diagram d, const WallInput& in, const WallResult& res) const override {
+      return calls_++ % 2 ? std::string("keine PNG-Datei") : PlotDiagramPainter().Png(d, in, res);
+    }
+
+   private:
+    mutable int calls_ = 0;
+  };
+  walltest::Wall w = walltest::Layered(1);
+  w.output = {{"grafik_druck_beanspr", 1}, {"grafik_schnittgroessen", 1}, {"grafik_momentenverlauf", 1}};
+  const Solved s = SolveWall(w);
+  const EveryOther painter;
+  const std::string text = BuildReport(s.in, &s.res, "", "", &painter);
+  // Every picture's paragraph holds its picture; a failed one's line lies
+  // between the first two pictures.
+  const std::string opener = "{\\pard\\plain\\qc\\sb120\\sa120 ";
+  std::vector<size_t> pictures;
+  for (size_t at = text.find(opener); at != std::string::npos; at = text.find(opener, at + 1)) {
+    EXPECT_EQ(text.compare(at + opener.size(), 14, "{\\pict\\pngblip"), 0) << at;
+    pictures.push_back(at);
+  }
+  ASSERT_GE(pictures.size(), 2u);
+  const size_t failed = text.find(" konnte nicht gezeichnet werden.");
+  ASSERT_NE(failed, std::string::npos);
+  EXPECT_GT(failed, pictures[0]);
+  EXPECT_LT(failed, pictures[1]);
+}
+
 // Many thin layers and many loads: every diagram keeps its page, the
 // system names the first loads and counts the rest.
 TEST(Diagrams, ManyLayersAndLoadsKeepTheirPage) {
