@@ -9,6 +9,11 @@
 #include <QRawFont>
 #include <QSvgGenerator>
 #include <QTransform>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <list>
@@ -30,6 +35,22 @@ namespace pile::plot {
 namespace {
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A file mapped for the rest of the process, not read: its pages come from
+// the page cache as they are needed, with no copy of the whole in fresh
+// memory, whose every page would cost a fault. Empty when it cannot be
+// mapped.
+QByteArray MappedFile(const char* path) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st {};
+  void* data = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && st.st_size > 0)
+    data = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (data == MAP_FAILED) return {};
+  return QByteArray::fromRawData(static_cast<const char*>(data), static_cast<qsizetype>(st.st_size));
+}
 constexpr double kReferencePixels = 100.0;
 constexpr size_t kCacheLimit = 4096;
 
@@ -145,7 +166,8 @@ struct PlotFont::Impl {
 
 PlotFont::PlotFont() : impl_(new Impl) {
   EnsureGuiApplication();
-  impl_->raw = QRawFont(QString::fromUtf8(kFontFile), kReferencePixels, QFont::PreferNoHinting);
+  // The font lives as long as the process, and its file's mapping with it.
+  impl_->raw = QRawFont(MappedFile(kFontFile), kReferencePixels, QFont::PreferNoHinting);
   dejaVu_ = impl_->raw.isValid();
   if (!dejaVu_) {
     QFont fallback;
