@@ -1,16 +1,21 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# pile_add_tests(<name> [QT] SOURCES ... LIBS ...)
+# pile_add_tests(<name> [QT|X11] SOURCES ... LIBS ...)
 # One GoogleTest executable per folder; every test runs in its own process
 # with a fresh temporary program root, user folder and registry (see
-# testsupport/). QT: the tests drive windows, off screen.
+# testsupport/). QT: the tests drive windows, off screen. X11: they drive
+# them on an X server of each test process's own (label "x11").
 function(pile_add_tests name)
   if(NOT PILE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;X11" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_QT)
+  set(labels)
+  if(ARG_X11)
+    set(main pile_testmain_x11)
+    set(labels x11)
+  elseif(ARG_QT)
     set(main pile_testmain_qt)
   else()
     set(main pile_testmain)
@@ -19,7 +24,7 @@ function(pile_add_tests name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests PILE_TESTS ON)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "PILE_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "PILE_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}" TIMEOUT 300 LABELS "${labels}")
 endfunction()
 
 # pile_add_benchmark(<name> SOURCES ... LIBS ...)

@@ -1,6 +1,7 @@
 // main() of every test executable.
 #include <unistd.h>
 #include <clocale>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,15 @@
 #endif
 
 #include "testsupport/TestSupport.h"
+#ifdef PILE_TEST_ON_X11
+#include <memory>
+
+#include "testsupport/OwnXServer.h"
+
+// Qt's X11 platform talks to D-Bus, whose library keeps a buffer until the
+// process ends: not a leak of this program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
 
 namespace fs = std::filesystem;
 
@@ -146,6 +156,25 @@ int main(int argc, char** argv) {
   // Windows are drawn off screen: tests need no display.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   MakeFreshFolders();
+#ifdef PILE_TEST_ON_X11
+  // These tests run on an X server of their own, as a user's desktop runs
+  // the windows; only listing them needs none. A server that does not
+  // start fails the run: a skipped test would pass unseen.
+  std::unique_ptr<OwnXServer> server;
+  bool listing = false;
+  for (int i = 1; i < argc; ++i) listing = listing || std::string(argv[i]).rfind("--gtest_list_tests", 0) == 0;
+  if (!listing) {
+    server = std::make_unique<OwnXServer>();
+    if (server->Display().empty()) {
+      std::fprintf(stderr, "Xvfb did not start: these tests need an X server of their own\n");
+      return 1;
+    }
+    setenv("DISPLAY", server->Display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("XAUTHORITY");
+  }
+#endif
 
   ::testing::InitGoogleTest(&argc, argv);
 #ifdef PILE_TEST_WITH_QT

@@ -1,7 +1,6 @@
 // pilehost as an engineer runs it: a separate process on a program tree.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "platform/docstore/TREEDOC.h"
 #include "platform/rtfkit/RtfCharsets.h"
 #include "platform/rtfkit/RtfDocument.h"
+#include "testsupport/OwnXServer.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -688,53 +688,10 @@ TEST_F(PilehostTest, ShowRefusesWithoutADisplayOrAPosition) {
   EXPECT_NE(Pilehost("--help").output.find("pilehost show POS.kvx --grab DIR --then ok|cancel"), std::string::npos);
 }
 
-namespace {
-
-// An X server of the test's own. Xvfb chooses a free display itself and
-// tells which (-displayfd): tests that start servers at the same moment
-// never race for the same display, as the lock-file search of
-// "xvfb-run -a" does.
-class OwnXServer {
- public:
-  OwnXServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    // The number comes with a line end once the server takes connections;
-    // a server that failed closes the pipe without one.
-    char c;
-    while (m_pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') m_display += c;
-    ::close(fds[0]);
-  }
-  ~OwnXServer() {
-    if (m_pid <= 0) return;
-    ::kill(m_pid, SIGTERM);
-    ::waitpid(m_pid, nullptr, 0);
-  }
-  OwnXServer(const OwnXServer&) = delete;
-  OwnXServer& operator=(const OwnXServer&) = delete;
-  // ":N", or "" when the server did not start.
-  std::string Display() const { return m_display.empty() ? "" : ":" + m_display; }
-
- private:
-  pid_t m_pid = -1;
-  std::string m_display;
-};
-
-}  // namespace
-
 TEST_F(PilehostTest, ShowRunsOnAnX11Display) {
-  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-  const OwnXServer server;
-  ASSERT_NE(server.Display(), "") << "Xvfb did not start";
+  // No server fails the test: a skipped one would pass unseen.
+  const pile::test::OwnXServer server;
+  ASSERT_NE(server.Display(), "") << "Xvfb did not start (is it installed? scripts/install-deps)";
   const fs::path pos = Example();
   const fs::path grab = pile::test::TempBase() / "x11";
   // Qt's X11 platform talks to D-Bus, whose library keeps a buffer until
