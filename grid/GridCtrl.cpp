@@ -17,6 +17,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "grid/GridCellCombo.h"
 #include "grid/GridPaint.h"
 #include "grid/InPlaceEdit.h"
 #include "grid/InPlaceList.h"
@@ -729,6 +730,15 @@ void CGridCtrl::keyPressEvent(QKeyEvent* e) {
   }
   if ((vk == VK_RETURN || vk == VK_ESCAPE) && !(dlgCode & 0x04) && qobject_cast<QDialog*>(window())) {
     e->ignore();  // the dialog's default and cancel buttons
+    return;
+  }
+  // F4 and Alt+Down open a drop-down cell's list, as they open any
+  // drop-down list.
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (((vk == VK_F4 && mods == Qt::NoModifier) || (vk == VK_DOWN && mods == Qt::AltModifier)) &&
+      IsValid(m_focusCell) && dynamic_cast<CGridCellCombo*>(GetCell(m_focusCell.row, m_focusCell.col))) {
+    OnEditCell(m_focusCell.row, m_focusCell.col, QPoint(-1, -1), VK_LBUTTON);
+    e->accept();
     return;
   }
   OnKeyDown(vk, static_cast<unsigned>(e->count()), 0);

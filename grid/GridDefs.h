@@ -82,6 +82,7 @@ inline constexpr unsigned VK_INSERT = 0x2D;
 inline constexpr unsigned VK_DELETE = 0x2E;
 inline constexpr unsigned VK_F1 = 0x70;
 inline constexpr unsigned VK_F2 = 0x71;
+inline constexpr unsigned VK_F4 = 0x73;
 
 // Mouse and key state passed with mouse messages and drag events.
 inline constexpr unsigned MK_LBUTTON = 0x01;

@@ -247,6 +247,22 @@ bool CGridCtrl::GetCellRect(int nRow, int nCol, QRect* pRect) {
   return true;
 }
 
+QRect CGridCtrl::ShownCellRect(int nRow, int nCol) {
+  QRect rect;
+  if (!IsCellVisible(nRow, nCol) || !GetCellRect(nRow, nCol, &rect)) return {};
+  return Px(rect);
+}
+
+QString CGridCtrl::ShownCellText(int nRow, int nCol) const {
+  return QString::fromStdString(GetItemText(nRow, nCol));
+}
+
+bool CGridCtrl::CellTakesInput(int nRow, int nCol) const {
+  // Check and button cells are read-only for typing but take clicks.
+  const CGridCellBase* pCell = GetCell(nRow, nCol);
+  return IsCellEditable(nRow, nCol) || (pCell && pCell->IsTabStop());
+}
+
 bool CGridCtrl::GetRangeRect(const CCellRange& cellRange, QRect* lpRect) {
   QPoint minOrigin, maxOrigin;
   if (!lpRect || !GetCellOrigin(cellRange.minRow, cellRange.minCol, &minOrigin)) return false;

@@ -23,8 +23,9 @@ FirstKey FirstKeyRule(unsigned nFirstChar, bool bTyped, bool bSpaceSelects);
 void ReportEndOfEdit(CGridCtrl* pGrid, QWidget* pEditor, unsigned nID, int nRow, int nCol, const QString& text,
                      unsigned nEndKey);
 
-// Takes every key for an editor while it is open: Alt+letter must not
-// reach the dialog's mnemonics. True when the event was such a request.
+// Takes every key for an editor while it is open (Alt+letter must not
+// reach the dialog's mnemonics) but Ctrl+letter, which the editor's own
+// handling claims or leaves to the window. True when the event was taken.
 bool TakeShortcutOverride(QEvent* e);
 
 }  // namespace pile::grid

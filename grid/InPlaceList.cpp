@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
 
 #include "grid/GridCtrl.h"
@@ -13,6 +14,11 @@
 #include "grid/InPlaceEdit.h"
 
 using namespace pile::grid;
+
+namespace {
+// The keys that end the edit when Ctrl is held.
+bool EndsWithCtrl(unsigned vk) { return IsNavigationKey(vk) && vk != VK_HOME && vk != VK_END; }
+}  // namespace
 
 // ------------------------------------------------------------ edit part ----
 
@@ -26,7 +32,7 @@ bool CComboEdit::event(QEvent* e) { return TakeShortcutOverride(e) || QLineEdit:
 void CComboEdit::keyPressEvent(QKeyEvent* e) {
   const unsigned vk = KeyCodeOf(e);
   const bool bCtrl = e->modifiers() & Qt::ControlModifier;
-  if (bCtrl && (vk == VK_PRIOR || vk == VK_NEXT || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN)) {
+  if (bCtrl && EndsWithCtrl(vk)) {
     m_pOwner->OnKeyDown(vk, true);
     e->accept();
     return;
@@ -41,7 +47,10 @@ void CComboEdit::keyPressEvent(QKeyEvent* e) {
 
 void CComboEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
-  if (e->reason() != Qt::PopupFocusReason && !m_pOwner->hasFocus()) m_pOwner->EndEdit();
+  // A click into the open list's window takes the focus there: the edit
+  // goes on.
+  if (e->reason() != Qt::PopupFocusReason && !m_pOwner->hasFocus() && !m_pOwner->view()->isVisible())
+    m_pOwner->EndEdit();
 }
 
 // ----------------------------------------------------------------- list ----
@@ -72,7 +81,9 @@ CInPlaceList::CInPlaceList(CGridCtrl* pParent, const QRect& rect, std::uint32_t 
   if (const QFont* f = pParent->OnGetFont()) setFont(*f);
   setGeometry(Px(rect));
   view()->setMinimumWidth(GetCorrectDropWidth());
+  // Installed after the list window's own filter, so it sees the keys first.
   view()->installEventFilter(this);
+  connect(this, &QComboBox::activated, this, &CInPlaceList::OnActivated);
 
   // An empty text begins every item: it chooses none, so that opening and
   // leaving the list changes nothing.
@@ -155,8 +166,7 @@ void CInPlaceList::OnChar(unsigned nChar) {
 
 bool CInPlaceList::OnKeyDown(unsigned nChar, bool bCtrl) {
   if (m_bEnded) return true;
-  if (bCtrl && (nChar == VK_PRIOR || nChar == VK_NEXT || nChar == VK_LEFT || nChar == VK_RIGHT || nChar == VK_UP ||
-                nChar == VK_DOWN)) {
+  if (bCtrl && EndsWithCtrl(nChar)) {
     EndWithKey(nChar);
     return true;
   }
@@ -171,8 +181,29 @@ void CInPlaceList::OnCloseUp() {
   if (m_bEnded || !m_pGrid || !m_pGrid->IsWindow()) return;
   const int index = currentIndex();
   if (index < 0) return;
+  m_bClosingUp = true;
   m_pGrid->SetItemText(m_nRow, m_nCol, itemText(index).toStdString().c_str());
   m_pGrid->OnComboSelChange(m_nRow, m_nCol, index);
+  m_bClosingUp = false;
+}
+
+void CInPlaceList::Choose(int row, unsigned nEndKey) {
+  if (m_bEnded) return;
+  if (view()->isVisible()) QComboBox::hidePopup();
+  if (row >= 0) {
+    setCurrentIndex(row);
+    OnCloseUp();
+  }
+  if (nEndKey)
+    EndWithKey(nEndKey);
+  else if (m_bEndPending)
+    EndEdit();
+}
+
+void CInPlaceList::OnActivated(int index) {
+  if (!m_bJustClosed) return;
+  m_bJustClosed = false;
+  Choose(index, 0);
 }
 
 void CInPlaceList::OnRButtonUp(unsigned nFlags, QPoint point) {
@@ -187,11 +218,24 @@ void CInPlaceList::showPopup() {
 void CInPlaceList::hidePopup() {
   const bool bWasOpen = view()->isVisible();
   QComboBox::hidePopup();
-  if (bWasOpen) OnCloseUp();
+  if (!bWasOpen) return;
+  // Qt closes the list window before it takes a clicked item, which then
+  // follows at once. A close that no item follows is a click outside: it
+  // chooses nothing and ends the edit, as a click elsewhere does.
+  m_bJustClosed = true;
+  QTimer::singleShot(0, this, [this] {
+    if (!m_bJustClosed) return;
+    m_bJustClosed = false;
+    EndEdit();
+  });
 }
 
 void CInPlaceList::EndEdit() {
   if (m_bEnded) return;
+  if (m_bClosingUp) {
+    m_bEndPending = true;
+    return;
+  }
   m_bEnded = true;
   const unsigned nEndKey = m_nLastChar;
   m_nLastChar = 0;
@@ -235,24 +279,56 @@ void CInPlaceList::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 bool CInPlaceList::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == view() && e->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    const unsigned vk = KeyCodeOf(k);
-    const bool bCtrl = k->modifiers() & Qt::ControlModifier;
-    if (vk == VK_TAB || vk == VK_RETURN) {
-      // The highlighted item is chosen as the list closes, then the edit ends.
-      const QModelIndex index = view()->currentIndex();
-      if (index.isValid()) setCurrentIndex(index.row());
-      hidePopup();
-      OnChar(vk);
-      return true;
-    }
-    if (vk == VK_ESCAPE) {
-      hidePopup();
-      OnChar(VK_ESCAPE);
-      return true;
-    }
-    if (bCtrl && OnKeyDown(vk, true)) return true;
-  }
+  if (watched == view() && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) &&
+      OnPopupKey(static_cast<QKeyEvent*>(e)))
+    return true;
   return QComboBox::eventFilter(watched, e);
+}
+
+bool CInPlaceList::OnPopupKey(QKeyEvent* k) {
+  const unsigned vk = KeyCodeOf(k);
+  const bool bCtrl = k->modifiers() & Qt::ControlModifier;
+  const bool bEnds = vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE || (bCtrl && EndsWithCtrl(vk));
+  // What the edit part takes while the list is open: what is typed, and
+  // the keys that move in a line.
+  const bool bTyped = m_edit && !bCtrl && !bEnds &&
+                      (vk == VK_BACK || vk == VK_DELETE || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_HOME ||
+                       vk == VK_END || (!k->text().isEmpty() && k->text().at(0).isPrint()));
+  // F4 and Alt+arrows close the list window and leave the edit open.
+  const bool bToggles = (vk == VK_F4 && !bCtrl) || ((k->modifiers() & Qt::AltModifier) && (vk == VK_DOWN || vk == VK_UP));
+  if (k->type() == QEvent::ShortcutOverride) {
+    if (bCtrl && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) {
+      // The window's keys (Ctrl+S): the list closes, nothing chosen, so
+      // that the window, not the list, acts on the key.
+      QComboBox::hidePopup();
+      return false;
+    }
+    // Asked before the key comes: the key is the list's, so that neither
+    // the list window nor the dialog acts on it first.
+    if (!bEnds && !bTyped && !bToggles) return false;
+    k->accept();
+    return true;
+  }
+  if (bToggles) {
+    QComboBox::hidePopup();
+    return true;
+  }
+  if (bTyped) {
+    // A typed text is the choice now, not the item highlighted before.
+    view()->setCurrentIndex(QModelIndex());
+    QCoreApplication::sendEvent(m_edit, k);
+    return true;
+  }
+  if (!bEnds) return false;
+  if (vk == VK_ESCAPE) {
+    QComboBox::hidePopup();
+    OnChar(VK_ESCAPE);
+    return true;
+  }
+  // The highlighted item is chosen as the list closes, then the edit ends
+  // with the key (Tab as Return).
+  const QModelIndex index = view()->currentIndex();
+  const bool bItem = index.isValid() && (index.flags() & Qt::ItemIsEnabled);
+  Choose(bItem ? index.row() : -1, vk == VK_TAB ? VK_RETURN : vk);
+  return true;
 }

@@ -3,6 +3,13 @@
 // item chosen writes the item into the cell at once; ending the edit
 // reports the text and the ending key to the grid, once, and the list then
 // closes itself.
+//
+// The open list is a window of its own: it holds the keyboard, and Qt
+// closes it before it takes a clicked item as the current one. So the list
+// takes the keys of that window itself, and a clicked item when Qt reports
+// it right after the close: an item clicked, or highlighted when Return,
+// Tab or Ctrl+arrow closes the list, is the choice; Escape and a click
+// outside take none; what is typed goes into the edit part.
 #pragma once
 #include <QComboBox>
 #include <QLineEdit>
@@ -74,6 +81,13 @@ class CInPlaceList : public QComboBox {
  private:
   void FocusGrid();
   void EndWithKey(unsigned nKey);
+  // The item `row` chosen in the open list: the list closes, the item is
+  // written into the cell, and the edit ends with `nEndKey` (0: only when
+  // what the choice led to asked for the end).
+  void Choose(int row, unsigned nEndKey);
+  void OnActivated(int index);
+  // The keys of the open list's window; true when taken.
+  bool OnPopupKey(QKeyEvent* e);
 
   CComboEdit* m_edit = nullptr;
   int m_nNumLines = 4;
@@ -85,4 +99,10 @@ class CInPlaceList : public QComboBox {
   unsigned m_nID;
   std::uint32_t m_dwStyle;
   bool m_bEnded = false;
+  // While a choice is written: what it leads to may end the edit (the
+  // grid's owner reads the cells); the end waits until the choice is in.
+  bool m_bClosingUp = false;
+  bool m_bEndPending = false;
+  // The open list has just closed; the item Qt takes next is a click's.
+  bool m_bJustClosed = false;
 };
