@@ -76,9 +76,13 @@ void CTEVOGridCtrl::OnRButtonUp(unsigned nFlags, QPoint point) {
   unsigned highest = 0;
   for (const menuItem& item : m_menuItems) {
     if (!item.range.InRange(cell.row, cell.col)) continue;
-    menu.AddEntry(item.strText, item.nID, item.strText.find("Separator") != std::string::npos, item.bChecked != 0);
+    const bool bSeparator = item.strText.find("Separator") != std::string::npos;
+    menu.AddEntry(item.strText, item.nID, bSeparator, item.bChecked != 0);
     bEmpty = false;
-    highest = std::max(highest, item.nID);
+    // A separator's id (often -1) is no command: counted, it would wrap
+    // the variables' ids round onto the commands (a variable chosen would
+    // delete the row).
+    if (!bSeparator) highest = std::max(highest, item.nID);
   }
 
   std::vector<std::string> names;

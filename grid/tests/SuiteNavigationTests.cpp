@@ -429,6 +429,23 @@ TEST(ContextMenu, RegisteredEntriesAndTheValuesVariables) {
   EXPECT_EQ(runner.calls, 3);
 }
 
+// A separator registered with id -1, as the tables do before their own
+// commands, is no command: the variables' ids stay above the commands.
+TEST(ContextMenu, ASeparatorsIdLeavesTheVariablesTheirOwn) {
+  auto m = MakeMenuTable();
+  RecordingGrid& g = *m->table.grid;
+  g.AddRowMenuAll();
+  const CCellRange values(1, 1, 3, 1);
+  g.AddMenuItem(values, "Separator", static_cast<unsigned>(-1));
+  g.AddMenuItem(values, "Lastübernahme", 40);
+  PickingRunner runner("Breite\t(b=2 m)");
+  RightClick(g, 2, 1);
+  EXPECT_EQ(runner.shown.back(), "Breite\t(b=2 m)=42");
+  EXPECT_TRUE(g.Calls("menu").empty());
+  g.EndEditing();
+  EXPECT_EQ(g.GetCDouble(2, 1).GetText(), "b");
+}
+
 TEST(ContextMenu, ADismissedMenuChangesNothing) {
   auto m = MakeMenuTable();
   RecordingGrid& g = *m->table.grid;
