@@ -1,5 +1,5 @@
 // The grid of the position's load cases on the load page: each load case
-// with the action it belongs to, renumbered 1..n whenever it is filled.
+// at its own number, with the action it belongs to.
 #include <algorithm>
 
 #include "loads/LKData.h"
@@ -38,6 +38,27 @@ void TellDropped(const std::vector<CLKData::LK_LastfallType>& cases, size_t kept
       "Die Lastfälle %s der Datei haben eine Einwirkung, aber keine Last: Die Lastfälle folgen der größten "
       "Lastfallnummer der Lasten, diese entfallen beim Speichern.",
       NumberRuns(dropped)));
+}
+
+// The load cases each at its own number. A position keeps only the load
+// cases that belong to an action, so the list read from it may skip a
+// number: renumbered by position, an action would pass to another load
+// case. A skipped number comes back without an action; of two load cases
+// of one number the first is kept. (The reader refuses numbers outside
+// 1..9999; the grid's own lists are numbered 1..n already.)
+void PlaceByNumber(std::vector<CLKData::LK_LastfallType>& cases) {
+  int highest = 0;
+  for (const CLKData::LK_LastfallType& lc : cases)
+    if (lc.lf <= CLKData::kMaxNumber) highest = std::max(highest, lc.lf);
+  std::vector<CLKData::LK_LastfallType> placed(static_cast<size_t>(highest));
+  for (size_t i = 0; i < placed.size(); ++i) placed[i].lf = static_cast<int>(i) + 1;
+  std::vector<bool> taken(placed.size(), false);
+  for (const CLKData::LK_LastfallType& lc : cases) {
+    if (lc.lf < 1 || lc.lf > highest || taken[static_cast<size_t>(lc.lf - 1)]) continue;
+    placed[static_cast<size_t>(lc.lf - 1)] = lc;
+    taken[static_cast<size_t>(lc.lf - 1)] = true;
+  }
+  cases = std::move(placed);
 }
 }  // namespace
 
@@ -82,6 +103,7 @@ void CLKDlg::CLKLastfallGrid::TransferData(bool bSave) {
     }
     return;
   }
+  PlaceByNumber(cases);
   SetFilling(true);
   SetRows(static_cast<int>(cases.size()) + 1);
   for (size_t i = 0; i < cases.size(); ++i) {

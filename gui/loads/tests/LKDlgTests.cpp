@@ -147,16 +147,23 @@ TEST(LKLastfallGridTest, KeepsTheActionsOfTheLoadCasesThatRemain) {
   auto* grid = new CLKDlg::CLKLastfallGrid(&window);
   CLKData data;
   data.SetNorm(3);
+  // As a position keeps them: only the load cases with an action, each
+  // with its number.
   data.loadCases = {{7, 2}, {9, 5}, {3, 1}};
   grid->SetLKData(&data);
   grid->InitGrid();
   EXPECT_EQ(grid->GetCellText(0, 1), "Lastfall");
   EXPECT_EQ(grid->GetCellText(0, 2), "Einwirkung");
-  // Filling renumbers the load cases 1..n.
+  // Filling shows each load case at its number; the numbers between come
+  // back without an action, so no action passes to another load case.
   grid->TransferData(false);
-  ASSERT_EQ(grid->GetRowCount(), 4);
+  ASSERT_EQ(grid->GetRowCount(), 10);
+  ASSERT_EQ(data.loadCases.size(), 9u);
   EXPECT_EQ(data.loadCases[2].lf, 3);
-  EXPECT_EQ(grid->GetInt(2, 2), 5);
+  EXPECT_EQ(grid->GetInt(3, 2), 1);
+  EXPECT_EQ(grid->GetInt(7, 2), 2);
+  EXPECT_EQ(grid->GetInt(9, 2), 5);
+  EXPECT_EQ(grid->GetInt(2, 2), 0);
   EXPECT_TRUE(Locked(*grid, 1, 1));
   EXPECT_FALSE(Locked(*grid, 1, 2));
   // The action typed into a row goes with its load case.
@@ -165,8 +172,9 @@ TEST(LKLastfallGridTest, KeepsTheActionsOfTheLoadCasesThatRemain) {
     int count;
     int shown;
     std::vector<int> actions;
-  } cases[] = {{2, 2, {4, 5}},         {2, 2, {4, 5}}, {4, 4, {4, 5, 0, 0}}, {0, 0, {}},
-               {-3, 0, {}},            {1, 1, {0}},    {2000000000, 9999, {}}, {3, 3, {0, 0, 0}}};
+  } cases[] = {{9, 9, {4, 0, 1, 0, 0, 0, 2, 0, 5}}, {3, 3, {4, 0, 1}}, {2, 2, {4, 0}},
+               {4, 4, {4, 0, 0, 0}},               {0, 0, {}},        {-3, 0, {}},
+               {1, 1, {0}},                        {2000000000, 9999, {}}, {3, 3, {0, 0, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     grid->SetLastfallCount(c.count);
