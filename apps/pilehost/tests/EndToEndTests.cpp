@@ -9,7 +9,6 @@
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <map>
 #include <set>
@@ -17,10 +16,12 @@
 #include "module/HostCalls.h"
 #include "gui/framework/ModalScript.h"
 #include "module/tests/ProgramTree.h"
+#include "apps/pilehost/tests/SavedInput.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 using pile::host::CallDocument;
+using pile::test::InputOf;
 
 namespace {
 
@@ -28,25 +29,6 @@ constexpr int kIdOk = 1;
 
 void Pump() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-// Every attribute below "input" as "path@name" -> value; sibling elements
-// of one name are told apart by their index.
-void Attributes(const pugi::xml_node& node, const std::string& path, std::map<std::string, std::string>& out) {
-  for (const pugi::xml_attribute& a : node.attributes()) out[path + "@" + a.name()] = a.value();
-  std::map<std::string, int> seen;
-  for (const pugi::xml_node& child : node.children()) {
-    const std::string name = child.name();
-    Attributes(child, path + "/" + name + "[" + std::to_string(seen[name]++) + "]", out);
-  }
-}
-
-std::map<std::string, std::string> InputOf(const fs::path& file) {
-  pugi::xml_document doc;
-  EXPECT_TRUE(doc.load_file(file.c_str())) << file;
-  std::map<std::string, std::string> out;
-  Attributes(doc.child("root").child("input"), "input", out);
-  return out;
 }
 
 // The paths whose values differ, or that only one side has.

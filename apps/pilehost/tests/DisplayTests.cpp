@@ -1,0 +1,922 @@
+// The window of "pilehost show" on a real display: this program's own X
+// server and Qt's xcb platform, where an open drop-down list is a window of
+// its own that holds the keyboard and the mouse, as on an engineer's
+// desktop. Mouse and keys go in through Qt's window-system entry, the way
+// the X server's events come in, to the window that holds them, and the
+// event loop runs between them. Nothing here calls a grid's functions: the
+// grids are found by name, a cell's place and text through the grid's
+// meta-object, and values are read from the saved position.
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "apps/pilehost/ShowWindow.h"
+#include "foundation/Settings.h"
+#include "gui/framework/Look.h"
+#include "gui/framework/ModalScript.h"
+#include "module/HostCalls.h"
+#include "module/tests/ProgramTree.h"
+#include "apps/pilehost/tests/SavedInput.h"
+#include "testsupport/TestSupport.h"
+
+namespace fs = std::filesystem;
+using pile::host::ShowWindow;
+using pile::test::InputOf;
+
+namespace {
+
+class PinnedLook : public ::testing::Environment {
+  void SetUp() override { pile::dialogs::ApplyPinnedLook(); }
+};
+[[maybe_unused]] ::testing::Environment* const g_look = ::testing::AddGlobalTestEnvironment(new PinnedLook);
+
+// ---- Input as the X server hands it to Qt ----
+
+// A click at a point of a widget, into the window that shows it; while a
+// list is open, Qt gives it to the list's window, as the X server does.
+// The button goes up after what the press started has run, as a hand is
+// slower than the event loop (a press that closes an open list comes
+// again, posted, to the window under the pointer).
+void ClickAt(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+  QWidget* top = w->window();
+  QPointer<QWindow> window = top->windowHandle();
+  const QPoint pos = w->mapTo(top, at);
+  QTest::mousePress(window, button, Qt::NoModifier, pos);
+  QCoreApplication::processEvents();
+  // A list window that the press closed for good takes no release.
+  if (window) QTest::mouseRelease(window, button, Qt::NoModifier, pos);
+}
+
+// A key into the window that has the keyboard.
+void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWindow* target = QGuiApplication::focusWindow();
+  ASSERT_NE(target, nullptr) << "no window has the keyboard";
+  QTest::keyClick(target, key, mods);
+}
+
+void Type(const char* text) {
+  for (const char* c = text; *c; ++c) {
+    QWindow* target = QGuiApplication::focusWindow();
+    ASSERT_NE(target, nullptr) << "no window has the keyboard";
+    QTest::keyClick(target, *c);
+  }
+}
+
+// Lets what the input started (posted closes, deferred deletes) finish.
+void Settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// ---- Grids, seen from outside the module ----
+
+QAbstractScrollArea* Grid(QWidget* in, const char* name) {
+  return in->findChild<QAbstractScrollArea*>(QString::fromLatin1(name));
+}
+
+QRect CellRect(QAbstractScrollArea* grid, int row, int col) {
+  QRect rect;
+  QMetaObject::invokeMethod(grid, "ShownCellRect", Qt::DirectConnection, Q_RETURN_ARG(QRect, rect), Q_ARG(int, row),
+                            Q_ARG(int, col));
+  return rect;
+}
+
+QString Shown(QAbstractScrollArea* grid, int row, int col) {
+  QString text;
+  QMetaObject::invokeMethod(grid, "ShownCellText", Qt::DirectConnection, Q_RETURN_ARG(QString, text),
+                            Q_ARG(int, row), Q_ARG(int, col));
+  return text;
+}
+
+bool TakesInput(QAbstractScrollArea* grid, int row, int col) {
+  bool takes = false;
+  QMetaObject::invokeMethod(grid, "CellTakesInput", Qt::DirectConnection, Q_RETURN_ARG(bool, takes),
+                            Q_ARG(int, row), Q_ARG(int, col));
+  return takes;
+}
+
+QPoint FocusCell(QAbstractScrollArea* grid) {
+  QPoint cell;
+  QMetaObject::invokeMethod(grid, "ShownFocusCell", Qt::DirectConnection, Q_RETURN_ARG(QPoint, cell));
+  return cell;
+}
+
+void ClickCell(QAbstractScrollArea* grid, int row, int col, Qt::MouseButton button = Qt::LeftButton) {
+  const QRect cell = CellRect(grid, row, col);
+  ASSERT_FALSE(cell.isEmpty()) << "cell " << row << "," << col << " is not shown";
+  ClickAt(grid->viewport(), cell.center(), button);
+}
+
+// The editor open over a cell of the grid, if any.
+template <typename T>
+T* OpenEditor(QAbstractScrollArea* grid) {
+  for (T* w : grid->viewport()->findChildren<T*>())
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+// The drop-down list open over a cell, with its items shown.
+QComboBox* OpenList(QAbstractScrollArea* grid) {
+  QComboBox* list = nullptr;
+  if (!QTest::qWaitFor([&] { return (list = OpenEditor<QComboBox>(grid)) && list->view()->isVisible(); }, 2000))
+    return nullptr;
+  return list;
+}
+
+void ClickItem(QComboBox* list, const char* item) {
+  const int row = list->findText(QString::fromUtf8(item), Qt::MatchExactly);
+  ASSERT_GE(row, 0) << item << " is not offered";
+  QAbstractItemView* view = list->view();
+  const QRect at = view->visualRect(list->model()->index(row, 0));
+  ASSERT_TRUE(view->viewport()->rect().contains(at.center())) << item << " is not shown in the open list";
+  ClickAt(view->viewport(), at.center());
+}
+
+
+// Pictures of a dialog as the display shows it, for the engineer's eye
+// (drawn whole: the preview's window may lie over part of the screen).
+void Picture(QWidget* w, const std::string& name) {
+  const QString dir = QString::fromStdString(std::string(PILE_BINARY_DIR) + "/tests/display");
+  QDir().mkpath(dir);
+  EXPECT_TRUE(w->grab().save(dir + "/" + QString::fromStdString(name) + ".png")) << name;
+}
+
+// ---- One editor of a table, driven one way ----
+
+enum class Editor { List, EditableList, Edit, Check, Button };
+
+const char* NameOf(Editor e) {
+  switch (e) {
+    case Editor::List: return "Auswahlliste";
+    case Editor::EditableList: return "Auswahlliste, editierbar";
+    case Editor::Edit: return "Eingabefeld";
+    case Editor::Check: return "Kontrollkästchen";
+    case Editor::Button: return "Schaltfläche";
+  }
+  return "";
+}
+
+// How the engineer goes about it.
+enum class Road {
+  Click,        // lists: open with a click, click the item; cells: click (check, button)
+  Arrows,       // lists: open with a click, arrow keys to the item, Return
+  Letter,       // lists: open with a click, the item's first letter, Return
+  F4,           // lists: open with a click, Escape, F4, arrows, Return
+  AltDown,      // lists: the same with Alt+Down
+  Tab,          // lists: open with a click, arrows, Tab; edits: type, Tab
+  CtrlRight,    // lists: open with a click, arrows, Ctrl+Right; edits: the same
+  Escape,       // lists: open with a click, arrows, Escape; edits: type, Escape
+  OtherCell,    // lists: open with a click, click another cell; edits: type, click another cell
+  Outside,      // lists: open with a click, click another control; edits: the same
+  Return,       // edits: type, Return
+  Space,        // check and button cells: Space on the cell
+};
+
+const char* NameOf(Road r) {
+  switch (r) {
+    case Road::Click: return "Maus";
+    case Road::Arrows: return "Pfeiltasten, Eingabe";
+    case Road::Letter: return "Anfangsbuchstabe, Eingabe";
+    case Road::F4: return "F4";
+    case Road::AltDown: return "Alt+Pfeil ab";
+    case Road::Tab: return "Tab";
+    case Road::CtrlRight: return "Strg+Pfeil rechts";
+    case Road::Escape: return "Esc";
+    case Road::OtherCell: return "Klick in andere Zelle";
+    case Road::Outside: return "Klick außerhalb";
+    case Road::Return: return "Eingabetaste";
+    case Road::Space: return "Leertaste";
+  }
+  return "";
+}
+
+// A cell of the same table checked afterwards: whether it takes input,
+// and what it shows.
+struct Then {
+  int row, col;
+  bool takes;
+  const char* shown = nullptr;
+};
+
+struct Case {
+  const char* column;  // the column or row as the table names it
+  const char* grid;
+  int row, col;
+  Editor editor;
+  Road road;
+  const char* input;   // the item chosen or the text typed; for arrow roads the item to reach
+  const char* shown;   // what the cell shows afterwards
+  const char* stored;  // where the saved position keeps the value
+  const char* value;   // what it keeps
+  std::vector<Then> then = {};
+  const char* picture = nullptr;  // a picture of the window afterwards
+};
+
+std::string Describe(const Case& c) {
+  return std::string(c.column) + " (" + c.grid + " " + std::to_string(c.row) + "," + std::to_string(c.col) + ") " +
+         NameOf(c.editor) + " / " + NameOf(c.road) + " / " + c.input;
+}
+
+// The record files this process has begun.
+std::set<std::string>& recordedFiles() {
+  static std::set<std::string> files;
+  return files;
+}
+
+// How many failures the running test has met so far.
+int Failures() {
+  return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+}
+
+// The cases with their outcome, one table per test, beside the pictures.
+void Record(const std::string& table, const Case& c, bool ok) {
+  const std::string dir = std::string(PILE_BINARY_DIR) + "/tests/display";
+  fs::create_directories(dir);
+  const std::string file =
+      dir + "/cases-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".md";
+  const bool fresh = recordedFiles().insert(file).second;
+  std::ofstream out(file, fresh ? std::ios::trunc : std::ios::app);
+  if (fresh) out << "| Tabelle | Spalte/Zeile | Editor | Weg | Eingabe | gespeichert | Ergebnis |\n|---|---|---|---|---|---|---|\n";
+  out << "| " << table << " | " << c.column << " | " << NameOf(c.editor) << " | " << NameOf(c.road) << " | "
+      << c.input << " | " << c.stored << " = " << c.value << " | " << (ok ? "richtig" : "FALSCH") << " |\n";
+}
+
+
+// The cell clicked when a road leaves for another cell: one of the same
+// row, in a wide table one that opens an editor of another kind, else the
+// row's first one.
+int OtherColumn(QAbstractScrollArea* grid, const Case& c) {
+  const int other = c.col == 3 ? 2 : 3;
+  if (!CellRect(grid, c.row, other).isEmpty()) return other;
+  return c.col == 0 ? 1 : 0;
+}
+
+// Arrow keys from the list's current item to `item`.
+void ArrowTo(QComboBox* list, const char* item) {
+  const int target = list->findText(QString::fromUtf8(item), Qt::MatchExactly);
+  ASSERT_GE(target, 0) << item << " is not offered";
+  const int from = list->view()->currentIndex().row();
+  for (int i = from; i < target; ++i) Key(Qt::Key_Down);
+  for (int i = from; i > target; --i) Key(Qt::Key_Up);
+}
+
+class RealDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A box or dialog that no step expects fails the test instead of
+    // waiting for a click.
+    modals = std::make_unique<ModalScript>();
+    const fs::path built = fs::path(PILE_MODULE_PATH).parent_path();
+    pile::test::InstallProgramTree(built, pile::test::SourceDir() / ".." / "..");
+    // The profiles and steels a list offers come from the databases.
+    const fs::path root = pile::test::ProgramRoot();
+    fs::create_symlink(built.parent_path() / "profil.pfdb", root / "profil.pfdb");
+    fs::create_directory_symlink(built.parent_path() / "material", root / "material");
+    fs::create_symlink(built / "libSecTab.so", root / "prog" / "libSecTab.so");
+    // The first tab shows the table of the report's variables.
+    ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+    std::string error;
+    ASSERT_TRUE(module.Load(pile::test::ProgramRoot() / "prog" / "libDlgPile.so", error)) << error;
+    fs::create_directories(pile::test::TempBase() / "Projekt");
+    path = pile::test::TempBase() / "Projekt" / "Wand Nord.kvx";
+    fs::copy_file(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx", path);
+    Open();
+  }
+  void TearDown() override {
+    window.reset();
+    Settle();
+    if (doc) TREEDOC_CloseDoc(doc);
+    modals.reset();
+  }
+
+  void Open() {
+    doc = TREEDOC_OpenDoc(path.c_str());
+    ASSERT_NE(doc, 0u);
+    window = std::make_unique<ShowWindow>(module, doc, path.string());
+    std::string error;
+    ASSERT_TRUE(window->Open(error)) << error;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  // "OK" clicked (saved and closed), then the position opened again.
+  void Reopen() {
+    ClickAt(window->OkButton(), window->OkButton()->rect().center());
+    ASSERT_FALSE(window->isVisible());
+    window.reset();
+    Settle();
+    TREEDOC_CloseDoc(doc);
+    doc = 0;
+    Open();
+  }
+
+  QWidget* Dialog() { return window->DialogWindow(); }
+
+  void ShowTab(int tab) {
+    QTabBar* tabs = Dialog()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ClickAt(tabs, tabs->tabRect(tab).center());
+    Settle();
+  }
+
+  // Ctrl+S in the window, then what the file holds.
+  std::map<std::string, std::string> SaveAndRead() {
+    if (QApplication::activeModalWidget() == nullptr) window->activateWindow();
+    Key(Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    return InputOf(path);
+  }
+
+  // Drives one editor of `in` one way; the value stays to be checked.
+  void Drive(QWidget* in, const Case& c) {
+    QAbstractScrollArea* grid = Grid(in, c.grid);
+    ASSERT_NE(grid, nullptr) << c.grid;
+    // A list that the last road moved on into is put away first.
+    if (QApplication::activePopupWidget()) {
+      Key(Qt::Key_Escape);
+      Settle();
+    }
+    const bool list = c.editor == Editor::List || c.editor == Editor::EditableList;
+    if (list) {
+      if (c.road == Road::F4 || c.road == Road::AltDown) {
+        // The cell chosen and its list closed again: keys open it.
+        ClickCell(grid, c.row, c.col);
+        ASSERT_NE(OpenList(grid), nullptr);
+        Key(Qt::Key_Escape);
+        Settle();
+        ASSERT_EQ(OpenEditor<QComboBox>(grid), nullptr) << "Escape left the list open";
+        if (c.road == Road::F4)
+          Key(Qt::Key_F4);
+        else
+          Key(Qt::Key_Down, Qt::AltModifier);
+      } else {
+        ClickCell(grid, c.row, c.col);
+      }
+      QComboBox* open = OpenList(grid);
+      ASSERT_NE(open, nullptr) << "no list opened";
+      if (c.editor == Editor::EditableList && (c.road == Road::Return || c.road == Road::Escape)) {
+        // Typed over: the caret stands after the text.
+        for (qsizetype i = open->currentText().size(); i > 0; --i) Key(Qt::Key_Backspace);
+        Type(c.input);
+        Key(c.road == Road::Return ? Qt::Key_Return : Qt::Key_Escape);
+      } else switch (c.road) {
+        case Road::Click: ClickItem(open, c.input); break;
+        case Road::Letter:
+          Type(std::string(1, c.input[0]).c_str());
+          Key(Qt::Key_Return);
+          break;
+        case Road::Arrows:
+        case Road::F4:
+        case Road::AltDown:
+          ArrowTo(open, c.input);
+          Key(Qt::Key_Return);
+          break;
+        case Road::Tab:
+          ArrowTo(open, c.input);
+          Key(Qt::Key_Tab);
+          break;
+        case Road::CtrlRight:
+          ArrowTo(open, c.input);
+          Key(Qt::Key_Right, Qt::ControlModifier);
+          break;
+        case Road::Escape:
+          ArrowTo(open, c.input);
+          Key(Qt::Key_Escape);
+          break;
+        case Road::OtherCell: ClickCell(grid, c.row, OtherColumn(grid, c)); break;
+        case Road::Outside: ClickAt(outside, outside->rect().center()); break;
+        case Road::Return:
+          Type(c.input);
+          Key(Qt::Key_Return);
+          break;
+        case Road::Space: FAIL() << "no such road for a list"; break;
+      }
+    } else if (c.editor == Editor::Edit) {
+      // Clicked, everything selected, typed over.
+      ClickCell(grid, c.row, c.col);
+      QLineEdit* edit = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return (edit = OpenEditor<QLineEdit>(grid)) != nullptr; }, 2000));
+      Key(Qt::Key_A, Qt::ControlModifier);
+      Type(c.input);
+      switch (c.road) {
+        case Road::Return: Key(Qt::Key_Return); break;
+        case Road::Tab: Key(Qt::Key_Tab); break;
+        case Road::CtrlRight: Key(Qt::Key_Right, Qt::ControlModifier); break;
+        case Road::Escape: Key(Qt::Key_Escape); break;
+        case Road::OtherCell: ClickCell(grid, c.row, OtherColumn(grid, c)); break;
+        case Road::Outside: ClickAt(outside, outside->rect().center()); break;
+        default: FAIL() << "no such road for an edit"; break;
+      }
+    } else if (c.road == Road::Space) {
+      // The cell reached with the keys from the row's first one.
+      ClickCell(grid, c.row, 0);
+      Key(Qt::Key_Right);
+      Key(Qt::Key_Space);
+    } else {
+      ClickCell(grid, c.row, c.col);
+    }
+    Settle();
+    // The cell's own list window is closed, and its editor gone (a road
+    // that moves on may open the next cell's); a click on an item ends the
+    // edit only where the table reads its cells at once.
+    const QRect cell = CellRect(grid, c.row, c.col).adjusted(1, 1, -1, -1);
+    QComboBox* openList = OpenEditor<QComboBox>(grid);
+    QLineEdit* openEdit = OpenEditor<QLineEdit>(grid);
+    const bool onCell = (openList && openList->geometry().intersects(cell)) ||
+                        (openEdit && openEdit->geometry().intersects(cell));
+    EXPECT_FALSE(onCell && openList && openList->view()->isVisible()) << "the list window stayed open";
+    EXPECT_FALSE(onCell && !(list && c.road == Road::Click)) << "the editor stayed open";
+    if (c.shown) EXPECT_EQ(Shown(grid, c.row, c.col).toStdString(), c.shown);
+    if (c.picture) Picture(in, c.picture);
+    for (const Then& t : c.then) {
+      EXPECT_EQ(TakesInput(grid, t.row, t.col), t.takes) << "cell " << t.row << "," << t.col;
+      if (t.shown) EXPECT_EQ(Shown(grid, t.row, t.col).toStdString(), t.shown) << "cell " << t.row << "," << t.col;
+    }
+  }
+
+  // The cases of one table, each saved with Ctrl+S and checked in the
+  // file, then the whole table opened again from the file.
+  void RunTable(const char* table, int tab, const std::vector<Case>& cases) {
+    ShowTab(tab);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Describe(c));
+      const int before = Failures();
+      Drive(Dialog(), c);
+      const auto stored = SaveAndRead();
+      EXPECT_EQ(stored.count(c.stored) ? stored.at(c.stored) : "(fehlt)", c.value) << c.stored;
+      Record(table, c, Failures() == before);
+    }
+    // What the cells show survives "OK" and opening the position again.
+    std::vector<QString> before;
+    for (const Case& c : cases) before.push_back(Shown(Grid(Dialog(), c.grid), c.row, c.col));
+    Reopen();
+    ShowTab(tab);
+    for (size_t i = 0; i < cases.size(); ++i)
+      EXPECT_EQ(Shown(Grid(Dialog(), cases[i].grid), cases[i].row, cases[i].col), before[i])
+          << "wieder geöffnet: " << Describe(cases[i]);
+  }
+
+  // Opens the option dialog behind a page's button, runs `body` on it, and
+  // closes it with its button `close` ("IDOK" or "IDCANCEL").
+  void InDialog(const char* button, const char* form, const std::function<void(QWidget*)>& body,
+                const char* close = "IDOK") {
+    auto* b = Dialog()->findChild<QPushButton*>(QString::fromLatin1(button));
+    ASSERT_NE(b, nullptr) << button;
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << button;
+    modals->Expect(QString::fromLatin1(form), [&](QWidget* dialog) {
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+      body(dialog);
+      Settle();
+      auto* done = dialog->findChild<QPushButton*>(QString::fromLatin1(close));
+      ASSERT_NE(done, nullptr) << close;
+      ClickAt(done, done->rect().center());
+    });
+    ClickAt(b, b->rect().center());
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0) << form << " did not open";
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+
+  // The cases of an option dialog: each opens it, drives one editor,
+  // closes it with OK and saves; what the dialog then shows survives
+  // saving and opening the position again.
+  void RunDialog(const char* table, int tab, const char* button, const char* form, const std::vector<Case>& cases) {
+    ShowTab(tab);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Describe(c));
+      const int before = Failures();
+      InDialog(button, form, [&](QWidget* dialog) { Drive(dialog, c); });
+      const auto stored = SaveAndRead();
+      EXPECT_EQ(stored.count(c.stored) ? stored.at(c.stored) : "(fehlt)", c.value) << c.stored;
+      Record(table, c, Failures() == before);
+    }
+    auto shownNow = [&] {
+      std::vector<QString> shown;
+      InDialog(button, form, [&](QWidget* dialog) {
+        for (const Case& c : cases) shown.push_back(Shown(Grid(dialog, c.grid), c.row, c.col));
+      }, "IDCANCEL");
+      return shown;
+    };
+    const std::vector<QString> before = shownNow();
+    Reopen();
+    ShowTab(tab);
+    EXPECT_EQ(shownNow(), before) << "wieder geöffnet";
+  }
+
+  pile::host::Module module;
+  fs::path path;
+  TD_HANDLE doc = 0;
+  std::unique_ptr<ShowWindow> window;
+  std::unique_ptr<ModalScript> modals;
+  QWidget* outside = nullptr;  // a control to click outside the grid
+};
+
+}  // namespace
+
+// The loads: the kind of load enables the values it takes.
+TEST_F(RealDisplay, LoadTable) {
+  ShowTab(4);
+  outside = Dialog()->findChild<QWidget*>(QStringLiteral("IDC_LAST_LOADCASES"));
+  ASSERT_NE(outside, nullptr);
+  const char* const g = "IDC_LAST_GRID";
+  const char* const art = "input/last[0]/gruppe[0]@art";
+  const char* const v = "input/last[0]/gruppe[0]@v";
+  // Columns: 1 kind, 2 load case, 3 name, 4 V, 5 H, 6 M, 7 distance,
+  // 8 width, 9 depth, 10 place.
+  const std::vector<Then> line{{1, 5, true}, {1, 6, false}, {1, 7, true}, {1, 8, false}, {1, 9, true}, {1, 10, false}};
+  const std::vector<Then> partial{{1, 6, false}, {1, 7, true}, {1, 8, true}, {1, 10, false}};
+  const std::vector<Then> crown{{1, 5, true}, {1, 6, true}, {1, 7, false}, {1, 8, false}, {1, 10, true}};
+  const std::vector<Then> area{{1, 5, false}, {1, 6, false}, {1, 7, false}, {1, 10, false}};
+  using E = Editor;
+  using R = Road;
+  RunTable("Belastung", 4, {
+      {"Lastart", g, 1, 1, E::List, R::Click, "Linienl.", "Linienl.", art, "3", line, "Belastung-Maus"},
+      {"Lastart", g, 1, 1, E::List, R::Arrows, "Teilfl.", "Teilfl.", art, "2", partial, "Belastung-Tasten"},
+      {"Lastart", g, 1, 1, E::List, R::Letter, "Kronenl.", "Kronenl.", art, "0", crown},
+      {"Stelle", g, 1, 10, E::List, R::Click, "Ankerkopf", "Ankerkopf", "input/last[0]/gruppe[0]@stelle", "1"},
+      {"Lastart", g, 1, 1, E::List, R::F4, "Flächenl.", "Flächenl.", art, "1", area},
+      {"Lastart", g, 1, 1, E::List, R::AltDown, "Linienl.", "Linienl.", art, "3", line},
+      {"Lastart", g, 1, 1, E::List, R::Tab, "Teilfl.", "Teilfl.", art, "2", partial},
+      {"Lastart", g, 1, 1, E::List, R::CtrlRight, "Flächenl.", "Flächenl.", art, "1", area},
+      {"Lastart", g, 1, 1, E::List, R::Escape, "Kronenl.", "Flächenl.", art, "1", area},
+      {"Lastart", g, 1, 1, E::List, R::OtherCell, "", "Flächenl.", art, "1"},
+      {"Lastart", g, 1, 1, E::List, R::Outside, "", "Flächenl.", art, "1"},
+      {"Lastfall", g, 1, 2, E::Edit, R::Return, "3", "3", "input/last[0]/gruppe[0]@lf", "3"},
+      {"Bezeichnung", g, 1, 3, E::Edit, R::Tab, "Kran", "Kran", "input/last[0]/gruppe[0]@bez", "Kran"},
+      {"V", g, 1, 4, E::Edit, R::OtherCell, "12,5", "12.50 kN/m²", v, "12.5"},
+      {"V", g, 1, 4, E::Edit, R::Escape, "7", "12.50 kN/m²", v, "12.5"},
+      {"V", g, 1, 4, E::Edit, R::CtrlRight, "8", "8.00 kN/m²", v, "8"},
+      {"V", g, 1, 4, E::Edit, R::Outside, "9", "9.00 kN/m²", v, "9"},
+      // The empty row: a kind chosen there appends a load.
+      {"Lastart (leere Zeile)", g, 2, 1, E::List, R::Click, "Kronenl.", "Kronenl.", "input/last[0]/gruppe[1]@art", "0"},
+  });
+}
+
+// The soil layers: the wall friction in fractions of phi.
+TEST_F(RealDisplay, SoilTable) {
+  const char* const g = "IDC_BODE_GRID";
+  // Columns: 1 thickness, 2 sum, 3 short name, 4 name, 10 delta_a, 11 delta_p.
+  using E = Editor;
+  using R = Road;
+  RunTable("Bodenschichten", 3, {
+      {"δa", g, 1, 10, E::List, R::Click, "+ 1/2 phi", "+ 1/2 phi", "input/bode[0]/gruppe[0]@delta_phi", "6", {},
+       "Bodenschichten-Maus"},
+      {"δp", g, 2, 11, E::List, R::Arrows, "0", "0", "input/bode[0]/gruppe[1]@deltp_phi", "4", {},
+       "Bodenschichten-Tasten"},
+      {"δa", g, 2, 10, E::List, R::Letter, "0", "0", "input/bode[0]/gruppe[1]@delta_phi", "4"},
+      {"δp", g, 1, 11, E::List, R::CtrlRight, "+ phi", "+ phi", "input/bode[0]/gruppe[0]@deltp_phi", "8"},
+      {"δa", g, 1, 10, E::List, R::Escape, "- phi", "+ 1/2 phi", "input/bode[0]/gruppe[0]@delta_phi", "6"},
+      {"δa", g, 1, 10, E::List, R::Tab, "- 1/3 phi", "- 1/3 phi", "input/bode[0]/gruppe[0]@delta_phi", "3"},
+      {"δa", g, 1, 10, E::List, R::OtherCell, "", "- 1/3 phi", "input/bode[0]/gruppe[0]@delta_phi", "3"},
+      {"Kurzbezeichnung", g, 1, 3, E::Edit, R::Return, "SE", "SE", "input/bode[0]/gruppe[0]@kurz", "SE"},
+      {"Bezeichnung", g, 2, 4, E::Edit, R::OtherCell, "Kies", "Kies", "input/bode[0]/gruppe[1]@bez", "Kies"},
+      {"Schichtdicke", g, 1, 1, E::Edit, R::Tab, "4,5", "4.50 m", "input/bode[0]/gruppe[0]@sd", "4.5",
+       {{1, 2, false, "4.50 m"}, {2, 2, false, "16.50 m"}}},
+      // The empty row: a friction chosen there appends a layer.
+      {"δa (leere Zeile)", g, 3, 10, E::List, R::Click, "0", "0", "input/bode[0]/gruppe[2]@delta_phi", "4"},
+  });
+}
+
+// The geometry page: the anchor's type, the berm of the ground, the
+// profile and its steel.
+TEST_F(RealDisplay, GeometryTables) {
+  ShowTab(2);
+  outside = Grid(Dialog(), "IDC_GEOM_FURTHER");
+  ASSERT_NE(outside, nullptr);
+  const char* const anchor = "IDC_GEOM_ANCHOR";
+  const char* const ground = "IDC_GEOM_TERRAIN";
+  const char* const profile = "IDC_GEOM_PROFILE";
+  // Anchor rows: 1 type, 2 depth, 3 length, 4 inclination, 5 spacing.
+  const std::vector<Then> strut{{2, 2, true}, {3, 2, false}, {4, 2, false}, {5, 2, false}};
+  const std::vector<Then> tied{{2, 2, true}, {3, 2, true}, {4, 2, true}, {5, 2, true}};
+  // Ground rows: 1 inclination, 2 with berm, 3..6 the berm.
+  const std::vector<Then> berm{{3, 2, true}, {4, 2, true}, {5, 2, true}, {6, 2, true}};
+  const std::vector<Then> noBerm{{3, 2, false}, {4, 2, false}, {5, 2, false}, {6, 2, false}};
+  using E = Editor;
+  using R = Road;
+  RunTable("Geometrie", 2, {
+      {"Anker: Typ", anchor, 1, 2, E::List, R::Click, "Steife", "Steife", "input/geom[0]@anker", "0", strut,
+       "Anker-Maus"},
+      {"Anker: Typ", anchor, 1, 2, E::List, R::Arrows, "Anker", "Anker", "input/geom[0]@anker", "1", tied,
+       "Anker-Tasten"},
+      {"Anker: Typ", anchor, 1, 2, E::List, R::Letter, "Steife", "Steife", "input/geom[0]@anker", "0", strut},
+      {"Anker: Typ", anchor, 1, 2, E::List, R::F4, "Anker", "Anker", "input/geom[0]@anker", "1", tied},
+      {"Anker: Typ", anchor, 1, 2, E::List, R::Outside, "", "Anker", "input/geom[0]@anker", "1", tied},
+      {"Anker: Tiefe", anchor, 2, 2, E::Edit, R::Return, "2,5", "2.500 m", "input/geom[0]@tiefe_anker", "2.5"},
+      {"Spundwand: Talsohle", "IDC_GEOM_WALL", 1, 2, E::Edit, R::Tab, "6,5", "6.500 m", "input/geom[0]@wand_hw",
+       "6.5"},
+      {"Sonstige: Höhenkote", "IDC_GEOM_FURTHER", 1, 2, E::Edit, R::Return, "102,5", "102.500 m",
+       "input/geom[0]@hoehenkote", "102.5"},
+      {"Gelände: mit Berme", ground, 2, 2, E::Check, R::Click, "", nullptr, "input/geom[0]@mitberme", "1", berm},
+      {"Gelände: Bermenabstand", ground, 3, 2, E::Edit, R::Return, "1,2", "1.200 m", "input/geom[0]@berme_abstand",
+       "1.2"},
+      {"Gelände: mit Berme", ground, 2, 2, E::Check, R::Space, "", nullptr, "input/geom[0]@mitberme", "0", noBerm},
+      {"Profil", profile, 1, 2, E::List, R::Click, "Z 630x380x10", "Z 630x380x10", "input/mate[0]@profil",
+       "Z 630x380x10"},
+      {"Stahlgüte", profile, 2, 2, E::List, R::Arrows, "St37-2  (S235 JR)", "St37-2  (S235 JR)",
+       "input/mate[0]@stahlguete_txt", "St37-2"},
+  });
+}
+
+// The settings page: what the earth pressure is redistributed after.
+TEST_F(RealDisplay, RedistributionTable) {
+  ShowTab(1);
+  // Redistribution is asked for only without the layers' own pressure.
+  auto* layered = Dialog()->findChild<QWidget*>(QStringLiteral("IDC_STEU_KUMLAG"));
+  ASSERT_NE(layered, nullptr);
+  ClickAt(layered, QPoint(8, layered->height() / 2));
+  const char* const g = "IDC_STEU_GRID";
+  using E = Editor;
+  using R = Road;
+  RunTable("Umlagerung", 1, {
+      {"nach", g, 1, 0, E::List, R::Click, "EAU", "EAU", "input/steu[0]@druck_nach", "1", {{1, 1, true}}},
+      {"Baustelle", g, 1, 1, E::List, R::Arrows, "Wasser", "Wasser", "input/steu[0]@druck_bau", "1"},
+      {"nach", g, 1, 0, E::List, R::Letter, "EAB", "EAB", "input/steu[0]@druck_nach", "0", {{1, 1, false}}},
+  });
+}
+
+// The report's variables on the first tab: the unit may be chosen or typed.
+TEST_F(RealDisplay, VariableTable) {
+  const char* const g = "IDC_VARDEF_GRID";
+  // Columns: 0 kind, 1 description, 2 variable, 3 value, 4 unit, 5 export.
+  using E = Editor;
+  using R = Road;
+  RunTable("Vortexttabelle", 0, {
+      {"Einheit", g, 1, 4, E::EditableList, R::Click, "cm", "cm", "input/vardef[0]/entry[0]@unit", "cm"},
+      {"Einheit", g, 2, 4, E::EditableList, R::Return, "kN/m", "kN/m", "input/vardef[0]/entry[1]@unit", "kN/m"},
+      {"Einheit", g, 3, 4, E::EditableList, R::Escape, "mm", "kN/m²", "input/vardef[0]/entry[2]@unit", "kN/m²"},
+      {"Einheit", g, 2, 4, E::EditableList, R::Arrows, "kN", "kN", "input/vardef[0]/entry[1]@unit", "kN"},
+      {"Export", g, 2, 5, E::Check, R::Click, "", nullptr, "input/vardef[0]/entry[1]@bExported", "1"},
+      {"Beschreibung", g, 1, 1, E::Edit, R::Return, "Tiefe", "Tiefe", "input/vardef[0]/entry[0]@desc", "Tiefe"},
+      // The empty row: a kind chosen there appends an entry.
+      {"Typ (leere Zeile)", g, 4, 0, E::List, R::Click, "Überschrift", "Überschrift", "input/vardef[0]/entry[3]@type",
+       "1"},
+  });
+}
+
+// The partial safety factors behind the loads page.
+TEST_F(RealDisplay, PartialFactorTable) {
+  const char* const g = "IDC_TEIL_GRID";
+  // Rows: 1 passive earth pressure, 2 base failure, 3 sliding; columns: the
+  // load cases 1 to 3.
+  using E = Editor;
+  using R = Road;
+  RunDialog("Teilsicherheitsbeiwerte", 4, "IDC_LAST_PARTIAL", "IDD_PILE_TEIL", {
+      {"Erdwiderstand, LF 1", g, 1, 1, E::Edit, R::Return, "1,5", "1.50", "input/teil[0]@gep1", "1.5"},
+      {"Grundbruchwiderstand, LF 2", g, 2, 2, E::Edit, R::Tab, "1,25", "1.25", "input/teil[0]@ggr2", "1.25"},
+      {"Gleitwiderstand, LF 3", g, 3, 3, E::Edit, R::OtherCell, "1,05", "1.05", "input/teil[0]@ggl3", "1.05"},
+      {"Erdwiderstand, LF 2", g, 1, 2, E::Edit, R::Escape, "9", "1.30", "input/teil[0]@gep2", "1.3"},
+  });
+}
+
+// The output switches behind the settings page.
+TEST_F(RealDisplay, OutputOptionTable) {
+  const char* const text = "IDC_AUSG_GRID_TEXT";
+  const char* const graphics = "IDC_AUSG_GRID_GRAPHICS";
+  using E = Editor;
+  using R = Road;
+  RunDialog("Ausgabesteuerung", 1, "IDC_STEU_AUSGABE", "IDD_PILE_AUSG", {
+      {"Eingabeprotokoll", text, 1, 1, E::Check, R::Click, "", nullptr, "input/ausg[0]@txt_eingabe", "0"},
+      {"Wasserdruck", text, 5, 1, E::Check, R::Space, "", nullptr, "input/ausg[0]@txt_wasserdruck", "1"},
+      {"2D Skizze", graphics, 1, 1, E::Check, R::Click, "", nullptr, "input/steu[0]@skizze2d", "0"},
+  });
+}
+
+// The compaction earth pressure behind the settings page: the button works
+// the pressure out.
+TEST_F(RealDisplay, CompactionTable) {
+  const char* const g = "IDC_AUSG_VERD_GRID";
+  // Rows: 1 switch, 2 width, 3 the button, 4 the pressure.
+  using E = Editor;
+  using R = Road;
+  RunDialog("Verdichtungserddruck", 1, "IDC_STEU_VERDICHTUNG", "IDD_PILE_AUSG_VERD", {
+      {"mit Verdichtungserddruck", g, 1, 1, E::Check, R::Click, "", nullptr, "input/steu[0]@mitverd", "1"},
+      {"Breite", g, 2, 1, E::Edit, R::Return, "2", "2.00 m", "input/steu[0]@bp", "2"},
+      {"evh", g, 4, 1, E::Edit, R::Tab, "30", "30.00 kN/m²", "input/steu[0]@eg", "30"},
+      {"evh ermitteln", g, 3, 1, E::Button, R::Click, "", nullptr, "input/steu[0]@eg", "25", {{4, 1, true, "25.00 kN/m²"}}},
+      {"evh", g, 4, 1, E::Edit, R::OtherCell, "31", "31.00 kN/m²", "input/steu[0]@eg", "31"},
+      {"evh ermitteln", g, 3, 1, E::Button, R::Space, "", nullptr, "input/steu[0]@eg", "25", {{4, 1, true, "25.00 kN/m²"}}},
+  });
+}
+
+// The actions behind the loads page, then the load cases beside the loads
+// that belong to them.
+TEST_F(RealDisplay, ActionTable) {
+  const char* const g = "IDC_LK_GRID";
+  // Columns: 1 number, 3 load group, 4 category.
+  using E = Editor;
+  using R = Road;
+  RunDialog("Einwirkungen", 4, "IDC_LAST_ACTIONS", "IDD_LK_DLG", {
+      {"Lastkategorie", g, 2, 4, E::List, R::Click, "Kat. B Büros", "Kat. B Büros",
+       "input/lastUeberlagerung[0]/einwirkungen[0]/einwirkung[1]@indexKategorie", "1"},
+      {"Lastgruppe", g, 3, 3, E::List, R::Arrows, "außergewöhnlich", "außergewöhnlich",
+       "input/lastUeberlagerung[0]/einwirkungen[0]/einwirkung[2]@indexGruppe", "3"},
+  });
+  // Only load case 2 has an action: the position keeps it alone, and
+  // opened again it is load case 2's still.
+  RunTable("Lastfälle", 4, {
+      {"Einwirkung", "IDC_LAST_LOADCASES", 2, 2, E::Edit, R::Return, "3", "3",
+       "input/lastUeberlagerung[0]/lastfaelle[0]/lastfall[0]@einw", "3"},
+  });
+}
+
+// The anchor of the deep slip joint behind the geometry page: the anchor's
+// kind decides which values it asks for.
+TEST_F(RealDisplay, AnchorTable) {
+  const char* const g = "IDC_ANKER_GRID";
+  using E = Editor;
+  using R = Road;
+  RunDialog("Ankerangaben", 2, "IDC_GEOM_TGF_ANCHOR", "IDD_PILE_GEOM_ANKER", {
+      {"Ankertyp", g, 1, 2, E::List, R::Click, "Rundstahlanker", "Rundstahlanker", "input/mate[0]/anker[0]@typ", "1",
+       {{20, 2, true, "0.00 kN"}}, "Ankerangaben-Maus"},
+      {"Ankertyp", g, 1, 2, E::List, R::Arrows, "Verpressanker", "Verpressanker", "input/mate[0]/anker[0]@typ", "0",
+       {{20, 2, true, "0.00 kN/m²"}}, "Ankerangaben-Tasten"},
+      {"Länge des Verpresskörpers", g, 5, 2, E::Edit, R::Return, "6", "6.000 m", "input/mate[0]/anker[0]@lv", "6"},
+  });
+}
+
+namespace {
+
+// Where the keyboard is: the grid and cell of an open editor or of a
+// grid's focus cell, or the control's name.
+std::string FocusStop(QWidget* dialog) {
+  QWidget* w = QApplication::focusWidget();
+  if (!w) return "(nichts)";
+  for (QWidget* up = w; up; up = up->parentWidget()) {
+    auto* grid = qobject_cast<QAbstractScrollArea*>(up);
+    if (!grid || !dialog->isAncestorOf(grid) || grid->objectName().isEmpty() ||
+        !grid->objectName().startsWith(QStringLiteral("IDC_")))
+      continue;
+    const QPoint cell = FocusCell(grid);
+    return grid->objectName().toStdString() + " " + std::to_string(cell.y()) + "," + std::to_string(cell.x());
+  }
+  return w->objectName().toStdString();
+}
+
+}  // namespace
+
+// Tab walks the geometry page as the engineer reads it: every value of a
+// table from the top, then the next table, a drop-down opened and left as
+// it was; Shift+Tab walks the same way back. Nothing it passes changes.
+TEST_F(RealDisplay, TabOrderThroughThePage) {
+  ShowTab(2);
+  QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
+  ASSERT_NE(wall, nullptr);
+  const auto stored = SaveAndRead();
+  ClickCell(wall, 1, 2);
+  Settle();
+  std::vector<std::string> forward{FocusStop(Dialog())};
+  for (int i = 0; i < 22; ++i) {
+    Key(Qt::Key_Tab);
+    Settle();
+    forward.push_back(FocusStop(Dialog()));
+  }
+  const std::vector<std::string> expected{
+      "IDC_GEOM_WALL 1,2",    "IDC_GEOM_WALL 2,2",    "IDC_GEOM_WALL 3,2",    "IDC_GEOM_WALL 5,2",
+      "IDC_GEOM_TERRAIN 1,2", "IDC_GEOM_TERRAIN 2,2", "IDC_GEOM_ANCHOR 1,2",  "IDC_GEOM_ANCHOR 2,2",
+      "IDC_GEOM_ANCHOR 3,2",  "IDC_GEOM_ANCHOR 4,2",  "IDC_GEOM_ANCHOR 5,2",  "IDC_GEOM_FURTHER 1,2",
+      "IDC_GEOM_FURTHER 2,2", "IDC_GEOM_FURTHER 3,2", "IDC_GEOM_FURTHER 4,2", "IDC_GEOM_PROFILE 1,2",
+      "IDC_GEOM_PROFILE 2,2", "IDC_GEOM_PROFILE 3,2", "IDC_GEOM_TGF_ANCHOR"};
+  ASSERT_GE(forward.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(forward.begin(), forward.begin() + static_cast<long>(expected.size())), expected);
+  // Back from the button through the tables.
+  std::vector<std::string> backward;
+  while (!forward.empty() && forward.back() != "IDC_GEOM_TGF_ANCHOR") {
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    Settle();
+    forward.pop_back();
+  }
+  for (size_t i = 0; i + 1 < expected.size(); ++i) {
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    Settle();
+    backward.push_back(FocusStop(Dialog()));
+  }
+  EXPECT_EQ(backward, std::vector<std::string>(expected.rbegin() + 1, expected.rend()));
+  if (QApplication::activePopupWidget()) Key(Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(SaveAndRead(), stored);
+}
+
+namespace {
+
+// Runs `act` on the context menu that the next right click opens (the
+// menu runs its own loop inside the click); `texts` gets its entries.
+void OnNextMenu(std::vector<std::string>& texts, const std::function<void(QMenu*)>& act) {
+  auto* watch = new QTimer;
+  watch->setInterval(10);
+  QObject::connect(watch, &QTimer::timeout, watch, [watch, &texts, act] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible()) return;
+    watch->stop();
+    watch->deleteLater();
+    for (QAction* a : menu->actions()) texts.push_back(a->isSeparator() ? "---" : a->text().toStdString());
+    act(menu);
+  });
+  watch->start();
+}
+
+void ClickAction(QMenu* menu, const char* text) {
+  for (QAction* a : menu->actions())
+    if (a->text() == QString::fromUtf8(text)) {
+      ClickAt(menu, menu->actionGeometry(a).center());
+      return;
+    }
+  ADD_FAILURE() << text << " is not in the menu";
+  menu->close();
+}
+
+}  // namespace
+
+// The tables' context menus, by mouse: the row commands of the loads and
+// of the soil layers, a variable put into a value, and a menu left with
+// Escape.
+TEST_F(RealDisplay, ContextMenus) {
+  ShowTab(4);
+  QAbstractScrollArea* loads = Grid(Dialog(), "IDC_LAST_GRID");
+  ASSERT_NE(loads, nullptr);
+  std::vector<std::string> texts;
+  OnNextMenu(texts, [](QMenu* menu) { ClickAction(menu, "Zeile duplizieren"); });
+  ClickCell(loads, 1, 3, Qt::RightButton);
+  Settle();
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + std::min<size_t>(5, texts.size())),
+            (std::vector<std::string>{"Zeile löschen", "Zeile kopieren", "Zeile einfügen", "Zeile duplizieren",
+                                      "Leerzeile einfügen"}));
+  auto stored = SaveAndRead();
+  EXPECT_EQ(stored["input/last[0]/gruppe[1]@bez"], "Verkehrslast");
+  EXPECT_EQ(stored["input/last[0]/gruppe[1]@art"], "1");
+
+  // Escape leaves the menu and changes nothing.
+  texts.clear();
+  OnNextMenu(texts, [](QMenu*) { Key(Qt::Key_Escape); });
+  ClickCell(loads, 2, 3, Qt::RightButton);
+  Settle();
+  EXPECT_FALSE(texts.empty());
+  EXPECT_EQ(SaveAndRead(), stored);
+
+  // A value offers the variables of the position: one chosen becomes the
+  // value's formula, and the edit goes on in the cell.
+  texts.clear();
+  OnNextMenu(texts, [](QMenu* menu) { ClickAction(menu, "Verkehrslast hinter der Wand\t(q_verkehr=10 kN/m²)"); });
+  ClickCell(loads, 2, 4, Qt::RightButton);
+  Settle();
+  EXPECT_EQ(std::vector<std::string>(texts.end() - std::min<size_t>(3, texts.size()), texts.end()),
+            (std::vector<std::string>{"Aushubtiefe\t(h_aushub=6 m)", "Verkehrslast hinter der Wand\t(q_verkehr=10 kN/m²)",
+                                      "Ankerlage unter Wandkopf\t(t_anker=1.5 m)"}));
+  QLineEdit* edit = OpenEditor<QLineEdit>(loads);
+  ASSERT_NE(edit, nullptr) << "the edit does not go on";
+  EXPECT_EQ(edit->text(), "q_verkehr");
+  Type("*2");
+  Key(Qt::Key_Return);
+  Settle();
+  stored = SaveAndRead();
+  EXPECT_EQ(stored["input/last[0]/gruppe[1]/v[0]@exp"], "q_verkehr*2");
+  EXPECT_EQ(stored["input/last[0]/gruppe[1]@v"], "20");
+
+  // The soil layers: the first row deleted.
+  ShowTab(3);
+  QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+  ASSERT_NE(soil, nullptr);
+  texts.clear();
+  OnNextMenu(texts, [](QMenu* menu) { ClickAction(menu, "Zeile löschen"); });
+  ClickCell(soil, 1, 4, Qt::RightButton);
+  Settle();
+  stored = SaveAndRead();
+  EXPECT_EQ(stored["input/bode[0]/gruppe[0]@kurz"], "GW");
+  EXPECT_EQ(stored.count("input/bode[0]/gruppe[1]@kurz"), 0u);
+}
+
+// The preview's tabs, clicked in its window.
+TEST_F(RealDisplay, PreviewTabs) {
+  QWidget* preview = window->PreviewWindow();
+  ASSERT_NE(preview, nullptr);
+  QTabBar* tabs = window->PreviewDialog()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_GE(tabs->count(), 4);
+  for (int tab : {1, 2, 3, 0}) {
+    SCOPED_TRACE(tabs->tabText(tab).toStdString());
+    ClickAt(tabs, tabs->tabRect(tab).center());
+    Settle();
+    EXPECT_EQ(tabs->currentIndex(), tab);
+  }
+}
