@@ -324,6 +324,45 @@ TEST(GridEditor, ComboListChoosesWritesAtOnceAndEndsWithItsKeys) {
   EXPECT_EQ(OpenEditor(*grid), nullptr);
 }
 
+// A table whose hook reads its cells at once, as the module's tables do:
+// reading ends the edit. Qt closes the open list before it takes a clicked
+// item, and its list window acts on Return before the list sees the key.
+TEST(GridEditor, TheChoiceIsWrittenWhenTheTableReadsItsCellsAtOnce) {
+  struct ReadingGrid : CGridCtrl {
+    using CGridCtrl::CGridCtrl;
+    std::vector<std::string> seen;  // the cell's text when the choice was reported
+    void OnComboSelChange(int row, int col, int) override {
+      EndEditing();
+      seen.push_back(GetItemText(row, col));
+    }
+  };
+  auto* grid = new ReadingGrid;
+  auto shown = MakeShownGrid(5, 4, 1, 1, 200, 100, grid);
+  grid->SetItemText(2, 2, "Sand");
+  for (const bool byMouse : {true, false}) {
+    SCOPED_TRACE(byMouse ? "a click on the item" : "Down and Return");
+    grid->seen.clear();
+    CInPlaceList* list = OpenList(*grid, 2, 2, CInPlaceList::CBS_DROPDOWNLIST, VK_LBUTTON);
+    ASSERT_NE(list, nullptr);
+    QAbstractItemView* view = list->view();
+    const std::string chosen = byMouse ? "Clay" : "Gravel";
+    if (byMouse) {
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        view->visualRect(list->model()->index(2, 0)).center());
+    } else {
+      Key(view, Qt::Key_Down);
+      Key(view, Qt::Key_Return);
+    }
+    Pump();
+    EXPECT_EQ(grid->seen, std::vector<std::string>({chosen}));
+    EXPECT_EQ(grid->GetItemText(2, 2), chosen);
+    EXPECT_FALSE(grid->IsCellEditing(2, 2) && OpenEditor(*grid) == list);
+    if (QWidget* open = OpenEditor(*grid)) Key(open, Qt::Key_Escape);
+    Pump();
+    grid->SetItemText(2, 2, "Sand");
+  }
+}
+
 TEST(GridEditor, ComboFirstKeyIsTypedOnlyIntoAnEditableList) {
   auto shown = MakeShownGrid();
   CGridCtrl& grid = *shown->grid;
