@@ -65,16 +65,31 @@ void ClickAt(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   if (window) QTest::mouseRelease(window, button, Qt::NoModifier, pos);
 }
 
+// The window that has the keyboard once the X server's focus has come
+// round to the topmost one (an open list, else a dialog, else the main
+// window), as it has by the time a hand reaches for a key.
+QWindow* KeyWindow() {
+  auto topmost = [] {
+    QWidget* w = QApplication::activePopupWidget();
+    if (!w) w = QApplication::activeModalWidget();
+    if (!w) w = QApplication::activeWindow();
+    return w ? w->window()->windowHandle() : nullptr;
+  };
+  if (!QTest::qWaitFor([&] { return topmost() && QGuiApplication::focusWindow() == topmost(); }, 5000))
+    return nullptr;
+  return QGuiApplication::focusWindow();
+}
+
 // A key into the window that has the keyboard.
 void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QWindow* target = QGuiApplication::focusWindow();
+  QWindow* target = KeyWindow();
   ASSERT_NE(target, nullptr) << "no window has the keyboard";
   QTest::keyClick(target, key, mods);
 }
 
 void Type(const char* text) {
   for (const char* c = text; *c; ++c) {
-    QWindow* target = QGuiApplication::focusWindow();
+    QWindow* target = KeyWindow();
     ASSERT_NE(target, nullptr) << "no window has the keyboard";
     QTest::keyClick(target, *c);
   }
@@ -138,7 +153,7 @@ T* OpenEditor(QAbstractScrollArea* grid) {
 // The drop-down list open over a cell, with its items shown.
 QComboBox* OpenList(QAbstractScrollArea* grid) {
   QComboBox* list = nullptr;
-  if (!QTest::qWaitFor([&] { return (list = OpenEditor<QComboBox>(grid)) && list->view()->isVisible(); }, 2000))
+  if (!QTest::qWaitFor([&] { return (list = OpenEditor<QComboBox>(grid)) && list->view()->isVisible(); }, 5000))
     return nullptr;
   return list;
 }
@@ -415,7 +430,7 @@ class RealDisplay : public ::testing::Test {
       // Clicked, everything selected, typed over.
       ClickCell(grid, c.row, c.col);
       QLineEdit* edit = nullptr;
-      ASSERT_TRUE(QTest::qWaitFor([&] { return (edit = OpenEditor<QLineEdit>(grid)) != nullptr; }, 2000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return (edit = OpenEditor<QLineEdit>(grid)) != nullptr; }, 5000));
       Key(Qt::Key_A, Qt::ControlModifier);
       Type(c.input);
       switch (c.road) {
@@ -484,7 +499,11 @@ class RealDisplay : public ::testing::Test {
     ASSERT_NE(b, nullptr) << button;
     ASSERT_TRUE(b->isVisible() && b->isEnabled()) << button;
     modals->Expect(QString::fromLatin1(form), [&](QWidget* dialog) {
-      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+      // Shown, laid out at its size and holding the keyboard before any
+      // cell is looked for, as it is by the time a hand reaches for it.
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      EXPECT_EQ(KeyWindow(), dialog->windowHandle());
+      Settle();
       body(dialog);
       Settle();
       auto* done = dialog->findChild<QPushButton*>(QString::fromLatin1(close));
