@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 #include <QSvgGenerator>
@@ -95,8 +96,62 @@ QPolygonF ToPixels(const std::vector<Pt>& points, const ViewTransform& t) {
 // outline under a transform, not a transformed copy of it.
 void DrawTextPath(QPainter& painter, std::string_view text, double x, double y, double height, double angle) {
   painter.translate(x, y);
-  painter.drawPath(PlotFont::Instance().PixelOutline(text, height, angle));
+  const PlotFont& font = PlotFont::Instance();
+  // Into pixels, part by part (the same pixels, in less time); elsewhere
+  // (SVG, print) one path, as the text is one.
+  if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
+    for (const QPainterPath& part : font.PixelOutlineParts(text, height, angle)) painter.drawPath(part);
+  } else {
+    painter.drawPath(font.PixelOutline(text, height, angle));
+  }
   painter.translate(-x, -y);
+}
+
+// A text's outline in parts whose boxes lie at least two pixels apart (the
+// words of a long text, mostly), each of more than `kLeast` elements
+// unless it is the whole. The rasteriser's time grows faster than a
+// path's length (a long title took several milliseconds), and parts that
+// share no pixel give the same pixels drawn one by one: what a closed
+// contour adds to the coverage of a pixel beside it cancels out exactly.
+std::vector<QPainterPath> OutlineParts(const QPainterPath& path) {
+  constexpr int kLeast = 60;
+  std::vector<QPainterPath> parts;
+  QPainterPath part, contour;
+  QRectF box;
+  const auto take = [&] {
+    if (contour.isEmpty()) return;
+    const QRectF b = contour.controlPointRect();
+    if (part.elementCount() > kLeast && !box.adjusted(-2, -2, 2, 2).intersects(b)) {
+      parts.push_back(std::move(part));
+      part = QPainterPath();
+      box = QRectF();
+    }
+    part.addPath(contour);
+    box = box.isNull() ? b : box.united(b);
+    contour = QPainterPath();
+  };
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    if (e.isMoveTo()) {
+      take();
+      contour.moveTo(e.x, e.y);
+    } else if (e.isLineTo()) {
+      contour.lineTo(e.x, e.y);
+    } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+      const QPainterPath::Element c = path.elementAt(i + 1), end = path.elementAt(i + 2);
+      contour.cubicTo(e.x, e.y, c.x, c.y, end.x, end.y);
+      i += 2;
+    }
+  }
+  take();
+  // A short last part goes with the one before: a part stays a text's
+  // worth of outline, never a lone stroke that a painter might take for a
+  // rectangle.
+  if (part.elementCount() > kLeast || parts.empty())
+    parts.push_back(std::move(part));
+  else
+    parts.back().addPath(part);
+  return parts;
 }
 
 // The places the labels of a picture take, kept in horizontal bands of the
@@ -222,7 +277,7 @@ const QPainterPath& PlotFont::Outline(std::string_view text) const {
   return outlines_[key] = path;
 }
 
-const QPainterPath& PlotFont::PixelOutline(std::string_view text, double pixelHeight, double angle) const {
+PlotFont::PixelText& PlotFont::Pixel(std::string_view text, double pixelHeight, double angle) const {
   // Sizes and angles on a fine grid: the same text at the same size is the
   // same outline.
   const long h = std::lround(pixelHeight * 64.0), a = std::lround(angle * 64.0);
@@ -233,7 +288,19 @@ const QPainterPath& PlotFont::PixelOutline(std::string_view text, double pixelHe
   m.rotate(-static_cast<double>(a) / 64.0);
   m.scale(static_cast<double>(h) / 64.0, -static_cast<double>(h) / 64.0);
   if (pixelOutlines_.size() > kCacheLimit) pixelOutlines_.clear();
-  return pixelOutlines_[key] = m.map(Outline(text));
+  PixelText& kept = pixelOutlines_[key];
+  kept.whole = m.map(Outline(text));
+  return kept;
+}
+
+const QPainterPath& PlotFont::PixelOutline(std::string_view text, double pixelHeight, double angle) const {
+  return Pixel(text, pixelHeight, angle).whole;
+}
+
+const std::vector<QPainterPath>& PlotFont::PixelOutlineParts(std::string_view text, double pixelHeight, double angle) const {
+  PixelText& kept = Pixel(text, pixelHeight, angle);
+  if (kept.parts.empty()) kept.parts = OutlineParts(kept.whole);
+  return kept.parts;
 }
 
 QColor ToQColor(std::uint32_t colour, int alpha) {

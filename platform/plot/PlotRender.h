@@ -39,6 +39,8 @@ class PlotFont : public TextMeasure {
   // counter-clockwise, its lower left corner at (0, 0), y down: ready to be
   // drawn at any place by a translation alone (kept for repaints).
   const QPainterPath& PixelOutline(std::string_view text, double pixelHeight, double angle) const;
+  // The same in parts that share no pixel, for drawing into pixels.
+  const std::vector<QPainterPath>& PixelOutlineParts(std::string_view text, double pixelHeight, double angle) const;
   bool IsDejaVu() const { return dejaVu_; }
 
  private:
@@ -48,7 +50,14 @@ class PlotFont : public TextMeasure {
   bool dejaVu_ = false;
   mutable std::unordered_map<std::string, QPainterPath> outlines_;
   mutable std::unordered_map<std::string, double> advances_;
-  mutable std::unordered_map<std::string, QPainterPath> pixelOutlines_;
+  // A text at a size and angle: its outline, and the same in parts once
+  // asked for.
+  struct PixelText {
+    QPainterPath whole;
+    std::vector<QPainterPath> parts;
+  };
+  PixelText& Pixel(std::string_view text, double pixelHeight, double angle) const;
+  mutable std::unordered_map<std::string, PixelText> pixelOutlines_;
 };
 
 // Qt colour of a 0x00BBGGRR value.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QMenu>
 #include <QTest>
 #include <filesystem>
@@ -53,6 +55,46 @@ TEST(PlotFont, ATextDrawnTwiceAtItsWidthCoversTheDoubledTextAtThreeZooms) {
     EXPECT_LE(std::abs(a.top() - b.top()), 1) << window;
     EXPECT_LE(std::abs(a.bottom() - b.bottom()), 1) << window;
   }
+}
+
+// A text drawn into pixels part by part gives the pixels of its whole
+// outline drawn at once: long texts of several words, turned, at sizes
+// where words lie a few pixels apart, and one word alone.
+TEST(PlotFont, TextPartsGiveThePixelsOfTheWholeOutline) {
+  struct Case {
+    const char* text;
+    double height, angle;
+  };
+  const Case cases[] = {{"Erddruck und Wasserüberdruck e_ah,k + w_k (rechts), Erdwiderstand e_ph,k (links) [kN/m²]", 19.3, 0.0},
+                        {"Charakteristische Erddruckbeanspruchung, Lastkombination 2", 27.1, 0.0},
+                        {"1 SU: γ = 18.0 kN/m³, φ = 30.0°, c = 0.0 kN/m²", 17.0, 90.0},
+                        {"t_ges − t_cal = 0.06 m  (1) Flächenlast: p = 10.00 kN/m² (LF 2)", 6.5, 33.0},
+                        {"a b c d e f g h i j k l m n o p q r s t u v w x y z - _ . , l i", 9.0, -17.5},
+                        {"Bemessungswert", 40.0, 0.0}};
+  const PlotFont& font = PlotFont::Instance();
+  size_t split = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    QImage whole(1400, 1400, QImage::Format_RGB32), parts(1400, 1400, QImage::Format_RGB32);
+    for (QImage* image : {&whole, &parts}) {
+      image->fill(Qt::white);
+      QPainter painter(image);
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(20, 40, 200));
+      painter.translate(300.3, 700.6);
+      if (image == &whole) {
+        painter.drawPath(font.PixelOutline(c.text, c.height, c.angle));
+      } else {
+        const std::vector<QPainterPath>& pieces = font.PixelOutlineParts(c.text, c.height, c.angle);
+        split += pieces.size() > 1;
+        for (const QPainterPath& piece : pieces) painter.drawPath(piece);
+      }
+    }
+    EXPECT_FALSE(Ink(whole).isEmpty());
+    EXPECT_TRUE(whole == parts);
+  }
+  EXPECT_GE(split, 4u);  // most of them drawn in parts
 }
 
 TEST(PlotRender, ALongTitleWrapsToThePictureAndTheDrawingMakesRoomForIt) {
