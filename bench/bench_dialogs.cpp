@@ -495,7 +495,13 @@ void BM_PreviewTabSwitch(benchmark::State& state) {
   FrameCounters(state, "switch_ms", switching, "plain_ms", repainting);
   TREEDOC_CloseDoc(doc);
 }
-BENCHMARK(BM_PreviewTabSwitch)->Args({0, 0})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
+// Five repetitions, the median standing for them.
+BENCHMARK(BM_PreviewTabSwitch)
+    ->Args({0, 0})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Resizing the preview on its 3D page (layout, the control told its size,
 // repaint, picture) against a plain widget resized by the same sizes and
@@ -630,4 +636,11 @@ void BM_TabSwitchWithPreview(benchmark::State& state) {
   TREEDOC_CloseDoc(docWith);
   TREEDOC_CloseDoc(docWithout);
 }
-BENCHMARK(BM_TabSwitchWithPreview)->Args({15, 40})->Args({150, 400})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
+// Five repetitions, the median standing for them.
+BENCHMARK(BM_TabSwitchWithPreview)
+    ->Args({15, 40})
+    ->Args({150, 400})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
