@@ -20,8 +20,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <functional>
 
 #include "module/HostCalls.h"
