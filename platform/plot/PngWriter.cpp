@@ -222,10 +222,26 @@ struct BandState {
   }
 };
 
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void ZeroUpperHalves() { __builtin_ia32_vzeroupper(); }
+#endif
+
+// Marks the upper halves of the vector registers unused. The drawing before
+// leaves them in use, and zlib's SSE code then ran deflate on the caller's
+// thread at two fifths of its speed (10 ms for a diagram against 4 ms on a
+// fresh thread).
+void CleanVectorState() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) ZeroUpperHalves();
+#endif
+}
+
 // Rows [first, last) filtered "Up" (each byte less the one above it) and
 // deflated as a raw stream: closed with a sync flush, so that the next
 // band's stream continues it, or finished for the last band.
 void EncodeBand(const QImage& image, int first, int last, bool final, BandState& s, Band& band) {
+  CleanVectorState();
   if (!s.ready || deflateReset(&s.z) != Z_OK) return;
   const bool rgb32 = image.format() == QImage::Format_RGB32;
   const size_t used = static_cast<size_t>(image.width()) * (image.format() == QImage::Format_RGBA8888 ? 4 : 3);
