@@ -4,7 +4,6 @@
 #include <fmt/core.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -217,34 +216,13 @@ bool SameText(std::string a, std::string b) {
 // Whether the position's output switches ask for a diagram in the report
 // (a position without "ausg" asks for all; the deep slip joint's picture
 // belongs to variant G3 only).
-bool WantsDiagrams(TD_HANDLE doc) {
-  const TD_HANDLE root = TREEDOC_GetRootElement(doc);
-  const TD_HANDLE input = root ? TREEDOC_FindFirstChild(root, "input") : 0;
-  const TD_HANDLE ausg = input ? TREEDOC_FindFirstChild(input, "ausg") : 0;
-  if (!ausg) return true;
-  for (const char* key : {"grafik_system", "grafik_druck_beanspr", "grafik_schnittgroessen", "grafik_momentenverlauf",
-                          "grafik_querkraftverlauf", "grafik_verdrehung"})
-    if (TREEDOC_GetIntWithDefault(ausg, key, 0, 1) != 0) return true;
-  return SameText(TREEDOC_GetString(root, "modulename"), "G3") &&
-         TREEDOC_GetIntWithDefault(ausg, "grafik_tgf_darstellung", 1, 1) != 0;
-}
-
 int Calc(const std::string& path) {
   const NoRuntimeDirWarning quiet;
-  // Made before the module is loaded and gone after it is unloaded.
-  std::unique_ptr<QGuiApplication> gui;
   Module module;
   std::string error;
   TD_HANDLE doc = OpenPosition(path, pile::host::PositionUse::Calculate);
   if (!doc) return 2;
   DocCloser closer{doc};
-  // The report library draws its diagrams in the process's QGuiApplication;
-  // the job runs without a display, so an offscreen one, and only when a
-  // diagram is asked for: a run without diagrams stays light.
-  static char name[] = "pilehost", option[] = "-platform", offscreen[] = "offscreen";
-  static char* guiArgs[] = {name, option, offscreen, nullptr};
-  static int guiArgc = 3;
-  if (WantsDiagrams(doc)) gui = std::make_unique<QGuiApplication>(guiArgc, guiArgs);
   if (!LoadModule(module, error)) return Fail(1, error);
 
   CallDocument call("SilentCalc", false);

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QRawFont>
 #include <QSvgGenerator>
 #include <QTransform>
 #include <fcntl.h>
@@ -27,6 +26,11 @@
 
 #include <xxhash.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_OUTLINE_H
+
 #include "platform/base/AtomicFile.h"
 #include "platform/plot/HugePages.h"
 #include "platform/plot/PngWriter.h"
@@ -36,6 +40,8 @@ namespace pile::plot {
 namespace {
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Installed with the report's fonts.
+constexpr const char* kFallbackFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 // A file mapped for the rest of the process, not read: its pages come from
 // the page cache as they are needed, with no copy of the whole in fresh
@@ -205,34 +211,107 @@ void EnsureGuiApplication() {
   (void)app;
 }
 
+// The font file read through FreeType directly: Qt's font engine needs a
+// QGuiApplication and reads fontconfig's whole configuration first, which
+// took longer than drawing a calculation's diagrams.
 struct PlotFont::Impl {
-  QRawFont raw;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
   double unit = 1.0;     // ascent + descent at the reference size
   double descent = 0.0;  // at the reference size
-  // Each glyph's outline as the font gives it: loading one runs the font's
-  // hinting program, which took longer than drawing the text.
-  std::unordered_map<quint32, QPainterPath> glyphs;
+  double designScale = 1.0;  // reference pixels per font unit
+  // Each glyph's outline at the reference size, y down from the baseline.
+  std::unordered_map<FT_UInt, QPainterPath> glyphs;
 
-  const QPainterPath& Glyph(quint32 index) {
+  ~Impl() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+
+  bool Load(const char* path) {
+    const QByteArray data = MappedFile(path);
+    if (data.isEmpty()) return false;
+    if (!library && FT_Init_FreeType(&library) != 0) return false;
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.constData()), data.size(), 0, &face) != 0) {
+      face = nullptr;
+      return false;
+    }
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 ||
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(kReferencePixels)) != 0) {
+      FT_Done_Face(face);
+      face = nullptr;
+      return false;
+    }
+    const FT_Fixed yScale = face->size->metrics.y_scale;
+    const double ascent = static_cast<double>(FT_MulFix(face->ascender, yScale)) / 64.0;
+    descent = static_cast<double>(-FT_MulFix(face->descender, yScale)) / 64.0;
+    unit = ascent + descent;
+    if (!(unit > 0.0)) unit = kReferencePixels;
+    designScale = kReferencePixels / face->units_per_EM;
+    return true;
+  }
+
+  std::vector<FT_UInt> GlyphIndexes(std::string_view text) const {
+    std::vector<FT_UInt> out;
+    for (const char32_t c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4())
+      out.push_back(FT_Get_Char_Index(face, c));
+    return out;
+  }
+
+  // The advance at the reference size as the font designs it (not fitted
+  // to whole pixels), in pixels.
+  double Advance(FT_UInt index) const {
+    FT_Fixed advance = 0;  // 16.16 pixels
+    if (FT_Get_Advance(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP, &advance) != 0) return 0.0;
+    return static_cast<double>(advance >> 10) / 64.0;
+  }
+
+  const QPainterPath& Glyph(FT_UInt index) {
     if (auto it = glyphs.find(index); it != glyphs.end()) return it->second;
-    return glyphs[index] = raw.pathForGlyph(index);
+    QPainterPath& path = glyphs[index];
+    // In font units, scaled here: the outline as designed, without the
+    // rounding of a scaled load.
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return path;
+    struct Builder {
+      QPainterPath* path;
+      double scale;
+      QPointF At(const FT_Vector* v) const { return QPointF(v->x * scale, -v->y * scale); }
+    } builder{&path, designScale / 2.0};
+    static const FT_Outline_Funcs kFuncs = {
+        [](const FT_Vector* to, void* b) {
+          auto* self = static_cast<Builder*>(b);
+          if (!self->path->isEmpty()) self->path->closeSubpath();
+          self->path->moveTo(self->At(to));
+          return 0;
+        },
+        [](const FT_Vector* to, void* b) {
+          auto* self = static_cast<Builder*>(b);
+          self->path->lineTo(self->At(to));
+          return 0;
+        },
+        [](const FT_Vector* control, const FT_Vector* to, void* b) {
+          auto* self = static_cast<Builder*>(b);
+          const QPointF from = self->path->currentPosition(), c = self->At(control), end = self->At(to);
+          self->path->cubicTo(from + 2.0 / 3.0 * (c - from), end + 2.0 / 3.0 * (c - end), end);
+          return 0;
+        },
+        [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* b) {
+          auto* self = static_cast<Builder*>(b);
+          self->path->cubicTo(self->At(c1), self->At(c2), self->At(to));
+          return 0;
+        },
+        1,  // coordinates doubled: the points implied between two controls stay whole
+        0};
+    if (FT_Outline_Decompose(&face->glyph->outline, &kFuncs, &builder) != 0) path.clear();
+    if (!path.isEmpty()) path.closeSubpath();
+    return path;
   }
 };
 
 PlotFont::PlotFont() : impl_(new Impl) {
-  EnsureGuiApplication();
   // The font lives as long as the process, and its file's mapping with it.
-  impl_->raw = QRawFont(MappedFile(kFontFile), kReferencePixels, QFont::PreferNoHinting);
-  dejaVu_ = impl_->raw.isValid();
-  if (!dejaVu_) {
-    QFont fallback;
-    fallback.setPixelSize(static_cast<int>(kReferencePixels));
-    fallback.setHintingPreference(QFont::PreferNoHinting);
-    impl_->raw = QRawFont::fromFont(fallback);
-  }
-  impl_->descent = impl_->raw.isValid() ? impl_->raw.descent() : 0.2 * kReferencePixels;
-  impl_->unit = impl_->raw.isValid() ? impl_->raw.ascent() + impl_->raw.descent() : kReferencePixels;
-  if (!(impl_->unit > 0.0)) impl_->unit = kReferencePixels;
+  dejaVu_ = impl_->Load(kFontFile);
+  if (!dejaVu_) impl_->Load(kFallbackFontFile);
 }
 
 const PlotFont& PlotFont::Instance() {
@@ -240,15 +319,15 @@ const PlotFont& PlotFont::Instance() {
   return *font;
 }
 
+bool PlotFont::HasFont() const { return impl_->face != nullptr; }
+
 double PlotFont::Advance(std::string_view text) const {
   if (text.empty()) return 0.0;
   const std::string key(text);
   if (auto it = advances_.find(key); it != advances_.end()) return it->second;
   double width = 0.0;
-  if (impl_->raw.isValid()) {
-    const QList<quint32> glyphs = impl_->raw.glyphIndexesForString(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
-    const QList<QPointF> advances = impl_->raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-    for (const QPointF& a : advances) width += a.x();
+  if (HasFont()) {
+    for (const FT_UInt glyph : impl_->GlyphIndexes(text)) width += impl_->Advance(glyph);
   } else {
     width = 0.6 * kReferencePixels * static_cast<double>(text.size());
   }
@@ -260,17 +339,15 @@ const QPainterPath& PlotFont::Outline(std::string_view text) const {
   const std::string key(text);
   if (auto it = outlines_.find(key); it != outlines_.end()) return it->second;
   QPainterPath path;
-  if (impl_->raw.isValid()) {
-    const QList<quint32> glyphs = impl_->raw.glyphIndexesForString(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
-    const QList<QPointF> advances = impl_->raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+  if (HasFont()) {
     double pen = 0.0;
     const double u = impl_->unit;
-    for (int i = 0; i < glyphs.size(); ++i) {
-      const QPainterPath& glyph = impl_->Glyph(glyphs[i]);
+    for (const FT_UInt index : impl_->GlyphIndexes(text)) {
+      const QPainterPath& glyph = impl_->Glyph(index);
       // Glyphs come with y down from the baseline; ours go up from the
       // bottom of the descenders, at height 1.
       path.addPath(QTransform(1.0 / u, 0, 0, -1.0 / u, pen / u, impl_->descent / u).map(glyph));
-      pen += advances[i].x();
+      pen += impl_->Advance(index);
     }
   }
   if (outlines_.size() > kCacheLimit) outlines_.clear();
@@ -566,7 +643,6 @@ Pictures& ThePictures() {
 }  // namespace
 
 QImage RenderImage2D(const Scene2D& scene, int width, int height) {
-  EnsureGuiApplication();
   QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
   Paint2D(scene, image, image.size());
   return image;
@@ -607,7 +683,6 @@ std::vector<ScreenLabel> WrittenLabels(std::vector<ScreenLabel> labels, int widt
 }
 
 QImage RenderImage3D(const Scene3D& scene, int width, int height) {
-  EnsureGuiApplication();
   QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
   Paint3D(scene, image);
   return image;
@@ -618,7 +693,6 @@ std::string PngPicture2D(const Scene2D& scene, int width, int height, double sca
   Pictures& p = ThePictures();
   std::lock_guard lock(p.m);
   if (const std::string* png = p.kept.Find(key)) return *png;
-  EnsureGuiApplication();
   const QSizeF layout(std::max(1, width), std::max(1, height));
   QImage image = p.memory.Image(std::max(1, static_cast<int>(std::lround(layout.width() * scale))),
                                 std::max(1, static_cast<int>(std::lround(layout.height() * scale))));
@@ -632,7 +706,6 @@ std::string PngPicture3D(const Scene3D& scene, int width, int height) {
   Pictures& p = ThePictures();
   std::lock_guard lock(p.m);
   if (const std::string* png = p.kept.Find(key)) return *png;
-  EnsureGuiApplication();
   QImage image = p.memory.Image(std::max(1, width), std::max(1, height));
   Paint3D(scene, image);
   std::string png = pile::png::Encode(image);
@@ -665,15 +738,15 @@ bool SaveImage(const QImage& image, const std::string& path, std::string* error)
 
 bool SavePicture2D(const Scene2D& scene, const std::string& path, int width, int height, std::string* error,
                    double scale) {
-  EnsureGuiApplication();
   const std::string ext = Extension(path);
+  if (ext != "svg" && ext != "bmp") return WritePicture(PngPicture2D(scene, width, height, scale), path, error);
+  EnsureGuiApplication();
   if (ext == "bmp") {
     QImage image(std::max(1, static_cast<int>(std::lround(std::max(1, width) * scale))),
                  std::max(1, static_cast<int>(std::lround(std::max(1, height) * scale))), QImage::Format_RGB32);
     Paint2D(scene, image, QSizeF(std::max(1, width), std::max(1, height)));
     return WritePicture(Bmp(image), path, error);
   }
-  if (ext != "svg") return WritePicture(PngPicture2D(scene, width, height, scale), path, error);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -694,6 +767,7 @@ bool SavePicture2D(const Scene2D& scene, const std::string& path, int width, int
 bool SavePicture3D(const Scene3D& scene, const std::string& path, int width, int height, std::string* error) {
   const std::string ext = Extension(path);
   if (ext != "svg" && ext != "bmp") return WritePicture(PngPicture3D(scene, width, height), path, error);
+  EnsureGuiApplication();
   const QImage image = RenderImage3D(scene, width, height);
   if (ext == "bmp") return WritePicture(Bmp(image), path, error);
   QByteArray bytes;

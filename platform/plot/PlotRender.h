@@ -24,9 +24,10 @@ namespace pile::plot {
 // program without windows); off screen when no display is named.
 void EnsureGuiApplication();
 
-// DejaVu Sans, loaded by path, hinting off. Texts are outlines made at one
-// reference size and scaled, so widths measured here are the widths drawn
-// at any zoom. A missing font file falls back to Qt's default font.
+// DejaVu Sans, loaded by path, its outlines as designed (no hinting). Texts
+// are outlines made at one reference size and scaled, so widths measured
+// here are the widths drawn at any zoom. A missing font file falls back to
+// Liberation Sans; with neither, texts have no outline.
 class PlotFont : public TextMeasure {
  public:
   static const PlotFont& Instance();
@@ -42,6 +43,8 @@ class PlotFont : public TextMeasure {
   // The same in parts that share no pixel, for drawing into pixels.
   const std::vector<QPainterPath>& PixelOutlineParts(std::string_view text, double pixelHeight, double angle) const;
   bool IsDejaVu() const { return dejaVu_; }
+  // False when no font file could be read: texts are then not drawn.
+  bool HasFont() const;
 
  private:
   PlotFont();

@@ -1,7 +1,6 @@
 // The report's diagrams as PNG pictures.
 #include "platform/solver/DiagramPictures.h"
 
-#include <QGuiApplication>
 #include <cmath>
 
 #include "platform/solver/DiagramScenes.h"
@@ -10,8 +9,8 @@
 namespace pile::solver {
 
 std::string PlotDiagramPainter::Unavailable() const {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? std::string()
-                                                                       : "das Programm läuft ohne grafische Oberfläche";
+  // Diagrams without their numbers and names would hide what they show.
+  return plot::PlotFont::Instance().HasFont() ? std::string() : "die Schrift der Diagramme fehlt (DejaVu Sans)";
 }
 
 std::string PlotDiagramPainter::Png(Diagram d, const WallInput& in, const WallResult& res) const {

@@ -2,7 +2,9 @@
 // widgets paint exactly the window-less pictures, picture files.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QRawFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QMenu>
@@ -38,6 +40,42 @@ TEST(PlotFont, WidthIsLinearInHeightAndLeadingBlanksCount) {
   EXPECT_NEAR(s.TextWidth(3.5, "Bemaßung 4.50 m²"), 3.5 * w1, 1e-9);
   EXPECT_GT(s.TextWidth(1.0, "  x"), s.TextWidth(1.0, "x"));
   EXPECT_EQ(s.TextWidth(-1.0, "x"), 0.0);
+}
+
+// The font is read without Qt's font engine; Qt's engine on the same file
+// is the yardstick: widths are its design advances (layouts depend on them
+// to the last bit), outlines its unhinted outlines (to a tenth of a pixel
+// at 100 pixels: its load rounds each point at that size, ours scales the
+// design).
+TEST(PlotFont, WidthsAndOutlinesAreThoseOfQtsEngineOnTheSameFile) {
+  const PlotFont& font = PlotFont::Instance();
+  ASSERT_TRUE(font.IsDejaVu());
+  QFile file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QRawFont raw(file.readAll(), 100.0, QFont::PreferNoHinting);
+  ASSERT_TRUE(raw.isValid());
+  const double unit = raw.ascent() + raw.descent();
+  for (const char* text : {"Erddruck e_ah,k = 12.50 kN/m²", "φ' δa ΔM γ_G Ø °", "Bemaßung ÄÖÜäöüß -100.75", "A_h,d"}) {
+    const QString s = QString::fromUtf8(text);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(s);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    double width = 0.0;
+    QPainterPath outline;
+    for (int i = 0; i < glyphs.size(); ++i) {
+      outline.addPath(QTransform(1.0 / unit, 0, 0, -1.0 / unit, width / unit, raw.descent() / unit).map(raw.pathForGlyph(glyphs[i])));
+      width += advances[i].x();
+    }
+    EXPECT_EQ(font.Advance(text), width / unit) << text;
+    const QPainterPath& ours = font.Outline(text);
+    ASSERT_EQ(ours.elementCount(), outline.elementCount()) << text;
+    double apart = 0.0;
+    for (int i = 0; i < ours.elementCount(); ++i) {
+      EXPECT_EQ(ours.elementAt(i).type, outline.elementAt(i).type) << text << " " << i;
+      apart = std::max({apart, std::abs(ours.elementAt(i).x - outline.elementAt(i).x),
+                        std::abs(ours.elementAt(i).y - outline.elementAt(i).y)});
+    }
+    EXPECT_LE(apart * unit, 0.1) << text;
+  }
 }
 
 TEST(PlotFont, ATextDrawnTwiceAtItsWidthCoversTheDoubledTextAtThreeZooms) {

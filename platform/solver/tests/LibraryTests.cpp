@@ -1,5 +1,6 @@
 // The two libraries as the module loads them: one exported routine each,
 // called with the document handle and the flag.
+#include <QCoreApplication>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -102,9 +103,10 @@ TEST(Libraries, ReportLibraryWritesTheFileAndLeavesTheDocumentAlone) {
   EXPECT_NE(text.find("Vorspann mit Variablen"), std::string::npos);
   EXPECT_NE(text.find("7.33 m"), std::string::npos);
   // A program without windows has no QGuiApplication: the diagrams are
-  // named with the reason, not drawn.
-  EXPECT_NE(text.find("ohne grafische Oberfl\\'e4che"), std::string::npos);
-  EXPECT_EQ(text.find("\\pngblip"), std::string::npos);
+  // drawn all the same, and the library starts no application.
+  EXPECT_NE(text.find("\\pngblip"), std::string::npos);
+  EXPECT_EQ(text.find("Die Diagramme ("), std::string::npos);
+  EXPECT_EQ(QCoreApplication::instance(), nullptr);
   EXPECT_EQ(WholeFingerprint(doc), before);
   TREEDOC_CloseDoc(doc);
   write(0, 1);
