@@ -19,6 +19,7 @@
 #include <list>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -629,10 +630,12 @@ class KeptPictures {
 };
 
 // The kept pictures and the pixel memory, one picture at a time.
+// Two pixel memories: a picture is drawn into one while the one before is
+// still being encoded from the other.
 struct Pictures {
   std::mutex m;
   KeptPictures kept;
-  PictureMemory memory;
+  PictureMemory memory[2];
 };
 
 Pictures& ThePictures() {
@@ -688,17 +691,88 @@ QImage RenderImage3D(const Scene3D& scene, int width, int height) {
   return image;
 }
 
-std::string PngPicture2D(const Scene2D& scene, int width, int height, double scale) {
-  const XXH128_hash_t key = Digest2D(scene, width, height, scale);
+struct PictureRow::Impl {
+  // A picture being encoded: where its PNG goes and its key.
+  struct Encoding {
+    size_t index;
+    XXH128_hash_t key;
+    pile::png::PendingPng png;
+  };
+  // A picture drawn and not yet handed to an encoder: the next one drawn,
+  // or Finish, decides how it is encoded.
+  struct Drawn {
+    size_t index;
+    XXH128_hash_t key;
+    QImage image;
+  };
+
+  std::unique_lock<std::mutex> lock{ThePictures().m};
+  std::vector<std::string> out;
+  std::optional<Drawn> drawn;
+  std::optional<Encoding> encoding[2];
+  size_t next = 0;  // the memory drawn into next
+
+  ~Impl() {
+    // Nothing may still read the picture memory once the row is gone.
+    for (auto& e : encoding)
+      if (e) e->png.Take();
+  }
+
+  void Keep(size_t index, const XXH128_hash_t& key, std::string png) {
+    out[index] = png.empty() ? png : ThePictures().kept.Keep(key, std::move(png));
+  }
+
+  void Finish(std::optional<Encoding>& e) {
+    if (!e) return;
+    Keep(e->index, e->key, e->png.Take());
+    e.reset();
+  }
+};
+
+PictureRow::PictureRow() : impl_(std::make_unique<Impl>()) {}
+
+PictureRow::~PictureRow() = default;
+
+void PictureRow::Add(const Scene2D& scene, int width, int height, double scale) {
+  Impl& r = *impl_;
   Pictures& p = ThePictures();
-  std::lock_guard lock(p.m);
-  if (const std::string* png = p.kept.Find(key)) return *png;
+  const size_t index = r.out.size();
+  r.out.emplace_back();
+  const XXH128_hash_t key = Digest2D(scene, width, height, scale);
+  if (const std::string* png = p.kept.Find(key)) {
+    r.out[index] = *png;
+    return;
+  }
+  // The picture drawn before goes to an encoder thread while this one is
+  // drawn into the other memory, once that memory's picture is encoded.
+  if (r.drawn) {
+    r.encoding[r.next] = Impl::Encoding{r.drawn->index, r.drawn->key, pile::png::EncodeLater(r.drawn->image)};
+    r.drawn.reset();
+    r.next = 1 - r.next;
+  }
+  r.Finish(r.encoding[r.next]);
   const QSizeF layout(std::max(1, width), std::max(1, height));
-  QImage image = p.memory.Image(std::max(1, static_cast<int>(std::lround(layout.width() * scale))),
-                                std::max(1, static_cast<int>(std::lround(layout.height() * scale))));
+  QImage image = p.memory[r.next].Image(std::max(1, static_cast<int>(std::lround(layout.width() * scale))),
+                                        std::max(1, static_cast<int>(std::lround(layout.height() * scale))));
   Paint2D(scene, image, layout);
-  std::string png = pile::png::Encode(image);
-  return png.empty() ? png : p.kept.Keep(key, std::move(png));
+  r.drawn = Impl::Drawn{index, key, std::move(image)};
+}
+
+std::vector<std::string> PictureRow::Finish() {
+  Impl& r = *impl_;
+  if (r.drawn) {
+    // Nothing left to draw: every thread encodes the last one.
+    r.Keep(r.drawn->index, r.drawn->key, pile::png::Encode(r.drawn->image));
+    r.drawn.reset();
+  }
+  for (auto& e : r.encoding) r.Finish(e);
+  return std::move(r.out);
+}
+
+std::string PngPicture2D(const Scene2D& scene, int width, int height, double scale) {
+  PictureRow row;
+  row.Add(scene, width, height, scale);
+  return std::move(row.Finish().front());
 }
 
 std::string PngPicture3D(const Scene3D& scene, int width, int height) {
@@ -706,7 +780,7 @@ std::string PngPicture3D(const Scene3D& scene, int width, int height) {
   Pictures& p = ThePictures();
   std::lock_guard lock(p.m);
   if (const std::string* png = p.kept.Find(key)) return *png;
-  QImage image = p.memory.Image(std::max(1, width), std::max(1, height));
+  QImage image = p.memory[0].Image(std::max(1, width), std::max(1, height));
   Paint3D(scene, image);
   std::string png = pile::png::Encode(image);
   return png.empty() ? png : p.kept.Keep(key, std::move(png));

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QRectF>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -100,6 +101,25 @@ QImage RenderImage3D(const Scene3D& scene, int width, int height);
 // picture with fewer pixels looks as the larger one does. On the calling
 // thread's picture memory, kept for its next picture.
 std::string PngPicture2D(const Scene2D& scene, int width, int height, double scale = 1.0);
+// Pictures drawn one after another, each as PngPicture2D gives it: each
+// is encoded on an encoder thread while the next is drawn. A scene may go
+// once Add returns. Holds the picture memory until it is gone: a picture
+// asked for meanwhile on the same thread would wait for ever.
+class PictureRow {
+ public:
+  PictureRow();
+  ~PictureRow();
+  PictureRow(const PictureRow&) = delete;
+  PictureRow& operator=(const PictureRow&) = delete;
+
+  void Add(const Scene2D& scene, int width, int height, double scale = 1.0);
+  // The PNGs in the order added (empty where one failed); once.
+  std::vector<std::string> Finish();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 std::string PngPicture3D(const Scene3D& scene, int width, int height);
 
 // Writes the image (PNG or BMP by the extension, any other extension PNG)

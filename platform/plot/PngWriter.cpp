@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -73,7 +74,7 @@ class Workers {
   // threads) runs them all itself.
   void For(int n, const std::function<void(int, int)>& job) {
     std::lock_guard one(calls_);
-    if (n <= 1 || threads_.empty() || getpid() != pid_) {
+    if (n <= 1 || !Threaded()) {
       for (int i = 0; i < n; ++i) job(i, Width() - 1);
       return;
     }
@@ -90,7 +91,24 @@ class Workers {
     job_ = nullptr;
   }
 
+  // Starts job(slot) on a worker and returns at once; without workers the
+  // caller runs it before returning. Jobs start in the order posted.
+  void Post(std::function<void(int)> job) {
+    if (!Threaded()) {
+      std::lock_guard one(calls_);
+      job(Width() - 1);
+      return;
+    }
+    {
+      std::lock_guard lock(m_);
+      posted_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
  private:
+  bool Threaded() const { return !threads_.empty() && getpid() == pid_; }
+
   explicit Workers(int threads) : pid_(getpid()) {
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { Work(i); });
   }
@@ -110,8 +128,16 @@ class Workers {
   void Work(int slot) {
     std::unique_lock lock(m_);
     for (;;) {
-      wake_.wait(lock, [&] { return stop_ || (job_ && next_ < n_); });
+      wake_.wait(lock, [&] { return stop_ || !posted_.empty() || (job_ && next_ < n_); });
       if (stop_) return;
+      if (!posted_.empty()) {
+        const std::function<void(int)> job = std::move(posted_.front());
+        posted_.pop_front();
+        lock.unlock();
+        job(slot);
+        lock.lock();
+        continue;
+      }
       Take(lock, slot);
     }
   }
@@ -122,6 +148,7 @@ class Workers {
   std::condition_variable wake_, finished_;
   const std::function<void(int, int)>* job_ = nullptr;
   int n_ = 0, next_ = 0, done_ = 0;
+  std::deque<std::function<void(int)>> posted_;
   bool stop_ = false;
 };
 
@@ -264,66 +291,121 @@ void EncodeBand(const QImage& image, int first, int last, bool final, BandState&
   band.ok = true;
 }
 
-}  // namespace
+// The image in a format the bands read: 32-bit opaque pixels as they are,
+// others as 8-bit RGB or RGBA.
+QImage Readable(const QImage& source) {
+  if (source.format() == QImage::Format_RGB32) return source;
+  return source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+}
 
-std::string Encode(const QImage& source) {
-  if (source.isNull()) return {};
-  const bool alpha = source.hasAlphaChannel();
-  const QImage image = source.format() == QImage::Format_RGB32
-                           ? source
-                           : source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-  const int height = image.height();
-  Workers& workers = Workers::Instance();
-  static const std::vector<std::unique_ptr<BandState>> states = [&] {
+// Each thread's deflate state and rows, by slot.
+BandState& StateOf(int slot) {
+  static const std::vector<std::unique_ptr<BandState>> states = [] {
     std::vector<std::unique_ptr<BandState>> v;
-    for (int i = 0; i < workers.Width(); ++i) v.push_back(std::make_unique<BandState>());
+    for (int i = 0; i < Workers::Instance().Width(); ++i) v.push_back(std::make_unique<BandState>());
     return v;
   }();
-  const int bands = std::clamp(std::min(height / kMinBandRows, workers.Width()), 1, kMaxBands);
-  // One picture at a time: the bands' output keeps its memory for the next
-  // one, and the file is written once, into memory of its size.
-  static std::mutex one;
-  std::lock_guard lock(one);
-  static std::vector<Band> parts(kMaxBands);
-  for (int b = 0; b < bands; ++b) {
-    Band& band = parts[static_cast<size_t>(b)];
-    band.deflated.clear();
-    band.adler = 1;
-    band.length = 0;
-    band.ok = false;
-  }
-  workers.For(bands, [&](int b, int slot) {
-    EncodeBand(image, height * b / bands, height * (b + 1) / bands, b + 1 == bands, *states[static_cast<size_t>(slot)],
-               parts[static_cast<size_t>(b)]);
-  });
+  return *states[static_cast<size_t>(slot)];
+}
+
+void Clear(Band& band) {
+  band.deflated.clear();
+  band.adler = 1;
+  band.length = 0;
+  band.ok = false;
+}
+
+// The PNG file of the image from its bands' deflated rows, written once
+// into memory of its size. Empty when a band failed.
+std::string Assemble(const QImage& image, const Band* parts, int bands) {
   constexpr char kZlibHeader[] = "\x78\x01";  // deflate, 32 kB window, fastest
   size_t idat = 2 + 4;
   for (int b = 0; b < bands; ++b) {
-    if (!parts[static_cast<size_t>(b)].ok) return {};
-    idat += parts[static_cast<size_t>(b)].deflated.size();
+    if (!parts[b].ok) return {};
+    idat += parts[b].deflated.size();
   }
   std::string out;
   out.reserve(8 + (12 + 13) + (12 + idat) + 12);
   out.append("\x89PNG\r\n\x1a\n", 8);
   size_t chunk = BeginChunk(out, "IHDR", 13);
   Put32(out, static_cast<std::uint32_t>(image.width()));
-  Put32(out, static_cast<std::uint32_t>(height));
-  out += static_cast<char>(8);              // bits per sample
-  out += static_cast<char>(alpha ? 6 : 2);  // RGBA or RGB
-  out.append(3, '\0');                      // deflate, adaptive filters, no interlace
+  Put32(out, static_cast<std::uint32_t>(image.height()));
+  out += static_cast<char>(8);                                                   // bits per sample
+  out += static_cast<char>(image.format() == QImage::Format_RGBA8888 ? 6 : 2);  // RGBA or RGB
+  out.append(3, '\0');  // deflate, adaptive filters, no interlace
   EndChunk(out, chunk);
   chunk = BeginChunk(out, "IDAT", idat);
   out.append(kZlibHeader, 2);
   uLong adler = 1;
   for (int b = 0; b < bands; ++b) {
-    const Band& band = parts[static_cast<size_t>(b)];
-    out += band.deflated;
-    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.length));
+    out += parts[b].deflated;
+    adler = adler32_combine(adler, parts[b].adler, static_cast<z_off_t>(parts[b].length));
   }
   Put32(out, static_cast<std::uint32_t>(adler));
   EndChunk(out, chunk);
   EndChunk(out, BeginChunk(out, "IEND", 0));
   return out;
+}
+
+}  // namespace
+
+std::string Encode(const QImage& source) {
+  if (source.isNull()) return {};
+  const QImage image = Readable(source);
+  const int height = image.height();
+  Workers& workers = Workers::Instance();
+  const int bands = std::clamp(std::min(height / kMinBandRows, workers.Width()), 1, kMaxBands);
+  // One picture at a time: the bands' output keeps its memory for the next
+  // one, and the file is written once, into memory of its size.
+  static std::mutex one;
+  std::lock_guard lock(one);
+  static std::vector<Band> parts(kMaxBands);
+  for (int b = 0; b < bands; ++b) Clear(parts[static_cast<size_t>(b)]);
+  workers.For(bands, [&](int b, int slot) {
+    EncodeBand(image, height * b / bands, height * (b + 1) / bands, b + 1 == bands, StateOf(slot),
+               parts[static_cast<size_t>(b)]);
+  });
+  return Assemble(image, parts.data(), bands);
+}
+
+struct PendingPng::State {
+  std::mutex m;
+  std::condition_variable done;
+  bool finished = false;
+  std::string png;
+};
+
+PendingPng EncodeLater(const QImage& source) {
+  PendingPng pending;
+  pending.state_ = std::make_shared<PendingPng::State>();
+  if (source.isNull()) {
+    pending.state_->finished = true;
+    return pending;
+  }
+  Workers::Instance().Post([image = Readable(source), state = pending.state_](int slot) {
+    // A thread's picture as one band, its output kept for its next one.
+    static std::vector<Band> kept(static_cast<size_t>(Workers::Instance().Width()));
+    Band& band = kept[static_cast<size_t>(slot)];
+    Clear(band);
+    EncodeBand(image, 0, image.height(), true, StateOf(slot), band);
+    std::string png = Assemble(image, &band, 1);
+    {
+      std::lock_guard lock(state->m);
+      state->png = std::move(png);
+      state->finished = true;
+    }
+    state->done.notify_all();
+  });
+  return pending;
+}
+
+std::string PendingPng::Take() {
+  if (!state_) return {};
+  std::unique_lock lock(state_->m);
+  state_->done.wait(lock, [&] { return state_->finished; });
+  std::string png = std::move(state_->png);
+  state_.reset();
+  return png;
 }
 
 }  // namespace pile::png

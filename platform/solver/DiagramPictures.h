@@ -10,13 +10,18 @@ namespace pile::solver {
 // (each more pixel is drawn and compressed on every calculation).
 constexpr double kDiagramPixelsPerMm = 200.0 / 25.4;
 
-// Draws in the process's QGuiApplication; without one (a program without
-// windows) it draws nothing and says so: a library must not make the
-// application of the process it runs in.
+// Draws into images, with no QGuiApplication needed (a library must not
+// make the application of the process it runs in); without the plot font
+// it draws nothing and says so.
 class PlotDiagramPainter : public DiagramPainter {
  public:
   std::string Unavailable() const override;
-  std::string Png(Diagram d, const WallInput& in, const WallResult& res) const override;
+  std::vector<std::string> Pngs(const std::vector<Diagram>& diagrams, const WallInput& in,
+                                const WallResult& res) const override;
+  // One picture.
+  std::string Png(Diagram d, const WallInput& in, const WallResult& res) const {
+    return std::move(Pngs({d}, in, res).front());
+  }
 };
 
 }  // namespace pile::solver

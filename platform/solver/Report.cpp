@@ -657,15 +657,12 @@ void DiagramSection(RtfBody& r, const WallInput& in, const WallResult& res, cons
   }
   // The pictures are most of the report's bytes: the report takes their
   // room at once instead of growing into fresh memory at each of them.
-  std::vector<std::string> pngs;
+  const std::vector<std::string> pngs = painter->Pngs(wanted, in, res);
   size_t room = 0;
-  for (Diagram d : wanted) {
-    pngs.push_back(painter->Png(d, in, res));
-    room += 2 * pngs.back().size() + 200;
-  }
+  for (const std::string& png : pngs) room += 2 * png.size() + 200;
   r.Reserve(room);
   for (size_t i = 0; i < wanted.size(); ++i)
-    if (!r.Picture(pngs[i])) r.Para("Das Diagramm „" + DiagramName(wanted[i]) + "“ konnte nicht gezeichnet werden.");
+    if (i >= pngs.size() || !r.Picture(pngs[i])) r.Para("Das Diagramm „" + DiagramName(wanted[i]) + "“ konnte nicht gezeichnet werden.");
 }
 
 void AnchorSection(RtfBody& r, const WallInput& in, const WallResult& res) {

@@ -32,8 +32,10 @@ class DiagramPainter {
   virtual ~DiagramPainter() = default;
   // Why no picture can be drawn in this process; empty when they can.
   virtual std::string Unavailable() const = 0;
-  // The picture as PNG bytes; empty when it could not be drawn.
-  virtual std::string Png(Diagram d, const WallInput& in, const WallResult& res) const = 0;
+  // The pictures as PNG bytes, in the order asked for; empty where one
+  // could not be drawn.
+  virtual std::vector<std::string> Pngs(const std::vector<Diagram>& diagrams, const WallInput& in,
+                                        const WallResult& res) const = 0;
 };
 
 }  // namespace pile::solver

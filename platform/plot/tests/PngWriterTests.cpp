@@ -84,3 +84,28 @@ TEST(PngWriter, PicturesEncodedOnSeveralThreadsAtOnceReadBack) {
     EXPECT_TRUE(back.convertToFormat(QImage::Format_RGB32) == images[i]) << i;
   }
 }
+
+// Pictures handed to the encoder's threads read back as they were drawn,
+// however many wait at once and in whatever order they are taken, also
+// while the threads serve a picture encoded in bands.
+TEST(PngWriter, PicturesEncodedLaterReadBackInAnyOrder) {
+  std::vector<QImage> images;
+  for (int i = 0; i < 5; ++i) images.push_back(Drawing(500 + 53 * i, 300 + 211 * i, QImage::Format_RGB32));
+  images.push_back(Drawing(77, 301, QImage::Format_ARGB32));
+  std::vector<pile::png::PendingPng> pending;
+  for (const QImage& image : images) pending.push_back(pile::png::EncodeLater(image));
+  const std::string banded = pile::png::Encode(images[0]);
+  std::vector<std::string> encoded(images.size());
+  for (size_t i = images.size(); i-- > 0;) encoded[i] = pending[i].Take();
+  encoded.push_back(banded);
+  images.push_back(images[0]);
+  for (size_t i = 0; i < images.size(); ++i) {
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(reinterpret_cast<const uchar*>(encoded[i].data()), static_cast<int>(encoded[i].size()),
+                                  "PNG"))
+        << i;
+    const QImage::Format common = images[i].hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    EXPECT_TRUE(back.convertToFormat(common) == images[i].convertToFormat(common)) << i;
+  }
+  EXPECT_TRUE(pile::png::EncodeLater(QImage()).Take().empty());
+}

@@ -352,6 +352,28 @@ TEST(PlotPictures, APictureDrawnSmallerThanItsLayoutLooksAsTheLargeOne) {
   EXPECT_NEAR(titleBottom(small, b.top()), titleBottom(large, a.top()) * 0.63, 2.0);
 }
 
+// Pictures drawn in a row (each encoded while the next is drawn) are each
+// the scene as drawn alone, in their order, a kept one among them; a
+// scene may go once it is added.
+TEST(PlotPictures, PicturesInARowAreEachTheirScene) {
+  const auto scene = [](int i) {
+    Scene2D s = TitledDrawing();
+    s.AddText(-30, -30 + 5 * i, 0, 3, std::to_string(i) + ".50 m");
+    return s;
+  };
+  const std::string kept = PngPicture2D(scene(2), 400, 300);
+  std::vector<std::string> pngs;
+  {
+    PictureRow row;  // holds the picture memory while it lives
+    for (int i = 0; i < 5; ++i) row.Add(scene(i), 380 + 10 * i, 300);
+    pngs = row.Finish();
+  }
+  ASSERT_EQ(pngs.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Decoded(pngs[static_cast<size_t>(i)]), RenderImage2D(scene(i), 380 + 10 * i, 300)) << i;
+  EXPECT_EQ(pngs[2], kept);
+  EXPECT_TRUE(PictureRow().Finish().empty());
+}
+
 // Pictures of unchanged scenes are kept; a picture of a changed scene is
 // always the scene as it is now.
 TEST(PlotPictures, APictureOfAChangedSceneShowsTheChange) {

@@ -228,12 +228,12 @@ TEST(Diagrams, AFailedPictureIsNamedBetweenTheOthers) {
   class EveryOther : public DiagramPainter {
    public:
     std::string Unavailable() const override { return {}; }
-    std::string Png(Diagram d, const WallInput& in, const WallResult& res) const override {
-      return calls_++ % 2 ? std::string("keine PNG-Datei") : PlotDiagramPainter().Png(d, in, res);
+    std::vector<std::string> Pngs(const std::vector<Diagram>& diagrams, const WallInput& in,
+                                  const WallResult& res) const override {
+      std::vector<std::string> pngs = PlotDiagramPainter().Pngs(diagrams, in, res);
+      for (size_t i = 1; i < pngs.size(); i += 2) pngs[i] = "keine PNG-Datei";
+      return pngs;
     }
-
-   private:
-    mutable int calls_ = 0;
   };
   walltest::Wall w = walltest::Layered(1);
   w.output = {{"grafik_druck_beanspr", 1}, {"grafik_schnittgroessen", 1}, {"grafik_momentenverlauf", 1}};
