@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <list>
@@ -116,50 +117,63 @@ void DrawTextPath(QPainter& painter, std::string_view text, double x, double y, 
 
 // A text's outline in parts whose boxes lie at least two pixels apart (the
 // words of a long text, mostly), each of more than `kLeast` elements
-// unless it is the whole. The rasteriser's time grows faster than a
-// path's length (a long title took several milliseconds), and parts that
-// share no pixel give the same pixels drawn one by one: what a closed
-// contour adds to the coverage of a pixel beside it cancels out exactly.
-std::vector<QPainterPath> OutlineParts(const QPainterPath& path) {
-  constexpr int kLeast = 60;
-  std::vector<QPainterPath> parts;
-  QPainterPath part, contour;
-  QRectF box;
-  const auto take = [&] {
-    if (contour.isEmpty()) return;
-    const QRectF b = contour.controlPointRect();
-    if (part.elementCount() > kLeast && !box.adjusted(-2, -2, 2, 2).intersects(b)) {
-      parts.push_back(std::move(part));
-      part = QPainterPath();
-      box = QRectF();
+// unless it is the whole, built contour by contour. The rasteriser's time
+// grows faster than a path's length (a long title took several
+// milliseconds), and parts that share no pixel give the same pixels drawn
+// one by one: what a closed contour adds to the coverage of a pixel beside
+// it cancels out exactly.
+class OutlineParts {
+ public:
+  // Adds the contour of `glyph`'s elements [first, last), each point mapped
+  // by `toText` and then by `toPixels`.
+  void Contour(const QPainterPath& glyph, int first, int last, const QTransform& toText, const QTransform& toPixels) {
+    points_.clear();
+    for (int i = first; i < last; ++i) {
+      const QPainterPath::Element e = glyph.elementAt(i);
+      points_.push_back(toPixels.map(toText.map(QPointF(e.x, e.y))));
     }
-    part.addPath(contour);
-    box = box.isNull() ? b : box.united(b);
-    contour = QPainterPath();
-  };
-  for (int i = 0; i < path.elementCount(); ++i) {
-    const QPainterPath::Element e = path.elementAt(i);
-    if (e.isMoveTo()) {
-      take();
-      contour.moveTo(e.x, e.y);
-    } else if (e.isLineTo()) {
-      contour.lineTo(e.x, e.y);
-    } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
-      const QPainterPath::Element c = path.elementAt(i + 1), end = path.elementAt(i + 2);
-      contour.cubicTo(e.x, e.y, c.x, c.y, end.x, end.y);
-      i += 2;
+    if (points_.empty()) return;
+    const auto [xs, xe] = std::minmax_element(points_.begin(), points_.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+    const auto [ys, ye] = std::minmax_element(points_.begin(), points_.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    const QRectF b(QPointF(xs->x(), ys->y()), QPointF(xe->x(), ye->y()));
+    if (part_.elementCount() > kLeast && !box_.adjusted(-2, -2, 2, 2).intersects(b)) {
+      parts_.push_back(std::move(part_));
+      part_ = QPainterPath();
+      box_ = QRectF();
     }
+    for (int i = first, k = 0; i < last; ++i, ++k) {
+      const QPainterPath::Element e = glyph.elementAt(i);
+      if (e.isMoveTo()) {
+        part_.moveTo(points_[static_cast<size_t>(k)]);
+      } else if (e.isLineTo()) {
+        part_.lineTo(points_[static_cast<size_t>(k)]);
+      } else if (e.isCurveTo() && i + 2 < last) {
+        part_.cubicTo(points_[static_cast<size_t>(k)], points_[static_cast<size_t>(k) + 1], points_[static_cast<size_t>(k) + 2]);
+        i += 2;
+        k += 2;
+      }
+    }
+    box_ = box_.isNull() ? b : box_.united(b);
   }
-  take();
-  // A short last part goes with the one before: a part stays a text's
-  // worth of outline, never a lone stroke that a painter might take for a
-  // rectangle.
-  if (part.elementCount() > kLeast || parts.empty())
-    parts.push_back(std::move(part));
-  else
-    parts.back().addPath(part);
-  return parts;
-}
+
+  std::vector<QPainterPath> Finish() {
+    // A short last part goes with the one before: a part stays a text's
+    // worth of outline, never a lone stroke that a painter might take for a
+    // rectangle.
+    if (part_.elementCount() > kLeast || parts_.empty())
+      parts_.push_back(std::move(part_));
+    else
+      parts_.back().addPath(part_);
+    return std::move(parts_);
+  }
+
+ private:
+  static constexpr int kLeast = 60;
+  std::vector<QPainterPath> parts_;
+  QPainterPath part_;
+  QRectF box_;
+  std::vector<QPointF> points_;
+};
 
 // The places the labels of a picture take, kept in horizontal bands of the
 // image so that a new label is compared with its neighbours only.
@@ -367,18 +381,39 @@ PlotFont::PixelText& PlotFont::Pixel(std::string_view text, double pixelHeight, 
   m.scale(static_cast<double>(h) / 64.0, -static_cast<double>(h) / 64.0);
   if (pixelOutlines_.size() > kCacheLimit) pixelOutlines_.clear();
   PixelText& kept = pixelOutlines_[key];
-  kept.whole = m.map(Outline(text));
+  // Straight from the glyphs into parts: no outline of the whole text is
+  // made on the way (its copies were most of a picture's fresh memory).
+  OutlineParts parts;
+  if (HasFont()) {
+    double pen = 0.0;
+    const double u = impl_->unit;
+    for (const FT_UInt index : impl_->GlyphIndexes(text)) {
+      const QPainterPath& glyph = impl_->Glyph(index);
+      // Glyphs come with y down from the baseline; texts go up from the
+      // bottom of the descenders, at height 1.
+      const QTransform toText(1.0 / u, 0, 0, -1.0 / u, pen / u, impl_->descent / u);
+      for (int first = 0; first < glyph.elementCount();) {
+        int last = first + 1;
+        while (last < glyph.elementCount() && !glyph.elementAt(last).isMoveTo()) ++last;
+        parts.Contour(glyph, first, last, toText, m);
+        first = last;
+      }
+      pen += impl_->Advance(index);
+    }
+  }
+  kept.parts = parts.Finish();
   return kept;
 }
 
 const QPainterPath& PlotFont::PixelOutline(std::string_view text, double pixelHeight, double angle) const {
-  return Pixel(text, pixelHeight, angle).whole;
+  PixelText& kept = Pixel(text, pixelHeight, angle);
+  if (kept.whole.isEmpty())
+    for (const QPainterPath& part : kept.parts) kept.whole.addPath(part);
+  return kept.whole;
 }
 
 const std::vector<QPainterPath>& PlotFont::PixelOutlineParts(std::string_view text, double pixelHeight, double angle) const {
-  PixelText& kept = Pixel(text, pixelHeight, angle);
-  if (kept.parts.empty()) kept.parts = OutlineParts(kept.whole);
-  return kept.parts;
+  return Pixel(text, pixelHeight, angle).parts;
 }
 
 QColor ToQColor(std::uint32_t colour, int alpha) {
@@ -698,17 +733,8 @@ struct PictureRow::Impl {
     XXH128_hash_t key;
     pile::png::PendingPng png;
   };
-  // A picture drawn and not yet handed to an encoder: the next one drawn,
-  // or Finish, decides how it is encoded.
-  struct Drawn {
-    size_t index;
-    XXH128_hash_t key;
-    QImage image;
-  };
-
   std::unique_lock<std::mutex> lock{ThePictures().m};
   std::vector<std::string> out;
-  std::optional<Drawn> drawn;
   std::optional<Encoding> encoding[2];
   size_t next = 0;  // the memory drawn into next
 
@@ -743,29 +769,22 @@ void PictureRow::Add(const Scene2D& scene, int width, int height, double scale) 
     r.out[index] = *png;
     return;
   }
-  // The picture drawn before goes to an encoder thread while this one is
-  // drawn into the other memory, once that memory's picture is encoded.
-  if (r.drawn) {
-    r.encoding[r.next] = Impl::Encoding{r.drawn->index, r.drawn->key, pile::png::EncodeLater(r.drawn->image)};
-    r.drawn.reset();
-    r.next = 1 - r.next;
-  }
+  // Drawn into the memory whose picture was handed over the longest ago,
+  // once that one is encoded; encoded while the next one is drawn.
   r.Finish(r.encoding[r.next]);
   const QSizeF layout(std::max(1, width), std::max(1, height));
   QImage image = p.memory[r.next].Image(std::max(1, static_cast<int>(std::lround(layout.width() * scale))),
                                         std::max(1, static_cast<int>(std::lround(layout.height() * scale))));
   Paint2D(scene, image, layout);
-  r.drawn = Impl::Drawn{index, key, std::move(image)};
+  r.encoding[r.next] = Impl::Encoding{index, key, pile::png::EncodeLater(image)};
+  r.next = 1 - r.next;
 }
 
 std::vector<std::string> PictureRow::Finish() {
   Impl& r = *impl_;
-  if (r.drawn) {
-    // Nothing left to draw: every thread encodes the last one.
-    r.Keep(r.drawn->index, r.drawn->key, pile::png::Encode(r.drawn->image));
-    r.drawn.reset();
-  }
-  for (auto& e : r.encoding) r.Finish(e);
+  // The older one first; waiting, the caller deflates bands itself.
+  r.Finish(r.encoding[r.next]);
+  r.Finish(r.encoding[1 - r.next]);
   return std::move(r.out);
 }
 

@@ -54,11 +54,11 @@ class PlotFont : public TextMeasure {
   bool dejaVu_ = false;
   mutable std::unordered_map<std::string, QPainterPath> outlines_;
   mutable std::unordered_map<std::string, double> advances_;
-  // A text at a size and angle: its outline, and the same in parts once
-  // asked for.
+  // A text at a size and angle: its outline in parts, and whole once asked
+  // for.
   struct PixelText {
-    QPainterPath whole;
     std::vector<QPainterPath> parts;
+    QPainterPath whole;
   };
   PixelText& Pixel(std::string_view text, double pixelHeight, double angle) const;
   mutable std::unordered_map<std::string, PixelText> pixelOutlines_;

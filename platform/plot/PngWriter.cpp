@@ -91,6 +91,22 @@ class Workers {
     job_ = nullptr;
   }
 
+  // Runs jobs posted and not yet begun on the caller, in their order, until
+  // `done` holds or none is waiting.
+  void Help(const std::function<bool()>& done) {
+    while (!done()) {
+      std::function<void(int)> job;
+      {
+        std::lock_guard lock(m_);
+        if (posted_.empty()) return;
+        job = std::move(posted_.front());
+        posted_.pop_front();
+      }
+      std::lock_guard one(calls_);  // the caller's slot
+      job(Width() - 1);
+    }
+  }
+
   // Starts job(slot) on a worker and returns at once; without workers the
   // caller runs it before returning. Jobs start in the order posted.
   void Post(std::function<void(int)> job) {
@@ -317,12 +333,13 @@ void Clear(Band& band) {
 
 // The PNG file of the image from its bands' deflated rows, written once
 // into memory of its size. Empty when a band failed.
-std::string Assemble(const QImage& image, const Band* parts, int bands) {
+std::string Assemble(const QImage& image, const std::vector<const Band*>& parts) {
+  const int bands = static_cast<int>(parts.size());
   constexpr char kZlibHeader[] = "\x78\x01";  // deflate, 32 kB window, fastest
   size_t idat = 2 + 4;
   for (int b = 0; b < bands; ++b) {
-    if (!parts[b].ok) return {};
-    idat += parts[b].deflated.size();
+    if (!parts[static_cast<size_t>(b)]->ok) return {};
+    idat += parts[static_cast<size_t>(b)]->deflated.size();
   }
   std::string out;
   out.reserve(8 + (12 + 13) + (12 + idat) + 12);
@@ -338,8 +355,9 @@ std::string Assemble(const QImage& image, const Band* parts, int bands) {
   out.append(kZlibHeader, 2);
   uLong adler = 1;
   for (int b = 0; b < bands; ++b) {
-    out += parts[b].deflated;
-    adler = adler32_combine(adler, parts[b].adler, static_cast<z_off_t>(parts[b].length));
+    const Band& band = *parts[static_cast<size_t>(b)];
+    out += band.deflated;
+    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.length));
   }
   Put32(out, static_cast<std::uint32_t>(adler));
   EndChunk(out, chunk);
@@ -365,45 +383,95 @@ std::string Encode(const QImage& source) {
     EncodeBand(image, height * b / bands, height * (b + 1) / bands, b + 1 == bands, StateOf(slot),
                parts[static_cast<size_t>(b)]);
   });
-  return Assemble(image, parts.data(), bands);
+  std::vector<const Band*> order;
+  for (int b = 0; b < bands; ++b) order.push_back(&parts[static_cast<size_t>(b)]);
+  return Assemble(image, order);
 }
 
+namespace {
+
+// Band outputs kept for the next pictures: fresh memory costs a fault for
+// every page first touched.
+class BandPool {
+ public:
+  static BandPool& Instance() {
+    static BandPool* pool = new BandPool;  // pictures may be encoded while the process ends
+    return *pool;
+  }
+  std::unique_ptr<Band> Get() {
+    std::lock_guard lock(m_);
+    if (free_.empty()) return std::make_unique<Band>();
+    std::unique_ptr<Band> band = std::move(free_.back());
+    free_.pop_back();
+    return band;
+  }
+  void Put(std::unique_ptr<Band> band) {
+    std::lock_guard lock(m_);
+    free_.push_back(std::move(band));
+  }
+
+ private:
+  std::mutex m_;
+  std::vector<std::unique_ptr<Band>> free_;
+};
+
+}  // namespace
+
 struct PendingPng::State {
+  QImage image;
+  std::vector<std::unique_ptr<Band>> bands;
   std::mutex m;
   std::condition_variable done;
-  bool finished = false;
-  std::string png;
+  size_t left = 0;  // bands not yet deflated
 };
 
 PendingPng EncodeLater(const QImage& source) {
   PendingPng pending;
-  pending.state_ = std::make_shared<PendingPng::State>();
-  if (source.isNull()) {
-    pending.state_->finished = true;
-    return pending;
+  if (source.isNull()) return pending;
+  auto state = std::make_shared<PendingPng::State>();
+  state->image = Readable(source);
+  Workers& workers = Workers::Instance();
+  const int height = state->image.height();
+  const int bands = std::clamp(std::min(height / kMinBandRows, workers.Width()), 1, kMaxBands);
+  for (int b = 0; b < bands; ++b) {
+    state->bands.push_back(BandPool::Instance().Get());
+    Clear(*state->bands.back());
   }
-  Workers::Instance().Post([image = Readable(source), state = pending.state_](int slot) {
-    // A thread's picture as one band, its output kept for its next one.
-    static std::vector<Band> kept(static_cast<size_t>(Workers::Instance().Width()));
-    Band& band = kept[static_cast<size_t>(slot)];
-    Clear(band);
-    EncodeBand(image, 0, image.height(), true, StateOf(slot), band);
-    std::string png = Assemble(image, &band, 1);
-    {
-      std::lock_guard lock(state->m);
-      state->png = std::move(png);
-      state->finished = true;
-    }
-    state->done.notify_all();
-  });
+  state->left = state->bands.size();
+  pending.state_ = state;
+  // Each band a job of its own: an idle worker, or the caller waiting in
+  // Take, deflates it.
+  for (int b = 0; b < bands; ++b)
+    workers.Post([state, b, bands, height](int slot) {
+      EncodeBand(state->image, height * b / bands, height * (b + 1) / bands, b + 1 == bands, StateOf(slot),
+                 *state->bands[static_cast<size_t>(b)]);
+      {
+        std::lock_guard lock(state->m);
+        --state->left;
+      }
+      state->done.notify_all();
+    });
   return pending;
 }
 
 std::string PendingPng::Take() {
   if (!state_) return {};
-  std::unique_lock lock(state_->m);
-  state_->done.wait(lock, [&] { return state_->finished; });
-  std::string png = std::move(state_->png);
+  State& s = *state_;
+  const auto finished = [&] {
+    std::lock_guard lock(s.m);
+    return s.left == 0;
+  };
+  // Waiting, the caller deflates bands not yet begun (of this picture and,
+  // in their order, of those handed over after it).
+  Workers::Instance().Help(finished);
+  {
+    std::unique_lock lock(s.m);
+    s.done.wait(lock, [&] { return s.left == 0; });
+  }
+  std::vector<const Band*> order;
+  for (const auto& band : s.bands) order.push_back(band.get());
+  std::string png = Assemble(s.image, order);
+  for (auto& band : s.bands) BandPool::Instance().Put(std::move(band));
   state_.reset();
   return png;
 }
