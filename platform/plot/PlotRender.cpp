@@ -369,20 +369,17 @@ const QPainterPath& PlotFont::Outline(std::string_view text) const {
   return outlines_[key] = path;
 }
 
-PlotFont::PixelText& PlotFont::Pixel(std::string_view text, double pixelHeight, double angle) const {
+std::vector<QPainterPath> PlotFont::PixelOutlineParts(std::string_view text, double pixelHeight, double angle) const {
   // Sizes and angles on a fine grid: the same text at the same size is the
-  // same outline.
+  // same outline. Made anew for each text drawn, not kept: a picture's
+  // texts are each drawn once, and keeping them took more time in fresh
+  // memory than making them again (the widgets keep their whole drawing).
   const long h = std::lround(pixelHeight * 64.0), a = std::lround(angle * 64.0);
-  std::string key = std::to_string(h) + "/" + std::to_string(a) + "/";
-  key.append(text);
-  if (auto it = pixelOutlines_.find(key); it != pixelOutlines_.end()) return it->second;
   QTransform m;
   m.rotate(-static_cast<double>(a) / 64.0);
   m.scale(static_cast<double>(h) / 64.0, -static_cast<double>(h) / 64.0);
-  if (pixelOutlines_.size() > kCacheLimit) pixelOutlines_.clear();
-  PixelText& kept = pixelOutlines_[key];
   // Straight from the glyphs into parts: no outline of the whole text is
-  // made on the way (its copies were most of a picture's fresh memory).
+  // made on the way.
   OutlineParts parts;
   if (HasFont()) {
     double pen = 0.0;
@@ -401,19 +398,13 @@ PlotFont::PixelText& PlotFont::Pixel(std::string_view text, double pixelHeight, 
       pen += impl_->Advance(index);
     }
   }
-  kept.parts = parts.Finish();
-  return kept;
+  return parts.Finish();
 }
 
-const QPainterPath& PlotFont::PixelOutline(std::string_view text, double pixelHeight, double angle) const {
-  PixelText& kept = Pixel(text, pixelHeight, angle);
-  if (kept.whole.isEmpty())
-    for (const QPainterPath& part : kept.parts) kept.whole.addPath(part);
-  return kept.whole;
-}
-
-const std::vector<QPainterPath>& PlotFont::PixelOutlineParts(std::string_view text, double pixelHeight, double angle) const {
-  return Pixel(text, pixelHeight, angle).parts;
+QPainterPath PlotFont::PixelOutline(std::string_view text, double pixelHeight, double angle) const {
+  QPainterPath whole;
+  for (const QPainterPath& part : PixelOutlineParts(text, pixelHeight, angle)) whole.addPath(part);
+  return whole;
 }
 
 QColor ToQColor(std::uint32_t colour, int alpha) {

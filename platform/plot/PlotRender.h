@@ -39,10 +39,10 @@ class PlotFont : public TextMeasure {
   const QPainterPath& Outline(std::string_view text) const;
   // The outline `pixelHeight` pixels high, turned by `angle` degrees
   // counter-clockwise, its lower left corner at (0, 0), y down: ready to be
-  // drawn at any place by a translation alone (kept for repaints).
-  const QPainterPath& PixelOutline(std::string_view text, double pixelHeight, double angle) const;
+  // drawn at any place by a translation alone.
+  QPainterPath PixelOutline(std::string_view text, double pixelHeight, double angle) const;
   // The same in parts that share no pixel, for drawing into pixels.
-  const std::vector<QPainterPath>& PixelOutlineParts(std::string_view text, double pixelHeight, double angle) const;
+  std::vector<QPainterPath> PixelOutlineParts(std::string_view text, double pixelHeight, double angle) const;
   bool IsDejaVu() const { return dejaVu_; }
   // False when no font file could be read: texts are then not drawn.
   bool HasFont() const;
@@ -54,14 +54,6 @@ class PlotFont : public TextMeasure {
   bool dejaVu_ = false;
   mutable std::unordered_map<std::string, QPainterPath> outlines_;
   mutable std::unordered_map<std::string, double> advances_;
-  // A text at a size and angle: its outline in parts, and whole once asked
-  // for.
-  struct PixelText {
-    std::vector<QPainterPath> parts;
-    QPainterPath whole;
-  };
-  PixelText& Pixel(std::string_view text, double pixelHeight, double angle) const;
-  mutable std::unordered_map<std::string, PixelText> pixelOutlines_;
 };
 
 // Qt colour of a 0x00BBGGRR value.
