@@ -45,7 +45,8 @@ int AllowedCpus() {
 
 // The encoder's threads, started once for the process: one fewer than the
 // processors it may use, since the caller works too. Starting threads for
-// each picture cost more than encoding small ones.
+// each picture cost more than encoding small ones. The caller starts one,
+// which starts the others while the caller goes on.
 class Workers {
  public:
   static Workers& Instance() {
@@ -59,13 +60,14 @@ class Workers {
       stop_ = true;
     }
     wake_.notify_all();
+    if (first_.joinable()) first_.join();  // once it has started the others
     for (std::thread& t : threads_) t.join();
   }
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
   // Threads that can work at once, the caller's included.
-  int Width() const { return static_cast<int>(threads_.size()) + 1; }
+  int Width() const { return count_ + 1; }
 
   // job(i, slot) for i = 0 .. n - 1 on the workers and the caller; returns
   // when all are done. `slot` (below Width) names the thread that runs the
@@ -123,10 +125,17 @@ class Workers {
   }
 
  private:
-  bool Threaded() const { return !threads_.empty() && getpid() == pid_; }
+  bool Threaded() const { return count_ > 0 && getpid() == pid_; }
 
-  explicit Workers(int threads) : pid_(getpid()) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { Work(i); });
+  explicit Workers(int threads) : pid_(getpid()), count_(std::max(0, threads)) {
+    if (count_ == 0) return;
+    first_ = std::thread([this] {
+      {
+        std::lock_guard lock(m_);
+        for (int i = 1; i < count_; ++i) threads_.emplace_back([this, i] { Work(i); });
+      }
+      Work(0);
+    });
   }
 
   // Runs jobs of the batch until none is left to start.
@@ -159,7 +168,9 @@ class Workers {
   }
 
   const pid_t pid_;
-  std::vector<std::thread> threads_;
+  const int count_;  // threads
+  std::thread first_;
+  std::vector<std::thread> threads_;  // started by the first
   std::mutex calls_, m_;
   std::condition_variable wake_, finished_;
   const std::function<void(int, int)>* job_ = nullptr;
