@@ -100,19 +100,19 @@ QPolygonF ToPixels(const std::vector<Pt>& points, const ViewTransform& t) {
 }
 
 // Draws a text `height` pixels high, its lower left corner at (x, y) in
-// pixels (y down), turned by `angle` degrees counter-clockwise: the cached
-// outline under a transform, not a transformed copy of it.
+// pixels (y down), turned by `angle` degrees counter-clockwise.
 void DrawTextPath(QPainter& painter, std::string_view text, double x, double y, double height, double angle) {
-  painter.translate(x, y);
   const PlotFont& font = PlotFont::Instance();
-  // Into pixels, part by part (the same pixels, in less time); elsewhere
-  // (SVG, print) one path, as the text is one.
+  // Into pixels, part by part (the same pixels, in less time) and in place
+  // (the painter's transform stays); elsewhere (SVG, print) one path, as
+  // the text is one.
   if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
-    for (const QPainterPath& part : font.PixelOutlineParts(text, height, angle)) painter.drawPath(part);
+    for (const QPainterPath& part : font.PixelOutlineParts(text, height, angle, QPointF(x, y))) painter.drawPath(part);
   } else {
+    painter.translate(x, y);
     painter.drawPath(font.PixelOutline(text, height, angle));
+    painter.translate(-x, -y);
   }
-  painter.translate(-x, -y);
 }
 
 // A text's outline in parts whose boxes lie at least two pixels apart (the
@@ -369,13 +369,15 @@ const QPainterPath& PlotFont::Outline(std::string_view text) const {
   return outlines_[key] = path;
 }
 
-std::vector<QPainterPath> PlotFont::PixelOutlineParts(std::string_view text, double pixelHeight, double angle) const {
+std::vector<QPainterPath> PlotFont::PixelOutlineParts(std::string_view text, double pixelHeight, double angle,
+                                                      QPointF at) const {
   // Sizes and angles on a fine grid: the same text at the same size is the
   // same outline. Made anew for each text drawn, not kept: a picture's
   // texts are each drawn once, and keeping them took more time in fresh
   // memory than making them again (the widgets keep their whole drawing).
   const long h = std::lround(pixelHeight * 64.0), a = std::lround(angle * 64.0);
   QTransform m;
+  m.translate(at.x(), at.y());
   m.rotate(-static_cast<double>(a) / 64.0);
   m.scale(static_cast<double>(h) / 64.0, -static_cast<double>(h) / 64.0);
   // Straight from the glyphs into parts: no outline of the whole text is

@@ -41,8 +41,10 @@ class PlotFont : public TextMeasure {
   // counter-clockwise, its lower left corner at (0, 0), y down: ready to be
   // drawn at any place by a translation alone.
   QPainterPath PixelOutline(std::string_view text, double pixelHeight, double angle) const;
-  // The same in parts that share no pixel, for drawing into pixels.
-  std::vector<QPainterPath> PixelOutlineParts(std::string_view text, double pixelHeight, double angle) const;
+  // The same in parts that share no pixel, for drawing into pixels; its
+  // lower left corner at `at`.
+  std::vector<QPainterPath> PixelOutlineParts(std::string_view text, double pixelHeight, double angle,
+                                              QPointF at = QPointF()) const;
   bool IsDejaVu() const { return dejaVu_; }
   // False when no font file could be read: texts are then not drawn.
   bool HasFont() const;
