@@ -31,6 +31,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_BITMAP_H
 #include FT_OUTLINE_H
 
 #include "platform/base/AtomicFile.h"
@@ -103,6 +104,7 @@ QPolygonF ToPixels(const std::vector<Pt>& points, const ViewTransform& t) {
 // pixels (y down), turned by `angle` degrees counter-clockwise.
 void DrawTextPath(QPainter& painter, std::string_view text, double x, double y, double height, double angle) {
   const PlotFont& font = PlotFont::Instance();
+  if (angle == 0.0 && font.DrawGlyphImages(painter, text, x, y, height)) return;
   // Into pixels, part by part (the same pixels, in less time) and in place
   // (the painter's transform stays); elsewhere (SVG, print) one path, as
   // the text is one.
@@ -237,6 +239,55 @@ struct PlotFont::Impl {
   double designScale = 1.0;  // reference pixels per font unit
   // Each glyph's outline at the reference size, y down from the baseline.
   std::unordered_map<FT_UInt, QPainterPath> glyphs;
+  // Glyphs as images: by glyph, size, quarter-pixel offset and colour;
+  // each image's top left from the glyph's whole-pixel origin.
+  struct Coverage {
+    QImage image;
+    QPoint at;
+  };
+  std::unordered_map<std::string, Coverage> coverage;
+
+  // The glyph `h64`/64 pixels high (ascent + descent), its origin moved by
+  // a quarter pixel `subX`, `subY`, rendered by FreeType's rasteriser.
+  Coverage Render(FT_UInt index, long h64, int subX, int subY, QRgb colour) const {
+    Coverage c;
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return c;
+    FT_Outline& outline = face->glyph->outline;
+    // Font units to 26.6 pixels, y down as the image's rows.
+    const double k = static_cast<double>(h64) / 64.0 / unit * designScale * 64.0;
+    const FT_Matrix m = {static_cast<FT_Fixed>(std::lround(k * 65536.0)), 0, 0,
+                         static_cast<FT_Fixed>(std::lround(k * 65536.0))};
+    FT_Outline_Transform(&outline, &m);
+    FT_Outline_Translate(&outline, subX * 16, -subY * 16);
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    const long left = (box.xMin >> 6) - 1, right = ((box.xMax + 63) >> 6) + 1;
+    const long bottom = (box.yMin >> 6) - 1, top = ((box.yMax + 63) >> 6) + 1;
+    if (right <= left || top <= bottom || right - left > 4096 || top - bottom > 4096) return c;
+    c.image = QImage(static_cast<int>(right - left), static_cast<int>(top - bottom), QImage::Format_Alpha8);
+    c.image.fill(0);
+    FT_Outline_Translate(&outline, -left * 64, -bottom * 64);
+    FT_Bitmap bitmap;
+    FT_Bitmap_Init(&bitmap);
+    bitmap.rows = static_cast<unsigned>(c.image.height());
+    bitmap.width = static_cast<unsigned>(c.image.width());
+    bitmap.pitch = static_cast<int>(c.image.bytesPerLine());  // the top row first
+    bitmap.buffer = c.image.bits();
+    bitmap.num_grays = 256;
+    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    if (FT_Outline_Get_Bitmap(library, &outline, &bitmap) != 0) return Coverage();
+    // The coverage as the colour's alpha, premultiplied.
+    QImage coloured(c.image.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int row = 0; row < c.image.height(); ++row) {
+      const uchar* a = c.image.constScanLine(row);
+      auto* out = reinterpret_cast<QRgb*>(coloured.scanLine(row));
+      for (int col = 0; col < c.image.width(); ++col)
+        out[col] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), a[col]));
+    }
+    c.image = std::move(coloured);
+    c.at = QPoint(static_cast<int>(left), static_cast<int>(-top));
+    return c;
+  }
 
   ~Impl() {
     if (face) FT_Done_Face(face);
@@ -335,6 +386,47 @@ const PlotFont& PlotFont::Instance() {
 }
 
 bool PlotFont::HasFont() const { return impl_->face != nullptr; }
+
+bool PlotFont::DrawGlyphImages(QPainter& painter, std::string_view text, double x, double y, double height) const {
+  // Into pixels only, and where the painter only moves and scales alike.
+  const QTransform device = painter.deviceTransform();
+  if (!HasFont() || !painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster ||
+      device.type() > QTransform::TxScale || device.m11() != device.m22() || !(device.m11() > 0.0))
+    return false;
+  const QBrush brush = painter.brush();
+  if (brush.style() != Qt::SolidPattern) return false;
+  const long h64 = std::lround(height * device.m11() * 64.0);  // device pixels
+  if (h64 <= 0 || h64 > 64L * 1024) return false;
+  const double k = static_cast<double>(h64) / 64.0 / impl_->unit;  // device pixels per reference pixel
+  const QPointF origin = device.map(QPointF(x, y));
+  const double baseline = origin.y() - impl_->descent * k;
+  const QRgb colour = brush.color().rgba();
+  painter.save();
+  painter.resetTransform();
+  double pen = 0.0;
+  for (const FT_UInt index : impl_->GlyphIndexes(text)) {
+    // The glyph's origin to a quarter pixel: a glyph rendered once at each
+    // of the sixteen offsets serves every text of its size.
+    const long qx = static_cast<long>(std::floor((origin.x() + pen * k) * 4.0 + 0.5));
+    const long qy = static_cast<long>(std::floor(baseline * 4.0 + 0.5));
+    const long ix = static_cast<long>(std::floor(static_cast<double>(qx) / 4.0)),
+               iy = static_cast<long>(std::floor(static_cast<double>(qy) / 4.0));
+    const int subX = static_cast<int>(qx - 4 * ix), subY = static_cast<int>(qy - 4 * iy);
+    pen += impl_->Advance(index);
+    std::string key = std::to_string(index) + '/' + std::to_string(h64) + '/' + std::to_string(subX) + '/' +
+                      std::to_string(subY) + '/' + std::to_string(colour);
+    auto it = impl_->coverage.find(key);
+    if (it == impl_->coverage.end()) {
+      if (impl_->coverage.size() > kCacheLimit) impl_->coverage.clear();
+      it = impl_->coverage.emplace(std::move(key), impl_->Render(index, h64, subX, subY, colour)).first;
+    }
+    const Impl::Coverage& c = it->second;
+    if (!c.image.isNull())
+      painter.drawImage(QPoint(static_cast<int>(ix) + c.at.x(), static_cast<int>(iy) + c.at.y()), c.image);
+  }
+  painter.restore();
+  return true;
+}
 
 double PlotFont::Advance(std::string_view text) const {
   if (text.empty()) return 0.0;

@@ -45,6 +45,12 @@ class PlotFont : public TextMeasure {
   // lower left corner at `at`.
   std::vector<QPainterPath> PixelOutlineParts(std::string_view text, double pixelHeight, double angle,
                                               QPointF at = QPointF()) const;
+  // Draws the text `height` pixels high, its lower left corner at (x, y),
+  // upright, into a raster painter that only moves and scales alike, with
+  // its solid brush: glyph by glyph from FreeType's coverage of each glyph,
+  // size and quarter-pixel offset, kept. False, nothing drawn, for any
+  // other painter.
+  bool DrawGlyphImages(QPainter& painter, std::string_view text, double x, double y, double height) const;
   bool IsDejaVu() const { return dejaVu_; }
   // False when no font file could be read: texts are then not drawn.
   bool HasFont() const;

@@ -78,6 +78,57 @@ TEST(PlotFont, WidthsAndOutlinesAreThoseOfQtsEngineOnTheSameFile) {
   }
 }
 
+// Texts go into pixels glyph by glyph from kept glyph images placed to a
+// quarter pixel; the outline filled in place is the yardstick: the same
+// ink to a pixel and the same darkness, at several sizes and places, in
+// the brush's colour; a turned text or another painter is not theirs.
+TEST(PlotFont, ATextFromGlyphImagesIsItsOutlineToAQuarterPixel) {
+  const PlotFont& font = PlotFont::Instance();
+  struct Case {
+    const char* text;
+    double height, x, y;
+  } cases[] = {{"Erddruck 13.92 kN/m²", 17.3, 20.4, 60.7}, {"-67.20", 9.8, 101.13, 30.25}, {"ÄÖÜ φ δ", 41.0, 5.9, 90.0}};
+  for (const Case& c : cases) {
+    QImage glyphs(420, 120, QImage::Format_RGB32), outline(420, 120, QImage::Format_RGB32);
+    glyphs.fill(Qt::white);
+    outline.fill(Qt::white);
+    {
+      QPainter p(&glyphs);
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0, 0, 200));
+      ASSERT_TRUE(font.DrawGlyphImages(p, c.text, c.x, c.y, c.height)) << c.text;
+    }
+    {
+      QPainter p(&outline);
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0, 0, 200));
+      for (const QPainterPath& part : font.PixelOutlineParts(c.text, c.height, 0.0, QPointF(c.x, c.y))) p.drawPath(part);
+    }
+    const QRect a = Ink(glyphs), b = Ink(outline);
+    EXPECT_LE(std::abs(a.left() - b.left()), 1) << c.text;
+    EXPECT_LE(std::abs(a.right() - b.right()), 1) << c.text;
+    EXPECT_LE(std::abs(a.top() - b.top()), 1) << c.text;
+    EXPECT_LE(std::abs(a.bottom() - b.bottom()), 1) << c.text;
+    double inkA = 0, inkB = 0;
+    int offColour = 0;  // pixels not between white and the brush's blue
+    for (int y = 0; y < glyphs.height(); ++y)
+      for (int x = 0; x < glyphs.width(); ++x) {
+        const QRgb g = glyphs.pixel(x, y);
+        inkA += 255 - qRed(g);
+        inkB += 255 - qRed(outline.pixel(x, y));
+        if (qRed(g) != qGreen(g) || qBlue(g) < qRed(g)) ++offColour;
+      }
+    EXPECT_NEAR(inkA / inkB, 1.0, 0.05) << c.text;
+    EXPECT_EQ(offColour, 0) << c.text;
+  }
+  QImage image(100, 50, QImage::Format_RGB32);
+  QPainter p(&image);
+  p.setBrush(Qt::black);
+  p.rotate(10);
+  EXPECT_FALSE(font.DrawGlyphImages(p, "x", 10, 10, 12));
+}
+
 TEST(PlotFont, ATextDrawnTwiceAtItsWidthCoversTheDoubledTextAtThreeZooms) {
   for (double window : {40.0, 120.0, 400.0}) {
     Scene2D twice(&PlotFont::Instance()), doubled(&PlotFont::Instance());
