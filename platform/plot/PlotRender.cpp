@@ -332,6 +332,22 @@ struct PlotFont::Impl {
     return static_cast<double>(advance >> 10) / 64.0;
   }
 
+  // each(index, pen) for the text's glyphs in order, `pen` the glyph's
+  // origin along the line at the reference size.
+  template <class Each>
+  void ForEachGlyph(std::string_view text, Each each) const {
+    double pen = 0.0;
+    for (const FT_UInt index : GlyphIndexes(text)) {
+      each(index, pen);
+      pen += Advance(index);
+    }
+  }
+
+  // Places a glyph whose origin is `pen` along the line in the text's
+  // outline at height 1: glyphs come with y down from the baseline, texts
+  // go up from the bottom of the descenders.
+  QTransform ToText(double pen) const { return QTransform(1.0 / unit, 0, 0, -1.0 / unit, pen / unit, descent / unit); }
+
   const QPainterPath& Glyph(FT_UInt index) {
     if (auto it = glyphs.find(index); it != glyphs.end()) return it->second;
     QPainterPath& path = glyphs[index];
@@ -403,8 +419,7 @@ bool PlotFont::DrawGlyphImages(QPainter& painter, std::string_view text, double 
   const QRgb colour = brush.color().rgba();
   painter.save();
   painter.resetTransform();
-  double pen = 0.0;
-  for (const FT_UInt index : impl_->GlyphIndexes(text)) {
+  impl_->ForEachGlyph(text, [&](FT_UInt index, double pen) {
     // The glyph's origin to a quarter pixel: a glyph rendered once at each
     // of the sixteen offsets serves every text of its size.
     const long qx = static_cast<long>(std::floor((origin.x() + pen * k) * 4.0 + 0.5));
@@ -412,7 +427,6 @@ bool PlotFont::DrawGlyphImages(QPainter& painter, std::string_view text, double 
     const long ix = static_cast<long>(std::floor(static_cast<double>(qx) / 4.0)),
                iy = static_cast<long>(std::floor(static_cast<double>(qy) / 4.0));
     const int subX = static_cast<int>(qx - 4 * ix), subY = static_cast<int>(qy - 4 * iy);
-    pen += impl_->Advance(index);
     std::string key = std::to_string(index) + '/' + std::to_string(h64) + '/' + std::to_string(subX) + '/' +
                       std::to_string(subY) + '/' + std::to_string(colour);
     auto it = impl_->coverage.find(key);
@@ -423,7 +437,7 @@ bool PlotFont::DrawGlyphImages(QPainter& painter, std::string_view text, double 
     const Impl::Coverage& c = it->second;
     if (!c.image.isNull())
       painter.drawImage(QPoint(static_cast<int>(ix) + c.at.x(), static_cast<int>(iy) + c.at.y()), c.image);
-  }
+  });
   painter.restore();
   return true;
 }
@@ -446,17 +460,8 @@ const QPainterPath& PlotFont::Outline(std::string_view text) const {
   const std::string key(text);
   if (auto it = outlines_.find(key); it != outlines_.end()) return it->second;
   QPainterPath path;
-  if (HasFont()) {
-    double pen = 0.0;
-    const double u = impl_->unit;
-    for (const FT_UInt index : impl_->GlyphIndexes(text)) {
-      const QPainterPath& glyph = impl_->Glyph(index);
-      // Glyphs come with y down from the baseline; ours go up from the
-      // bottom of the descenders, at height 1.
-      path.addPath(QTransform(1.0 / u, 0, 0, -1.0 / u, pen / u, impl_->descent / u).map(glyph));
-      pen += impl_->Advance(index);
-    }
-  }
+  if (HasFont())
+    impl_->ForEachGlyph(text, [&](FT_UInt index, double pen) { path.addPath(impl_->ToText(pen).map(impl_->Glyph(index))); });
   if (outlines_.size() > kCacheLimit) outlines_.clear();
   return outlines_[key] = path;
 }
@@ -475,23 +480,17 @@ std::vector<QPainterPath> PlotFont::PixelOutlineParts(std::string_view text, dou
   // Straight from the glyphs into parts: no outline of the whole text is
   // made on the way.
   OutlineParts parts;
-  if (HasFont()) {
-    double pen = 0.0;
-    const double u = impl_->unit;
-    for (const FT_UInt index : impl_->GlyphIndexes(text)) {
+  if (HasFont())
+    impl_->ForEachGlyph(text, [&](FT_UInt index, double pen) {
       const QPainterPath& glyph = impl_->Glyph(index);
-      // Glyphs come with y down from the baseline; texts go up from the
-      // bottom of the descenders, at height 1.
-      const QTransform toText(1.0 / u, 0, 0, -1.0 / u, pen / u, impl_->descent / u);
+      const QTransform toText = impl_->ToText(pen);
       for (int first = 0; first < glyph.elementCount();) {
         int last = first + 1;
         while (last < glyph.elementCount() && !glyph.elementAt(last).isMoveTo()) ++last;
         parts.Contour(glyph, first, last, toText, m);
         first = last;
       }
-      pen += impl_->Advance(index);
-    }
-  }
+    });
   return parts.Finish();
 }
 
