@@ -2,8 +2,6 @@
 #include "platform/plot/PlotRender.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFont>
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainter>
