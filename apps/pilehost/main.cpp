@@ -213,9 +213,6 @@ bool SameText(std::string a, std::string b) {
   return a == b;
 }
 
-// Whether the position's output switches ask for a diagram in the report
-// (a position without "ausg" asks for all; the deep slip joint's picture
-// belongs to variant G3 only).
 int Calc(const std::string& path) {
   const NoRuntimeDirWarning quiet;
   Module module;

@@ -251,7 +251,8 @@ struct PlotFont::Impl {
     Coverage c;
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return c;
     FT_Outline& outline = face->glyph->outline;
-    // Font units to 26.6 pixels, y down as the image's rows.
+    // Font units to 26.6 device pixels (y stays up: the bitmap's top row
+    // is the outline's highest).
     const double k = static_cast<double>(h64) / 64.0 / unit * designScale * 64.0;
     const FT_Matrix m = {static_cast<FT_Fixed>(std::lround(k * 65536.0)), 0, 0,
                          static_cast<FT_Fixed>(std::lround(k * 65536.0))};
@@ -746,9 +747,8 @@ class KeptPictures {
   std::list<std::pair<XXH128_hash_t, std::string>> kept_;
 };
 
-// The kept pictures and the pixel memory, one picture at a time.
-// Two pixel memories: a picture is drawn into one while the one before is
-// still being encoded from the other.
+// The kept pictures and two pixel memories: a picture is drawn into one
+// while the one before is still being encoded from the other.
 struct Pictures {
   std::mutex m;
   KeptPictures kept;

@@ -69,30 +69,6 @@ class Workers {
   // Threads that can work at once, the caller's included.
   int Width() const { return count_ + 1; }
 
-  // job(i, slot) for i = 0 .. n - 1 on the workers and the caller; returns
-  // when all are done. `slot` (below Width) names the thread that runs the
-  // job, the caller's the last: what a slot keeps is used by one job at a
-  // time. One batch at a time; a forked child (which has none of the
-  // threads) runs them all itself.
-  void For(int n, const std::function<void(int, int)>& job) {
-    std::lock_guard one(calls_);
-    if (n <= 1 || !Threaded()) {
-      for (int i = 0; i < n; ++i) job(i, Width() - 1);
-      return;
-    }
-    {
-      std::lock_guard lock(m_);
-      job_ = &job;
-      n_ = n;
-      next_ = done_ = 0;
-    }
-    wake_.notify_all();
-    std::unique_lock lock(m_);
-    Take(lock, Width() - 1);
-    finished_.wait(lock, [&] { return done_ == n_; });
-    job_ = nullptr;
-  }
-
   // Runs jobs posted and not yet begun on the caller, in their order, until
   // `done` holds or none is waiting.
   void Help(const std::function<bool()>& done) {
@@ -138,32 +114,16 @@ class Workers {
     });
   }
 
-  // Runs jobs of the batch until none is left to start.
-  void Take(std::unique_lock<std::mutex>& lock, int slot) {
-    while (job_ && next_ < n_) {
-      const int i = next_++;
-      const std::function<void(int, int)>& job = *job_;
-      lock.unlock();
-      job(i, slot);
-      lock.lock();
-      if (++done_ == n_) finished_.notify_one();
-    }
-  }
-
   void Work(int slot) {
     std::unique_lock lock(m_);
     for (;;) {
-      wake_.wait(lock, [&] { return stop_ || !posted_.empty() || (job_ && next_ < n_); });
+      wake_.wait(lock, [&] { return stop_ || !posted_.empty(); });
       if (stop_) return;
-      if (!posted_.empty()) {
-        const std::function<void(int)> job = std::move(posted_.front());
-        posted_.pop_front();
-        lock.unlock();
-        job(slot);
-        lock.lock();
-        continue;
-      }
-      Take(lock, slot);
+      const std::function<void(int)> job = std::move(posted_.front());
+      posted_.pop_front();
+      lock.unlock();
+      job(slot);
+      lock.lock();
     }
   }
 
@@ -171,10 +131,8 @@ class Workers {
   const int count_;  // threads
   std::thread first_;
   std::vector<std::thread> threads_;  // started by the first
-  std::mutex calls_, m_;
-  std::condition_variable wake_, finished_;
-  const std::function<void(int, int)>* job_ = nullptr;
-  int n_ = 0, next_ = 0, done_ = 0;
+  std::mutex calls_, m_;  // calls_: the caller's slot, one job at a time
+  std::condition_variable wake_;
   std::deque<std::function<void(int)>> posted_;
   bool stop_ = false;
 };
@@ -376,31 +334,6 @@ std::string Assemble(const QImage& image, const std::vector<const Band*>& parts)
   return out;
 }
 
-}  // namespace
-
-std::string Encode(const QImage& source) {
-  if (source.isNull()) return {};
-  const QImage image = Readable(source);
-  const int height = image.height();
-  Workers& workers = Workers::Instance();
-  const int bands = std::clamp(std::min(height / kMinBandRows, workers.Width()), 1, kMaxBands);
-  // One picture at a time: the bands' output keeps its memory for the next
-  // one, and the file is written once, into memory of its size.
-  static std::mutex one;
-  std::lock_guard lock(one);
-  static std::vector<Band> parts(kMaxBands);
-  for (int b = 0; b < bands; ++b) Clear(parts[static_cast<size_t>(b)]);
-  workers.For(bands, [&](int b, int slot) {
-    EncodeBand(image, height * b / bands, height * (b + 1) / bands, b + 1 == bands, StateOf(slot),
-               parts[static_cast<size_t>(b)]);
-  });
-  std::vector<const Band*> order;
-  for (int b = 0; b < bands; ++b) order.push_back(&parts[static_cast<size_t>(b)]);
-  return Assemble(image, order);
-}
-
-namespace {
-
 // Band outputs kept for the next pictures: fresh memory costs a fault for
 // every page first touched.
 class BandPool {
@@ -464,6 +397,8 @@ PendingPng EncodeLater(const QImage& source) {
     });
   return pending;
 }
+
+std::string Encode(const QImage& image) { return EncodeLater(image).Take(); }
 
 std::string PendingPng::Take() {
   if (!state_) return {};
