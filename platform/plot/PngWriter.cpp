@@ -5,15 +5,19 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "platform/plot/HugePages.h"
+
 #include <algorithm>
 #include <bit>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -202,20 +206,81 @@ void FilterUpBytes(const unsigned char* cur, const unsigned char* up, size_t n, 
   for (size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(cur[i] - up[i]);
 }
 
+// Memory handed out in order and given back all at once.
+struct Arena {
+  char* base = nullptr;
+  size_t size = 0, used = 0;
+
+  // Null when there is no room.
+  void* Take(size_t bytes) {
+    bytes = (bytes + 63) / 64 * 64;  // cache lines apart
+    if (bytes > size - used) return nullptr;
+    used += bytes;
+    return base + used - bytes;
+  }
+  size_t Left() const { return size - used; }
+  bool Holds(const void* p) const {
+    return base && std::less_equal<const void*>()(base, p) && std::less<const void*>()(p, base + size);
+  }
+};
+
+// Each thread's deflate state (its tables), output buffer and row, all of
+// them in one mapping on huge pages: apart, their first touches cost a
+// fault for each page, some four hundred in all, and fresh memory is slow
+// to come by on some virtual machines.
+constexpr size_t kStateBytes = 224 << 10;  // deflate's 150 kB, the output, rows up to 40 kB
+constexpr size_t kOutBytes = 32 << 10;
+
+// Memory for `threads` states, or null (each state then takes the heap's).
+char* StateMemory(int threads) {
+  const size_t bytes = kStateBytes * static_cast<size_t>(threads);
+  try {
+    return static_cast<char*>(plot::kMapHuge ? plot::MapHuge(plot::HugeSize(bytes)) : ::operator new(bytes));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 // What each thread of the encoder keeps from one band to the next: the
-// deflate state (its tables are a quarter of a megabyte, and fresh memory
-// costs a fault for each page first touched) and the rows.
+// deflate state, the output buffer and the row.
 struct BandState {
   z_stream z{};
   bool ready = false;
-  std::vector<unsigned char> row, out;
+  Arena arena;
+  unsigned char* out = nullptr;
+  unsigned char* row = nullptr;  // of rowBytes, in the arena
+  size_t rowBytes = 0;
+  std::vector<unsigned char> wideRow;  // a row longer than that
 
-  BandState() {
+  // On kStateBytes of `memory`, or the heap's without.
+  explicit BandState(char* memory) {
+    if (memory) arena = Arena{memory, kStateBytes, 0};
+    z.opaque = &arena;
+    z.zalloc = [](voidpf opaque, uInt items, uInt size) -> voidpf {
+      const size_t bytes = size_t{items} * size;
+      void* p = static_cast<Arena*>(opaque)->Take(bytes);
+      return p ? p : std::malloc(bytes);
+    };
+    z.zfree = [](voidpf opaque, voidpf p) {
+      if (!static_cast<Arena*>(opaque)->Holds(p)) std::free(p);
+    };
     ready = deflateInit2(&z, kLevel, Z_DEFLATED, -15, kMemLevel, kStrategy) == Z_OK;
-    out.resize(size_t{1} << 16);
+    out = static_cast<unsigned char*>(arena.Take(kOutBytes));
+    if (!out) out = static_cast<unsigned char*>(std::malloc(kOutBytes));
+    ready = ready && out;
+    rowBytes = arena.Left();
+    row = static_cast<unsigned char*>(arena.Take(rowBytes));
   }
   ~BandState() {
     if (ready) deflateEnd(&z);
+    if (!arena.Holds(out)) std::free(out);
+  }
+
+  // Room for a row of `bytes`.
+  unsigned char* Row(size_t bytes) {
+    if (row && bytes <= rowBytes) return row;
+    if (wideRow.size() < bytes) wideRow.resize(bytes);
+    return wideRow.data();
   }
   BandState(const BandState&) = delete;
   BandState& operator=(const BandState&) = delete;
@@ -223,11 +288,11 @@ struct BandState {
   // Deflates what is in z.next_in with `flush`, appending the output.
   bool Deflate(int flush, std::string& to) {
     for (;;) {
-      z.next_out = out.data();
-      z.avail_out = static_cast<uInt>(out.size());
+      z.next_out = out;
+      z.avail_out = static_cast<uInt>(kOutBytes);
       const int rc = deflate(&z, flush);
       if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return false;
-      to.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+      to.append(reinterpret_cast<const char*>(out), kOutBytes - z.avail_out);
       if (flush == Z_FINISH ? rc == Z_STREAM_END : z.avail_in == 0 && z.avail_out != 0) return true;
       if (rc == Z_BUF_ERROR && z.avail_out != 0) return false;  // no progress possible
     }
@@ -257,18 +322,18 @@ void EncodeBand(const QImage& image, int first, int last, bool final, BandState&
   if (!s.ready || deflateReset(&s.z) != Z_OK) return;
   const bool rgb32 = image.format() == QImage::Format_RGB32;
   const size_t used = static_cast<size_t>(image.width()) * (image.format() == QImage::Format_RGBA8888 ? 4 : 3);
-  s.row.resize(used + 2);
+  unsigned char* const row = s.Row(used + 2);
   for (int y = first; y < last; ++y) {
-    s.row[0] = y == 0 ? 0 : 2;  // the first row has nothing above it: no filter
+    row[0] = y == 0 ? 0 : 2;  // the first row has nothing above it: no filter
     const uchar* up = y == 0 ? nullptr : image.constScanLine(y - 1);
     if (rgb32)
       FilterUp32(reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)),
-                 reinterpret_cast<const std::uint32_t*>(up), image.width(), s.row.data() + 1);
+                 reinterpret_cast<const std::uint32_t*>(up), image.width(), row + 1);
     else
-      FilterUpBytes(image.constScanLine(y), up, used, s.row.data() + 1);
-    band.adler = adler32(band.adler, s.row.data(), static_cast<uInt>(used + 1));
+      FilterUpBytes(image.constScanLine(y), up, used, row + 1);
+    band.adler = adler32(band.adler, row, static_cast<uInt>(used + 1));
     band.length += static_cast<uLong>(used + 1);
-    s.z.next_in = s.row.data();
+    s.z.next_in = row;
     s.z.avail_in = static_cast<uInt>(used + 1);
     const bool end = y + 1 == last;
     if (!s.Deflate(!end ? Z_NO_FLUSH : final ? Z_FINISH : Z_SYNC_FLUSH, band.deflated)) return;
@@ -285,12 +350,17 @@ QImage Readable(const QImage& source) {
 
 // Each thread's deflate state and rows, by slot.
 BandState& StateOf(int slot) {
-  static const std::vector<std::unique_ptr<BandState>> states = [] {
-    std::vector<std::unique_ptr<BandState>> v;
-    for (int i = 0; i < Workers::Instance().Width(); ++i) v.push_back(std::make_unique<BandState>());
+  // Kept to the very end, as the threads are: a band may still be deflated
+  // while the process ends.
+  static const std::vector<std::unique_ptr<BandState>>* const states = [] {
+    auto* v = new std::vector<std::unique_ptr<BandState>>;
+    const int threads = Workers::Instance().Width();
+    char* const memory = StateMemory(threads);
+    for (int i = 0; i < threads; ++i)
+      v->push_back(std::make_unique<BandState>(memory ? memory + kStateBytes * static_cast<size_t>(i) : nullptr));
     return v;
   }();
-  return *states[static_cast<size_t>(slot)];
+  return *(*states)[static_cast<size_t>(slot)];
 }
 
 void Clear(Band& band) {

@@ -45,6 +45,9 @@ TEST(PngWriter, WhatItWritesReadsBackPixelForPixel) {
       {"many bands, odd height", 517, 1999, QImage::Format_RGB32},
       {"alpha", 301, 700, QImage::Format_ARGB32},
       {"24-bit rows", 123, 300, QImage::Format_RGB888},
+      // Rows longer than each encoder thread keeps room for.
+      {"rows of 60 kB", 20000, 70, QImage::Format_RGB32},
+      {"wide rows with alpha", 16000, 70, QImage::Format_ARGB32},
   };
   for (const Case& c : cases) {
     const QImage image = Drawing(c.width, c.height, c.format);
