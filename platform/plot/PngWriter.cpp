@@ -276,10 +276,15 @@ struct BandState {
     if (!arena.Holds(out)) std::free(out);
   }
 
-  // Room for a row of `bytes`.
-  unsigned char* Row(size_t bytes) {
-    if (row && bytes <= rowBytes) return row;
+  // Room for rows of `bytes` each: as many as the arena's room holds, at
+  // least one.
+  unsigned char* Rows(size_t bytes, size_t& room) {
+    if (row && bytes <= rowBytes) {
+      room = rowBytes;
+      return row;
+    }
     if (wideRow.size() < bytes) wideRow.resize(bytes);
+    room = wideRow.size();
     return wideRow.data();
   }
   BandState(const BandState&) = delete;
@@ -322,8 +327,14 @@ void EncodeBand(const QImage& image, int first, int last, bool final, BandState&
   if (!s.ready || deflateReset(&s.z) != Z_OK) return;
   const bool rgb32 = image.format() == QImage::Format_RGB32;
   const size_t used = static_cast<size_t>(image.width()) * (image.format() == QImage::Format_RGBA8888 ? 4 : 3);
-  unsigned char* const row = s.Row(used + 2);
+  // Rows are filtered one after another into the room there is and
+  // deflated together: a call of deflate for each row cost a tenth more.
+  // Each row has its filter byte first and a byte to spare after it.
+  const size_t line = used + 1;
+  size_t room = 0, filled = 0;
+  unsigned char* const rows = s.Rows(line + 1, room);
   for (int y = first; y < last; ++y) {
+    unsigned char* const row = rows + filled;
     row[0] = y == 0 ? 0 : 2;  // the first row has nothing above it: no filter
     const uchar* up = y == 0 ? nullptr : image.constScanLine(y - 1);
     if (rgb32)
@@ -331,11 +342,14 @@ void EncodeBand(const QImage& image, int first, int last, bool final, BandState&
                  reinterpret_cast<const std::uint32_t*>(up), image.width(), row + 1);
     else
       FilterUpBytes(image.constScanLine(y), up, used, row + 1);
-    band.adler = adler32(band.adler, row, static_cast<uInt>(used + 1));
-    band.length += static_cast<uLong>(used + 1);
-    s.z.next_in = row;
-    s.z.avail_in = static_cast<uInt>(used + 1);
+    filled += line;
     const bool end = y + 1 == last;
+    if (!end && filled + line + 1 <= room) continue;
+    band.adler = adler32(band.adler, rows, static_cast<uInt>(filled));
+    band.length += static_cast<uLong>(filled);
+    s.z.next_in = rows;
+    s.z.avail_in = static_cast<uInt>(filled);
+    filled = 0;
     if (!s.Deflate(!end ? Z_NO_FLUSH : final ? Z_FINISH : Z_SYNC_FLUSH, band.deflated)) return;
   }
   band.ok = true;
