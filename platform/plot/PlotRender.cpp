@@ -624,21 +624,29 @@ void Paint3D(const Scene3D& scene, QImage& image) {
 // The pixels of pictures, kept for the next picture: a picture is drawn,
 // encoded and forgotten, and fresh memory for the next one would cost a
 // fault for every page first touched (on huge pages where the system has
-// them, a few hundred times fewer).
+// them, a few hundred times fewer). Two parts back to back in one mapping:
+// a picture is drawn into one while the one before is encoded from the
+// other, and the parts share the huge page where they meet (two diagrams
+// touch five huge pages, not six).
 class PictureMemory {
  public:
   ~PictureMemory() { Release(); }
 
-  // An image of that size over the kept pixels, valid until the next call;
-  // its pixels are what the last picture left.
-  QImage Image(int width, int height) {
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    if (bytes > size_) {
+  // Whether a picture of that size fits a part as the memory is.
+  bool Fits(int width, int height) const { return Bytes(width, height) <= part_; }
+
+  // An image of that size over part `part` (0 or 1) of the kept pixels,
+  // valid until a picture that does not fit is asked for (no part may be
+  // read then); its pixels are what the last picture there left.
+  QImage Image(int part, int width, int height) {
+    if (!Fits(width, height)) {
       Release();
-      size_ = kMapHuge ? HugeSize(bytes) : bytes;
+      part_ = (Bytes(width, height) + 63) / 64 * 64;  // rows stay aligned
+      size_ = kMapHuge ? HugeSize(2 * part_) : 2 * part_;
       data_ = kMapHuge ? MapHuge(size_) : ::operator new(size_);
     }
-    return QImage(static_cast<uchar*>(data_), width, height, static_cast<qsizetype>(width) * 4, QImage::Format_RGB32);
+    return QImage(static_cast<uchar*>(data_) + static_cast<size_t>(part) * part_, width, height,
+                  static_cast<qsizetype>(width) * 4, QImage::Format_RGB32);
   }
 
  private:
@@ -649,10 +657,12 @@ class PictureMemory {
     else
       ::operator delete(data_);
     data_ = nullptr;
-    size_ = 0;
+    size_ = part_ = 0;
   }
+  static size_t Bytes(int width, int height) { return static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
+
   void* data_ = nullptr;
-  size_t size_ = 0;
+  size_t size_ = 0, part_ = 0;
 };
 
 
@@ -747,12 +757,11 @@ class KeptPictures {
   std::list<std::pair<XXH128_hash_t, std::string>> kept_;
 };
 
-// The kept pictures and two pixel memories: a picture is drawn into one
-// while the one before is still being encoded from the other.
+// The kept pictures and the pixel memory.
 struct Pictures {
   std::mutex m;
   KeptPictures kept;
-  PictureMemory memory[2];
+  PictureMemory memory;
 };
 
 Pictures& ThePictures() {
@@ -851,12 +860,15 @@ void PictureRow::Add(const Scene2D& scene, int width, int height, double scale) 
     r.out[index] = *png;
     return;
   }
-  // Drawn into the memory whose picture was handed over the longest ago,
-  // once that one is encoded; encoded while the next one is drawn.
+  // Drawn into the part whose picture was handed over the longest ago,
+  // once that one is encoded; encoded while the next one is drawn. A
+  // larger picture waits for both, as the memory is mapped anew.
   r.Finish(r.encoding[r.next]);
   const QSizeF layout(std::max(1, width), std::max(1, height));
-  QImage image = p.memory[r.next].Image(std::max(1, static_cast<int>(std::lround(layout.width() * scale))),
-                                        std::max(1, static_cast<int>(std::lround(layout.height() * scale))));
+  const int w = std::max(1, static_cast<int>(std::lround(layout.width() * scale))),
+            h = std::max(1, static_cast<int>(std::lround(layout.height() * scale)));
+  if (!p.memory.Fits(w, h)) r.Finish(r.encoding[1 - r.next]);
+  QImage image = p.memory.Image(static_cast<int>(r.next), w, h);
   Paint2D(scene, image, layout);
   r.encoding[r.next] = Impl::Encoding{index, key, pile::png::EncodeLater(image)};
   r.next = 1 - r.next;
@@ -881,7 +893,7 @@ std::string PngPicture3D(const Scene3D& scene, int width, int height) {
   Pictures& p = ThePictures();
   std::lock_guard lock(p.m);
   if (const std::string* png = p.kept.Find(key)) return *png;
-  QImage image = p.memory[0].Image(std::max(1, width), std::max(1, height));
+  QImage image = p.memory.Image(0, std::max(1, width), std::max(1, height));
   Paint3D(scene, image);
   std::string png = pile::png::Encode(image);
   return png.empty() ? png : p.kept.Keep(key, std::move(png));

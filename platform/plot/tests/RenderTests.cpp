@@ -423,6 +423,17 @@ TEST(PlotPictures, PicturesInARowAreEachTheirScene) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Decoded(pngs[static_cast<size_t>(i)]), RenderImage2D(scene(i), 380 + 10 * i, 300)) << i;
   EXPECT_EQ(pngs[2], kept);
   EXPECT_TRUE(PictureRow().Finish().empty());
+  // A picture larger than the memory holds is drawn once the picture
+  // before it is encoded: the memory is mapped anew.
+  {
+    PictureRow row;
+    row.Add(scene(7), 1500, 1200);
+    row.Add(scene(8), 1700, 1300);
+    pngs = row.Finish();
+  }
+  ASSERT_EQ(pngs.size(), 2u);
+  EXPECT_EQ(Decoded(pngs[0]), RenderImage2D(scene(7), 1500, 1200));
+  EXPECT_EQ(Decoded(pngs[1]), RenderImage2D(scene(8), 1700, 1300));
 }
 
 // Pictures of unchanged scenes are kept; a picture of a changed scene is
