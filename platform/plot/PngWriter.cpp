@@ -5,8 +5,6 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include "platform/plot/HugePages.h"
-
 #include <algorithm>
 #include <bit>
 #include <condition_variable>
@@ -21,6 +19,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/plot/HugePages.h"
 
 namespace pile::png {
 namespace {
