@@ -592,6 +592,42 @@ TEST_F(RealDisplay, LoadTable) {
   });
 }
 
+// Ctrl+S while a cell's list is open saves: the list closes with nothing
+// chosen, and the file holds the page as it is, an edit of another cell
+// made before included.
+TEST_F(RealDisplay, SavingWithAListOpen) {
+  ShowTab(4);
+  QAbstractScrollArea* grid = Grid(Dialog(), "IDC_LAST_GRID");
+  ASSERT_NE(grid, nullptr);
+  const char* const art = "input/last[0]/gruppe[0]@art";
+  const char* const bez = "input/last[0]/gruppe[0]@bez";
+  const auto at = [](const std::map<std::string, std::string>& m, const char* key) {
+    return m.count(key) ? m.at(key) : std::string("(fehlt)");
+  };
+  const std::map<std::string, std::string> before = InputOf(path);
+  ASSERT_EQ(at(before, art), "1");  // Flächenl.
+  // The name typed and taken, not saved yet.
+  ClickCell(grid, 1, 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("Kran");
+  Key(Qt::Key_Return);
+  Settle();
+  ASSERT_EQ(at(InputOf(path), bez), at(before, bez));
+  // The kind's list opened, another item highlighted, then Ctrl+S.
+  ClickCell(grid, 1, 1);
+  QComboBox* open = OpenList(grid);
+  ASSERT_NE(open, nullptr);
+  ArrowTo(open, "Teilfl.");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list window stayed open";
+  const std::map<std::string, std::string> saved = InputOf(path);
+  EXPECT_EQ(at(saved, bez), "Kran");
+  EXPECT_EQ(at(saved, art), "1");
+  EXPECT_EQ(Shown(grid, 1, 1).toStdString(), "Flächenl.");
+}
+
 // The soil layers: the wall friction in fractions of phi.
 TEST_F(RealDisplay, SoilTable) {
   const char* const g = "IDC_BODE_GRID";
