@@ -386,13 +386,12 @@ void Clear(Band& band) {
 
 // The PNG file of the image from its bands' deflated rows, written once
 // into memory of its size. Empty when a band failed.
-std::string Assemble(const QImage& image, const std::vector<const Band*>& parts) {
-  const int bands = static_cast<int>(parts.size());
+std::string Assemble(const QImage& image, const std::vector<std::unique_ptr<Band>>& parts) {
   constexpr char kZlibHeader[] = "\x78\x01";  // deflate, 32 kB window, fastest
   size_t idat = 2 + 4;
-  for (int b = 0; b < bands; ++b) {
-    if (!parts[static_cast<size_t>(b)]->ok) return {};
-    idat += parts[static_cast<size_t>(b)]->deflated.size();
+  for (const auto& band : parts) {
+    if (!band->ok) return {};
+    idat += band->deflated.size();
   }
   std::string out;
   out.reserve(8 + (12 + 13) + (12 + idat) + 12);
@@ -407,10 +406,9 @@ std::string Assemble(const QImage& image, const std::vector<const Band*>& parts)
   chunk = BeginChunk(out, "IDAT", idat);
   out.append(kZlibHeader, 2);
   uLong adler = 1;
-  for (int b = 0; b < bands; ++b) {
-    const Band& band = *parts[static_cast<size_t>(b)];
-    out += band.deflated;
-    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.length));
+  for (const auto& band : parts) {
+    out += band->deflated;
+    adler = adler32_combine(adler, band->adler, static_cast<z_off_t>(band->length));
   }
   Put32(out, static_cast<std::uint32_t>(adler));
   EndChunk(out, chunk);
@@ -498,9 +496,7 @@ std::string PendingPng::Take() {
     std::unique_lock lock(s.m);
     s.done.wait(lock, [&] { return s.left == 0; });
   }
-  std::vector<const Band*> order;
-  for (const auto& band : s.bands) order.push_back(band.get());
-  std::string png = Assemble(s.image, order);
+  std::string png = Assemble(s.image, s.bands);
   for (auto& band : s.bands) BandPool::Instance().Put(std::move(band));
   state_.reset();
   return png;
