@@ -66,12 +66,30 @@ int CDouble::SetText(const char* input, std::string* error) {
   return 1;
 }
 
-double CDouble::GetValue() const {
-  if (bIsValue || !parser) return value;
+int CDouble::Evaluate() const {
   if (!m_Cache) m_Cache = std::make_shared<FormulaCache>(text);
   double result;
-  if (parser->Evaluate(*m_Cache, text, &result)) value = result;
+  if (!parser->Evaluate(*m_Cache, text, &result)) return 0;
+  value = result;
+  return 1;
+}
+
+double CDouble::GetValue() const {
+  if (!bIsValue && parser) Evaluate();
   return value;
+}
+
+std::string CDouble::GetWarning() const {
+  if (bIsValue || !parser) return {};
+  const int ok = Evaluate();
+  std::string warning;
+  for (const CTEVOParser::CParserWarning& w : parser->GetWarnings()) {
+    // A successful evaluation leaves only undefined names behind.
+    if (ok && w.type != 32) continue;
+    if (!warning.empty()) warning += "; ";
+    warning += w.text;
+  }
+  return warning;
 }
 
 const std::string& CDouble::GetText() const {

@@ -43,6 +43,11 @@ class CDouble {
   double GetValue() const;
   // A formula's text; for a plain value its "%lg" form.
   const std::string& GetText() const;
+  // What keeps a formula from its true value now, against the parser's
+  // chain: the names no table defines (the evaluation goes on with 0 for
+  // them), or why it cannot be evaluated; messages joined by "; ". Empty
+  // for a plain number and for a formula that evaluates cleanly.
+  std::string GetWarning() const;
 
   int IsValue() const { return bIsValue; }  // 1 plain number, 0 formula
   CTEVOParser* GetParser() const { return parser; }
@@ -93,6 +98,9 @@ class CDouble {
   mutable std::string text;
   mutable double value = 0.0;
   CTEVOParser* parser;
+  // Evaluates the formula into `value` when it can; 1 on success.
+  int Evaluate() const;
+
   // The compiled form of `text`, shared by copies; reset whenever the text
   // changes.
   mutable std::shared_ptr<pile::formula::FormulaCache> m_Cache;

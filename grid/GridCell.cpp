@@ -36,18 +36,19 @@ QString ShownText(const char* text, const LOGFONT* lf) {
 }
 
 // Text of a cell in its rectangle; an escapement of 900 runs it upwards.
-void DrawCellText(QPainter* p, const QRect& rect, const char* text, std::uint32_t format, const LOGFONT* lf) {
+void DrawCellText(QPainter* p, const QRect& rect, const char* text, std::uint32_t format, const LOGFONT* lf,
+                  bool bWave = false) {
   const QString s = ShownText(text, lf);
   if (lf && lf->lfEscapement == 900) {
     const QRect px = Px(rect);
     p->save();
     p->translate(px.left(), px.top() + px.height());
     p->rotate(-90);
-    DrawTextDT(*p, QRect(0, 0, px.height(), px.width()), s, format);
+    DrawTextDT(*p, QRect(0, 0, px.height(), px.width()), s, format, bWave);
     p->restore();
     return;
   }
-  DrawTextDT(*p, rect, s, format);
+  DrawTextDT(*p, rect, s, format, bWave);
 }
 
 // The raised look of a fixed cell: light at top and left, dark at right
@@ -201,7 +202,7 @@ bool CGridCellBase::Draw(QPainter* pDC, int nRow, int nCol, QRect rect, bool bEr
   }
 
   GetTextRect(&rect);
-  DrawCellText(pDC, rect, GetText(), GetFormat() | DT_NOPREFIX, GetFont());
+  DrawCellText(pDC, rect, GetText(), GetFormat() | DT_NOPREFIX, GetFont(), (GetState() & cellWarning) != 0);
   return true;
 }
 
@@ -303,7 +304,7 @@ bool CGridCellBase::PrintCell(QPainter* pDC, int, int, QRect rect) {
     pDC->drawPixmap(rect.topLeft(), (*pGrid->GetImageList())[static_cast<std::size_t>(GetImage())]);
     rect.setLeft(rect.left() + imageSize.width() - 1 + margin);
   }
-  DrawCellText(pDC, rect, GetText(), GetFormat() | DT_NOPREFIX, GetFont());
+  DrawCellText(pDC, rect, GetText(), GetFormat() | DT_NOPREFIX, GetFont(), (GetState() & cellWarning) != 0);
   return true;
 }
 

@@ -139,6 +139,9 @@ enum : std::uint32_t {
   cellFixedRow = 0x20,
   cellFixedCol = 0x40,
   cellModified = 0x80,
+  // The cell's value is not what its text claims (a formula naming an
+  // undefined variable): its text is drawn with a wavy underline.
+  cellWarning = 0x100,
 };
 
 // A cell by row and column; (-1, -1) is no cell. Whether it lies inside a

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QStringList>
 #include <QStyle>
@@ -75,9 +76,29 @@ Qt::Alignment HorzAlign(std::uint32_t format) {
   return Qt::AlignLeft;
 }
 
+// A wave below the base line y from x over w pixels, in the pen's colour,
+// as text documents draw a wave underline.
+void DrawWave(QPainter& p, int x, int y, int w) {
+  if (w <= 0) return;
+  const QFontMetrics fm = p.fontMetrics();
+  const qreal base = y + std::max<qreal>(1.0, fm.underlinePos());
+  const qreal half = std::max<qreal>(2.0, fm.height() / 8.0);  // half a period
+  const qreal amp = half / 2.0;
+  QPainterPath wave(QPointF(x, base));
+  bool up = true;
+  for (qreal at = x; at < x + w; at += half, up = !up)
+    wave.quadTo(QPointF(at + half / 2, base + (up ? -amp : amp)), QPointF(at + half, base));
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(p.pen().color(), 1.0));
+  p.drawPath(wave);
+  p.restore();
+}
+
 // One line of text at its alignment inside the pixel rectangle r, elided
 // at the end when asked, clipped unless it fits.
-void DrawLine(QPainter& p, const QRect& r, int top, QString s, std::uint32_t format, bool vcenter) {
+void DrawLine(QPainter& p, const QRect& r, int top, QString s, std::uint32_t format, bool vcenter, bool wave) {
   const QFontMetrics fm = p.fontMetrics();
   int w = fm.horizontalAdvance(s);
   if ((format & DT_END_ELLIPSIS) && w > r.width()) {
@@ -100,11 +121,13 @@ void DrawLine(QPainter& p, const QRect& r, int top, QString s, std::uint32_t for
                     y + fm.descent() <= r.top() + r.height();
   if (fits || (format & DT_NOCLIP)) {
     p.drawText(QPoint(x, y), s);
+    if (wave) DrawWave(p, x, y, w);
     return;
   }
   p.save();
   p.setClipRect(r, Qt::IntersectClip);
   p.drawText(QPoint(x, y), s);
+  if (wave) DrawWave(p, x, y, w);
   p.restore();
 }
 
@@ -160,12 +183,12 @@ void WinLine(QPainter& p, QPoint a, QPoint b, COLORREF c) {
   }
 }
 
-void DrawTextDT(QPainter& p, const QRect& winRect, const QString& text, std::uint32_t format) {
+void DrawTextDT(QPainter& p, const QRect& winRect, const QString& text, std::uint32_t format, bool bWave) {
   const QRect r = Px(winRect);
   if ((r.width() <= 0 || r.height() <= 0) && !(format & DT_NOCLIP)) return;
   if (text.isEmpty()) return;
   if (format & DT_SINGLELINE) {
-    DrawLine(p, r, r.top(), text, format, true);
+    DrawLine(p, r, r.top(), text, format, true, bWave);
     return;
   }
   if (format & DT_WORDBREAK) {
@@ -181,7 +204,7 @@ void DrawTextDT(QPainter& p, const QRect& winRect, const QString& text, std::uin
   for (QString& line : lines) {
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     if (top >= r.top() + r.height()) break;
-    DrawLine(p, r, top, line, format, false);
+    DrawLine(p, r, top, line, format, false, bWave);
     top += fm.height();
   }
 }

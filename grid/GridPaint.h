@@ -69,7 +69,8 @@ void WinLine(QPainter& p, QPoint a, QPoint b, COLORREF c);
 // Draws text inside a Windows rectangle by DrawText format bits: single
 // line with horizontal and vertical alignment, end ellipsis, word break,
 // line feeds when not single-line. The painter's font and pen are used.
-void DrawTextDT(QPainter& p, const QRect& winRect, const QString& text, std::uint32_t format);
+// With bWave each line drawn gets a wavy underline in the pen's colour.
+void DrawTextDT(QPainter& p, const QRect& winRect, const QString& text, std::uint32_t format, bool bWave = false);
 // The size DrawText with DT_CALCRECT reports for a width limit (0: none).
 QSize CalcTextRect(const QFontMetrics& fm, const QString& text, std::uint32_t format, int widthLimit);
 

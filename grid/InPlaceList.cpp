@@ -212,6 +212,7 @@ void CInPlaceList::OnRButtonUp(unsigned nFlags, QPoint point) {
 }
 
 void CInPlaceList::showPopup() {
+  m_bArrowed = false;
   OnDropDown();
   QComboBox::showPopup();
 }
@@ -319,6 +320,21 @@ bool CInPlaceList::OnPopupKey(QKeyEvent* k) {
     view()->setCurrentIndex(QModelIndex());
     QCoreApplication::sendEvent(m_edit, k);
     return true;
+  }
+  if ((vk == VK_DOWN || vk == VK_UP) && !bCtrl) {
+    // The list opens with the item under the pointer highlighted; a cell
+    // that has no item yet begins its first Down at the first item.
+    const bool bFirst = vk == VK_DOWN && !m_bArrowed && currentIndex() < 0;
+    m_bArrowed = true;
+    if (bFirst) {
+      for (int row = 0; row < count(); ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        if (!(index.flags() & Qt::ItemIsEnabled)) continue;
+        view()->setCurrentIndex(index);
+        return true;
+      }
+    }
+    return false;
   }
   if (!bEnds) return false;
   if (vk == VK_ESCAPE) {

@@ -105,4 +105,6 @@ class CInPlaceList : public QComboBox {
   bool m_bEndPending = false;
   // The open list has just closed; the item Qt takes next is a click's.
   bool m_bJustClosed = false;
+  // An arrow key has moved in the list since it opened.
+  bool m_bArrowed = false;
 };

@@ -10,10 +10,16 @@
 #include <cstring>
 #include <functional>
 
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QStatusTipEvent>
+#include <QToolTip>
+
 #include "grid/CellFormat.h"
 #include "platform/choice/Choice.h"
 #include "grid/GridCellButton.h"
 #include "grid/GridCellCombo.h"
+#include "grid/GridPaint.h"
 #include "grid/MenuRunner.h"
 #include "grid/TEVOGridCells.h"
 
@@ -107,6 +113,9 @@ int CTEVOGridCtrl::SetCellType(int nRow, int nCol, int nType) {
   const CGridCellBase* pBefore = GetCell(nRow, nCol);
   const bool bNewObject = !pBefore || pBefore->GetRuntimeClass() != pClass;
   if (bNewObject && !CGridCtrl::SetCellType(nRow, nCol, pClass)) return GetCellType(nRow, nCol);
+  // Only a value has a warning to show.
+  if (nType != ctValue && (GetItemState(nRow, nCol) & cellWarning))
+    SetItemState(nRow, nCol, GetItemState(nRow, nCol) & ~static_cast<std::uint32_t>(cellWarning));
   if (nType == ctText) {
     DeleteInfo(nRow, nCol);
     return ctText;
@@ -291,10 +300,57 @@ CDouble CTEVOGridCtrl::GetCDouble(int nRow, int nCol) {
   return *info->pValue;
 }
 
-void CTEVOGridCtrl::ShowCDouble(int nRow, int nCol, const cellInfo& info) {
+void CTEVOGridCtrl::ShowCDouble(int nRow, int nCol, cellInfo& info) {
   if (!info.pValue) return;
+  MarkValue(nRow, nCol, info);
   SetCellText(nRow, nCol, PrintDouble(info.strDisplayFormat, info.pValue->GetValue()));
-  SetUnderline(nRow, nCol, !info.pValue->IsValue());
+}
+
+void CTEVOGridCtrl::MarkValue(int nRow, int nCol, cellInfo& info) {
+  info.strWarning = info.pValue ? info.pValue->GetWarning() : std::string();
+  const bool bWarned = !info.strWarning.empty();
+  // A formula is underlined; one that does not give its true value has
+  // the wave instead, as the report marks it.
+  SetUnderline(nRow, nCol, info.pValue && !info.pValue->IsValue() && !bWarned);
+  const std::uint32_t state = GetItemState(nRow, nCol);
+  const std::uint32_t marked = bWarned ? state | cellWarning : state & ~static_cast<std::uint32_t>(cellWarning);
+  if (marked != state) SetItemState(nRow, nCol, marked);
+  const CCellID focus = GetFocusCell();
+  if (focus.row == nRow && focus.col == nCol) TellWarning(nRow, nCol);
+}
+
+const std::string& CTEVOGridCtrl::GetCellWarning(int nRow, int nCol) const {
+  static const std::string none;
+  const cellInfo* info = TypedInfo(nRow, nCol, {ctValue});
+  return info ? info->strWarning : none;
+}
+
+void CTEVOGridCtrl::TellWarning(int nRow, int nCol) {
+  // The window's status line shows the warning of the focus cell, and
+  // forgets it when the focus leaves.
+  const std::string& warning = GetCellWarning(nRow, nCol);
+  if (warning.empty() && !m_bWarningTold) return;
+  m_bWarningTold = !warning.empty();
+  QStatusTipEvent tip(QString::fromStdString(warning));
+  QCoreApplication::sendEvent(this, &tip);
+}
+
+bool CTEVOGridCtrl::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(e);
+    const CCellID cell = GetCellFromPt(help->pos());
+    const std::string& warning = IsValid(cell) ? GetCellWarning(cell.row, cell.col) : std::string();
+    if (warning.empty()) {
+      QToolTip::hideText();
+      e->ignore();
+    } else {
+      QRect rect;
+      GetCellRect(cell.row, cell.col, &rect);
+      QToolTip::showText(help->globalPos(), QString::fromStdString(warning), viewport(), pile::grid::Px(rect));
+    }
+    return true;
+  }
+  return CGridCtrl::viewportEvent(e);
 }
 
 CDouble CTEVOGridCtrl::SetCDouble(int nRow, int nCol, const CDouble& value) {
@@ -697,12 +753,12 @@ void CTEVOGridCtrl::OnEditCell(int nRow, int nCol, QPoint point, unsigned nChar)
 
 void CTEVOGridCtrl::RefuseInput(int nRow, int nCol, const std::string& message) {
   pile::choice::MessageBox(message, "", pile::choice::MB_OK | pile::choice::MB_ICONWARNING);
-  const cellInfo* info = FindInfo(nRow, nCol);
+  cellInfo* info = FindInfo(nRow, nCol);
   CGridCellBase* pCell = GetCell(nRow, nCol);
   if (!info || !pCell) return;
   if (info->nType == ctValue && info->pValue) {
+    MarkValue(nRow, nCol, *info);
     pCell->SetText(PrintDouble(info->strDisplayFormat, info->pValue->GetValue()).c_str());
-    SetUnderline(nRow, nCol, !info->pValue->IsValue());
   } else if (info->nType == ctDouble) {
     // The editor started from the value's "%lg" form: back to its display.
     double v = 0.0;
@@ -738,13 +794,13 @@ void CTEVOGridCtrl::OnEndEditCell(int nRow, int nCol, const std::string& str) {
   } else if (type == ctValue && info->pValue) {
     if (str.empty()) {
       info->pValue->SetValue(0.0);
-      SetUnderline(nRow, nCol, false);
+      MarkValue(nRow, nCol, *info);
     } else if (CDouble typed = *info->pValue; !typed.SetText(str.c_str(), &message)) {
       // Neither a number nor a valid formula: the engineer's value stays.
       bRefused = true;
     } else {
       *info->pValue = typed;
-      SetUnderline(nRow, nCol, !typed.IsValue());
+      MarkValue(nRow, nCol, *info);
       text = PrintDouble(info->strDisplayFormat, typed.GetValue());
     }
   } else if (type == ctValue) {

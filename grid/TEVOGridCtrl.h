@@ -45,6 +45,7 @@ class CTEVOGridCtrl : public CGridCtrl {
     std::string strDisplayFormat;  // how a value is shown
     double dFactor = 1.0;          // shown = value x factor
     std::unique_ptr<CDouble> pValue;
+    std::string strWarning;  // why the value is not what it claims, as last shown
   };
 
   // One context-menu entry for a range of cells.
@@ -122,6 +123,9 @@ class CTEVOGridCtrl : public CGridCtrl {
   std::string SetRichText(int nRow, int nCol, const std::string& text);
   // A rich-text cell drawn like a heading.
   void SetRichTitle(int nRow, int nCol, const std::string& text);
+  // What keeps a value cell's formula from its true value, as the cell
+  // shows it (a wavy underline, its tip, the status line); empty for none.
+  const std::string& GetCellWarning(int nRow, int nCol) const;
   // The cell's value when it is editable, else the fallback.
   CDouble GetCDoubleOr(int nRow, int nCol, const CDouble& fallback);
   // Not meaningful in this layer: an untyped cell answers false, a value
@@ -282,7 +286,13 @@ class CTEVOGridCtrl : public CGridCtrl {
   cellInfo* FindInfo(int nRow, int nCol) const;
   void DeleteInfo(int nRow, int nCol);
   // Shows a value cell's value and marks a formula by underlining.
-  void ShowCDouble(int nRow, int nCol, const cellInfo& info);
+  void ShowCDouble(int nRow, int nCol, cellInfo& info);
+  // Marks a value cell as its value is: a formula underlined, one with a
+  // warning waved, with the warning as its tip and, while it has the
+  // focus, in the status line.
+  void MarkValue(int nRow, int nCol, cellInfo& info);
+  void TellWarning(int nRow, int nCol);
+  bool viewportEvent(QEvent* e) override;
   void SetUnderline(int nRow, int nCol, bool bUnderline);
   // Puts a variable's name into a value cell's formula (the one being
   // typed, when the cell is being edited) and goes on editing it.
@@ -337,5 +347,6 @@ class CTEVOGridCtrl : public CGridCtrl {
   bool m_bRowList = false;
   bool m_bFilling = false;
   bool m_bFitting = false;  // FitRowsInView runs
+  bool m_bWarningTold = false;  // the status line shows a cell's warning
   int m_nLButtonUpDepth = 0;
 };

@@ -312,6 +312,7 @@ void CTEVOGridCtrl::OnKillFocus(QWidget* pNewWnd) {
   m_bFocusCellActive = false;
   MarkRow(-1);
   SetFocusCell(-1, -1);
+  TellWarning(-1, -1);
   Redraw(true);
 }
 
@@ -359,7 +360,7 @@ void CTEVOGridCtrl::MarkRow(int nRow) {
 }
 
 void CTEVOGridCtrl::OnSelectCell(int nRow, int nCol) {
-  (void)nCol;
+  TellWarning(nRow, nCol);
   if (m_bRowList) MarkRow(nRow);
   for (const QPointer<CTEVOGridCtrl>& grid : m_linkedGrids) {
     if (!grid || grid == this) continue;

@@ -20,6 +20,23 @@ PilePageGrids* GetPilePageGrids() { return Installed<PilePageGrids>::Get(); }
 bool IsVariant(const std::string& moduleName, const char* variant) {
   return strcasecmp(moduleName.c_str(), variant) == 0;
 }
+
+bool LoadTakes(int art, CDouble LoadEntry::*value) {
+  if (value == &LoadEntry::v) return true;
+  if (value == &LoadEntry::h) return art == 0 || art == 2 || art == 3;
+  if (value == &LoadEntry::m) return art == 0;
+  if (value == &LoadEntry::x || value == &LoadEntry::y) return art == 2 || art == 3;
+  if (value == &LoadEntry::b) return art == 2;
+  return false;
+}
+
+const char* PartialFactorColumn(int norm, int col) {
+  static const char* const kLoadCases[] = {"LF 1", "LF 2", "LF 3"};
+  static const char* const kSituations[] = {"BS_P", "BS_T", "BS_A"};
+  if (col < 1 || col > 3) return "";
+  // Code 1 is the DIN standard as well, as the settings page shows it.
+  return (norm == 7 || norm == 1 ? kLoadCases : kSituations)[col - 1];
+}
 }  // namespace pile
 
 // --- Records -------------------------------------------------------------------

@@ -214,6 +214,18 @@ class LoadEntry {
   CDouble m;
 };
 
+namespace pile {
+// Whether a load of the kind `art` (0 crest, 1 area, 2 partial area, 3 line
+// load) takes the value: every kind its vertical value, the others as their
+// shape asks.
+bool LoadTakes(int art, CDouble LoadEntry::*value);
+// Whether it takes the place "stelle" (wall or anchor head): crest loads.
+inline bool LoadTakesPlace(int art) { return art == 0; }
+// The title of column 1 to 3 of the partial safety factors: the load cases
+// of the DIN codes (1, 7), else the design situations; "" for another.
+const char* PartialFactorColumn(int norm, int col);
+}  // namespace pile
+
 class CPileData : public CBaseData {
  public:
   // Indices of m_PartialFactors: earth, base failure and sliding resistance,

@@ -1,6 +1,8 @@
 // The wall's plausibility checks before a calculation: each finding is an
 // item that points at the input it concerns.
+#include "foundation/Double.h"
 #include "host/PileData.h"
+#include "host/PileInputs.h"
 #include "host/PileWindows.h"
 #include "host/PlauCtrlV2.h"
 #include "foundation/Routines.h"
@@ -39,6 +41,20 @@ bool CPileData::CheckPlausibilityV2(CPlauCtrlV2* items, int /*flag*/) {
                              FormatDouble(m_Geometry.ankerlaenge.GetValue(), 2) + " m) sein.";
     plau.AddItem(CPlauCtrlV2::kError, pile::Translate("fermo_i_pile", "PileData", text.c_str()), 2,
                  PageGrid(m_pInputDlg, pile::PageGrid::Anchor), 3, 2);
+  }
+
+  // An input whose formula names a variable no table defines would be
+  // calculated with 0 in its place: each such input is an error of its own
+  // that leads to it, and stays one until the variable is defined.
+  for (const pile::InputPlace& input : pile::InputsInUse(*this)) {
+    const std::string warning = input.value->GetWarning();
+    if (warning.empty()) continue;
+    const std::string text = input.name + ": " + warning;
+    if (input.button != pile::PageButton::None)
+      plau.AddCtrlItem(CPlauCtrlV2::kError, text, input.page,
+                       m_pInputDlg && grids ? grids->GetPageButton(m_pInputDlg, input.button) : nullptr, false);
+    else
+      plau.AddItem(CPlauCtrlV2::kError, text, input.page, PageGrid(m_pInputDlg, input.grid), input.row, input.col);
   }
 
   return plau.GetErrorCount() == 0;

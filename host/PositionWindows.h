@@ -10,6 +10,7 @@ namespace pile {
 // The grids of the main dialog's pages that inputs and sketch elements lead
 // to.
 enum class PageGrid {
+  VarDef,       // first page: the variable definitions
   Wall,         // geometry page: the wall
   Terrain,      // geometry page: terrain and berm
   Anchor,       // geometry page: the anchor

@@ -310,3 +310,34 @@ TEST_F(DocTest, ReadWithDefault) {
   EXPECT_EQ(set.GetValue(), 1.5);
   EXPECT_EQ(set.GetParser(), &g_Parser);
 }
+
+// What keeps a formula from its true value is told, for as long as it
+// lasts: an undefined name (evaluated as 0) until a table defines it, and
+// a formula that cannot be evaluated (its last value kept).
+TEST(Double, WarningNamesWhatTheFormulaLacks) {
+  CTEVOParser p;
+  CDouble plain(2.0, &p);
+  EXPECT_EQ(plain.GetWarning(), "");
+
+  CDouble phi(0.0, &p);
+  ASSERT_EQ(phi.SetText("phi_sandd"), 1);
+  EXPECT_EQ(phi.GetValue(), 0.0);
+  EXPECT_EQ(phi.GetWarning(), "'phi_sandd' nicht definiert");
+  CDouble two(0.0, &p);
+  ASSERT_EQ(two.SetText("a+b*2"), 1);
+  EXPECT_EQ(two.GetWarning(), "'a' nicht definiert; 'b' nicht definiert");
+
+  p.SetVariable("phi_sandd", "", "°", 32.5);
+  EXPECT_EQ(phi.GetWarning(), "");
+  EXPECT_EQ(phi.GetValue(), 32.5);
+
+  p.SetVariable("a", "", "", 4.0);
+  p.SetVariable("b", "", "", 1.0);
+  CDouble root(0.0, &p);
+  ASSERT_EQ(root.SetText("sqrt(b-a)"), 1);
+  EXPECT_EQ(root.GetWarning(), "Fehler in sqrt");
+  // A copy tells the same, and so does the value itself when read.
+  const CDouble copy = two;
+  EXPECT_EQ(copy.GetWarning(), "");
+  EXPECT_EQ(copy.GetValue(), 6.0);
+}

@@ -13,6 +13,8 @@
 #include "gui/pile/PileDlgWindow.h"
 #include "gui/pile/PileGeomDlg.h"
 #include "gui/pile/PileLastDlg.h"
+#include "gui/pile/PileSteuDlg.h"
+#include "gui/reports/DlgVarDef.h"
 #include "gui/pile/PilePreviewDlg.h"
 #include "host/PileWindows.h"
 #include "host/PlauCtrlV2.h"
@@ -49,12 +51,25 @@ T* FindLive(const void* window, Kind kind) {
 CTEVOGridCtrl* PageGridOf(CPileDlg* dlg, PageGrid grid) {
   const CPileDlg::Pages p = dlg ? dlg->GetPages() : CPileDlg::Pages{};
   switch (grid) {
+    case PageGrid::VarDef: return p.varDef ? p.varDef->ui.IDC_VARDEF_GRID : nullptr;
     case PageGrid::Wall:
     case PageGrid::Terrain:
     case PageGrid::Anchor:
     case PageGrid::FurtherData: return p.geom ? p.geom->GetPageGrid(grid) : nullptr;
     case PageGrid::Soil: return p.bode ? p.bode->GetPageGrid(grid) : nullptr;
     case PageGrid::Loads: return p.last ? p.last->GetPageGrid(grid) : nullptr;
+  }
+  return nullptr;
+}
+
+// A button of the main dialog's pages, or null.
+QWidget* PageButtonOf(CPileDlg* dlg, PageButton button) {
+  const CPileDlg::Pages p = dlg ? dlg->GetPages() : CPileDlg::Pages{};
+  switch (button) {
+    case PageButton::SlipJointAnchor: return p.geom ? p.geom->ui.IDC_GEOM_TGF_ANCHOR : nullptr;
+    case PageButton::PartialFactors: return p.last ? p.last->ui.IDC_LAST_PARTIAL : nullptr;
+    case PageButton::Compaction: return p.steu ? p.steu->ui.IDC_STEU_VERDICHTUNG : nullptr;
+    case PageButton::None: break;
   }
   return nullptr;
 }
@@ -90,6 +105,9 @@ class WindowServices : public PositionWindows, public PilePageGrids, public Plau
     return preview ? preview->GetCurSel() : -1;
   }
   void* GetPageGrid(void* inputDlg, PageGrid grid) override { return PageGridOf(FindMainDialog(inputDlg), grid); }
+  void* GetPageButton(void* inputDlg, PageButton button) override {
+    return PageButtonOf(FindMainDialog(inputDlg), button);
+  }
   void* GetTabCtrl(void* inputDlg) override {
     CPileDlg* dlg = FindMainDialog(inputDlg);
     return dlg && dlg->GetWindow() ? dlg->GetWindow()->TabCtrl() : nullptr;

@@ -43,16 +43,8 @@ CDouble LoadEntry::*ValueOf(int col) {
 // Whether a load of a kind (0 crown, 1 area, 2 partial area, 3 line load)
 // takes the value of a column.
 bool TakesColumn(int type, int col) {
-  switch (col) {
-    case kV: return true;
-    case kH: return type == 0 || type == 2 || type == 3;
-    case kM:
-    case kPosition: return type == 0;
-    case kDistance:
-    case kDepth: return type == 2 || type == 3;
-    case kWidth: return type == 2;
-    default: return true;
-  }
+  if (CDouble LoadEntry::*value = ValueOf(col)) return pile::LoadTakes(type, value);
+  return col != kPosition || pile::LoadTakesPlace(type);
 }
 
 // Area loads act per square metre.

@@ -11,14 +11,6 @@ std::string Tr(const char* text) { return pile::Translate("fermo_i_pile", "PileT
 
 CPileTeilGrid01::CPileTeilGrid01(QWidget* parent) : CTEVOGridCtrlPile(parent) {}
 
-const char* CPileTeilGrid01::ColumnTitle(int norm, int col) {
-  static const char* const kLoadCases[] = {"LF 1", "LF 2", "LF 3"};
-  static const char* const kSituations[] = {"BS_P", "BS_T", "BS_A"};
-  if (col < 1 || col > 3) return "";
-  // Code 1 is the DIN standard as well, as the settings page shows it.
-  return (norm == 7 || norm == 1 ? kLoadCases : kSituations)[col - 1];
-}
-
 void CPileTeilGrid01::InitGrid() {
   Setup(4, 4, 1, 0);
   SetColWidthFactor(0, 60);
@@ -26,7 +18,7 @@ void CPileTeilGrid01::InitGrid() {
   const char* const labels[] = {"Erdwiderstand", "Grundbruchwiderstand", "Gleitwiderstand"};
   for (int row = 1; row <= 3; ++row) SetCellText(row, 0, Tr(labels[row - 1]));
   const int norm = m_pData ? m_pData->m_nNorm : 0;
-  for (int col = 1; col <= 3; ++col) SetCenteredText(0, col, Tr(ColumnTitle(norm, col)));
+  for (int col = 1; col <= 3; ++col) SetCenteredText(0, col, Tr(pile::PartialFactorColumn(norm, col)));
   SetColReadOnly(0, true);
   AdjustColumnWidths();
   Redraw();

@@ -11,7 +11,4 @@ class CPileTeilGrid01 : public CTEVOGridCtrlPile {
   void InitGrid() override;
   void SetRowFormat(int nRow) override;
   void TransferData(bool bSave) override;
-  // The column titles: load cases for the DIN standard (codes 1 and 7),
-  // design situations otherwise.
-  static const char* ColumnTitle(int norm, int col);
 };

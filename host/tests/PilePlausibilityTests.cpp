@@ -7,6 +7,7 @@
 #include "host/PileData.h"
 #include "host/PileWindows.h"
 #include "host/PlauCtrlV2.h"
+#include "reports/VarDef.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -23,7 +24,9 @@ class FakePageGrids : public pile::PilePageGrids {
     lastDlg = inputDlg;
     return &tab;
   }
-  int grids[6] = {};
+  void* GetPageButton(void*, pile::PageButton button) override { return &buttons[static_cast<int>(button)]; }
+  int grids[7] = {};
+  int buttons[4] = {};
   int tab = 0;
   void* lastDlg = nullptr;
 };
@@ -179,6 +182,94 @@ TEST(PilePlausibility, WithoutContainerTheAnswerStillCounts) {
   EXPECT_FALSE(data.CheckPlausibilityV2(nullptr, 0));
   data.m_Geometry.mitberme = 0;
   EXPECT_TRUE(data.CheckPlausibilityV2(nullptr, 0));
+}
+
+// An input whose formula names a variable no table defines is calculated
+// with 0 in its place: it is an error that names the input and leads to
+// it, as long as the input is one the calculation takes; defined, the
+// name counts and the error goes.
+TEST(PilePlausibility, AnInputNamingAnUndefinedVariableIsAnError) {
+  FakePageGrids grids;
+  pile::PilePageGrids* previous = pile::SetPilePageGrids(&grids);
+  CPileData data;
+  data.SetInputDlg(FakeDialog());
+  data.m_strModuleName = "G2";
+  data.m_Soil.layers.resize(2);
+  data.m_Loads.resize(1);
+  data.m_Loads[0].art = 1;  // an area load: no horizontal value
+  data.m_Soil.in_grad = 0;  // wall friction as fractions of phi
+  data.m_Geometry.mitberme = 0;
+  auto* v = static_cast<CVarDef::CVarDefVariable*>(
+      data.GetReportVarDef().AddEntry(std::make_unique<CVarDef::CVarDefVariable>()));
+  v->varName = "b";
+  data.BindValues(&data.m_Parser);
+  data.UpdateVariables();
+  const auto formula = [&](CDouble& value, const char* text) {
+    value.SetParser(&data.m_Parser);
+    ASSERT_EQ(value.SetText(text), 1) << text;
+  };
+  formula(v->val, "a*2");
+  formula(data.m_Soil.layers[0].phi, "phi_sandd");
+  formula(data.m_Soil.layers[1].delta, "unused_1");      // fractions of phi are entered
+  formula(data.m_Loads[0].v, "q_verkehr");
+  formula(data.m_Loads[0].h, "unused_2");                // an area load takes none
+  formula(data.m_Geometry.berme_neigung, "unused_3");    // no berm
+  formula(data.m_Geometry.tgh, "sqrt(0-4)");
+  formula(data.m_PartialFactors[CPileData::gep2], "gamma_ep");
+  data.UpdateVariables();
+
+  CPlauCtrlV2 items;
+  EXPECT_FALSE(data.CheckPlausibilityV2(&items, 0));
+  struct Item {
+    std::string text;
+    int page;
+    void* grid;
+    int row, col;
+    void* control;
+  };
+  const auto grid = [&](pile::PageGrid g) { return static_cast<void*>(&grids.grids[static_cast<int>(g)]); };
+  const std::vector<Item> expected{
+      {"Vortexttabelle, Zeile 1, Wert/Formel: 'a' nicht definiert", 0, grid(pile::PageGrid::VarDef), 1, 3, nullptr},
+      {"Geometrie, Sonstige Angaben, Grundwassertiefe hinter der Wand: Fehler in sqrt", 2,
+       grid(pile::PageGrid::FurtherData), 4, 2, nullptr},
+      {"Bodenschichten, Schicht 1, φ: 'phi_sandd' nicht definiert", 3, grid(pile::PageGrid::Soil), 1, 7, nullptr},
+      {"Belastung, Last 1, V: 'q_verkehr' nicht definiert", 4, grid(pile::PageGrid::Loads), 1, 4, nullptr},
+      {"Teilsicherheitsbeiwerte, Erdwiderstand, BS_T: 'gamma_ep' nicht definiert", 4, nullptr, -1, -1,
+       &grids.buttons[static_cast<int>(pile::PageButton::PartialFactors)]},
+  };
+  ASSERT_EQ(items.m_Items.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const CPlauCtrlV2::CPlauItem& item = items.m_Items[i];
+    SCOPED_TRACE(expected[i].text);
+    EXPECT_EQ(item.text, expected[i].text);
+    EXPECT_EQ(item.level, CPlauCtrlV2::kError);
+    EXPECT_EQ(item.page, expected[i].page);
+    EXPECT_EQ(item.grid, expected[i].grid);
+    EXPECT_EQ(item.row, expected[i].row);
+    EXPECT_EQ(item.col, expected[i].col);
+    EXPECT_EQ(item.control, expected[i].control);
+    EXPECT_FALSE(item.press);
+    EXPECT_TRUE(item.HasTarget());
+  }
+  // The inputs keep their formulas.
+  EXPECT_EQ(data.m_Soil.layers[0].phi.GetText(), "phi_sandd");
+
+  // Defined by the variable table (a variable before the one that uses it),
+  // each name counts; the failing formula remains.
+  for (const char* name : {"a", "phi_sandd", "q_verkehr", "gamma_ep"}) {
+    auto* d = static_cast<CVarDef::CVarDefVariable*>(
+        data.GetReportVarDef().InsertEntry(0, std::make_unique<CVarDef::CVarDefVariable>()));
+    d->varName = name;
+    d->val = CDouble(1.5);
+  }
+  data.UpdateVariables();
+  EXPECT_FALSE(data.CheckPlausibilityV2(&items, 0));
+  ASSERT_EQ(items.m_Items.size(), 1u) << items.m_Items[0].text;
+  EXPECT_EQ(items.m_Items[0].text, "Geometrie, Sonstige Angaben, Grundwassertiefe hinter der Wand: Fehler in sqrt");
+  data.m_Geometry.tgh = CDouble(2.0, &data.m_Parser);
+  EXPECT_TRUE(data.CheckPlausibilityV2(&items, 0));
+  EXPECT_EQ(data.m_Soil.layers[0].phi.GetValue(), 1.5);
+  pile::SetPilePageGrids(previous);
 }
 
 TEST(PilePlausibility, PositionUsesTheItemCheck) {

@@ -152,6 +152,27 @@ TEST_F(PilehostTest, ARefusedCalculationLeavesTheFileAlone) {
   EXPECT_EQ(pile::test::ReadFile(pos), before);
 }
 
+// A name no table defines in an input would be calculated as 0: the run
+// is refused naming the input, and nothing is saved or written.
+TEST_F(PilehostTest, AnUndefinedNameInAnInputIsRefusedAndNamed) {
+  const fs::path pos = Example("Wand Süd.kvx");
+  TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
+  const TD_HANDLE layer = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(input, "bode"), "gruppe");
+  ASSERT_NE(layer, 0u);
+  TREEDOC_SetString(TREEDOC_AddChildElement(layer, "phi"), "exp", "phi_sandd");
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  TREEDOC_CloseDoc(doc);
+  const std::string before = pile::test::ReadFile(pos);
+  const Outcome run = Pilehost("calc " + Quoted(pos));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("Bodenschichten, Schicht 1, φ: 'phi_sandd' nicht definiert"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("erfolgreich"), std::string::npos) << run.output;
+  EXPECT_EQ(pile::test::ReadFile(pos), before);
+  EXPECT_FALSE(fs::exists(pile::test::TempBase() / "Wand Süd.rtf"));
+}
+
 TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPreset) {
   for (const char* variant : {"G1", "G2", "G3"}) {
     const fs::path pos = pile::test::TempBase() / (std::string("neu ") + variant + ".kvx");
