@@ -36,6 +36,8 @@ class CLKDlg : public CDlgBase {
     // The action a data row holds after a store: rows without a number
     // hold none (-1).
     int ActionOfRow(int nRow);
+    // The smallest action number no other row holds.
+    int NextFreeNumber(int nRow);
     void SetRowLocks(int nRow, bool bReadOnly, bool bPermanent);
     // The categories of an offered group, as the generator names them,
     // translated; the generator's current group becomes that group.

@@ -162,6 +162,17 @@ void CLKDlg::CLKEinwGrid::TransferData(bool bSave) {
   Redraw();
 }
 
+int CLKDlg::CLKEinwGrid::NextFreeNumber(int nRow) {
+  std::vector<bool> used(CLKData::kMaxNumber + 1, false);
+  for (int row = 1; row < GetRowCount(); ++row) {
+    const int n = row == nRow ? 0 : GetInt(row, kNumber);
+    if (n >= 1 && n <= CLKData::kMaxNumber) used[static_cast<size_t>(n)] = true;
+  }
+  for (int n = 1; n <= CLKData::kMaxNumber; ++n)
+    if (!used[static_cast<size_t>(n)]) return n;
+  return CLKData::kMaxNumber;
+}
+
 int CLKDlg::CLKEinwGrid::ActionOfRow(int nRow) {
   if (nRow < 1 || nRow >= GetRowCount() || GetInt(nRow, kNumber) < 1) return -1;
   int index = 0;
@@ -237,9 +248,15 @@ void CLKDlg::CLKEinwGrid::OnCellChanged(int nRow, int nCol, int) {
     if (entry) {
       AddRow();
       m_pData->actions.emplace_back();
+      // A row begun in another column gets the next free number, so that
+      // it is an action and stays.
+      if (nCol != kNumber) {
+        number = NextFreeNumber(nRow);
+        SetInt(nRow, kNumber, number);
+      }
     }
   }
-  if (nCol == kNumber && number != 0) {
+  if (number != 0) {
     TransferData(true);
     if (const int index = ActionOfRow(nRow); index >= 0 && index < static_cast<int>(m_pData->actions.size()))
       m_pData->actions[static_cast<size_t>(index)].lastfaelle = m_pData->GetActionLoadCases(number);

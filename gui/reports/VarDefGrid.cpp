@@ -275,7 +275,11 @@ void CVarDefGrid::RecalcValues() {
 void CVarDefGrid::OnCellChanged(int nRow, int nCol, int) {
   if (!m_pData || IsFilling() || nRow < 1) return;
   if (nRow == GetRowCount() - 1) {
-    if (nCol == 0 && RowKind(nRow) >= 0) {
+    // The empty row is formatted as a variable's: what is typed there makes
+    // it one, as choosing the kind does, so that nothing typed is lost.
+    if (nCol != 0 && RowKind(nRow) < 0 && !GetItemText(nRow, nCol).empty())
+      SetComboIndex(nRow, 0, CVarDef::kVariable);
+    if (RowKind(nRow) >= 0) {
       AddRow();
       RecalcValues();
     }

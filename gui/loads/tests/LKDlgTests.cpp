@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -450,10 +451,19 @@ TEST(LKEinwGridTest, AnEntryInTheEmptyRowAppendsAnAction) {
     CLKData data;
     Wall(data);
     EinwGrid g(data);
+    std::set<int> numbers;
+    for (const CLKData::LK_EinwType& a : data.actions) numbers.insert(a.einw);
+    int free = 1;
+    while (numbers.count(free)) ++free;
     c.enter(*g.grid, 5);
     EXPECT_EQ(g.grid->GetRowCount(), c.appends ? 7 : 6);
-    // Without a number the row is no action yet.
-    EXPECT_EQ(data.actions.size(), 4u);
+    // A row begun without a number gets the smallest free one, and so is
+    // an action; nothing chosen begins none.
+    ASSERT_EQ(data.actions.size(), c.appends ? 5u : 4u);
+    if (c.appends) {
+      EXPECT_EQ(g.grid->GetInt(5, kNumber), free);
+      EXPECT_EQ(data.actions.back().einw, free);
+    }
   }
 }
 
