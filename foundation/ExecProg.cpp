@@ -22,23 +22,27 @@ void ShowStartFailure(const std::vector<std::string>& argv, int error) {
 }
 
 // Opens an existing file with the desktop's opener. A missing file, or an
-// opener that cannot start, is logged (`note` added); true when opened.
-bool OpenExisting(const std::filesystem::path& path, const std::string& note) {
+// opener that cannot start, is logged (`note` added) and told in `why`;
+// true when opened.
+bool OpenExisting(const std::filesystem::path& path, const std::string& note, std::string* why) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     pile::choice::Log("Hilfe: " + path.string() + " nicht gefunden" + note);
+    if (why) *why = "Die Datei " + path.string() + " ist nicht installiert.";
     return false;
   }
   const int error = pile::process::OpenWithShell(path);
   if (error != 0) {
-    pile::choice::Log("Hilfe: " + path.string() + " kann nicht geöffnet werden: " + pile::process::ErrorText(error));
+    const std::string reason = pile::process::ErrorText(error);
+    pile::choice::Log("Hilfe: " + path.string() + " kann nicht geöffnet werden: " + reason);
+    if (why) *why = "Die Datei " + path.string() + " kann nicht geöffnet werden: " + reason;
     return false;
   }
   return true;
 }
 
-void OpenBelow(const std::string& folder, const std::string& relativePath) {
-  OpenExisting(pile::FromStoredPath(folder + "\\" + relativePath), "");
+bool OpenBelow(const std::string& folder, const std::string& relativePath, std::string* why) {
+  return OpenExisting(pile::FromStoredPath(folder + "\\" + relativePath), "", why);
 }
 
 }  // namespace
@@ -120,11 +124,17 @@ int CExecProg::HasOpenWindow() const {
   return (m_pid > 0 && !m_bEnded && !pile::process::HasEnded(m_pid)) ? 1 : 0;
 }
 
-void ShellOpenInProgramDir(const std::string& relativePath) { OpenBelow(GetProgramDir(), relativePath); }
+bool ShellOpenInProgramDir(const std::string& relativePath, std::string* why) {
+  return OpenBelow(GetProgramDir(), relativePath, why);
+}
 
-void ShellOpenInRootDir(const std::string& relativePath) { OpenBelow(GetProgramRootDir(), relativePath); }
+bool ShellOpenInRootDir(const std::string& relativePath, std::string* why) {
+  return OpenBelow(GetProgramRootDir(), relativePath, why);
+}
 
-void ShellOpenInProgramDir(const std::string& file, const std::string& topic) {
+bool ShellOpenInProgramDir(const std::string& file, const std::string& topic, std::string* why) {
   const std::filesystem::path path = pile::FromStoredPath(GetProgramDir() + "\\" + file);
-  if (OpenExisting(path, " (Thema " + topic + ")")) pile::choice::Log("Hilfe: " + path.string() + ", Thema " + topic);
+  if (!OpenExisting(path, " (Thema " + topic + ")", why)) return false;
+  pile::choice::Log("Hilfe: " + path.string() + ", Thema " + topic);
+  return true;
 }

@@ -62,10 +62,11 @@ class CExecProg {
 
 // Opens GetProgramDir() + "\" + path (or GetProgramRootDir() ...) with the
 // desktop's opener; a missing file, or an opener that cannot start, is
-// logged instead.
-void ShellOpenInProgramDir(const std::string& relativePath);
-void ShellOpenInRootDir(const std::string& relativePath);
+// logged instead, and false returned with the reason in German in `why`.
+bool ShellOpenInProgramDir(const std::string& relativePath, std::string* why = nullptr);
+bool ShellOpenInRootDir(const std::string& relativePath, std::string* why = nullptr);
 // Opens a help file of the program folder at a topic. The file opens with
 // the desktop's opener, which knows no topics: the topic is logged. A
-// missing file, or an opener that cannot start, is logged instead.
-void ShellOpenInProgramDir(const std::string& file, const std::string& topic);
+// missing file, or an opener that cannot start, is logged instead, and
+// false returned with the reason in `why`.
+bool ShellOpenInProgramDir(const std::string& file, const std::string& topic, std::string* why = nullptr);

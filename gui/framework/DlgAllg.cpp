@@ -1,9 +1,9 @@
 #include "gui/framework/DlgAllg.h"
 
 #include "host/BaseData.h"
+#include "gui/framework/Help.h"
 #include "platform/choice/Choice.h"
 #include "gui/framework/DataExchange.h"
-#include "foundation/ExecProg.h"
 #include "gui/framework/FormGlue.h"
 #include "foundation/Registry.h"
 #include "platform/translate/TXL.h"
@@ -68,8 +68,8 @@ void CDlgAllg::OnOK() {
 
 void CDlgAllg::OnHelp() {
   if (InterfaceLanguage() == "französisch") {
-    ShellOpenInProgramDir(Tr("pile.chm"), "editgen.htm");
+    pile::dialogs::ShowHelp(this, Tr("pile.chm"), "editgen.htm");
     return;
   }
-  ShellOpenInRootDir(Tr("help\\Ausgabesteuerung Allgemeines.pdf"));
+  pile::dialogs::ShowHelpDocument(this, Tr("help\\Ausgabesteuerung Allgemeines.pdf"));
 }

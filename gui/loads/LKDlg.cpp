@@ -1,6 +1,7 @@
 // The dialog that defines a position's actions: its options, the view of
 // the combinations, OK and Cancel with the backup.
 #include "gui/loads/LKDlg.h"
+#include "gui/framework/Help.h"
 
 #include <QShortcut>
 #include <cmath>
@@ -8,7 +9,6 @@
 
 #include "host/BaseData.h"
 #include "gui/framework/DataExchange.h"
-#include "foundation/ExecProg.h"
 #include "gui/framework/FormGlue.h"
 #include "loads/LKData.h"
 #include "gui/loads/LKResultDlg.h"
@@ -108,4 +108,4 @@ void CLKDlg::OnCancel() {
   EndDialog(IDCANCEL);
 }
 
-void CLKDlg::OnHelp() { ShellOpenInRootDir("help\\Einwirkungen definieren.pdf"); }
+void CLKDlg::OnHelp() { pile::dialogs::ShowHelpDocument(this, "help\\Einwirkungen definieren.pdf"); }

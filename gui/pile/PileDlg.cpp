@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "gui/pile/CommonResultsDlg.h"
+#include "gui/framework/Help.h"
 #include "gui/reports/DlgVarDef.h"
 #include "foundation/CalcDll.h"
 #include "foundation/CodeTables.h"
-#include "foundation/ExecProg.h"
 #include "foundation/FileSystem.h"
 #include "foundation/Registry.h"
 #include "platform/base/AtomicFile.h"
@@ -35,8 +35,8 @@ constexpr std::array<const char*, CPileDlg::kTabCount> kTipFiles{
     "common_stdValDlg.rtf", "PileSteuDlg.rtf", "PileGeomDlg.rtf",
     "PileBodeDlg.rtf",      "PileLastDlg.rtf", "PileResuDlg.rtf"};
 constexpr std::array<const char*, CPileDlg::kTabCount> kHelpTopics{
-    "Vortexttabellen.htm",        "Steuerwerte_1a)_Kapitel_ber.htm", "Geometrie_1a)_Kapitel_bersi.htm",
-    "Boden-_und_Wandaufbau.htm", "Fl_chenlasten.htm",               "Ergebnisse.htm"};
+    "Vortexttabellen.htm",        "Steuerwerte_1a)_Kapitel_Übersicht.htm", "Geometrie_1a)_Kapitel_Übersicht.htm",
+    "Boden-_und_Wandaufbau.htm", "Flächenlasten.htm",                     "Ergebnisse.htm"};
 constexpr std::array<const char*, CPileDlg::kTabCount> kTitles{"", "Steuerwerte", "Geometrie",
                                                                "Bodenaufbau", "Belastung", "Ergebnisse"};
 
@@ -392,5 +392,5 @@ void CPileDlg::ReportRefusal() {
 
 void CPileDlg::OnHelp() {
   const int tab = m_nCurSel;
-  if (IsTab(tab)) ShellOpenInProgramDir(Tr("pile.chm"), HelpTopicOfTab(tab));
+  if (IsTab(tab)) pile::dialogs::ShowHelp(m_pWnd, Tr("pile.chm"), HelpTopicOfTab(tab));
 }

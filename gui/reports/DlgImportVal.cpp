@@ -5,8 +5,8 @@
 #include <QTreeWidget>
 
 #include "host/BaseData.h"
+#include "gui/framework/Help.h"
 #include "platform/choice/Choice.h"
-#include "foundation/ExecProg.h"
 #include "gui/framework/FormGlue.h"
 #include "gui/framework/ImageList.h"
 #include "progdb/ProgDB.h"
@@ -139,8 +139,9 @@ CDlgImportVal::CDlgImportVal(QWidget* parent) : CDlgImportValBase(IDD_DLG_IMPORT
   OnCommandId(IDC_IMPORT_TAKE, [this] { TakeOver(ui.IDC_IMPORT_TREE->currentItem()); });
   OnCommandId(IDC_IMPORT_RELEASE, [this] { Release(ui.IDC_IMPORT_TREE->currentItem()); });
   OnCommandId(IDC_IMPORT_RELEASE_ALL, [this] { ReleaseAll(); });
-  OnCommandId(IDHELP, [] {
-    ShellOpenInRootDir(pile::Translate("fermo_i_common", "DlgImportVal", "help\\Lastübernahme Einzelwerte.pdf"));
+  OnCommandId(IDHELP, [this] {
+    pile::dialogs::ShowHelpDocument(
+        this, pile::Translate("fermo_i_common", "DlgImportVal", "help\\Lastübernahme Einzelwerte.pdf"));
   });
   connect(ui.IDC_IMPORT_TREE, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item, int) { OnTreeDoubleClick(item); });
@@ -294,7 +295,7 @@ void CDlgImportVal::OnOK() {
 
 CDlgSimpleImportVal::CDlgSimpleImportVal(QWidget* parent) : CDlgImportValBase(IDD_DLG_SIMPLE_IMPORTVAL, parent) {
   ui.setupUi(this);
-  OnCommandId(IDHELP, [] { ShellOpenInProgramDir("Grundlagen.chm", "Last_bernahme.htm"); });
+  OnCommandId(IDHELP, [this] { pile::dialogs::ShowHelp(this, "Grundlagen.chm", "Lastübernahme.htm"); });
   connect(ui.IDC_IMPORT_TREE, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
     UpdateData(true);
     OnOK();

@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "platform/base/AtomicFile.h"
+#include "gui/framework/Help.h"
 #include "platform/choice/Choice.h"
 #include "gui/framework/DataExchange.h"
-#include "foundation/ExecProg.h"
 #include "gui/framework/FormGlue.h"
 #include "platform/base/PathEdge.h"
 #include "gui/framework/QtFileChoice.h"
@@ -91,6 +91,6 @@ void CeTXTDlgVBS::OnBrowse() {
   }
 }
 
-void CeTXTDlgVBS::OnHelp() { ShellOpenInProgramDir("kv-etxt.chm", "/Visual_Basic_Script.htm"); }
+void CeTXTDlgVBS::OnHelp() { pile::dialogs::ShowHelp(this, "kv-etxt.chm", "/Visual_Basic_Script.htm"); }
 
-void CeTXTDlgVBS::OnScriptHelp() { ShellOpenInProgramDir("script56.chm", "/html/vsgrpfeatures.htm"); }
+void CeTXTDlgVBS::OnScriptHelp() { pile::dialogs::ShowHelp(this, "script56.chm", "/html/vsgrpfeatures.htm"); }

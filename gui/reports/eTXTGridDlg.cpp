@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "platform/choice/Choice.h"
+#include "gui/framework/Help.h"
 #include "gui/framework/DataExchange.h"
-#include "foundation/ExecProg.h"
 #include "platform/choice/FileChoice.h"
 #include "foundation/Folders.h"
 #include "gui/framework/FormGlue.h"
@@ -78,7 +78,7 @@ CeTXTGridDlg::CeTXTGridDlg(QWidget* parent) : CDlgBase(IDD_ETXT_GRID, parent) {
   OnCommandId(IDC_GRID_APPLY_COUNTS, [this] { ApplyRowsColumns(); });
   OnCommandId(IDC_GRID_SAVE_TEMPLATE, [this] { SaveTemplate(); });
   OnCommandId(IDC_GRID_LOAD_TEMPLATE, [this] { LoadTemplate(); });
-  OnCommandId(IDC_GRID_HELP, [] { ShellOpenInProgramDir("kv-etxt.chm", "/Tabellen.htm"); });
+  OnCommandId(IDC_GRID_HELP, [this] { pile::dialogs::ShowHelp(this, "kv-etxt.chm", "/Tabellen.htm"); });
 }
 
 bool CeTXTGridDlg::OnInitDialog() {

@@ -2,6 +2,7 @@
 // transfer of the text. The document commands are in
 // eTXTSubDlgCommands.cpp.
 #include "gui/reports/eTXTSubDlg.h"
+#include "gui/framework/Help.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -23,7 +24,6 @@
 
 #include "host/BaseData.h"
 #include "gui/reports/eTXTDlgSymbol.h"
-#include "foundation/ExecProg.h"
 #include "gui/framework/FormGlue.h"
 #include "grid/MenuCreator.h"
 #include "grid/MenuRunner.h"
@@ -556,7 +556,7 @@ void CeTXTSubDlg::ApplyHeight(int index) {
 }
 
 void CeTXTSubDlg::OnHelp() {
-  if (isVisible()) ShellOpenInProgramDir("kv-etxt.chm", "H_ufig_gestellte_Fragen.htm");
+  if (isVisible()) pile::dialogs::ShowHelp(this, "kv-etxt.chm", "Häufig_gestellte_Fragen.htm");
 }
 
 // ---- Keys and the right button --------------------------------------------------------

@@ -478,7 +478,9 @@ TEST(DlgAllgTest, HelpInTheInterfaceLanguage) {
   const fs::path chm = fs::path(GetProgramDir()) / "pile.chm";
 
   CDlgAllg dlg;
-  dlg.OnHelp();  // "deutsch" by default; no file: logged
+  // "deutsch" by default; no file: logged, and the engineer told once.
+  pile::test::Choices().Expect("Ausgabesteuerung Allgemeines.pdf ist nicht installiert", c::IDOK);
+  dlg.OnHelp();
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_NE(logged[0].find("Ausgabesteuerung Allgemeines.pdf nicht gefunden"), std::string::npos) << logged[0];
   pile::test::WriteFile(pdf, "pdf");

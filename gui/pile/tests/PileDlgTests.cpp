@@ -173,14 +173,22 @@ TEST_F(MainDlgTest, HelpOpensTheFileAtTheTopicOfTheTab) {
 
   auto shown = ShowMain(OpenExample());
   SpyDlg& dlg = *shown->dlg;
-  // Without the file: logged, nothing opened.
+  // Without the file: the engineer is told, naming file and topic, once
+  // for the window; the log names every request; nothing opened.
+  dlg.SelectTab(2);
+  pile::test::Choices().Expect("Thema: Geometrie_1a)_Kapitel_Übersicht.htm", pile::choice::IDOK);
   QTest::keyClick(dlg.GetWindow()->TabCtrl()->TabBar(), Qt::Key_F1);
-  ASSERT_FALSE(logged.empty());
+  ASSERT_EQ(pile::test::Choices().Pending(), 0u);
+  EXPECT_NE(pile::test::Choices().Asked().back().text.find("prog/pile.chm ist nicht installiert"), std::string::npos)
+      << pile::test::Choices().Asked().back().text;
+  QTest::keyClick(dlg.GetWindow()->TabCtrl()->TabBar(), Qt::Key_F1);
+  ASSERT_EQ(logged.size(), 2u);
   EXPECT_NE(logged.back().find("nicht gefunden"), std::string::npos) << logged.back();
 
   pile::test::WriteFile(pile::test::ProgramRoot() / "prog" / "pile.chm", "help");
-  const char* topics[] = {"Vortexttabellen.htm", "Steuerwerte_1a)_Kapitel_ber.htm", "Geometrie_1a)_Kapitel_bersi.htm",
-                          "Boden-_und_Wandaufbau.htm", "Fl_chenlasten.htm", "Ergebnisse.htm"};
+  const char* topics[] = {"Vortexttabellen.htm",       "Steuerwerte_1a)_Kapitel_Übersicht.htm",
+                          "Geometrie_1a)_Kapitel_Übersicht.htm", "Boden-_und_Wandaufbau.htm",
+                          "Flächenlasten.htm",          "Ergebnisse.htm"};
   for (int tab : {0, 1, 2, 3, 4}) {
     dlg.SelectTab(tab);
     logged.clear();

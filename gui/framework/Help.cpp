@@ -1,0 +1,38 @@
+#include "gui/framework/Help.h"
+
+#include <QVariant>
+#include <QWidget>
+
+#include "foundation/ExecProg.h"
+#include "platform/choice/Choice.h"
+#include "platform/translate/TXL.h"
+
+namespace pile::dialogs {
+namespace {
+
+// The window's engineer has been told that its help is missing.
+constexpr const char* kTold = "pileHelpMissingTold";
+
+void TellOnce(QWidget* from, const std::string& why, const std::string& topic) {
+  QWidget* window = from ? from->window() : nullptr;
+  if (window && window->property(kTold).toBool()) return;
+  if (window) window->setProperty(kTold, true);
+  std::string text = pile::Translate("fermo_i_common", "dlgAllg", "Die Hilfe kann nicht angezeigt werden.") + "\n" + why;
+  if (!topic.empty()) text += "\n" + pile::Translate("fermo_i_common", "dlgAllg", "Thema:") + " " + topic;
+  pile::choice::MessageBox(text, pile::Translate("fermo_i_common", "dlgAllg", "Hilfe"),
+                           pile::choice::MB_OK | pile::choice::MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+void ShowHelp(QWidget* from, const std::string& file, const std::string& topic) {
+  std::string why;
+  if (!ShellOpenInProgramDir(file, topic, &why)) TellOnce(from, why, topic);
+}
+
+void ShowHelpDocument(QWidget* from, const std::string& relativePath) {
+  std::string why;
+  if (!ShellOpenInRootDir(relativePath, &why)) TellOnce(from, why, "");
+}
+
+}  // namespace pile::dialogs

@@ -1,0 +1,15 @@
+// Help for the engineer: a help file of the program folder at a topic, or
+// a document below the program root, opened with the desktop's opener.
+// Where it is not installed (or cannot be opened), a message says so, once
+// per window; the log names every request.
+#pragma once
+#include <string>
+
+class QWidget;
+
+namespace pile::dialogs {
+
+void ShowHelp(QWidget* from, const std::string& file, const std::string& topic);
+void ShowHelpDocument(QWidget* from, const std::string& relativePath);
+
+}  // namespace pile::dialogs
