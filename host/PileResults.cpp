@@ -48,8 +48,8 @@ struct SentinelValue {
 const SentinelValue kNachweise[] = {
     {"SummeMomente_aktiv", &ResultArea::SummeMomente_aktiv, "Summe Momente aktiv", " kNm"},
     {"SummeMomente_passiv", &ResultArea::SummeMomente_passiv, "Summe Momente passiv", " kNm"},
-    {"SummeQuerkraefte_aktiv", &ResultArea::SummeQuerkraefte_aktiv, "Summe Querkraefte aktiv", " kN"},
-    {"SummeQuerkraefte_passiv", &ResultArea::SummeQuerkraefte_passiv, "Summe Querkraefte passiv", " kN"},
+    {"SummeQuerkraefte_aktiv", &ResultArea::SummeQuerkraefte_aktiv, "Summe Querkräfte aktiv", " kN"},
+    {"SummeQuerkraefte_passiv", &ResultArea::SummeQuerkraefte_passiv, "Summe Querkräfte passiv", " kN"},
     {"Zielverdrehung", &ResultArea::Zielverdrehung, "Zielverdrehung", " m*rad"},
     {"SummeVerdrehung_aktiv", &ResultArea::SummeVerdrehung_aktiv, "Summe Verdrehung aktiv", " m*rad"},
     {"SummeVerdrehung_passiv", &ResultArea::SummeVerdrehung_passiv, "Summe Verdrehung passiv", " m*rad"},

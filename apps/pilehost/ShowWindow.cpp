@@ -47,6 +47,9 @@ class DialogScroll : public QScrollArea {
  public:
   explicit DialogScroll(QWidget* area, QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
+    // It scrolls by its bars and the wheel; Tab passes on to the controls
+    // (a stop of its own would show no focus).
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setWidget(area);
   }

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPalette>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "host/BaseData.h"
 #include "graphics/PlotCanvas.h"
@@ -159,11 +160,13 @@ void CCommonResultsDlg::ShowEntry(const ResultEntry& entry) {
       for (size_t c = 0; c < n && c < row.size(); ++c) item->setText(static_cast<int>(c), QString::fromStdString(row[c]));
       if (image >= 0 && image < static_cast<int>(m_Images.size())) item->setIcon(0, m_Images[static_cast<size_t>(image)]);
     }
+    // The widest text with a gap before the next column: a text that ends
+    // at the column's edge reads as cut off.
+    const int gap = list->fontMetrics().averageCharWidth() * 2;
     for (size_t c = 0; c < n; ++c) {
       const int col = static_cast<int>(c);
       const int least = list->columnWidth(col);
-      list->resizeColumnToContents(col);
-      if (list->columnWidth(col) < least) list->setColumnWidth(col, least);
+      list->setColumnWidth(col, std::max(least, static_cast<QAbstractItemView*>(list)->sizeHintForColumn(col) + gap));
     }
   }
   // The message's lines end in carriage return and line feed, whatever the

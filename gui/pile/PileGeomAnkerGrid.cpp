@@ -29,7 +29,7 @@ const AnchorRow kRowsOfGrid[] = {
     {"Länge des Verpresskörpers", "l\\sub vk", "%.3lf m", kGrouted},
     {"Durchmesser des Verpresskörpers", "d\\sub vk", "%.2lf cm", kGrouted},
     {"Durchmesser des Gewinderohrs (innen)", "d\\sub i", "%.2lf cm", kGrouted},
-    {"Durchmesser des Gewinderohrs (aussen)", "d\\sub a", "%.2lf cm", kGrouted},
+    {"Durchmesser des Gewinderohrs (außen)", "d\\sub a", "%.2lf cm", kGrouted},
     {"Querschnittsfläche des Stahlzuggliedes", "A\\sub S", "%.2lf cm²", kGrouted},
     {"char. Spannung Zugglied bei 0.1%", "f\\sub t,0.1", "%.2lf N/mm²", kGrouted},
     {"Teilsicherheitsbeiwert für Verpressanker", "\\symbol g\\symbol0\\sub M", "%.2lf", kGrouted},

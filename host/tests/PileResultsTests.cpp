@@ -92,7 +92,7 @@ TEST_F(PileResults, ChecksShowOnlyWrittenValuesAndZeroTheOthers) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->title, "Nachweise");
   EXPECT_EQ(e->rows, (Rows{{"Summe Momente aktiv", "120.00 kNm"},
-                           {"Summe Querkraefte passiv", "-35.25 kN"},
+                           {"Summe Querkräfte passiv", "-35.25 kN"},
                            {"Zielverdrehung", "0.00 m*rad"},
                            {"Ausnutzung", "0.88"}}));
   EXPECT_EQ(area.SummeMomente_aktiv, 120.0);

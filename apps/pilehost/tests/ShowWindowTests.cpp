@@ -1,6 +1,10 @@
 // The window of "pilehost show" driven in the test's own process: the
 // module loaded from a program tree, its dialog inside the window.
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -13,6 +17,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
@@ -490,3 +495,87 @@ TEST_F(ShowWindowTest, AParentThatIsNoWidgetGetsAWindowlessDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts of the shown controls below `root` that their controls cut
+// off: labels, buttons, boxes' titles, and the columns of lists and trees.
+std::vector<std::string> CutOffTexts(QWidget* root, const std::string& where) {
+  std::vector<std::string> cut;
+  const auto note = [&](QWidget* w, const QString& text) {
+    cut.push_back(where + ": " + w->metaObject()->className() + " " + w->objectName().toStdString() + " \"" +
+                  text.toStdString() + "\"");
+  };
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(root) || w->width() <= 0) continue;
+    const QFontMetrics fm = w->fontMetrics();
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->wordWrap() || label->text().isEmpty() || Qt::mightBeRichText(label->text())) continue;
+      if (fm.horizontalAdvance(label->text()) > label->contentsRect().width() - 2 * label->margin()) note(w, label->text());
+    } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+      if (fm.horizontalAdvance(box->title()) + 16 > box->width()) note(w, box->title());
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+      if (check->sizeHint().width() > check->width()) note(w, check->text());
+    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+      if (radio->sizeHint().width() > radio->width()) note(w, radio->text());
+    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+      QString text = button->text();
+      text.remove(QLatin1Char('&'));
+      const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+      if (!text.isEmpty() && fm.horizontalAdvance(text) + icon + 8 > button->width()) note(w, text);
+    } else if (auto* tree = qobject_cast<QTreeView*>(w)) {
+      for (int col = 0; col < tree->model()->columnCount(); ++col) {
+        if (tree->isColumnHidden(col)) continue;
+        const bool last = col == tree->model()->columnCount() - 1;
+        // A last column that stretches has the width the view leaves it.
+        const int width = last && tree->header()->stretchLastSection()
+                              ? tree->viewport()->width() - tree->header()->sectionPosition(col)
+                              : tree->columnWidth(col);
+        // With a gap before the next column, or the text reads as cut.
+        const int needs = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(col) + 2;
+        if (needs > width)
+          note(w, QStringLiteral("Spalte ") + QString::number(col) + QStringLiteral(" braucht ") +
+                      QString::number(needs) + QStringLiteral(" px, hat ") + QString::number(width));
+      }
+    }
+  }
+  return cut;
+}
+
+}  // namespace
+
+// Every text of the window shows whole, with its umlauts, on every tab and
+// every entry of the results, at the size the window opens with.
+TEST_F(ShowWindowTest, NoTextIsCutOff) {
+  const std::unique_ptr<ShowWindow> shown = OpenShown();
+  ASSERT_NE(shown, nullptr);
+  ShowWindow& window = *shown;
+  std::vector<std::string> cut;
+  for (int tab = 0; tab < 6; ++tab) {
+    ClickTab(window.DialogWindow(), tab);
+    const std::string where = "Reiter " + std::to_string(tab);
+    for (const std::string& c : CutOffTexts(window.DialogWindow(), where)) cut.push_back(c);
+  }
+  // The results, entry by entry.
+  auto* tree = window.DialogWindow()->findChild<QTreeWidget*>(QStringLiteral("IDC_RESULTS_TREE"));
+  ASSERT_NE(tree, nullptr);
+  std::vector<QTreeWidgetItem*> items;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) items.push_back(*it);
+  ASSERT_GE(items.size(), 3u);
+  bool forces = false;
+  for (QTreeWidgetItem*& item : items) {
+    tree->setCurrentItem(item);
+    Pump();
+    auto* list = window.DialogWindow()->findChild<QTreeWidget*>(QStringLiteral("IDC_RESULTS_LIST"));
+    for (QTreeWidgetItemIterator it(list); *it; ++it) {
+      EXPECT_FALSE((*it)->text(0).contains(QStringLiteral("ae"))) << (*it)->text(0).toStdString();
+      forces = forces || (*it)->text(0) == QStringLiteral("Summe Querkräfte aktiv");
+    }
+    for (const std::string& c : CutOffTexts(window.DialogWindow(), "Ergebnis " + item->text(0).toStdString()))
+      cut.push_back(c);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(std::string(PILE_BINARY_DIR) + "/results-entry-" +
+                                                         std::to_string(&item - items.data()) + ".png")));
+  }
+  EXPECT_TRUE(forces) << "no entry lists \"Summe Querkräfte aktiv\"";
+  EXPECT_EQ(cut, std::vector<std::string>{});
+}
