@@ -13,12 +13,16 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -974,4 +978,269 @@ TEST_F(RealDisplay, PreviewTabs) {
     Settle();
     EXPECT_EQ(tabs->currentIndex(), tab);
   }
+}
+
+namespace {
+
+// The tip a hand resting on a cell brings up, once it is shown; empty
+// when none comes.
+QString TipOver(QAbstractScrollArea* grid, int row, int col) {
+  const QRect cell = CellRect(grid, row, col);
+  if (cell.isEmpty()) return {};
+  QToolTip::hideText();
+  if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000)) return QStringLiteral("(Tipp bleibt)");
+  QWidget* top = grid->window();
+  // The hand comes from elsewhere: a pointer that does not move brings up
+  // no tip.
+  QTest::mouseMove(top->windowHandle(), grid->viewport()->mapTo(top, cell.topLeft() + QPoint(2, 2)));
+  QTest::mouseMove(top->windowHandle(), grid->viewport()->mapTo(top, cell.center()));
+  if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000)) return {};
+  return QToolTip::text();
+}
+
+QString StatusLine(ShowWindow& window) { return window.statusBar()->currentMessage(); }
+
+}  // namespace
+
+// A name no table defines, typed into a number: the cell says so (its
+// wave, its tip, the status line) for as long as it lasts, the
+// calculation is refused with the cell named and led to, and the formula
+// and its value stay as typed; defined in the variable table, the name
+// counts.
+TEST_F(RealDisplay, AnUndefinedNameIsToldAndStopsTheCalculation) {
+  ShowTab(3);
+  QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+  ASSERT_NE(soil, nullptr);
+  const char* const phi = "input/bode[0]/gruppe[0]@phi";
+  const auto before = InputOf(path);
+  // Columns: 6 moist unit weight, 7 friction angle.
+  for (const auto& [col, text] : {std::pair{7, "phi_sandd"}, std::pair{6, "abc"}}) {
+    ClickCell(soil, 1, col);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(soil) != nullptr; }, 5000));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(text);
+    Key(Qt::Key_Return);
+    Settle();
+  }
+  // Return went on to the next cell, the friction angle: its editor shows
+  // the formula.
+  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(Shown(soil, 1, 7).toStdString(), "0.00 °");
+  EXPECT_EQ(Shown(soil, 1, 6).toStdString(), "0.00 kN/m³");
+  EXPECT_EQ(FocusCell(soil), QPoint(7, 1));
+  EXPECT_EQ(StatusLine(*window).toStdString(), "'phi_sandd' nicht definiert");
+  EXPECT_EQ(TipOver(soil, 1, 6).toStdString(), "'abc' nicht definiert");
+  Picture(window.get(), "undefined-name-cell");
+  // A cell without a warning has no tip, and the focus there clears the
+  // status line.
+  EXPECT_EQ(TipOver(soil, 1, 4).toStdString(), "");
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Left);
+  Settle();
+  EXPECT_EQ(FocusCell(soil), QPoint(4, 1));
+  EXPECT_EQ(StatusLine(*window).toStdString(), "");
+
+  // The results tab calculates: the check names both cells, as errors, and
+  // the engineer jumps to the first.
+  std::vector<std::string> listed;
+  modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau));
+    auto* tree = plau->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) listed.push_back(tree->topLevelItem(i)->text(0).toStdString());
+    Picture(plau, "undefined-name-plausibility");
+    auto* jump = plau->findChild<QPushButton*>(QStringLiteral("IDC_PLAU_JUMP"));
+    ASSERT_NE(jump, nullptr);
+    ClickAt(jump, jump->rect().center());
+  });
+  ShowTab(5);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_EQ(listed, (std::vector<std::string>{"Bodenschichten, Schicht 1, γ feucht: 'abc' nicht definiert",
+                                              "Bodenschichten, Schicht 1, φ: 'phi_sandd' nicht definiert"}));
+  EXPECT_EQ(Dialog()->findChild<QTabBar*>()->currentIndex(), 3);
+  EXPECT_EQ(FocusCell(soil), QPoint(6, 1));
+
+  // Nothing calculated; the formulas and their values as typed.
+  auto saved = SaveAndRead();
+  EXPECT_EQ(saved["input/bode[0]/gruppe[0]/phi[0]@exp"], "phi_sandd");
+  EXPECT_EQ(saved[phi], "0");
+  EXPECT_EQ(saved["input/bode[0]/gruppe[0]/gamma_feucht[0]@exp"], "abc");
+  for (const auto& [key, value] : InputOf(path))
+    if (key.rfind("result", 0) == 0) ADD_FAILURE() << "a result was written: " << key;
+
+  // The names defined in the variable table: the cells count them.
+  ShowTab(0);
+  QAbstractScrollArea* vars = Grid(Dialog(), "IDC_VARDEF_GRID");
+  ASSERT_NE(vars, nullptr);
+  // The table holds three entries: each name typed into the empty row
+  // becomes the fourth, the fifth.
+  int empty = 4;
+  for (const auto& [name, value] : {std::pair{"phi_sandd", "32,5"}, std::pair{"abc", "19"}}) {
+    ClickCell(vars, empty++, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, 5000));
+    Type(name);
+    Key(Qt::Key_Tab);
+    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, 5000));
+    Type(value);
+    Key(Qt::Key_Return);
+    Settle();
+  }
+  ShowTab(3);
+  EXPECT_EQ(Shown(soil, 1, 7).toStdString(), "32.50 °");
+  EXPECT_EQ(TipOver(soil, 1, 7).toStdString(), "");
+  saved = SaveAndRead();
+  EXPECT_EQ(saved[phi], "32.5");
+  EXPECT_EQ(saved["input/bode[0]/gruppe[0]@gamma_feucht"], "19");
+}
+
+// A variable typed into the empty row of the variable table, its kind not
+// chosen: it is one, kept, saved and there again after reopening.
+TEST_F(RealDisplay, AVariableTypedIntoTheEmptyRowIsKept) {
+  const char* const g = "IDC_VARDEF_GRID";
+  ShowTab(0);
+  QAbstractScrollArea* vars = Grid(Dialog(), g);
+  ASSERT_NE(vars, nullptr);
+  const int empty = 4;
+  ASSERT_FALSE(window->IsModified());
+  ClickCell(vars, empty, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, 5000));
+  Type("Bermenbreite");
+  Key(Qt::Key_Tab);
+  Type("b_berme");
+  Key(Qt::Key_Tab);
+  Type("2.5");
+  Key(Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(Shown(vars, empty, 0).toStdString(), "Variable");
+  EXPECT_EQ(Shown(vars, empty, 3).toStdString(), "2.5");
+  EXPECT_TRUE(TakesInput(vars, empty + 1, 1)) << "no new empty row";
+  EXPECT_TRUE(window->IsModified());
+  auto saved = SaveAndRead();
+  EXPECT_EQ(saved["input/vardef[0]@numOfEntries"], "4");
+  EXPECT_EQ(saved["input/vardef[0]/entry[3]@varName"], "b_berme");
+  EXPECT_EQ(saved["input/vardef[0]/entry[3]@desc"], "Bermenbreite");
+  EXPECT_EQ(saved["input/vardef[0]/entry[3]@val"], "2.5");
+  Reopen();
+  ShowTab(0);
+  vars = Grid(Dialog(), g);
+  EXPECT_EQ(Shown(vars, empty, 1).toStdString(), "Bermenbreite");
+  EXPECT_EQ(Shown(vars, empty, 2).toStdString(), "b_berme");
+  EXPECT_EQ(Shown(vars, empty + 1, 1).toStdString(), "");
+  Picture(Dialog(), "vardef-reopened");
+}
+
+// An action begun in the empty row by its load group gets the next free
+// number and stays when the engineer moves on.
+TEST_F(RealDisplay, AnActionBegunWithoutANumberStays) {
+  const char* const g = "IDC_LK_GRID";
+  // Columns: 1 number, 3 load group.
+  ShowTab(4);
+  InDialog("IDC_LAST_ACTIONS", "IDD_LK_DLG", [&](QWidget* dialog) {
+    QAbstractScrollArea* grid = Grid(dialog, g);
+    ASSERT_NE(grid, nullptr);
+    int empty = 1;
+    while (!Shown(grid, empty, 1).isEmpty()) ++empty;
+    ClickCell(grid, empty, 3);
+    QComboBox* list = OpenList(grid);
+    ASSERT_NE(list, nullptr);
+    ClickItem(list, "außergewöhnlich");
+    Settle();
+    ClickCell(grid, 1, 1);
+    Key(Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(Shown(grid, empty, 1).toStdString(), std::to_string(empty));
+    EXPECT_EQ(Shown(grid, empty, 3).toStdString(), "außergewöhnlich");
+  });
+  auto saved = SaveAndRead();
+  EXPECT_EQ(saved["input/lastUeberlagerung[0]/einwirkungen[0]/einwirkung[3]@einw"], "4");
+  EXPECT_EQ(saved["input/lastUeberlagerung[0]/einwirkungen[0]/einwirkung[3]@indexGruppe"], "3");
+}
+
+// The list of an empty cell opened by keys: Down reaches its first item.
+TEST_F(RealDisplay, DownReachesTheFirstItemOfAnEmptyCellsList) {
+  const struct {
+    int tab;
+    const char* grid;
+    int row, col;
+    const char* first;
+    Qt::KeyboardModifiers mods;
+    Qt::Key open;
+  } cases[] = {
+      {4, "IDC_LAST_GRID", 2, 1, "Kronenl.", Qt::NoModifier, Qt::Key_F4},
+      {4, "IDC_LAST_GRID", 2, 1, "Kronenl.", Qt::AltModifier, Qt::Key_Down},
+      {0, "IDC_VARDEF_GRID", 4, 4, "m", Qt::NoModifier, Qt::Key_F4},
+      {0, "IDC_VARDEF_GRID", 4, 4, "m", Qt::AltModifier, Qt::Key_Down},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.grid) + (c.mods ? " Alt+Pfeil ab" : " F4"));
+    ShowTab(c.tab);
+    QAbstractScrollArea* grid = Grid(Dialog(), c.grid);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(Shown(grid, c.row, c.col).toStdString(), "");
+    ClickCell(grid, c.row, c.col);
+    ASSERT_NE(OpenList(grid), nullptr);
+    Key(Qt::Key_Escape);
+    Settle();
+    Key(c.open, c.mods);
+    QComboBox* list = OpenList(grid);
+    ASSERT_NE(list, nullptr);
+    Key(Qt::Key_Down);
+    Settle();
+    EXPECT_EQ(list->view()->currentIndex().row(), 0);
+    Key(Qt::Key_Escape);
+    Settle();
+    if (QApplication::activePopupWidget()) Key(Qt::Key_Escape);
+    Settle();
+  }
+}
+
+// Every stop of Tab shows where it is: from the last control of the
+// geometry page the next stop is the window's "OK".
+TEST_F(RealDisplay, TabFromThePageReachesOk) {
+  ShowTab(2);
+  auto* anchor = Dialog()->findChild<QPushButton*>(QStringLiteral("IDC_GEOM_TGF_ANCHOR"));
+  ASSERT_NE(anchor, nullptr);
+  anchor->setFocus(Qt::TabFocusReason);
+  Settle();
+  Key(Qt::Key_Tab);
+  Settle();
+  EXPECT_EQ(QApplication::focusWidget(), window->OkButton())
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "(nichts)");
+  Key(Qt::Key_Tab, Qt::ShiftModifier);
+  Settle();
+  EXPECT_EQ(QApplication::focusWidget(), anchor);
+}
+
+// F1 in a grid helps as F1 on its page: without the help file one message
+// names it and the topic, once for the window.
+TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
+  ShowTab(2);
+  QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
+  ASSERT_NE(wall, nullptr);
+  ClickCell(wall, 1, 2);
+  Settle();
+  if (OpenEditor<QLineEdit>(wall)) Key(Qt::Key_Escape);
+  QString told;
+  modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    told = static_cast<QMessageBox*>(box)->text();
+    Picture(box, "help-missing");
+    QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
+    ASSERT_NE(ok, nullptr);
+    ClickAt(ok, ok->rect().center());
+  });
+  Key(Qt::Key_F1);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
+  // Once for the window.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Key(Qt::Key_F1);
+  Settle();
 }
