@@ -4,16 +4,15 @@
 // does to a typed cell.
 #include "grid/TEVOGridCtrl.h"
 
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QStatusTipEvent>
+#include <QToolTip>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
-
-#include <QCoreApplication>
-#include <QHelpEvent>
-#include <QStatusTipEvent>
-#include <QToolTip>
 
 #include "grid/CellFormat.h"
 #include "platform/choice/Choice.h"
