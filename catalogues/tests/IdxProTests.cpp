@@ -46,7 +46,8 @@ TEST(IdxPro, QueriesCentreTheSectionAndCopiesAreNewSections) {
   ZPWdefTqs tqs;
   EXPECT_TRUE(a.GetTorsionSystem(&tqs));
   EXPECT_NE(a.GetValueText().find("A = "), std::string::npos);
-  // Drawn centred: the web's outer face 6 cm left of the flanges' ends.
+  // Drawn centred, from the web's outer face (half its 0.6 cm outside its
+  // wall line) to the flanges' ends 6 cm on.
   pile::plot::FixedPitchMeasure measure;
   pile::plot::Scene2D scene(&measure);
   ASSERT_TRUE(a.DrawSection(&scene));
