@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/choice/Choice.h"
+#include "platform/sections/SecDraw.h"
 #include "catalogues/StdProfile.h"
 
 CIdxPro::CIdxPro(const CIdxPro& other) {
@@ -137,7 +138,9 @@ bool CIdxPro::SaveToDatabase(const std::string& path, const std::string& folder,
   return ok;
 }
 
-bool CIdxPro::DrawSection() { return false; }
+bool CIdxPro::DrawSection(pile::plot::Scene2D* canvas) {
+  return Ready() && SecDraw_DrawSection(m_nHandle, canvas) == 0;
+}
 
 void CIdxPro::WriteAttributes(TD_HANDLE element, const std::string& databasePath, const std::string& folder,
                               const std::string& name) {

@@ -12,6 +12,10 @@
 #include "platform/docstore/TREEDOC.h"
 #include "platform/sections/ZPW.h"
 
+namespace pile::plot {
+class Scene2D;
+}
+
 class CIdxPro {
  public:
   CIdxPro() = default;
@@ -54,8 +58,9 @@ class CIdxPro {
   // Stores the section as folder + "\" + name (an older one replaced) in
   // the database file, created when missing, and saves it.
   bool SaveToDatabase(const std::string& path, const std::string& folder, const std::string& name);
-  // No section drawing library here: always false.
-  bool DrawSection();
+  // Draws the section, calculated and centred, into the drawing (which is
+  // cleared first and fitted to it); false when it cannot be drawn.
+  bool DrawSection(pile::plot::Scene2D* canvas);
   // The profile attribute set of the free section (values as calculated,
   // not shifted).
   void WriteAttributes(TD_HANDLE element, const std::string& databasePath, const std::string& folder,

@@ -136,7 +136,7 @@ void CSketchPainter::DrawFigure2D(CPlotCanvas2D* window, double x, double y, dou
   }
 }
 
-// --- Part figures --------------------------------------------------------------------------
+// --- Rods, zigzag bands and cross sections with their bars ------------------------------
 
 void CSketchPainter::DrawRodWithHead(CPlotCanvas2D* window, XY p1, XY p2, double d, double e) {
   if (!window || !(d > 0.0) || !Finite(p1) || !Finite(p2) || !Finite({d, e})) return;

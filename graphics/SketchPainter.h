@@ -281,7 +281,7 @@ class CSketchPainter {
   int TriangulatePolygon3D(CPlotCanvas3D* window, XYZVector polygon, XYZVectorVector* target);
   int TriangulatePolygons3D(CPlotCanvas3D* window, XYZVectorVector polygons, XYZVectorVector* target);
 
-  // --- Further 2D part figures ------------------------------------------------
+  // --- Rods, zigzag bands and cross sections with their bars --------------------
   void DrawRodWithHead(CPlotCanvas2D* window, XY p1, XY p2, double d, double e);
   void DrawZigzagBand(CPlotCanvas2D* window, XY p1, XY p2, double a, double teeth, double strips);
   void DrawRoundSection(CPlotCanvas2D* window, XY p1, XY p2, double k, int flags, int n);

@@ -138,7 +138,7 @@ void CSketchPainter::GradedSolid(CPlotCanvas3D* window, XYZChain segment, double
 void CSketchPainter::DrawGradedCylinder3D(CPlotCanvas3D* window, XYZChain segment, float d1, float d2, int n,
                                           int steps) {
   const int points = m_Style.m_bExtrusionFlag ? n : n / 2;
-  // No contour point (the Part's invalid argument): nothing.
+  // No contour point: nothing to extrude.
   if (points < 1) return;
   GradedSolid(window, segment, std::abs(d1), std::abs(d2), points, 0.f, steps);
 }
@@ -220,7 +220,7 @@ void CSketchPainter::DrawPolyline(CPlotCanvas2D* window, XYVector points) {
 // --- Further 3D solids and markers ----------------------------------------------------------------
 
 void CSketchPainter::ExtrudeContourBetween3D(CPlotCanvas3D* window, XYVector contour, XYZ from, XYZ to) {
-  // An empty contour (the Part's invalid argument) or no control: nothing.
+  // An empty contour or no control: nothing.
   if (!window || contour.empty() || !CountOk(contour.size()) || !FiniteAll(contour) || !Finite(from) || !Finite(to))
     return;
   FloatArray xy;

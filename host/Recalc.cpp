@@ -169,10 +169,12 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
         if (answer == pile::choice::IDOK) {
           items.JumpToItem(dlg.GetSelectedItem());
           allowed = false;
+        } else if (answer == pile::choice::IDCANCEL) {
+          // "Abbrechen" is offered only with errors, which the check refused
+          // already; Escape or the close box with warnings only close the
+          // list and the solver runs, the run reported as cancelled.
+          cancelled = 1;
         } else if (answer != CPlauCtrlV2::CPlauDlg::kStartCalculation) {
-          // Escape or the close box end the dialog like "Abbrechen": only
-          // "Berechnung starten" lets the solver run.
-          cancelled = answer == pile::choice::IDCANCEL ? 1 : 0;
           allowed = false;
         }
         ClearInputFingerprint();

@@ -328,7 +328,9 @@ int CLUData::CalcAll() {
     obj.m_pOwner = m_pOwner;
     obj.m_nNumber = static_cast<int>(k) + 1;
     obj.m_bEinwIsOK = true;
-    obj.Calc();
+    // A row that names no source is not yet filled in: there is nothing to
+    // read, and nothing to say about it.
+    if (!obj.m_strPosition.empty() && !obj.m_strSupport.empty()) obj.Calc();
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "catalogues/IdxPro.h"
 #include "catalogues/tests/ProfileFixtures.h"
 #include "catalogues/SteelProfileValues.h"
+#include "platform/plot/Scene2D.h"
 
 namespace {
 
@@ -45,7 +46,14 @@ TEST(IdxPro, QueriesCentreTheSectionAndCopiesAreNewSections) {
   ZPWdefTqs tqs;
   EXPECT_TRUE(a.GetTorsionSystem(&tqs));
   EXPECT_NE(a.GetValueText().find("A = "), std::string::npos);
-  EXPECT_FALSE(a.DrawSection());
+  // Drawn centred, from the web's outer face (half its 0.6 cm outside its
+  // wall line) to the flanges' ends 6 cm on.
+  pile::plot::FixedPitchMeasure measure;
+  pile::plot::Scene2D scene(&measure);
+  ASSERT_TRUE(a.DrawSection(&scene));
+  EXPECT_NEAR(scene.WorldExtents().Width(), 6.3, 1e-9);
+  EXPECT_NEAR(scene.WorldExtents().y1 + scene.WorldExtents().y2, 0, 1e-9);
+  EXPECT_FALSE(CIdxPro().DrawSection(&scene));
 
   const CIdxPro b(a);
   ASSERT_NE(b.GetHandle(), a.GetHandle());

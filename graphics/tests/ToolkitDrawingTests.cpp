@@ -1,5 +1,5 @@
-// The toolkit's further 2D drawings on a recording canvas: the Parts'
-// worked examples and edge cases, read off the scene (kinds, points,
+// The toolkit's further 2D drawings on a recording canvas: figures of
+// known size and their edge cases, read off the scene (kinds, points,
 // styles, ids), and the style each drawing leaves behind.
 #include <gtest/gtest.h>
 
@@ -280,9 +280,9 @@ TEST(ToolkitAnnotations, ZoneStrips) {
   EXPECT_TRUE(HasLine(z.canvas, {0, 0}, {-0.001, 0})) << "hook width 0.001";
 }
 
-// --- Part figures ----------------------------------------------------------------------------------
+// --- Rods, zigzag bands and cross sections with their bars ----------------------------------------
 
-TEST(ToolkitPartFigures, SectionsClustersAndRods) {
+TEST(ToolkitRodsAndSections, SectionsClustersAndRods) {
   Fixture r;
   r.painter.DrawRoundSection(&r.canvas, {0, 0}, {10, 4}, 1, 0, 0);
   ASSERT_EQ(OfKind(r.canvas, Kind2D::Arc).size(), 2u) << "the grey mark filled and outlined, no marks";

@@ -322,9 +322,8 @@ TEST(ToolkitSolids, MasonryPanelWithOpenings) {
   const auto cut = bricks(2, 1, 4, 3);
   EXPECT_FALSE(overlaps(cut, 2, 1, 4, 3)) << "the opening stays free";
   EXPECT_LT(cut.size(), whole.size() + 6);
-  // The rows and bricks of the Part's cases lie at other places in this
-  // layout; the cut rules themselves: a brick reaching in from below ends at
-  // the opening's lower edge.
+  // The cut rules: a brick reaching in from below ends at the opening's
+  // lower edge.
   EXPECT_TRUE(has(cut, {2.625, 0.55, 3.625, 1})) << "reaching in from below: cut down to y 1";
   EXPECT_TRUE(has(cut, {1.575, 0.55, 2, 1.05})) << "one corner inside: the part beside the opening";
   EXPECT_TRUE(has(cut, {2, 0.55, 2.575, 1})) << "and the rest below it, a brick of its own";

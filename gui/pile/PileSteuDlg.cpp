@@ -98,8 +98,9 @@ void CPileSteuDlg::UpdateAll(bool bSave) {
          {&m_CalcModeList, &m_DesignSituationList, &m_SystemList, &m_ActivePressureList, &m_PassivePressureList})
       StoreChoice(*list);
   } else {
-    // A code no radio stands for checks none: saving then keeps it.
-    m_nStandard = StandardOfNorm(d.m_nNorm);
+    // A code no radio stands for leaves the radio checked before (none at
+    // first, and saving then keeps the code).
+    if (const int standard = StandardOfNorm(d.m_nNorm); standard >= 0) m_nStandard = standard;
     UpdateData(false);
   }
   ui.IDC_STEU_GRID->TransferData(bSave);

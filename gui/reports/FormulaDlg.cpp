@@ -18,8 +18,8 @@ enum { kDesc, kName, kExpression, kResult, kUnit, kExport, kInput, kCols };
 
 void CFormulaGrid::InitGrid() {
   Setup(1, kCols, 1, 0);
-  // The narrow columns are as wide as their titles need.
-  const int widths[] = {19, 10, 19, 7, 6, 6, 7};
+  // The grid widens a column whose share is narrower than its title.
+  const int widths[] = {20, 10, 20, 5, 5, 5, 5};
   const char* titles[] = {"Bezeichnung", "Variable", "Ausdruck", "Ergebnis", "Einheit", "Export", "Eingabe"};
   for (int col = 0; col < kCols; ++col) {
     SetColWidthFactor(col, widths[col]);

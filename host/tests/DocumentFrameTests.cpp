@@ -100,7 +100,9 @@ TEST_F(DocumentFrameTest, WriteReadWriteGivesTheSameDocument) {
   // says so), and a part the position keeps without interpreting it.
   const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(first), "input");
   TREEDOC_SetInt(TREEDOC_AddChildElement(input, "lastUeberlagerung"), "version", 2);
-  TREEDOC_SetString(TREEDOC_AddChildElement(TREEDOC_AddChildElement(input, "lastUebernahme"), "lu"), "position", "P1");
+  const TD_HANDLE lu = TREEDOC_AddChildElement(TREEDOC_AddChildElement(input, "lastUebernahme"), "lu");
+  TREEDOC_SetString(lu, "position", "P1");
+  TREEDOC_SetString(lu, "auflager", "A");
   TREEDOC_SetString(TREEDOC_AddChildElement(input, "eTXT"), "text", "Bericht");
   for (int read = 0; read < 2; ++read)
     pile::test::Choices().Expect("Lastübernahme: Pos. P1 kann nicht gelesen werden", pile::choice::IDOK);

@@ -195,8 +195,8 @@ TEST_F(RecalcTest, PlausibilityAnswers) {
   };
   const Case cases[] = {
       {"warnings, Berechnung starten", {"Neigung groß"}, {}, kStart, {1, 1, 0, 0}, 1},
-      // Escape or the close box with warnings only: nothing is calculated.
-      {"warnings, Escape", {"Neigung groß"}, {}, IDCANCEL, {0, 0, 0, 1}, 0},
+      // Escape or the close box with warnings only: calculated, reported as cancelled.
+      {"warnings, Escape", {"Neigung groß"}, {}, IDCANCEL, {1, 1, 0, 1}, 1},
       {"errors, Abbrechen", {}, {"Schichtdicke fehlt"}, IDCANCEL, {0, 0, 0, 1}, 0},
       {"errors, Berechnung starten", {"Neigung groß"}, {"Schichtdicke fehlt"}, kStart, {0, 0, 0, 0}, 0},
       {"errors, Zum Eingabefeld springen", {}, {"Schichtdicke fehlt"}, IDOK, {0, 0, 0, 0}, 0},

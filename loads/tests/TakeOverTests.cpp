@@ -379,13 +379,41 @@ TEST(TakeOver, UnsafeNamesOpenNothing) {
   WriteColumn("sub/stuetze");
   Destination pos;
   const long opens = LoadTakeOverSourceOpens();
-  for (const std::string name : {"", "../projekt/stuetze", "sub/stuetze", "sub\\stuetze", "/etc/passwd", "C:stuetze"}) {
+  for (const std::string name : {"../projekt/stuetze", "sub/stuetze", "sub\\stuetze", "/etc/passwd", "C:stuetze"}) {
     pos.lu.RemoveAll();
     CLUDataObj& t = pos.TakeOver(name, "A", 1);
     Choices().Expect("Position " + name + ": ungültiger Name", IDOK);
     pos.lu.CalcAll();
     EXPECT_TRUE(t.m_load.empty()) << name;
     EXPECT_EQ(LoadTakeOverSourceOpens(), opens) << name;
+  }
+}
+
+// A row without a position or a support name is skipped: no source is
+// opened, nothing is said, its loads stay; it is numbered all the same.
+TEST(TakeOver, RowsWithoutASourceNameAreSkipped) {
+  WriteColumn();
+  const struct {
+    const char* position;
+    const char* support;
+  } cases[] = {{"", "A"}, {"stuetze", ""}, {"", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.position) + "/" + c.support);
+    Destination pos;
+    CLUDataObj& first = pos.TakeOver("stuetze", "A", 1);
+    CLUDataObj& t = pos.TakeOver("stuetze", "A", 1);
+    pos.lu.CalcAll();
+    const std::vector<LoadView> loads = Loads(t);
+    ASSERT_EQ(loads.size(), 3u);
+    t.m_strPosition = c.position;
+    t.m_strSupport = c.support;
+    t.m_nNumber = 0;
+    const long opens = LoadTakeOverSourceOpens();
+    pos.lu.CalcAll();
+    EXPECT_EQ(LoadTakeOverSourceOpens(), opens + 1);  // the first row's source only
+    EXPECT_EQ(Loads(t), loads);
+    EXPECT_EQ(t.m_nNumber, 2);
+    EXPECT_EQ(Loads(first).size(), 3u);
   }
 }
 

@@ -69,7 +69,8 @@ bool OnSweep(double angle, double t1, double d) {
 
 using Polygon = std::vector<std::pair<double, double>>;
 
-// The contour as a fine polygon, for nesting tests only.
+// The contour as a fine polygon (chords of at most 1/512 of a turn), for
+// nesting tests and drawings.
 Polygon Polygonise(const Contour& contour) {
   Polygon p;
   for (const Edge& e : contour) {
@@ -492,6 +493,44 @@ bool OutlineMoments(const std::vector<Contour>& contours, double ru, double rv, 
     SetWhy(why, "an outline of no area");
     return false;
   }
+  return true;
+}
+
+bool DrawingPolygons(const std::vector<ZPWdefDrawPt>& points, std::vector<DrawingPolygon>* out, std::string* why) {
+  out->clear();
+  std::vector<Contour> contours;
+  if (!ParseContours(points, &contours, why)) return false;
+  std::vector<double> areas;
+  for (const Contour& c : contours) {
+    out->push_back({Polygonise(c), false});
+    areas.push_back(std::fabs(PolygonMoments(out->back().points, 0, 0).A));
+  }
+  const Box box = ContourBox(contours);
+  const double tolerance = 1e-9 * std::max(box.umax - box.umin, box.vmax - box.vmin);
+  // Wholly inside, not only by one point: the plates of a section without
+  // outline overlap where they meet, and none of them is a hole.
+  const auto inside = [&](const Polygon& inner, const Polygon& outer) {
+    bool clearly = false;
+    for (const auto& [u, v] : inner) {
+      if (DistanceToPolygon(outer, u, v) <= tolerance) continue;
+      if (!InsidePolygon(outer, u, v)) return false;
+      clearly = true;
+    }
+    return clearly;
+  };
+  for (std::size_t k = 0; k < out->size(); ++k) {
+    int depth = 0;
+    for (std::size_t j = 0; j < out->size(); ++j)
+      if (j != k && areas[j] > areas[k] && inside((*out)[k].points, (*out)[j].points)) ++depth;
+    (*out)[k].hole = depth % 2 == 1;
+  }
+  // Larger first: a contour is drawn over the one around it.
+  std::vector<std::size_t> order(out->size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return areas[a] > areas[b]; });
+  std::vector<DrawingPolygon> sorted;
+  for (std::size_t k : order) sorted.push_back(std::move((*out)[k]));
+  *out = std::move(sorted);
   return true;
 }
 

@@ -4,6 +4,7 @@
 // torsion constant, shear centre). Pure functions, no handles.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sections/ZPW.h"
@@ -76,6 +77,17 @@ bool Calculate(const std::vector<ZPWdefDrawPt>& outline, const std::vector<ZPWde
 // axis that halve the area. From the outline, else from the wall lines.
 bool PlasticModuli(const std::vector<ZPWdefDrawPt>& outline, const std::vector<ZPWdefWLine>& lines, double* wply,
                    double* wplz);
+
+// A contour as a fine polygon (arcs as short chords) and whether it is a
+// hole: wholly inside an odd number of the others.
+struct DrawingPolygon {
+  std::vector<std::pair<double, double>> points;
+  bool hole = false;
+};
+// The contours of drawing points as polygons, larger areas first (each
+// lies after any contour around it). False (with the reason) for points
+// ParseContours refuses.
+bool DrawingPolygons(const std::vector<ZPWdefDrawPt>& points, std::vector<DrawingPolygon>* out, std::string* why);
 
 // The rectangles of the wall lines as contours (4 points each).
 std::vector<ZPWdefDrawPt> PlateOutline(const std::vector<ZPWdefWLine>& lines);

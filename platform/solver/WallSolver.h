@@ -152,7 +152,7 @@ struct WallResult {
   bool AllChecksMet() const;
 };
 
-// How finely the solver works where the Parts leave it open.
+// How finely the solver searches: the spacing of its trial stations.
 struct SolveOptions {
   // The largest distance of the trial-wedge stations (berm) above the
   // deepest toe, m.

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "catalogues/AloyHandler.h"
+#include "catalogues/IdxPro.h"
 #include "apps/mkcatalogue/CatalogueSource.h"
 #include "host/PileData.h"
 #include "catalogues/StdProfile.h"
 #include "catalogues/SteelProfileValues.h"
 #include "platform/docstore/TREEDOC.h"
+#include "platform/plot/PlotRender.h"
+#include "platform/plot/Scene2D.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -185,6 +188,43 @@ TEST(BundledCatalogue, ValuesOfABundledIpe) {
   GetAngleGauges("L 100x50x6", &d1, &d2, &w1, &w2, &w3);
   EXPECT_EQ(w1, 55);
   EXPECT_EQ(g_StdProfile().HasProfile("Winkel\\L ungleichschenklig", "L 100x50x6"), 1);
+}
+
+// A Z pile and a U pile pair of the catalogue drawn as sections: centred,
+// as wide and as high as the catalogue's outline, as high as the name says
+// and as wide but for the square cut of the slanted webs at the interlocks
+// (mm; the drawing is in cm).
+TEST(BundledCatalogue, SheetPilesDrawnAsSections) {
+  InstallBundled();
+  const struct {
+    const char* series;
+    const char* name;
+    double width, height, web;
+    const char* picture;
+  } piles[] = {{"Spundwandprofile\\Z-Bohlen", "Z 630x380x10", 630, 380, 9, "section-z.png"},
+               {"Spundwandprofile\\U-Bohlen", "U 600x420x13", 2 * 600, 420, 10, "section-u.png"}};
+  for (const auto& pile : piles) {
+    SCOPED_TRACE(pile.name);
+    CIdxPro section;
+    ASSERT_TRUE(section.LoadFromDatabase((ProgramRoot() / "profil.pfdb").string(),
+                                         std::string("\\") + pile.series, pile.name));
+    pile::plot::FixedPitchMeasure measure;
+    pile::plot::Scene2D scene(&measure);
+    ASSERT_TRUE(section.DrawSection(&scene));
+    const pile::plot::Box box = scene.WorldExtents();
+    double width = 0, height = 0;
+    GetStdProfileExtents(pile.series, pile.name, &width, &height, nullptr);
+    EXPECT_NEAR(box.Width() * 10, width, 1e-6);
+    EXPECT_NEAR(box.Height() * 10, height, 1e-6);
+    EXPECT_NEAR(box.Height() * 10, pile.height, 1e-6);
+    EXPECT_GE(box.Width() * 10, pile.width - 1e-6);
+    EXPECT_LE(box.Width() * 10, pile.width + pile.web);
+    EXPECT_NEAR(box.x1 + box.x2, 0, 1e-6);
+    EXPECT_EQ(scene.VisibleWindow(), box);
+    std::string error;
+    EXPECT_TRUE(pile::plot::SavePicture2D(scene, std::string(PILE_BINARY_DIR) + "/" + pile.picture, 1000, 500, &error))
+        << error;
+  }
 }
 
 TEST(BundledCatalogue, WritingTheExampleWallWritesBothObjects) {

@@ -22,6 +22,7 @@
 #include "gui/pile/PileLastDlg.h"
 #include "gui/pile/PileSteuDlg.h"
 #include "gui/framework/TabCtrl.h"
+#include "host/PlauCtrlV2.h"
 #include "testsupport/TestSupport.h"
 #include "gui/pile/dialog_ids.h"
 
@@ -108,6 +109,13 @@ void InstallCatalogue() {
 void SpyData::HighlightGraphItem(CPlotCanvas2D* canvas, int element, bool flag, int colour) {
   highlights.push_back(element);
   CPileData::HighlightGraphItem(canvas, element, flag, colour);
+}
+
+bool SpyData::CheckPlausibilityV2(CPlauCtrlV2* items, int flag) {
+  const bool allowed = CPileData::CheckPlausibilityV2(items, flag);
+  if (items)
+    for (const std::string& text : warnings) items->AddItem(CPlauCtrlV2::kWarning, text, 2, nullptr, -1, -1);
+  return allowed;
 }
 
 void SpyData::UpdatePreview(int flag) {

@@ -31,6 +31,9 @@ class SpyData : public CPileData {
   RecalcStatus* Recalc(RecalcStatus* status, int bOutput, int bRedraw) override;
   void SetupLoadCombinations() override;
   void HighlightGraphItem(CPlotCanvas2D* canvas, int element, bool flag, int colour) override;
+  // The position's own findings and then a warning for each of `warnings`.
+  bool CheckPlausibilityV2(CPlauCtrlV2* items, int flag) override;
+  std::vector<std::string> warnings;
   // Every count at 0: no handler ran.
   bool Quiet() const { return updatePreview == 0 && recalc == 0 && setupLoadCombinations == 0; }
   void Reset() { updatePreview = recalc = setupLoadCombinations = 0; }

@@ -166,6 +166,23 @@ TEST_F(MainDlgTest, CancelledPlausibilityLeavesTheEngineerOnTheGeometry) {
   EXPECT_EQ(dlg.Spy().recalc, 1);
 }
 
+// Warnings only, the list closed by Escape: the position is calculated, and
+// the engineer is taken back to the geometry as after any cancelled check.
+TEST_F(MainDlgTest, WarningsClosedByEscapeCalculateAndLeaveTheResults) {
+  auto shown = ShowMain(OpenExample());
+  SpyDlg& dlg = *shown->dlg;
+  dlg.Spy().warnings = {"Neigung groß"};
+  ModalScript script;
+  script.Expect("IDD_PLAU", ModalScript::Key(Qt::Key_Escape));
+  ClickTab(dlg, 5);
+  EXPECT_EQ(script.StepsLeft(), 0);
+  EXPECT_TRUE(dlg.GetData().HasCurrentResult());
+  EXPECT_EQ(dlg.GetShownTab(), 2);
+  EXPECT_EQ(dlg.GetWindow()->TabCtrl()->GetCurSel(), 2);
+  EXPECT_TRUE(dlg.GetWindow()->Page(5)->isHidden());
+  EXPECT_EQ(dlg.Spy().recalc, 1);
+}
+
 TEST_F(MainDlgTest, HelpOpensTheFileAtTheTopicOfTheTab) {
   pile::test::RecordingOpener opener;
   std::vector<std::string> logged;

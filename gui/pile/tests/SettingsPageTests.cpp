@@ -62,13 +62,13 @@ TEST_F(SettingsPageTest, StandardRadiosShowAndWriteTheDesignCode) {
   auto norms = [this] {
     return Checked({page->ui.IDC_STEU_NORM_0, page->ui.IDC_STEU_NORM_1, page->ui.IDC_STEU_NORM_2});
   };
-  // In this order: a code no radio stands for, loaded after one checked,
-  // checks none, and saving keeps it.
+  // In this order: a code no radio stands for keeps the radio checked
+  // before, and saving writes that radio's code.
   const struct {
     int norm;
     int checked;
     int saved;
-  } cases[] = {{1, 0, 7}, {7, 0, 7}, {8, 1, 8}, {31, 2, 31}, {0, -1, 0}, {8, 1, 8}, {12, -1, 12}};
+  } cases[] = {{1, 0, 7}, {7, 0, 7}, {8, 1, 8}, {31, 2, 31}, {0, 2, 31}, {8, 1, 8}, {12, 1, 8}};
   for (const auto& c : cases) {
     Data().m_nNorm = c.norm;
     page->UpdateAll(false);
@@ -78,10 +78,22 @@ TEST_F(SettingsPageTest, StandardRadiosShowAndWriteTheDesignCode) {
   }
   // The engineer's choice reaches the position with the next save.
   Click(page->ui.IDC_STEU_NORM_2);
-  EXPECT_EQ(Data().m_nNorm, 12);
+  EXPECT_EQ(Data().m_nNorm, 8);
   page->UpdateAll(true);
   EXPECT_EQ(Data().m_nNorm, 31);
   EXPECT_TRUE(Data().Quiet());
+}
+
+TEST(SettingsPage, ACodeNoRadioStandsForChecksNoneUntilOneWasChecked) {
+  InstallSolver();
+  auto shown = ShowMain(BuildPosition(12, "steu.kvx"));
+  ClickTab(*shown->dlg, 1);
+  CPileSteuDlg* page = shown->dlg->GetPages().steu;
+  ASSERT_NE(page, nullptr);
+  for (QRadioButton* radio : {page->ui.IDC_STEU_NORM_0, page->ui.IDC_STEU_NORM_1, page->ui.IDC_STEU_NORM_2})
+    EXPECT_FALSE(radio->isChecked());
+  page->UpdateAll(true);
+  EXPECT_EQ(shown->dlg->Spy().m_nNorm, 12);
 }
 
 TEST_F(SettingsPageTest, EachControlRunsItsHandlerWithItsAfterEffects) {

@@ -80,6 +80,11 @@ TEST(FormulaOverviewTest, MarksEditabilityAndBothLists) {
   dlg.resize(dlg.size());
   dlg.show();
   EXPECT_TRUE(dlg.grab().save(QString::fromStdString(PicturePath("formula_overview.png"))));
+  // Description and expression twice as wide as the variable; no title cut.
+  EXPECT_NEAR(grid.GetColumnWidth(0), 2 * grid.GetColumnWidth(1), 1);
+  EXPECT_NEAR(grid.GetColumnWidth(2), 2 * grid.GetColumnWidth(1), 1);
+  for (int col = 0; col < grid.GetColumnCount(); ++col)
+    EXPECT_LE(grid.GetCell(0, col)->GetCellExtent(nullptr).width(), grid.GetColumnWidth(col)) << col;
   dlg.OnOK();
   ASSERT_EQ(exports.size(), 1u);
   EXPECT_EQ(exports[0].varName, "A");
