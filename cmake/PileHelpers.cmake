@@ -1,15 +1,20 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# pile_add_tests(<name> [QT|X11] SOURCES ... LIBS ...)
+# pile_add_tests(<name> [QT|X11] [THREADS] SOURCES ... LIBS ...)
 # One GoogleTest executable per folder; every test runs in its own process
 # with a fresh temporary program root, user folder and registry (see
 # testsupport/). QT: the tests drive windows, off screen. X11: they drive
-# them on an X server of each test process's own (label "x11").
+# them on an X server of each test process's own (label "x11"). THREADS:
+# they run code that starts threads; the ThreadSanitizer build (PILE_TSAN)
+# builds these programs only, their tests labelled "tsan".
 function(pile_add_tests name)
   if(NOT PILE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "QT;X11" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;X11;THREADS" "" "SOURCES;LIBS" ${ARGN})
+  if(PILE_TSAN AND NOT ARG_THREADS)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   set(labels)
   if(ARG_X11)
@@ -19,6 +24,9 @@ function(pile_add_tests name)
     set(main pile_testmain_qt)
   else()
     set(main pile_testmain)
+  endif()
+  if(PILE_TSAN)
+    list(APPEND labels tsan)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests PILE_TESTS ON)
@@ -130,5 +138,22 @@ function(pile_precompile_headers)
       list(APPEND headers ${PILE_PCH_TEST})
     endif()
     target_precompile_headers(${target} PRIVATE ${headers})
+  endforeach()
+endfunction()
+
+# Called once, after every folder is added. The ThreadSanitizer build makes
+# only its test programs and what they link or start, not every library and
+# program of the project.
+function(pile_build_only_tests_under_tsan)
+  if(NOT PILE_TSAN)
+    return()
+  endif()
+  _pile_targets_in(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(tests ${target} PILE_TESTS)
+    if(NOT tests AND NOT type STREQUAL "INTERFACE_LIBRARY")
+      set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
   endforeach()
 endfunction()

@@ -24,6 +24,28 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 #endif
 
+#if defined(__SANITIZE_THREAD__)  // GCC names the sanitizer, clang has it as a feature
+#define PILE_THREAD_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PILE_THREAD_SANITIZER
+#endif
+#endif
+#ifdef PILE_THREAD_SANITIZER
+// Qt is not built with ThreadSanitizer: the threads of its pool (smooth
+// scaling and format conversion of large images) hand their work over by
+// futex, which the sanitizer does not see, so the allocations, copies and
+// wait conditions Qt makes on either side of such a hand-over look like
+// races. Memory Qt touches is hidden from the sanitizer anyway (its code
+// is not instrumented); only the C library calls Qt makes are left out
+// here, whatever thread they run on. Races in our own code are still
+// reported, Qt's calls into our code included.
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:libQt6Core.so\n"
+         "called_from_lib:libQt6Gui.so\n";
+}
+#endif
+
 namespace fs = std::filesystem;
 
 namespace pile::test {
