@@ -252,6 +252,16 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   // The document's file name with its final ".kvx" (any case) replaced by
   // ".rtf"; "" for a document without a file name.
   std::string GetOutputFileName() const;
+  // The output as the position now has it: the report a run wrote, which
+  // waits beside the output file to replace it when the position is saved
+  // (TREEDOC_WriteDocFile), else the output file.
+  std::string GetCurrentOutputFile() const;
+  // Runs the report routine on the document's results; false when it left
+  // no output, which the message box and GetOutputError tell.
+  bool WriteOutput(const std::string& dllName, const std::string& procName);
+  // Why the last run's output could not be written; "" when it was, or
+  // when none was wanted.
+  const std::string& GetOutputError() const { return m_strOutputError; }
   // Puts the preface of the report into the root's "rtfFiles".
   void StoreVarDefRtf();
 
@@ -313,6 +323,10 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
 
  private:
   void RunCalculation(RecalcStatus& status, int bOutput, int bRedraw);
+  // Whether a report waits for the output file; otherwise says why not.
+  bool OutputWritten();
+
+  std::string m_strOutputError;
 
   CProgDB* m_pProgDB = nullptr;  // not owned; null: g_ProgDB()
 };

@@ -78,6 +78,12 @@ void RemoveFile(const std::string& path) {
   if (!path.empty()) fs::remove(pile::FromStoredPath(path), ec);
 }
 
+// The file beside the position that a run replaces only through the
+// position's save: what a run wrote waits (TREEDOC_WriteDocFile).
+std::string WaitingFile(TD_HANDLE doc, const std::string& path) {
+  return path.empty() ? std::string() : TREEDOC_GetWaitingFile(doc, path.c_str());
+}
+
 // Whether another program holds the file so that it cannot be written.
 bool CanAppend(const std::string& path) {
   const int fd = ::open(pile::FromStoredPath(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -86,11 +92,20 @@ bool CanAppend(const std::string& path) {
   return true;
 }
 
-// A temporary file that belongs to the document: beside it, or in the
-// temporary folder for a document without a file name.
-std::string TemporaryFileFor(TD_HANDLE doc, const char* extension) {
+// A temporary file that belongs to the document: beside it, named after
+// it as far as the longest name allows, or in the temporary folder for a
+// document without a file name.
+std::string TemporaryFileFor(TD_HANDLE doc, std::string_view extension) {
   const std::string name = TREEDOC_GetCompleteFileName(doc);
-  if (!name.empty()) return pile::OutputFileFor(name, extension);
+  if (!name.empty()) {
+    const fs::path file = pile::FromStoredPath(pile::OutputFileFor(name, extension));
+    const std::string base = file.filename().string();
+    return (file.parent_path() /
+            (pile::NameThatFits(file.parent_path(), std::string_view(base).substr(0, base.size() - extension.size()),
+                                extension.size()) +
+             std::string(extension)))
+        .string();
+  }
   static std::atomic<unsigned> counter{0};
   return (fs::path(GetTempDir()) / fmt::format("pile-{}-{}{}", ::getpid(), ++counter, extension)).string();
 }
@@ -122,6 +137,7 @@ RecalcStatus* CBaseData::Recalc(RecalcStatus* status, int bOutput, int bRedraw) 
 }
 
 void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
+  m_strOutputError.clear();
   if (!m_hDoc) return;
   const int saveAlways = Setting("bSaveAlways");
   WriteData(m_hDoc);
@@ -147,12 +163,23 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
 
   bool stale = IsResultOutdated() != 0;
   bool outputStale = false;
-  if (bOutput) outputStale = stale || !IsFile(outputFile) || IsOutputOutdated();
+  if (bOutput) outputStale = stale || !IsFile(GetCurrentOutputFile()) || IsOutputOutdated();
   if (rtfDLLName.empty() && rtfProcName.empty()) stale = stale || outputStale;
   if (outputStale) {
     m_LKData.WriteProtocols();
     StoreVarDefRtf();
+    // The report's formulas were evaluated for the output, their results
+    // written back into the report, which is part of the input: the input
+    // is written with them, so that the results are calculated from, and
+    // saved with, the input the output shows.
+    if (m_eTxtData.GetRtfBuffer().GetBlockCount() == 1) {
+      const TD_HANDLE input = FindOrAdd(root, "input");
+      m_eTxtData.WriteContent(FindOrAdd(input, "eTXT"), FindOrAdd(root, "exports"));
+      stale = stale || IsResultOutdated() != 0;
+    }
   }
+  // No output: a run that was to write one and could not.
+  bool outputMissing = false;
 
   bool allowed = false;
   int calculated = 0, noResult = 0, cancelled = 0;
@@ -188,7 +215,9 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
       TREEDOC_DeleteAllElements(root, "result");
       TREEDOC_DeleteAllElements(root, "results");
       TREEDOC_DeleteAllElements(root, "exports");
-      solver.Calc(m_hDoc, bOutput && rtfDLLName.empty() ? 1 : 0);
+      const int solverOutput = bOutput && rtfDLLName.empty() ? 1 : 0;
+      if (solverOutput) TREEDOC_DropDocFile(m_hDoc, outputFile.c_str());
+      solver.Calc(m_hDoc, solverOutput);
       TD_HANDLE r = TREEDOC_FindFirstChild(root, "result");
       if (!r) r = TREEDOC_FindFirstChild(root, "results");
       if (!r) {
@@ -209,14 +238,16 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
         StoreInputFingerprint();
       else
         ClearInputFingerprint();
-      // A run the solver refused keeps the report of the last calculation
-      // beside the position (the position on disk still holds that
-      // calculation): no report is made of the refusal. A run that left no
-      // result at all leaves no report either.
+      // A run the solver refused makes no report of the refusal; the
+      // report beside the position stays that of the calculation the
+      // position on disk holds. A run that left no result at all has no
+      // output either.
       if (noResult) {
-        if (outputStale) RemoveFile(outputFile);
+        outputMissing = outputStale;
       } else if (!calculated) {
         outputStale = false;
+      } else if (solverOutput) {
+        outputMissing = !OutputWritten();
       }
     } else {
       // Nothing was calculated: the report stays as it is, and the report
@@ -233,14 +264,11 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
     }
   }
 
-  if (outputStale && !rtfDLLName.empty() && !rtfProcName.empty()) {
-    RemoveFile(outputFile);
-    CCalcDLL report(rtfDLLName, rtfProcName);
-    report.Calc(m_hDoc, 1);
-  }
-  if (bOutput)
+  if (outputStale && !rtfDLLName.empty() && !rtfProcName.empty()) outputMissing = !WriteOutput(rtfDLLName, rtfProcName);
+  if (outputMissing) TREEDOC_DropDocFile(m_hDoc, outputFile.c_str());
+  if (bOutput && !outputMissing)
     StoreOutputFingerprint();
-  else if (stale)
+  else if (bOutput || stale)
     ClearOutputFingerprint();
 
   ReadResults(m_hDoc);
@@ -265,12 +293,29 @@ void CBaseData::CalcAndExport() {
   if (m_eTxtData.GetRtfBuffer().GetBlockCount() == 1) m_eTxtData.WriteData(FindOrAdd(input, "eTXT"), exports);
 }
 
+bool CBaseData::WriteOutput(const std::string& dllName, const std::string& procName) {
+  TREEDOC_DropDocFile(m_hDoc, GetOutputFileName().c_str());
+  CCalcDLL report(dllName, procName);
+  report.Calc(m_hDoc, 1);
+  return OutputWritten();
+}
+
+bool CBaseData::OutputWritten() {
+  const std::string output = GetOutputFileName();
+  if (output.empty() || !WaitingFile(m_hDoc, output).empty()) return true;
+  const std::string why = TREEDOC_GetDocFileError(m_hDoc, output.c_str());
+  m_strOutputError = fmt::format("Der Bericht kann nicht geschrieben werden: {}",
+                                 why.empty() ? output + ": die Berichtsbibliothek hat keinen geschrieben" : why);
+  pile::choice::MessageBox(m_strOutputError, "", pile::choice::MB_OK | pile::choice::MB_ICONERROR);
+  return false;
+}
+
 void CBaseData::ShowOutput(void* view) {
   pile::PositionWindows* windows = pile::GetPositionWindows();
   if (!windows || !windows->IsWindow(view)) return;
   RecalcStatus status;
   Recalc(&status, 1, 1);
-  const std::string output = GetOutputFileName();
+  const std::string output = GetCurrentOutputFile();
   if (IsFile(output))
     LoadRichTextFile(view, output);
   else
@@ -280,7 +325,7 @@ void CBaseData::ShowOutput(void* view) {
 void CBaseData::OpenOutput() {
   RecalcStatus status;
   Recalc(&status, 1, 1);
-  const std::string output = GetOutputFileName();
+  const std::string output = GetCurrentOutputFile();
   if (IsFile(output)) OpenOutputDocument(output);
 }
 
@@ -317,7 +362,7 @@ int CBaseData::IsResultOutdated() const {
 void CBaseData::GetOutputFileFingerprint(CFingerPrint* out) const {
   if (!out) return;
   *out = CFingerPrint();
-  const std::string output = GetOutputFileName();
+  const std::string output = GetCurrentOutputFile();
   if (!output.empty()) TREEDOC_GetFingerPrintOfFile(output.c_str(), out->m_data);
 }
 
@@ -329,7 +374,7 @@ int CBaseData::IsOutputOutdated() const {
 
 void CBaseData::StoreOutputFingerprint() {
   CFingerPrint fp;
-  const std::string output = GetOutputFileName();
+  const std::string output = GetCurrentOutputFile();
   if (IsFile(output) && CanAppend(output)) GetOutputFileFingerprint(&fp);
   Store(Info(m_hDoc), kOutputFingerprint, fp);
 }
@@ -339,6 +384,12 @@ void CBaseData::ClearOutputFingerprint() { Store(Info(m_hDoc), kOutputFingerprin
 std::string CBaseData::GetOutputFileName() const {
   const std::string name = TREEDOC_GetCompleteFileName(m_hDoc);
   return name.empty() ? std::string() : pile::OutputFileFor(name, ".rtf");
+}
+
+std::string CBaseData::GetCurrentOutputFile() const {
+  const std::string output = GetOutputFileName();
+  const std::string waiting = WaitingFile(m_hDoc, output);
+  return waiting.empty() ? output : waiting;
 }
 
 bool CBaseData::HasCurrentResult() const {

@@ -137,7 +137,9 @@ class WithoutUser {
   pile::choice::Handler* previous_;
 };
 
-// 1 when the position has a current result afterwards.
+// 1 when the position has a current result and its report afterwards; a
+// position without one is not to be saved, and nothing of its report waits
+// to be saved with it.
 Value SilentCalc(TD_HANDLE doc) {
   if (!TREEDOC_GetRootElement(doc)) {
     Log("SilentCalc: the document handle names no document");
@@ -148,7 +150,14 @@ Value SilentCalc(TD_HANDLE doc) {
   data->m_hDoc = doc;
   data->ReadData(doc);
   data->CalcAndExport();
-  return data->HasCurrentResult() ? 1 : 0;
+  // A report that could not be written said so itself.
+  if (data->HasCurrentResult() && data->GetOutputError().empty()) return 1;
+  TREEDOC_DropDocFile(doc, data->GetOutputFileName().c_str());
+  const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "result");
+  if (data->GetOutputError().empty() && result && TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0)
+    Log("Berechnung nicht übernommen: die Eingabe hat sich nach der Berechnung geändert, die Ergebnisse gehören "
+        "nicht zu ihr.");
+  return 0;
 }
 
 Value Annotation(CPileDlg& dlg, std::string* text, Value set) {

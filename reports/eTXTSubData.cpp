@@ -217,6 +217,12 @@ void CeTXTSubData::ReadData(TD_HANDLE eTXT) {
 
 void CeTXTSubData::WriteData(TD_HANDLE eTXT, TD_HANDLE exports) {
   if (!eTXT) return;
+  WriteContent(eTXT, exports);
+  RunDocumentEvent(2);
+}
+
+void CeTXTSubData::WriteContent(TD_HANDLE eTXT, TD_HANDLE exports) {
+  if (!eTXT) return;
   // The element is written in full: what it held before goes.
   while (const TD_HANDLE child = TREEDOC_GetFirstChild(eTXT)) TREEDOC_DeleteElement(child);
   while (const TD_HANDLE attr = TREEDOC_GetFirstAttrHandle(eTXT)) {
@@ -255,7 +261,6 @@ void CeTXTSubData::WriteData(TD_HANDLE eTXT, TD_HANDLE exports) {
       WriteValueElement(exports, path, v.desc.empty() ? v.varName : v.desc, v.varName, v.val, v.unit);
     }
   }
-  RunDocumentEvent(2);
 }
 
 void CeTXTSubData::WriteValueElement(TD_HANDLE element, const std::string& path, const std::string& desc,

@@ -55,8 +55,11 @@ class CeTXTSubData {
   void Reset();
   // Reads the report element: the text replaces the one held.
   void ReadData(TD_HANDLE eTXT);
-  // Writes the report element and the export values into "exports".
+  // Writes the report element and the export values into "exports", then
+  // runs the document event OnExitDocument.
   void WriteData(TD_HANDLE eTXT, TD_HANDLE exports);
+  // The same without the event: the report as a calculation left it.
+  void WriteContent(TD_HANDLE eTXT, TD_HANDLE exports);
   // Defines the taken-over values in the position's parser; with 0 also
   // evaluates the report's formulas into it (the results written back).
   void DefineVariables(int flag);

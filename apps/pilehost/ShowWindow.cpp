@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -70,7 +71,6 @@ void Pump() {
 
 ShowWindow::ShowWindow(Module& module, TD_HANDLE doc, const std::string& path)
     : m_Module(module), m_hDoc(doc), m_strPath(path) {
-  setWindowTitle(QString::fromStdString(std::filesystem::path(path).filename().string()) + QStringLiteral(" – Spundwand"));
   resize(1100, 600);
   m_pArea = new DialogArea;
   setCentralWidget(new DialogScroll(m_pArea, this));
@@ -100,7 +100,7 @@ ShowWindow::ShowWindow(Module& module, TD_HANDLE doc, const std::string& path)
 
   // The preview beside the dialog, a window of its own that this one owns.
   m_pPreviewWindow = new QWidget(this, Qt::Window);
-  m_pPreviewWindow->setWindowTitle(QStringLiteral("Vorschau – ") + windowTitle());
+  SetTitles();
   m_pPreviewWindow->resize(700, 560);
   m_pPreviewArea = new DialogArea(m_pPreviewWindow);
   auto* layout = new QVBoxLayout(m_pPreviewWindow);
@@ -154,7 +154,7 @@ void ShowWindow::WatchModals(const std::filesystem::path& dir) {
 bool ShowWindow::Open(std::string& error) {
   error = NonFiniteRefusal(m_hDoc);
   if (!error.empty()) return false;
-  KeepReport();
+  KeepSketches();
   g_pTipWindow = this;
   CallDocument tips("RegisterShowRtfTip");
   tips.Add("TYPE_SHOWRTFTIP", reinterpret_cast<void*>(&ShowTip));
@@ -201,36 +201,84 @@ bool ShowWindow::IsModified() {
 
 bool ShowWindow::Save() {
   IsModified();
+  if (!pile::WriteProtection(m_strPath).empty()) return SaveAs();
   if (!TREEDOC_SaveDoc(m_hDoc)) {
-    const QString why = QString::fromUtf8(TREEDOC_GetSaveError(m_hDoc));
-    QMessageBox box(QMessageBox::Critical, windowTitle(),
-                    QStringLiteral("%1 kann nicht gespeichert werden%2")
-                        .arg(QString::fromStdString(m_strPath), why.isEmpty() ? QString() : QStringLiteral(": ") + why),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("SaveFailed"));
-    box.exec();
+    ShowSaveFailure(m_strPath);
     return false;
   }
-  m_Saved = InputFingerprint();
-  KeepReport();
+  Saved();
   return true;
 }
 
-void ShowWindow::KeepReport() {
+void ShowWindow::ShowSaveFailure(const std::string& path) {
+  const QString why = QString::fromUtf8(TREEDOC_GetSaveError(m_hDoc));
+  QMessageBox box(QMessageBox::Critical, windowTitle(),
+                  QStringLiteral("%1 kann nicht gespeichert werden%2")
+                      .arg(QString::fromStdString(path), why.isEmpty() ? QString() : QStringLiteral(": ") + why),
+                  QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("SaveFailed"));
+  box.exec();
+}
+
+bool ShowWindow::SaveAs() {
+  QMessageBox box(QMessageBox::Warning, windowTitle(),
+                  QStringLiteral("Die Position ist schreibgeschützt: %1 wird nicht überschrieben.\n\n"
+                                 "Sie kann unter einem anderen Namen gespeichert werden.")
+                      .arg(QString::fromStdString(m_strPath)),
+                  QMessageBox::NoButton, this);
+  box.setObjectName(QStringLiteral("WriteProtected"));
+  QPushButton* saveAs = box.addButton(QStringLiteral("Speichern unter …"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+  box.setDefaultButton(saveAs);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() != saveAs) return false;
+  QFileDialog dialog(this, QStringLiteral("Speichern unter"),
+                     QString::fromStdString(std::filesystem::path(m_strPath).parent_path().string()),
+                     QStringLiteral("Positionen (*.kvx)"));
+  dialog.setObjectName(QStringLiteral("SaveAs"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("kvx"));
+  // The same dialog on every desktop, and one that tests can fill.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  const std::string target = dialog.selectedFiles().front().toStdString();
+  if (!TREEDOC_SaveDocAs(m_hDoc, target.c_str())) {
+    ShowSaveFailure(target);
+    return false;
+  }
+  m_strPath = TREEDOC_GetCompleteFileName(m_hDoc);
+  SetTitles();
+  Saved();
+  return true;
+}
+
+void ShowWindow::SetTitles() {
+  setWindowTitle(QString::fromStdString(std::filesystem::path(m_strPath).filename().string()) +
+                 QStringLiteral(" – Spundwand"));
+  m_pPreviewWindow->setWindowTitle(QStringLiteral("Vorschau – ") + windowTitle());
+}
+
+void ShowWindow::Saved() {
+  m_Saved = InputFingerprint();
+  KeepSketches();
+}
+
+void ShowWindow::KeepSketches() {
   m_Kept.clear();
   const char* name = TREEDOC_GetCompleteFileName(m_hDoc);
   if (!name || !*name) return;
   const std::string report = pile::OutputFileFor(name, ".rtf");
   const std::filesystem::path folder = pile::FromStoredPath(report).parent_path();
-  for (std::filesystem::path path : {pile::FromStoredPath(report), folder / pile::SketchFileName(report, "2D.png"),
-                                     folder / pile::SketchFileName(report, "3D.png")}) {
+  for (std::filesystem::path path :
+       {folder / pile::SketchFileName(report, "2D.png"), folder / pile::SketchFileName(report, "3D.png")}) {
     KeptFile& kept = m_Kept.emplace_back(KeptFile{std::move(path), std::nullopt});
     std::string bytes;
     if (pile::ReadFileBytes(kept.path, bytes)) kept.bytes = std::move(bytes);
   }
 }
 
-void ShowWindow::RestoreReport() {
+void ShowWindow::RestoreSketches() {
   for (const KeptFile& kept : m_Kept) {
     std::error_code ec;
     std::string now;
@@ -416,8 +464,8 @@ void ShowWindow::closeEvent(QCloseEvent* e) {
     return;
   }
   if (!m_bAskOnClose || !IsModified()) {
-    // Nothing kept since the last save: neither is its report.
-    RestoreReport();
+    // Nothing kept since the last save: neither are its pictures.
+    RestoreSketches();
     e->accept();
     return;
   }
@@ -432,7 +480,7 @@ void ShowWindow::closeEvent(QCloseEvent* e) {
   box.setEscapeButton(cancel);
   box.exec();
   if (box.clickedButton() == no) {
-    RestoreReport();
+    RestoreSketches();
     e->accept();
     return;
   }

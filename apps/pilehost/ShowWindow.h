@@ -53,8 +53,11 @@ class ShowWindow : public QMainWindow {
   // For --grab, before Open: from now on every dialog that opens is
   // pictured into `dir` and closed, so that nothing waits on a box.
   void WatchModals(const std::filesystem::path& dir);
-  // Collects the dialog ("GetData") and saves the file; a failure is shown
-  // with its reason and the window stays. True when saved.
+  // Collects the dialog ("GetData") and saves the file with its report; a
+  // failure is shown with its reason and the window stays. A position the
+  // user protected from writing is not written: the window offers to save
+  // it under another name ("Speichern unter"), which it then shows. True
+  // when saved.
   bool Save();
   // The dialog collected into the document; true when its input differs
   // from the last load or save.
@@ -88,11 +91,18 @@ class ShowWindow : public QMainWindow {
 
  private:
   void OnOk();
-  // The report and its sketch pictures beside the position go with the
-  // position: what the window wrote there since the last load or save, a
-  // close that keeps the file as it was takes back.
-  void KeepReport();
-  void RestoreReport();
+  bool SaveAs();
+  void ShowSaveFailure(const std::string& path);
+  // The state just saved is the one to compare with and to go back to.
+  void Saved();
+  // The titles of both windows name the position's file.
+  void SetTitles();
+  // The sketch pictures beside the position go with the position: what the
+  // window wrote there since the last load or save, a close that keeps the
+  // file as it was takes back. (The report beside it changes only when the
+  // position is saved.)
+  void KeepSketches();
+  void RestoreSketches();
   QByteArray InputFingerprint() const;
   void GrabModal();
   // Chooses every tab of the dialog's tab bar, picturing `window` after
@@ -110,8 +120,8 @@ class ShowWindow : public QMainWindow {
   QPushButton* m_pSave = nullptr;
   QPushButton* m_pCancel = nullptr;
   QByteArray m_Saved;  // the input's fingerprint at the last load or save
-  // The report and the 2D and 3D pictures beside the position, each with
-  // its bytes at the last load or save (none: there was no such file).
+  // The 2D and 3D pictures beside the position, each with its bytes at the
+  // last load or save (none: there was no such file).
   struct KeptFile {
     std::filesystem::path path;
     std::optional<std::string> bytes;

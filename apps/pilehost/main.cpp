@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Env.h"
 #include "module/HostCalls.h"
 #include "platform/base/PathEdge.h"
@@ -213,6 +214,12 @@ bool SameText(std::string a, std::string b) {
   return a == b;
 }
 
+// Whether the position holds a result the solver calculated (not refused).
+bool Calculated(TD_HANDLE root) {
+  const TD_HANDLE result = TREEDOC_FindFirstChild(root, "result");
+  return result && TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0;
+}
+
 int Calc(const std::string& path) {
   const NoRuntimeDirWarning quiet;
   Module module;
@@ -220,18 +227,28 @@ int Calc(const std::string& path) {
   TD_HANDLE doc = OpenPosition(path, pile::host::PositionUse::Calculate);
   if (!doc) return 2;
   DocCloser closer{doc};
+  // What the user protected from writing is left as it is, before anything
+  // is calculated that could not be kept.
+  if (!pile::WriteProtection(path).empty())
+    return Fail(1, path + ": Die Position ist schreibgeschützt; sie wird weder berechnet noch gespeichert.");
   if (!LoadModule(module, error)) return Fail(1, error);
 
   CallDocument call("SilentCalc", false);
   call.Add("int", doc);
-  const std::intptr_t ok = module.Call(call.Handle());
-  PrintResults(TREEDOC_GetRootElement(doc));
-  if (ok != 1) return Fail(1, path + ": no current result; the position was not saved");
+  const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  if (module.Call(call.Handle()) != 1) {
+    // A refusal reads as the solver gave it; a run that is not kept shows
+    // nothing that reads as success (the module said why).
+    if (!Calculated(root)) PrintResults(root);
+    return Fail(1, path + ": the position was not saved");
+  }
+  // The position and its report, in one step.
   if (!TREEDOC_SaveDoc(doc)) return Fail(1, path + ": cannot save the position: " + TREEDOC_GetSaveError(doc));
+  PrintResults(root);
   const std::string report = pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf");
   std::error_code ec;
   if (fs::exists(report, ec)) fmt::print("Bericht: {}\n", report);
-  return ChecksNotMet(TREEDOC_GetRootElement(doc)) > 0 ? 3 : 0;
+  return ChecksNotMet(root) > 0 ? 3 : 0;
 }
 
 int New(const std::string& path, const std::string& variant) {

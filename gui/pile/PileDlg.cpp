@@ -7,7 +7,6 @@
 #include "gui/pile/CommonResultsDlg.h"
 #include "gui/framework/Help.h"
 #include "gui/reports/DlgVarDef.h"
-#include "foundation/CalcDll.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileSystem.h"
 #include "foundation/Registry.h"
@@ -373,21 +372,19 @@ RecalcStatus* CPileDlg::Calculate(RecalcStatus* out, int bShowCalcRunning, int b
 }
 
 void CPileDlg::ReportRefusal() {
-  // The calculation keeps the report of the last run beside the position,
-  // which the position on disk still belongs to; the window shows what the
-  // position now holds, the solver's report of its refusal. A discarded
-  // edit takes it back with the report the host keeps.
+  // The calculation makes no report of a refused run; the window shows what
+  // the position now holds, the solver's report of its refusal. It waits
+  // with the position: the report beside the position file stays until
+  // the position is saved.
   CPileData& data = *m_pData;
   const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(data.m_hDoc), "result");
   if (!result || TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0) return;
-  const std::string output = data.GetOutputFileName();
   const ProgInfo* prog = data.GetProgDB().FindProgram(data.m_strProgName, data.m_strModuleName);
-  if (output.empty() || !prog || prog->rtfDLLName.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove(pile::FromStoredPath(output), ec);
-  CCalcDLL report(prog->rtfDLLName, prog->rtfProcName);
-  report.Calc(data.m_hDoc, 1);
-  data.StoreOutputFingerprint();
+  if (data.GetOutputFileName().empty() || !prog || prog->rtfDLLName.empty()) return;
+  if (data.WriteOutput(prog->rtfDLLName, prog->rtfProcName))
+    data.StoreOutputFingerprint();
+  else
+    data.ClearOutputFingerprint();
 }
 
 void CPileDlg::OnHelp() {

@@ -296,7 +296,7 @@ void CPilePreviewDlg::ShowOutputDocument() {
   int background = 0xFFFFFF;
   settings.GetInt("", "rgb3", &background, 0xFFFFFF);
   view.SetBackColor(static_cast<std::uint32_t>(background) & 0xFFFFFFu);
-  const std::string output = m_pData ? m_pData->GetOutputFileName() : std::string();
+  const std::string output = m_pData ? m_pData->GetCurrentOutputFile() : std::string();
   if (IsReadableFile(output))
     LoadRichTextFile(view, output);
   else
@@ -307,11 +307,11 @@ void CPilePreviewDlg::ShowOutputDocument() {
 void CPilePreviewDlg::RestorePerspective3D() { m_dlg3D.RestorePerspective(); }
 
 void CPilePreviewDlg::OnEditOutput() {
-  if (m_pData) OpenOutputDocument(m_pData->GetOutputFileName());
+  if (m_pData) OpenOutputDocument(m_pData->GetCurrentOutputFile());
 }
 
 void CPilePreviewDlg::OnPrintOutput() {
-  if (m_pData) PrintFile(m_pData->GetOutputFileName());
+  if (m_pData) PrintFile(m_pData->GetCurrentOutputFile());
 }
 
 void CPilePreviewDlg::resizeEvent(QResizeEvent* e) {

@@ -2,6 +2,7 @@
 // output file, the plausibility dialog and the failures of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +33,28 @@ namespace {
 
 constexpr int kStart = CPlauCtrlV2::CPlauDlg::kStartCalculation;
 
+// The report editor on ("beTXT"), its template in the program root, and
+// the macros' times shortened, while the object lives.
+class ReportEditorOn {
+ public:
+  ReportEditorOn(std::chrono::milliseconds run, std::chrono::milliseconds command)
+      : run_(pile::macros::SetTimeLimit(run)), command_(pile::macros::SetCommandTimeLimit(command)) {
+    fs::copy_file(pile::test::SourceDir() / ".." / "resources" / "Standard Vorlage.rtf",
+                  pile::test::ProgramRoot() / "Standard Vorlage.rtf");
+    EXPECT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  }
+  ~ReportEditorOn() {
+    pile::macros::SetCommandTimeLimit(command_);
+    pile::macros::SetTimeLimit(run_);
+    EXPECT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+  }
+  ReportEditorOn(const ReportEditorOn&) = delete;
+  ReportEditorOn& operator=(const ReportEditorOn&) = delete;
+
+ private:
+  std::chrono::milliseconds run_, command_;
+};
+
 // A position of the test program with its document "Wand 1.kvx" in the
 // test's folder; the program database is read after the program is
 // installed.
@@ -56,6 +79,9 @@ class RecalcTest : public ::testing::Test {
   int SolverCalls() const { return RootInt(doc, "testSolverCalls"); }
   int ReportCalls() const { return RootInt(doc, "testReportCalls"); }
   fs::path Output() const { return pile::test::TempBase() / "Wand 1.rtf"; }
+  // The output as the position has it: until the position is saved, the
+  // report a run wrote waits beside the output file.
+  std::string Written() const { return pile::test::ReadFile(pos.GetCurrentOutputFile()); }
 
   std::unique_ptr<CProgDB> db;
   TestPosition pos;
@@ -95,8 +121,12 @@ TEST_F(RecalcTest, ReportLibraryWritesTheOutputAndRunsAloneWhenOnlyItIsStale) {
   EXPECT_EQ(RootInt(doc, "testSolverFlag"), 0);  // the report library writes the output
   EXPECT_EQ(ReportCalls(), 1);
   EXPECT_EQ(RootInt(doc, "testReportFlag"), 1);
-  EXPECT_EQ(pile::test::ReadFile(Output()), "{\\rtf1 report}");
+  EXPECT_EQ(Written(), "{\\rtf1 report}");
   EXPECT_FALSE(pos.IsOutputOutdated());
+  // It replaces the file beside the position when the position is saved.
+  EXPECT_FALSE(fs::exists(Output()));
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  EXPECT_EQ(pile::test::ReadFile(Output()), "{\\rtf1 report}");
 
   EXPECT_EQ(Run(1), (RecalcStatus{0, 0, 0, 0}));
   EXPECT_EQ(SolverCalls(), 1);
@@ -107,26 +137,53 @@ TEST_F(RecalcTest, ReportLibraryWritesTheOutputAndRunsAloneWhenOnlyItIsStale) {
   EXPECT_EQ(Run(1), (RecalcStatus{0, 0, 0, 0}));
   EXPECT_EQ(SolverCalls(), 1);
   EXPECT_EQ(ReportCalls(), 2);
-  EXPECT_TRUE(fs::exists(Output()));
+  EXPECT_EQ(Written(), "{\\rtf1 report}");
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
 
   // The report changed by hand counts as stale too.
   pile::test::WriteFile(Output(), "{\\rtf1 edited}");
   Run(1);
   EXPECT_EQ(ReportCalls(), 3);
-  EXPECT_EQ(pile::test::ReadFile(Output()), "{\\rtf1 report}");
+  EXPECT_EQ(Written(), "{\\rtf1 report}");
+}
+
+// A report that cannot be written is said with the file and the reason;
+// the results are not marked as having a current output, so the next run
+// writes it.
+TEST_F(RecalcTest, AReportThatCannotBeWrittenIsSaidAndLeavesNoCurrentOutput) {
+  Install(true);
+  fs::create_directories(Output());
+  Choices().Expect("Der Bericht kann nicht geschrieben werden: " + Output().string() + ": Is a directory", IDOK);
+  EXPECT_EQ(Run(1), (RecalcStatus{1, 1, 0, 0}));
+  EXPECT_EQ(pos.GetOutputError(), "Der Bericht kann nicht geschrieben werden: " + Output().string() + ": Is a directory");
+  EXPECT_TRUE(pos.HasCurrentResult());
+  unsigned char fp[16] = {1};
+  ASSERT_EQ(TREEDOC_GetBinData(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "info"), "output_fingerprint", fp, 16), 16);
+  EXPECT_EQ(std::count(fp, fp + 16, 0), 16);
+  EXPECT_EQ(pos.GetCurrentOutputFile(), Output().string());
+  EXPECT_TRUE(fs::is_directory(Output()));
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  EXPECT_TRUE(fs::is_directory(Output()));
+
+  fs::remove(Output());
+  EXPECT_EQ(Run(1), (RecalcStatus{0, 0, 0, 0}));
+  EXPECT_EQ(ReportCalls(), 2);
+  EXPECT_EQ(pos.GetOutputError(), "");
+  EXPECT_FALSE(pos.IsOutputOutdated());
 }
 
 TEST_F(RecalcTest, WithoutReportLibraryTheSolverWritesTheOutput) {
   Install(false);
   EXPECT_EQ(Run(1), (RecalcStatus{1, 1, 0, 0}));
   EXPECT_EQ(RootInt(doc, "testSolverFlag"), 1);
-  EXPECT_EQ(pile::test::ReadFile(Output()), "{\\rtf1 solver}");
+  EXPECT_EQ(Written(), "{\\rtf1 solver}");
   EXPECT_EQ(Run(1), (RecalcStatus{0, 0, 0, 0}));
   EXPECT_EQ(SolverCalls(), 1);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
   fs::remove(Output());
   EXPECT_EQ(Run(1), (RecalcStatus{1, 1, 0, 0}));
   EXPECT_EQ(SolverCalls(), 2);
-  EXPECT_TRUE(fs::exists(Output()));
+  EXPECT_EQ(Written(), "{\\rtf1 solver}");
   // A run without output after a stale one clears the output fingerprint.
   pos.value = 3.0;
   Run(0);
@@ -258,7 +315,7 @@ TEST_F(RecalcTest, RefusedRunKeepsTheOldReportAndRunsNoReport) {
   EXPECT_EQ(Run(1), (RecalcStatus{0, 0, 0, 1}));
   EXPECT_EQ(SolverCalls(), 1);
   EXPECT_EQ(ReportCalls(), 1);
-  EXPECT_EQ(pile::test::ReadFile(Output()), "{\\rtf1 report}");
+  EXPECT_EQ(Written(), "{\\rtf1 report}");
   EXPECT_TRUE(pos.IsResultOutdated());
   // Once allowed, the run calculates and the report is made anew.
   pos.errors.clear();
@@ -275,7 +332,7 @@ TEST_F(RecalcTest, RunRefusedByTheSolverKeepsTheOldReport) {
   pos.value = 5.0;
   pos.mode = "abort";
   EXPECT_EQ(Run(1), (RecalcStatus{0, 1, 0, 0}));
-  EXPECT_EQ(pile::test::ReadFile(Output()), "{\\rtf1 report}");
+  EXPECT_EQ(Written(), "{\\rtf1 report}");
   EXPECT_EQ(ReportCalls(), 1);
   EXPECT_TRUE(pos.IsResultOutdated());
   pos.mode = "ok";
@@ -405,7 +462,9 @@ TEST_F(RecalcTest, ShowOutputInAView) {
   EXPECT_EQ(SolverCalls(), 0);
   pos.ShowOutput(&w.view);
   EXPECT_EQ(SolverCalls(), 1);
-  EXPECT_EQ(w.shown, "file " + Output().string());
+  // The report of the run, waiting to go beside the position.
+  EXPECT_EQ(w.shown, "file " + pos.GetCurrentOutputFile());
+  EXPECT_EQ(Written(), "{\\rtf1 solver}");
   // A solver that writes no output: the view says so.
   pos.mode = "none";
   pos.value = 9.0;
@@ -430,7 +489,7 @@ TEST_F(RecalcTest, RecalcAndOpenOutputAlwaysCalculates) {
   EXPECT_EQ(SolverCalls(), 2);
   for (int i = 0; i < 500 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(pile::test::ReadFile(marker), Output().string() + "\n");
+  EXPECT_EQ(pile::test::ReadFile(marker), pos.GetCurrentOutputFile() + "\n");
 }
 
 // --- Output file names -----------------------------------------------------
@@ -466,11 +525,7 @@ TEST(OutputFileNameTest, OnlyTheFinalExtensionIsReplaced) {
 // so once.
 TEST_F(RecalcTest, TheMacroRunsOfOneCalculationShareOneTime) {
   Install(false);
-  fs::copy_file(pile::test::SourceDir() / ".." / "resources" / "Standard Vorlage.rtf",
-                pile::test::ProgramRoot() / "Standard Vorlage.rtf");
-  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
-  const auto oldRun = pile::macros::SetTimeLimit(std::chrono::seconds(1));
-  const auto oldCommand = pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(200));
+  const ReportEditorOn editor(std::chrono::seconds(1), std::chrono::milliseconds(200));
   std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green0\\blue0;"
                        "\\red7\\green13\\blue255;}\\pard\\cf2 ";
   for (int i = 1; i <= 12; ++i) report += "x" + std::to_string(i) + " = @Schleife() = 0\\par\r\n";
@@ -486,9 +541,31 @@ TEST_F(RecalcTest, TheMacroRunsOfOneCalculationShareOneTime) {
   std::size_t skips = 0;
   for (const std::string& line : log.lines) skips += line.find("übersprungen") != std::string::npos ? 1 : 0;
   EXPECT_EQ(skips, 1u);
-  pile::macros::SetCommandTimeLimit(oldCommand);
-  pile::macros::SetTimeLimit(oldRun);
-  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+}
+
+// A report whose formulas give other results at each evaluation (a
+// counter, a looping macro stopped by the time of the command): the input
+// is saved with the results the output shows, and the results stay
+// current.
+TEST_F(RecalcTest, TheInputKeepsTheReportItsOutputShows) {
+  Install(true);
+  const ReportEditorOn editor(std::chrono::milliseconds(100), std::chrono::milliseconds(250));
+  pos.m_eTxtData.GetRtfBuffer().SetText(
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}"
+      "\\pard\\cf2 z = @Zaehler() = 0\\par\r\nx = @Schleife() = 0\\par\r\n\\cf1 Ende\\par\r\n}",
+      false);
+  pos.m_eTxtData.SetEmpty(0);
+  pos.m_eTxtData.SetDocumentMacro("function Zaehler() n = (n or 0) + 1 return n end\n"
+                                  "function Schleife() while true do end end\n");
+  pos.m_eTxtData.LoadMacros(1);
+  pos.CalcAndExport();
+  EXPECT_TRUE(pos.HasCurrentResult());
+  const TD_HANDLE eTXT = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
+  std::string stored(static_cast<std::size_t>(TREEDOC_GetBinDataLength(eTXT, "rtfData")), '\0');
+  TREEDOC_GetBinData(eTXT, "rtfData", stored.data(), static_cast<int>(stored.size()));
+  while (!stored.empty() && stored.back() == '\0') stored.pop_back();
+  EXPECT_EQ(stored, pos.m_eTxtData.GetRtfBuffer().TextUpToZero());
+  EXPECT_EQ(stored.find("z = @Zaehler() = 0"), std::string::npos) << stored;
 }
 
 TEST(OutputFileNameTest, PrefaceFileKeepsTheFolderSpelling) {

@@ -252,7 +252,12 @@ TEST_F(ModuleTest, SilentCalcCalculatesOnlyWhatIsStale) {
   ASSERT_NE(result, 0u);
   EXPECT_EQ(TREEDOC_GetInt(result, "abbruch"), 0);
   EXPECT_GT(TREEDOC_GetDouble(Child(result, "geometrie"), "t_ges"), 0.0);
-  EXPECT_TRUE(fs::exists(pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf")));
+  // The report waits to go beside the position when the host saves it.
+  const std::string report = pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf");
+  EXPECT_TRUE(fs::exists(TREEDOC_GetWaitingFile(doc, report.c_str())));
+  EXPECT_FALSE(fs::exists(report));
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  EXPECT_TRUE(fs::exists(report));
 
   // A mark on the result survives a run that need not call the solver...
   TREEDOC_SetInt(result, "testMark", 1);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,9 +47,45 @@ pid_t TemporaryNamePid(std::string_view name, std::string_view prefix) {
 
 bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
+// The most bytes a name in the folder may have.
+std::size_t NameMax(const fs::path& folder) {
+  const long max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return max > 0 ? static_cast<std::size_t>(max) : 255;
+}
+
+// A pid and a random number, as the temporary names end: at most 10 digits
+// each and the point between them.
+constexpr std::size_t kTemporaryTail = 21;
+
+// The file a save of `target` replaces: the target itself, or the file a
+// link there names (links of links followed).
+bool PlaceOf(const fs::path& target, fs::path& place, std::string* error) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    place = target;
+    return true;
+  }
+  char* named = ::realpath(target.c_str(), nullptr);
+  if (!named) return Fail(error, target.string() + ": " + std::strerror(errno));
+  place = named;
+  std::free(named);
+  return true;
+}
+
 }  // namespace
 
-std::string TemporaryNamePrefix(const fs::path& target) { return target.filename().string() + ".tmp"; }
+std::string NameThatFits(const fs::path& folder, std::string_view name, std::size_t room) {
+  const std::size_t max = NameMax(folder);
+  if (name.size() + room <= max) return std::string(name);
+  std::size_t keep = max > room ? max - room : 0;
+  // Not inside a character: the first byte cut off starts one.
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return std::string(name.substr(0, keep));
+}
+
+std::string TemporaryNamePrefix(const fs::path& target) {
+  return NameThatFits(target.parent_path(), target.filename().string(), 4 + kTemporaryTail) + ".tmp";
+}
 
 void RemoveStaleTemporaryFiles(const fs::path& target) {
   const std::string prefix = TemporaryNamePrefix(target);
@@ -80,20 +117,70 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-bool WriteFileAtomic(const fs::path& target, std::string_view bytes, Durability durability,
-                     std::string* error) {
-  const fs::path folder = target.parent_path();
+std::string WriteProtection(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return std::strerror(EACCES);
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM || errno == EROFS))
+    return std::strerror(errno);
+  return {};
+}
+
+void SyncFolderOf(const fs::path& file) { SyncFolder(file.parent_path()); }
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : temporary_(std::move(other.temporary_)), place_(std::move(other.place_)) {
+  other.temporary_.clear();
+}
+
+ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    temporary_ = std::move(other.temporary_);
+    place_ = std::move(other.place_);
+    other.temporary_.clear();
+  }
+  return *this;
+}
+
+ReplacementFile::~ReplacementFile() { Discard(); }
+
+void ReplacementFile::Discard() {
+  if (temporary_.empty()) return;
+  const int saved = errno;
+  ::unlink(temporary_.c_str());
+  errno = saved;
+  temporary_.clear();
+}
+
+bool ReplacementFile::Write(const fs::path& target, std::string_view bytes, Durability durability,
+                            Protected protection, std::string* error) {
+  Discard();
+  fs::path place;
+  if (!PlaceOf(target, place, error)) return false;
+  struct stat old {};
+  const bool exists = ::stat(place.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    return Fail(error, place.string() + ": " + (S_ISDIR(old.st_mode) ? std::strerror(EISDIR) : "not a regular file"));
+  }
+  if (exists && protection == Protected::Keep) {
+    if (const std::string why = WriteProtection(place); !why.empty()) {
+      errno = EACCES;
+      return Fail(error, place.string() + ": " + why);
+    }
+  }
   // A process killed while saving leaves its temporary file; the next save
   // of the same file clears them away.
-  RemoveStaleTemporaryFiles(target);
+  RemoveStaleTemporaryFiles(place);
   std::random_device rd;
-  const fs::path temp =
-      folder / (TemporaryNamePrefix(target) + std::to_string(::getpid()) + "." + std::to_string(rd()));
+  const fs::path temp = place.parent_path() /
+                        (TemporaryNamePrefix(place) + std::to_string(::getpid()) + "." + std::to_string(rd()));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return Fail(error, temp.string() + ": " + std::strerror(errno));
   // A replaced file keeps its permissions.
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  if (exists) ::fchmod(fd, old.st_mode & 07777);
 
   bool ok = WriteAll(fd, bytes);
   int savedErrno = errno;
@@ -105,15 +192,33 @@ bool WriteFileAtomic(const fs::path& target, std::string_view bytes, Durability 
     ok = false;
     savedErrno = errno;
   }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    savedErrno = errno;
-  }
   if (!ok) {
     ::unlink(temp.c_str());
-    return Fail(error, target.string() + ": " + std::strerror(savedErrno));
+    errno = savedErrno;
+    return Fail(error, place.string() + ": " + std::strerror(savedErrno));
   }
-  if (durability == Durability::Fsync) SyncFolder(folder);
+  temporary_ = temp;
+  place_ = place;
+  return true;
+}
+
+bool ReplacementFile::Commit(std::string* error) {
+  if (temporary_.empty()) return Fail(error, place_.string() + ": nothing written");
+  if (::rename(temporary_.c_str(), place_.c_str()) != 0) {
+    const int saved = errno;
+    Discard();
+    errno = saved;
+    return Fail(error, place_.string() + ": " + std::strerror(saved));
+  }
+  temporary_.clear();
+  return true;
+}
+
+bool WriteFileAtomic(const fs::path& target, std::string_view bytes, Durability durability, std::string* error,
+                     Protected protection) {
+  ReplacementFile file;
+  if (!file.Write(target, bytes, durability, protection, error) || !file.Commit(error)) return false;
+  if (durability == Durability::Fsync) SyncFolderOf(file.Place());
   return true;
 }
 

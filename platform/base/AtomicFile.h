@@ -12,15 +12,77 @@ enum class Durability {
   NoSync,  // rename only: atomic against crashes of this process, not of the machine
 };
 
+// Whether a save may replace a file the user protected.
+enum class Protected {
+  Replace,  // the file's mode does not matter (a copy that is the user's to write)
+  Keep,     // a file protected from writing stays (see WriteProtection)
+};
+
 // Writes the bytes to `target` atomically. On failure the old file is
-// untouched, no temporary file stays behind, and `error` says why.
+// untouched, no temporary file stays behind, and `error` says why. A link
+// at `target` is followed: the file it names is replaced, the link stays.
 bool WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes,
-                     Durability durability = Durability::Fsync, std::string* error = nullptr);
+                     Durability durability = Durability::Fsync, std::string* error = nullptr,
+                     Protected protection = Protected::Replace);
+
+// A new content of a file, written beside it and put in its place by one
+// rename when committed. Until then the file in place is untouched, and a
+// replacement that goes uncommitted removes what it wrote. Files that
+// belong together are written first and committed one after the other.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&& other) noexcept;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  ~ReplacementFile();
+
+  // Writes the bytes into a temporary file beside `target` (beside the
+  // file a link there names), with the mode of the file it will replace.
+  // Refused when the place holds no regular file, or holds one the
+  // protection keeps. False with `error` ("<file>: <reason>") and errno set
+  // when nothing waits.
+  bool Write(const std::filesystem::path& target, std::string_view bytes, Durability durability,
+             Protected protection, std::string* error = nullptr);
+  // Renames the written file into its place; false with `error` when that
+  // fails (the temporary file is then removed). The folder is not synced:
+  // see SyncFolderOf.
+  bool Commit(std::string* error = nullptr);
+  // Removes the temporary file, if one waits.
+  void Discard();
+
+  bool Waiting() const { return !temporary_.empty(); }
+  // The temporary file that holds the new content ("" when none waits).
+  const std::filesystem::path& Temporary() const { return temporary_; }
+  // The file it replaces: the target, or the file a link there names.
+  const std::filesystem::path& Place() const { return place_; }
+
+ private:
+  std::filesystem::path temporary_, place_;
+};
+
+// Makes the renames in the folder of `file` survive a power cut.
+void SyncFolderOf(const std::filesystem::path& file);
+
+// Why a save may not replace the file at `path` (a link followed): "" when
+// it may or there is no file, else the reason in words of the system. A
+// file is protected when this user may not write it, or when it grants
+// nobody the right to write (root too leaves such a file alone, though the
+// system would let it write); a rename would replace it regardless.
+std::string WriteProtection(const std::filesystem::path& path);
+
+// A name in `folder` for a file named after `name` that leaves `room`
+// bytes for what follows it within the longest name the folder's file
+// system takes: `name` itself when it fits, else its start, cut before a
+// character.
+std::string NameThatFits(const std::filesystem::path& folder, std::string_view name, std::size_t room);
 
 // The temporary files of a save are named "<target>.tmp<pid>.<n>" beside
-// the target. Removes those whose process no longer runs (the current
-// user's only); a live process's file is never touched. Called by every
-// atomic save before it writes.
+// the target, the target's name cut as far as the file system's longest
+// name demands (NameThatFits). Removes those whose process no longer runs
+// (the current user's only); a live process's file is never touched.
+// Called by every atomic save before it writes.
 void RemoveStaleTemporaryFiles(const std::filesystem::path& target);
 std::string TemporaryNamePrefix(const std::filesystem::path& target);
 

@@ -66,6 +66,20 @@ TREEDOC_API int TREEDOC_SaveDocAs(TD_HANDLE doc, const char* path); /* saves und
  * says so in German with both sizes; any other failure gives the system's
  * reason. */
 TREEDOC_API const char* TREEDOC_GetSaveError(TD_HANDLE doc);
+/* Files that go with a document (a position's report beside it) are saved
+ * with it. TREEDOC_WriteDocFile writes such a file beside its place, where
+ * it waits; the document's next TREEDOC_SaveDoc writes the document beside
+ * its own file, renames each waiting file into its place, then the
+ * document into its. Until then the file in place stays as it was; what
+ * waits goes when the document is closed or saved under another name. A
+ * link in the place is followed (the file it names is replaced, the link
+ * kept); a place that holds no regular file, or a file protected from
+ * writing, is refused. A document file protected from writing is not
+ * saved either. */
+TREEDOC_API int TREEDOC_WriteDocFile(TD_HANDLE doc, const char* path, const void* bytes, int64_t size); /* 1: written, it waits (replacing what waited for the path); 0: nothing waits, TREEDOC_GetDocFileError says why */
+TREEDOC_API const char* TREEDOC_GetWaitingFile(TD_HANDLE doc, const char* path);  /* the temporary file holding what will replace the path, "" when nothing waits */
+TREEDOC_API const char* TREEDOC_GetDocFileError(TD_HANDLE doc, const char* path); /* why the last write for the path failed ("<file>: <reason>"), "" when it did not */
+TREEDOC_API int TREEDOC_DropDocFile(TD_HANDLE doc, const char* path);             /* what waits for the path goes; 1 when the document exists */
 /* Reads that took the first of several entries of one name, below the
  * element (itself included), in document order: a child found by
  * TREEDOC_FindFirstChild while a later sibling has the same name (unless

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -34,6 +36,10 @@ struct Doc {
   pugi::xml_document xml;
   std::string fileName;  // absolute native path, "" for none
   std::string saveError;  // why the last save failed, "" after success
+  // Files saved with the document, by the absolute path of their place:
+  // what waits to replace each, and why the last write of one failed.
+  std::map<std::string, ReplacementFile> waiting;
+  std::map<std::string, std::string> fileErrors;
   // Names read by taking the first of several, by the element they are
   // found in: child names as they are, attribute names after "@".
   std::unordered_map<const void*, std::set<std::string>> firstWins;
@@ -334,8 +340,11 @@ std::string Bytes(uint64_t n) {
 }
 
 // A document larger than the store opens again is not written: saved, the
-// file could not be read back.
-bool SaveTo(Doc* d, const fs::path& path) {
+// file could not be read back. With `withFiles`, the files that wait to be
+// saved with the document go into their places between its write and its
+// rename; a kill between the renames leaves a file whose fingerprint the
+// old document does not hold.
+bool SaveTo(Doc* d, const fs::path& path, bool withFiles) {
   StringWriter w;
   const unsigned flags = NestsDeeperThan(d->xml, kMaxIndentDepth) ? kFlatFormatFlags : kFormatFlags;
   d->xml.save(w, "\t", flags, pugi::encoding_utf8);
@@ -348,11 +357,30 @@ bool SaveTo(Doc* d, const fs::path& path) {
     errno = EFBIG;
     return false;
   }
-  if (WriteFileAtomic(path, w.out, S().durability, &d->saveError)) return true;
-  const int error = errno;
-  if (d->saveError.empty()) d->saveError = std::strerror(error);
-  errno = error;
-  return false;
+  const auto failed = [d] {
+    const int error = errno;
+    if (d->saveError.empty()) d->saveError = std::strerror(error);
+    errno = error;
+    return false;
+  };
+  ReplacementFile file;
+  if (!file.Write(path, w.out, S().durability, Protected::Keep, &d->saveError)) return failed();
+  std::vector<fs::path> placed;
+  if (withFiles) {
+    for (auto it = d->waiting.begin(); it != d->waiting.end(); it = d->waiting.erase(it)) {
+      if (!it->second.Commit(&d->saveError)) {
+        d->waiting.erase(it);
+        return failed();
+      }
+      placed.push_back(it->second.Place());
+    }
+  }
+  if (!file.Commit(&d->saveError)) return failed();
+  if (S().durability == Durability::Fsync) {
+    for (const fs::path& p : placed) SyncFolderOf(p);
+    SyncFolderOf(file.Place());
+  }
+  return true;
 }
 
 int64_t GetInt64Of(pugi::xml_attribute a) { return a ? ParseInt64(a.value()) : 0; }
@@ -438,7 +466,7 @@ int TREEDOC_SaveDoc(TD_HANDLE doc) {
   return Call(0, [&] {
     Doc* d = FindDoc(doc);
     if (!d || d->fileName.empty()) return 0;
-    return SaveTo(d, d->fileName) ? 1 : 0;
+    return SaveTo(d, d->fileName, true) ? 1 : 0;
   });
 }
 
@@ -447,7 +475,10 @@ int TREEDOC_SaveDocAs(TD_HANDLE doc, const char* path) {
     Doc* d = FindDoc(doc);
     if (!d || !path || !*path) return 0;
     const std::string name = AbsoluteName(pile::FromStoredPath(path));
-    if (!SaveTo(d, name)) return 0;
+    // Under another name the waiting files are not this file's: they go.
+    const bool same = name == d->fileName;
+    if (!SaveTo(d, name, same)) return 0;
+    if (!same) d->waiting.clear();
     d->fileName = name;
     return 1;
   });
@@ -497,6 +528,52 @@ const char* TREEDOC_GetSaveError(TD_HANDLE doc) {
   return Call(kEmpty, [&] {
     Doc* d = FindDoc(doc);
     return d ? d->saveError.c_str() : kEmpty;
+  });
+}
+
+int TREEDOC_WriteDocFile(TD_HANDLE doc, const char* path, const void* bytes, int64_t size) {
+  return Call(0, [&] {
+    Doc* d = FindDoc(doc);
+    if (!d || !path || !*path || size < 0 || (size > 0 && !bytes)) return 0;
+    const std::string place = AbsoluteName(pile::FromStoredPath(path));
+    d->waiting.erase(place);
+    pile::ReplacementFile file;
+    std::string& error = d->fileErrors[place];
+    error.clear();
+    if (!file.Write(place, std::string_view(static_cast<const char*>(bytes), static_cast<size_t>(size)),
+                    S().durability, pile::Protected::Keep, &error))
+      return 0;
+    d->waiting.emplace(place, std::move(file));
+    return 1;
+  });
+}
+
+const char* TREEDOC_GetWaitingFile(TD_HANDLE doc, const char* path) {
+  return Call(kEmpty, [&] {
+    Doc* d = FindDoc(doc);
+    if (!d || !path || !*path) return kEmpty;
+    const auto it = d->waiting.find(AbsoluteName(pile::FromStoredPath(path)));
+    return it == d->waiting.end() ? kEmpty : it->second.Temporary().c_str();
+  });
+}
+
+const char* TREEDOC_GetDocFileError(TD_HANDLE doc, const char* path) {
+  return Call(kEmpty, [&] {
+    Doc* d = FindDoc(doc);
+    if (!d || !path || !*path) return kEmpty;
+    const auto it = d->fileErrors.find(AbsoluteName(pile::FromStoredPath(path)));
+    return it == d->fileErrors.end() ? kEmpty : it->second.c_str();
+  });
+}
+
+int TREEDOC_DropDocFile(TD_HANDLE doc, const char* path) {
+  return Call(0, [&] {
+    Doc* d = FindDoc(doc);
+    if (!d || !path || !*path) return 0;
+    const std::string place = AbsoluteName(pile::FromStoredPath(path));
+    d->waiting.erase(place);
+    d->fileErrors.erase(place);
+    return 1;
   });
 }
 

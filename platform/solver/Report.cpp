@@ -5,10 +5,8 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
-#include <system_error>
 #include <vector>
 
-#include "platform/base/AtomicFile.h"
 #include "platform/solver/Format.h"
 #include "platform/base/PathEdge.h"
 #include "platform/solver/ReportDiagrams.h"
@@ -897,7 +895,6 @@ bool WriteReport(TD_HANDLE doc, const WallResult* computed, std::string* error, 
   const WallInput in = ReadWallInput(doc);
   WallResult own;
   const WallResult* res = computed;
-  const auto refused = [](const WallResult& r) { return r.abbruch != 0; };
   if (!res) {
     const TD_HANDLE root = TREEDOC_GetRootElement(doc);
     const TD_HANDLE stored = root ? TREEDOC_FindFirstChild(root, "result") : 0;
@@ -913,12 +910,13 @@ bool WriteReport(TD_HANDLE doc, const WallResult* computed, std::string* error, 
       res = &own;
     }
   }
-  // A refused run keeps the report of the last calculation beside the
-  // position: the position on disk still holds that calculation.
-  std::error_code ec;
-  if (res && refused(*res) && std::filesystem::exists(std::filesystem::path(path), ec)) return true;
   const std::string text = BuildReport(in, res, ReadPreface(doc), SketchPicturesRtf(doc, path), diagrams, PageOf(doc));
-  return pile::WriteFileAtomic(std::filesystem::path(path), text, pile::Durability::Fsync, error);
+  // The report goes with the position: it replaces the one beside the
+  // position file only when the position is saved with the results it
+  // shows.
+  if (TREEDOC_WriteDocFile(doc, path.c_str(), text.data(), static_cast<int64_t>(text.size()))) return true;
+  if (error) *error = TREEDOC_GetDocFileError(doc, path.c_str());
+  return false;
 }
 
 }  // namespace pile::solver

@@ -39,10 +39,12 @@ std::string ReportPath(TD_HANDLE doc);
 // The preface RTF from root "rtfFiles"@"vardef"; empty when there is none.
 std::string ReadPreface(TD_HANDLE doc);
 
-// Writes the document's report file atomically. `computed` is the result
-// of a calculation just made on this document; without it the report
-// shows what the document's "result" says and recomputes the details from
-// "input". False with `error` set when nothing could be written.
+// Writes the document's report file as a file that goes with the document
+// (TREEDOC_WriteDocFile): it replaces the file beside the position when the
+// document is saved. `computed` is the result of a calculation just made
+// on this document; without it the report shows what the document's
+// "result" says and recomputes the details from "input". False with
+// `error` set when nothing could be written.
 bool WriteReport(TD_HANDLE doc, const WallResult* computed, std::string* error = nullptr,
                  const DiagramPainter* diagrams = nullptr);
 

@@ -14,7 +14,7 @@
 #include <set>
 #include <sstream>
 
-#include "module/tests/ProgramTree.h"
+#include "apps/pilehost/tests/PilehostFixture.h"
 #include "foundation/Settings.h"
 #include "platform/docstore/TREEDOC.h"
 #include "platform/rtfkit/RtfCharsets.h"
@@ -23,6 +23,8 @@
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
+using pile::test::Outcome;
+using pile::test::PilehostTest;
 
 namespace {
 
@@ -31,63 +33,6 @@ size_t Count(const std::string& text, const std::string& what) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
   return n;
 }
-
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard output and error
-};
-
-class PilehostTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    pile::test::InstallProgramTree(fs::path(PILEHOST_PATH).parent_path(), pile::test::SourceDir() / ".." / "..");
-    // The profile and material databases, as in an installed program: the
-    // wall's weight and section values come from them, and a check that
-    // misses them is not made (exit status 3).
-    const fs::path built = fs::path(PILEHOST_PATH).parent_path().parent_path(), program = pile::test::ProgramRoot();
-    fs::create_symlink(built / "profil.pfdb", program / "profil.pfdb");
-    fs::create_directory_symlink(built / "material", program / "material");
-    fs::create_symlink(built / "prog" / "libSecTab.so", program / "prog" / "libSecTab.so");
-    // pilehost finds the module in the program root of the environment.
-    setenv("PILE_PROGRAM_ROOT", pile::test::ProgramRoot().c_str(), 1);
-  }
-
-  // pilehost with the arguments; `env` goes before it (variables to unset,
-  // a program to run it under).
-  Outcome Pilehost(const std::string& args, const std::string& env = "") {
-    Outcome run;
-    const std::string cmd = env + " '" + PILEHOST_PATH + "' " + args + " 2>&1";
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-  }
-
-  fs::path Example(const std::string& name = "wall.kvx") {
-    const fs::path copy = pile::test::TempBase() / name;
-    fs::copy_file(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx", copy);
-    return copy;
-  }
-
-  static std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
-
-  // A copy of the example with a report (and a document macro) of its own.
-  fs::path WithReport(const std::string& name, const std::string& rtf, const std::string& macro = {}) {
-    const fs::path pos = Example(name);
-    TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
-    const TD_HANDLE eTXT = TREEDOC_AddChildElement(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
-    TREEDOC_SetBinData(eTXT, "rtfData", static_cast<int>(rtf.size()), rtf.data(), 0);
-    if (!macro.empty()) TREEDOC_SetBinData(eTXT, "VBScript", static_cast<int>(macro.size()), macro.data(), 0);
-    TREEDOC_SetInt(eTXT, "isEmpty", 0);
-    EXPECT_EQ(TREEDOC_SaveDoc(doc), 1);
-    TREEDOC_CloseDoc(doc);
-    return pos;
-  }
-};
 
 }  // namespace
 
@@ -502,7 +447,7 @@ TEST_F(PilehostTest, HostileReportMacrosStopAndTheCalculationGoesOn) {
 
 // A position the calculation would save larger than the document store
 // opens: the save is refused with the store's reason, and the file stays
-// as it was, to be opened again.
+// as it was, to be opened again, with the report beside it.
 TEST_F(PilehostTest, APositionTheStoreWouldNotOpenIsNotSaved) {
   const fs::path pos = Example("gross.kvx");
   TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
@@ -516,6 +461,7 @@ TEST_F(PilehostTest, APositionTheStoreWouldNotOpenIsNotSaved) {
   TREEDOC_CloseDoc(doc);
   const std::string before = pile::test::ReadFile(pos);
   ASSERT_LT(before.size(), TREEDOC_MAX_DOC_BYTES);
+  const fs::path report = pile::test::WriteFile(pile::test::TempBase() / "gross.rtf", "{\\rtf1 alter Bericht\\par}");
 
   const Outcome run = Pilehost("calc " + Quoted(pos));
   EXPECT_EQ(run.status, 1) << run.output.substr(0, 4000);
@@ -523,6 +469,7 @@ TEST_F(PilehostTest, APositionTheStoreWouldNotOpenIsNotSaved) {
       << run.output.substr(0, 4000);
   EXPECT_NE(run.output.find("die Datei bleibt, wie sie war"), std::string::npos);
   EXPECT_TRUE(pile::test::ReadFile(pos) == before);
+  EXPECT_TRUE(pile::test::ReadFile(report) == "{\\rtf1 alter Bericht\\par}");
   EXPECT_EQ(Pilehost("info " + Quoted(pos)).status, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -18,9 +19,11 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -426,7 +429,13 @@ TEST_F(ShowWindowTest, DiscardedEditsLeaveNoReportBehind) {
     const std::string edit = hadReport ? "Verworfene Beschreibung" : "Andere verworfene Beschreibung";
     Describe(window, edit);
     ClickTab(window.PreviewDialog(), 2);
-    EXPECT_NE(pile::test::ReadFile(files[0]).find(edit), std::string::npos);
+    // The preview shows the report of the edit; the one beside the position
+    // stays until the position is saved.
+    EXPECT_TRUE(OutputPage(window).contains(QString::fromStdString(edit))) << OutputPage(window).toStdString();
+    if (hadReport)
+      EXPECT_TRUE(pile::test::ReadFile(files[0]) == old[0]);
+    else
+      EXPECT_FALSE(fs::exists(files[0]));
     for (size_t i = 1; i < std::size(files); ++i) {
       ASSERT_TRUE(fs::exists(files[i])) << files[i];
       EXPECT_TRUE(pile::test::ReadFile(files[i]) != old[i]) << files[i];
@@ -456,6 +465,87 @@ TEST_F(ShowWindowTest, DiscardedEditsLeaveNoReportBehind) {
   EXPECT_NE(pile::test::ReadFile(files[0]).find("Gespeicherte Beschreibung"), std::string::npos);
   EXPECT_TRUE(fs::exists(files[1]));
   EXPECT_TRUE(fs::exists(files[2]));
+}
+
+// A report that cannot be written is said in the window as calc says it;
+// the position is saved with its results, which are not marked as having
+// a current report.
+TEST_F(ShowWindowTest, AReportThatCannotBeWrittenIsSaid) {
+  const fs::path report = path.parent_path() / "Wand Nord.rtf";
+  fs::create_directories(report);
+  const std::unique_ptr<ShowWindow> shown = OpenShown();
+  ASSERT_NE(shown, nullptr);
+  ShowWindow& window = *shown;
+  {
+    ModalScript script;
+    script.Expect("MessageBox", ModalScript::Then({[&report](QWidget* modal) {
+                                                     EXPECT_EQ(static_cast<QMessageBox*>(modal)->text().toStdString(),
+                                                               "Der Bericht kann nicht geschrieben werden: " +
+                                                                   report.string() + ": Is a directory");
+                                                   },
+                                                   ModalScript::Key(Qt::Key_Return)}));
+    ClickTab(window.PreviewDialog(), 2);
+    EXPECT_EQ(script.StepsLeft(), 0);
+  }
+  EXPECT_TRUE(OutputPage(window).contains("Ausgabedatei nicht vorhanden")) << OutputPage(window).toStdString();
+  window.OkButton()->click();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(fs::is_directory(report));
+  EXPECT_TRUE(InputIsCurrent(path));
+  const TD_HANDLE saved = TREEDOC_OpenDoc(path.c_str());
+  unsigned char fp[16] = {1};
+  TREEDOC_GetBinData(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(saved), "info"), "output_fingerprint", fp, 16);
+  TREEDOC_CloseDoc(saved);
+  EXPECT_EQ(std::count(fp, fp + 16, 0), 16);
+}
+
+// A position the user protected from writing is not written: the window
+// offers to save it under another name, and goes on with that one.
+TEST_F(ShowWindowTest, AWriteProtectedPositionIsSavedUnderAnotherName) {
+  const fs::path report = path.parent_path() / "Wand Nord.rtf";
+  const std::string old = "{\\rtf1 alter Bericht\\par}";
+  pile::test::WriteFile(report, old);
+  ::chmod(path.c_str(), 0444);
+  const std::string before = pile::test::ReadFile(path);
+  const std::unique_ptr<ShowWindow> shown = OpenShown();
+  ASSERT_NE(shown, nullptr);
+  ShowWindow& window = *shown;
+  Describe(window, "Kopie der geschützten Position");
+  ClickTab(window.PreviewDialog(), 2);
+  {
+    ModalScript script;
+    script.Expect("WriteProtected", ModalScript::Then({[](QWidget* modal) {
+                                                         EXPECT_TRUE(static_cast<QMessageBox*>(modal)->text().contains(
+                                                             "Die Position ist schreibgeschützt"));
+                                                       },
+                                                       Answer("Abbrechen")}));
+    EXPECT_FALSE(window.Save());
+  }
+  const fs::path copy = path.parent_path() / "Wand Nord Kopie.kvx";
+  {
+    ModalScript script;
+    script.Expect("WriteProtected", Answer("Speichern unter …"));
+    // The name typed into the dialog's field, then Enter.
+    script.Expect("SaveAs", ModalScript::Then({ModalScript::Grab(std::string(PILE_BINARY_DIR) + "/show-save-as.png"),
+                                               [&copy](QWidget* modal) {
+                                                 auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                                                 ASSERT_NE(name, nullptr);
+                                                 name->setFocus();
+                                                 name->setText(QString::fromStdString(copy.string()));
+                                               },
+                                               ModalScript::Key(Qt::Key_Return)}));
+    EXPECT_TRUE(window.Save());
+    EXPECT_EQ(script.StepsLeft(), 0);
+  }
+  EXPECT_EQ(pile::test::ReadFile(path), before);
+  EXPECT_TRUE(pile::test::ReadFile(report) == old);
+  EXPECT_NE(pile::test::ReadFile(copy).find("Kopie der geschützten Position"), std::string::npos);
+  EXPECT_EQ(window.windowTitle().toStdString(), "Wand Nord Kopie.kvx – Spundwand");
+  // From now on the copy is the position: saved without asking.
+  Describe(window, "wieder gespeichert");
+  EXPECT_TRUE(window.Save());
+  EXPECT_NE(pile::test::ReadFile(copy).find("wieder gespeichert"), std::string::npos);
+  EXPECT_EQ(pile::test::ReadFile(path), before);
 }
 
 TEST_F(ShowWindowTest, ANonFiniteValueIsRefusedOnOpening) {

@@ -65,6 +65,8 @@ class CalculatePictures : public ::testing::Test {
     d.m_pGraph3D = nullptr;
     const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(d.m_hDoc), "input");
     storedName2D = TREEDOC_GetString(TREEDOC_FindFirstChild(input, "steu"), "skizze2d_datei");
+    // Saved, as the window's "OK" does: the report goes beside the position.
+    EXPECT_EQ(TREEDOC_SaveDoc(d.m_hDoc), 1);
     TREEDOC_CloseDoc(d.m_hDoc);
     d.m_hDoc = 0;
   }

@@ -12,7 +12,6 @@
 #include <strings.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "platform/docstore/TREEDOC.h"
@@ -21,10 +20,11 @@ namespace {
 
 void Count(TD_HANDLE root, const char* name) { TREEDOC_SetInt(root, name, TREEDOC_GetInt(root, name) + 1); }
 
+// As the wall's report library: the output goes with the document.
 void WriteOutput(TD_HANDLE doc, const char* text) {
   std::string path = TREEDOC_GetCompleteFileName(doc);
   if (path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".kvx") == 0) path.resize(path.size() - 4);
-  std::ofstream(path + ".rtf", std::ios::binary) << text;
+  TREEDOC_WriteDocFile(doc, (path + ".rtf").c_str(), text, static_cast<int64_t>(std::strlen(text)));
 }
 
 void AddCurve(TD_HANDLE parent, const char* title, bool dataFirst) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,4 +165,145 @@ TEST(TempFolder, IsPrivateAndGoesWithItsContent) {
     EXPECT_NE(other.Path(), where);
   }
   EXPECT_FALSE(fs::exists(where));
+}
+
+namespace {
+
+int RegularFiles(const fs::path& dir) {
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+  return files;
+}
+
+}  // namespace
+
+// A link is followed: the file it names gets the new content beside it,
+// and the link stays a link.
+TEST(AtomicFile, ALinkIsFollowedAndKept) {
+  const fs::path dir = test::TempBase();
+  fs::create_directories(dir / "daten");
+  ASSERT_TRUE(WriteFileAtomic(dir / "daten" / "echt.txt", "alt"));
+  fs::create_symlink("daten/echt.txt", dir / "verweis.txt");
+  fs::create_symlink("verweis.txt", dir / "verweis2.txt");
+  ASSERT_TRUE(WriteFileAtomic(dir / "verweis2.txt", "neu"));
+  EXPECT_TRUE(fs::is_symlink(dir / "verweis.txt"));
+  EXPECT_TRUE(fs::is_symlink(dir / "verweis2.txt"));
+  EXPECT_EQ(test::ReadFile(dir / "daten" / "echt.txt"), "neu");
+  // A link to nowhere is refused, and stays.
+  fs::create_symlink("daten/fehlt.txt", dir / "leer.txt");
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(dir / "leer.txt", "x", Durability::NoSync, &error));
+  EXPECT_NE(error.find("leer.txt"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_symlink(dir / "leer.txt"));
+  EXPECT_FALSE(fs::exists(dir / "daten" / "fehlt.txt"));
+}
+
+// The new content waits beside the file until it is committed; one that
+// goes uncommitted leaves nothing behind.
+TEST(AtomicFile, AReplacementWaitsUntilCommitted) {
+  const fs::path dir = test::TempBase(), p = dir / "bericht.rtf";
+  ASSERT_TRUE(WriteFileAtomic(p, "alt"));
+  {
+    ReplacementFile r;
+    ASSERT_TRUE(r.Write(p, "neu", Durability::NoSync, Protected::Keep));
+    EXPECT_EQ(test::ReadFile(p), "alt");
+    EXPECT_EQ(test::ReadFile(r.Temporary()), "neu");
+    EXPECT_EQ(r.Temporary().parent_path(), dir);
+  }
+  EXPECT_EQ(RegularFiles(dir), 1);
+  ReplacementFile r;
+  ASSERT_TRUE(r.Write(p, "neu", Durability::NoSync, Protected::Keep));
+  ReplacementFile moved = std::move(r);
+  EXPECT_FALSE(r.Waiting());
+  ASSERT_TRUE(moved.Commit());
+  EXPECT_FALSE(moved.Waiting());
+  EXPECT_EQ(test::ReadFile(p), "neu");
+  EXPECT_EQ(RegularFiles(dir), 1);
+}
+
+// What is no regular file, and a file the user protected, is not replaced.
+TEST(AtomicFile, AFolderOrAProtectedFileIsNotReplaced) {
+  const fs::path dir = test::TempBase();
+  fs::create_directories(dir / "ordner.rtf");
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(dir / "ordner.rtf", "x", Durability::NoSync, &error));
+  EXPECT_NE(error.find("ordner.rtf: Is a directory"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_directory(dir / "ordner.rtf"));
+
+  // No write permission for anybody: kept, also when root saves, whom the
+  // system would let write it.
+  const fs::path p = dir / "pos.kvx";
+  ASSERT_TRUE(WriteFileAtomic(p, "alt"));
+  ::chmod(p.c_str(), 0444);
+  EXPECT_NE(WriteProtection(p), "");
+  EXPECT_FALSE(WriteFileAtomic(p, "neu", Durability::NoSync, &error, Protected::Keep));
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_NE(error.find("pos.kvx: Permission denied"), std::string::npos) << error;
+  EXPECT_EQ(test::ReadFile(p), "alt");
+  // A copy that is the user's to write replaces it, with its mode.
+  EXPECT_TRUE(WriteFileAtomic(p, "neu", Durability::NoSync, nullptr, Protected::Replace));
+  EXPECT_EQ(test::ReadFile(p), "neu");
+  EXPECT_EQ(WriteProtection(dir / "fehlt.kvx"), "");
+  EXPECT_EQ(RegularFiles(dir), 1);
+}
+
+// Another user's file in a folder where anybody may write: the rename would
+// replace it, but this user may not write it, so it is kept. Needs root to
+// make the file and to act as that other user.
+TEST(AtomicFile, AnotherUsersFileIsKept) {
+  const struct passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root and the user nobody to act as another user";
+  char tmpl[] = "/tmp/pile-nobody-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl, p = dir / "pos.kvx";
+  ::chmod(tmpl, 0777);
+  ASSERT_TRUE(WriteFileAtomic(p, "alt"));
+  ::chmod(p.c_str(), 0644);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(10);
+    // 1: kept with its reason; 2: and a plain rename would have replaced it.
+    std::string error;
+    if (WriteFileAtomic(p, "neu", Durability::NoSync, &error, Protected::Keep)) ::_exit(11);
+    if (error.find("Permission denied") == std::string::npos || WriteProtection(p).empty()) ::_exit(12);
+    ::_exit(WriteFileAtomic(p, "ersetzt", Durability::NoSync) ? 2 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(test::ReadFile(p), "ersetzt");
+  fs::remove_all(dir);
+}
+
+// The longest names the file system takes save too: the temporary name is
+// cut to fit, never inside a character, and found again by the clean-up.
+TEST(AtomicFile, TheLongestNamesSaveAndTheirTemporaryNamesFit) {
+  const fs::path dir = test::TempBase();
+  std::string umlauts;
+  while (umlauts.size() < 250) umlauts += "\xc3\xa4";  // ä
+  for (const std::string& name : {std::string(251, 'w') + ".kvx", std::string(231, 'w') + ".kvx", umlauts + "x.kvx"}) {
+    SCOPED_TRACE(name.size());
+    ASSERT_LE(name.size(), 255u);
+    const std::string prefix = TemporaryNamePrefix(dir / name);
+    EXPECT_LE(prefix.size() + 21, 255u);
+    EXPECT_TRUE(IsUtf8(prefix));
+    EXPECT_EQ(name.rfind(prefix.substr(0, prefix.size() - 4), 0), 0u);
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomic(dir / name, "gespeichert", Durability::NoSync, &error)) << error;
+    EXPECT_EQ(test::ReadFile(dir / name), "gespeichert");
+  }
+  EXPECT_EQ(NameThatFits(dir, "kurz", 4), "kurz");
+  EXPECT_EQ(NameThatFits(dir, umlauts, 250), "\xc3\xa4\xc3\xa4");  // 5 bytes: 2.5 characters
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const fs::path target = dir / (std::string(251, 'w') + ".kvx");
+  const fs::path stale = dir / (TemporaryNamePrefix(target) + std::to_string(child) + ".4294967295");
+  test::WriteFile(stale, "halb");
+  ASSERT_TRUE(WriteFileAtomic(target, "wieder", Durability::NoSync));
+  EXPECT_FALSE(fs::exists(stale));
 }

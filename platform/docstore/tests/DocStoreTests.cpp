@@ -589,6 +589,108 @@ TEST(DocStore, FailedSaveLeavesTheOldFile) {
   TREEDOC_CloseDoc(doc);
 }
 
+// A file saved with its document waits beside its place until the
+// document is saved; a document not saved leaves the file in place as it
+// was, and what waited goes.
+TEST(DocStore, AFileGoesWithItsDocumentOrNotAtAll) {
+  const fs::path dir = TempBase() / "mit";
+  fs::create_directories(dir);
+  const fs::path file = dir / "p.kvx", report = dir / "p.rtf";
+  WriteFile(file, "<root progname=\"PILE\"><input/></root>");
+  WriteFile(report, "alter Bericht");
+  const auto regularFiles = [&dir] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir)) n += e.is_regular_file();
+    return n;
+  };
+  TD_HANDLE doc = TREEDOC_OpenDoc(P(file).c_str());
+  TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
+  TREEDOC_SetString(input, "posDesc", "neu");
+  ASSERT_EQ(TREEDOC_WriteDocFile(doc, P(report).c_str(), "erster", 6), 1);
+  ASSERT_EQ(TREEDOC_WriteDocFile(doc, P(report).c_str(), "neuer Bericht", 13), 1);
+  const std::string waiting = TREEDOC_GetWaitingFile(doc, P(report).c_str());
+  EXPECT_EQ(fs::path(waiting).parent_path(), dir);
+  EXPECT_EQ(ReadFile(waiting), "neuer Bericht");
+  EXPECT_EQ(ReadFile(report), "alter Bericht");
+  EXPECT_EQ(regularFiles(), 3);
+
+  // Closed unsaved: the report stays, nothing of the new one is left.
+  TREEDOC_CloseDoc(doc);
+  EXPECT_EQ(ReadFile(report), "alter Bericht");
+  EXPECT_EQ(regularFiles(), 2);
+
+  // A save the store refuses (too large) leaves both.
+  doc = TREEDOC_OpenDoc(P(file).c_str());
+  input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
+  ASSERT_EQ(TREEDOC_WriteDocFile(doc, P(report).c_str(), "neuer Bericht", 13), 1);
+  ASSERT_EQ(TREEDOC_SetString(input, "posDesc", std::string(TREEDOC_MAX_DOC_BYTES, 'x').c_str()), 1);
+  EXPECT_EQ(TREEDOC_SaveDoc(doc), 0);
+  EXPECT_EQ(ReadFile(report), "alter Bericht");
+  EXPECT_EQ(ReadFile(file), "<root progname=\"PILE\"><input/></root>");
+  // Saved: both are new, nothing waits any more.
+  TREEDOC_SetString(input, "posDesc", "neu");
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  EXPECT_EQ(ReadFile(report), "neuer Bericht");
+  EXPECT_NE(ReadFile(file).find("posDesc=\"neu\""), std::string::npos);
+  EXPECT_STREQ(TREEDOC_GetWaitingFile(doc, P(report).c_str()), "");
+  EXPECT_EQ(regularFiles(), 2);
+
+  // Saved under another name: what waited was the old name's, and goes.
+  ASSERT_EQ(TREEDOC_WriteDocFile(doc, P(report).c_str(), "dritter", 7), 1);
+  ASSERT_EQ(TREEDOC_SaveDocAs(doc, P(dir / "q.kvx").c_str()), 1);
+  EXPECT_EQ(ReadFile(report), "neuer Bericht");
+  EXPECT_STREQ(TREEDOC_GetWaitingFile(doc, P(report).c_str()), "");
+  ASSERT_EQ(TREEDOC_WriteDocFile(doc, P(report).c_str(), "vierter", 7), 1);
+  EXPECT_EQ(TREEDOC_DropDocFile(doc, P(report).c_str()), 1);
+  EXPECT_EQ(TREEDOC_SaveDoc(doc), 1);
+  EXPECT_EQ(ReadFile(report), "neuer Bericht");
+  EXPECT_EQ(regularFiles(), 3);
+
+  // A place that holds a folder is refused with the reason; nothing waits.
+  fs::create_directories(dir / "r.rtf");
+  EXPECT_EQ(TREEDOC_WriteDocFile(doc, P(dir / "r.rtf").c_str(), "x", 1), 0);
+  EXPECT_EQ(std::string(TREEDOC_GetDocFileError(doc, P(dir / "r.rtf").c_str())), P(dir / "r.rtf") + ": Is a directory");
+  EXPECT_STREQ(TREEDOC_GetWaitingFile(doc, P(dir / "r.rtf").c_str()), "");
+  EXPECT_STREQ(TREEDOC_GetDocFileError(doc, P(report).c_str()), "");
+  TREEDOC_CloseDoc(doc);
+}
+
+// A document, or a file saved with it, that the user protected from
+// writing is not replaced; one reached through a link is written where the
+// link leads, and the link stays.
+TEST(DocStore, ProtectedFilesStayAndLinksAreFollowed) {
+  const fs::path dir = TempBase() / "geschuetzt";
+  fs::create_directories(dir / "daten");
+  const fs::path file = WriteFile(dir / "daten" / "p.kvx", "<root progname=\"PILE\"/>");
+  fs::create_symlink("daten/p.kvx", dir / "p.kvx");
+  fs::create_symlink("daten/p.rtf", dir / "p.rtf");
+  WriteFile(dir / "daten" / "p.rtf", "alter Bericht");
+  TD_HANDLE doc = TREEDOC_OpenDoc(P(dir / "p.kvx").c_str());
+  ASSERT_NE(doc, 0u);
+  TREEDOC_SetString(TREEDOC_GetRootElement(doc), "modulename", "G2");
+  ASSERT_EQ(TREEDOC_WriteDocFile(doc, P(dir / "p.rtf").c_str(), "neu", 3), 1);
+  EXPECT_EQ(fs::path(TREEDOC_GetWaitingFile(doc, P(dir / "p.rtf").c_str())).parent_path(), dir / "daten");
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  EXPECT_TRUE(fs::is_symlink(dir / "p.kvx"));
+  EXPECT_TRUE(fs::is_symlink(dir / "p.rtf"));
+  EXPECT_NE(ReadFile(file).find("G2"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "daten" / "p.rtf"), "neu");
+
+  ::chmod(file.c_str(), 0444);
+  TREEDOC_SetString(TREEDOC_GetRootElement(doc), "modulename", "G3");
+  errno = 0;
+  EXPECT_EQ(TREEDOC_SaveDoc(doc), 0);
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_NE(std::string(TREEDOC_GetSaveError(doc)).find("Permission denied"), std::string::npos);
+  EXPECT_EQ(ReadFile(file).find("G3"), std::string::npos);
+  ::chmod((dir / "daten" / "p.rtf").c_str(), 0444);
+  EXPECT_EQ(TREEDOC_WriteDocFile(doc, P(dir / "p.rtf").c_str(), "x", 1), 0);
+  EXPECT_NE(std::string(TREEDOC_GetDocFileError(doc, P(dir / "p.rtf").c_str())).find("Permission denied"),
+            std::string::npos);
+  TREEDOC_CloseDoc(doc);
+  EXPECT_EQ(ReadFile(dir / "daten" / "p.rtf"), "neu");
+}
+
 TEST(DocStore, DamagedFilesAreRefusedAndLeftAlone) {
   const std::vector<std::string> contents = {
       "",

@@ -356,11 +356,11 @@ TEST(Diagrams, TheReportModuleEmbedsThePicturesTheSolverModuleNamesThem) {
   const fs::path pos = pile::test::TempBase() / "Wand.kvx";
   const TD_HANDLE doc = walltest::BuildDoc(walltest::Layered(1), pos.string());
   solve(doc, 1);
-  const std::string own = pile::test::ReadFile(pile::test::TempBase() / "Wand.rtf");
+  const std::string own = walltest::WaitingReport(doc);
   EXPECT_EQ(walltest::Occurrences(own, "\\pngblip"), 0u);
   EXPECT_EQ(walltest::Occurrences(own, "nicht als Bild enthalten"), 1u);
   write(doc, 1);
-  const std::string text = pile::test::ReadFile(pile::test::TempBase() / "Wand.rtf");
+  const std::string text = walltest::WaitingReport(doc);
   EXPECT_EQ(walltest::Occurrences(text, "\\pngblip"), 5u);
   EXPECT_EQ(walltest::Occurrences(text, "nicht als Bild enthalten"), 0u);
   TREEDOC_CloseDoc(doc);

@@ -71,7 +71,7 @@ TEST(Libraries, SolverWritesResultsAndWithFlagOneTheReport) {
 
   routine(doc, 1);
   EXPECT_EQ(walltest::FingerprintOf(walltest::Find(doc, "input")), input);
-  const std::string text = pile::test::ReadFile(pile::test::TempBase() / "Baugrube.rtf");
+  const std::string text = walltest::WaitingReport(doc);
   EXPECT_EQ(text.rfind("{\\rtf1", 0), 0u);
   EXPECT_NE(text.find("74.12 kN/m"), std::string::npos);
   TREEDOC_CloseDoc(doc);
@@ -96,9 +96,9 @@ TEST(Libraries, ReportLibraryWritesTheFileAndLeavesTheDocumentAlone) {
   const std::string before = WholeFingerprint(doc);
 
   write(doc, 0);
-  EXPECT_FALSE(fs::exists(pile::test::TempBase() / "Wand.rtf")) << "only flag 1 asks for output";
+  EXPECT_EQ(walltest::WaitingReport(doc), "") << "only flag 1 asks for output";
   write(doc, 1);
-  const std::string text = pile::test::ReadFile(pile::test::TempBase() / "Wand.rtf");
+  const std::string text = walltest::WaitingReport(doc);
   EXPECT_EQ(text.rfind("{\\rtf1", 0), 0u);
   EXPECT_NE(text.find("Vorspann mit Variablen"), std::string::npos);
   EXPECT_NE(text.find("7.33 m"), std::string::npos);

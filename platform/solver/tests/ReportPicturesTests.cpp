@@ -58,7 +58,7 @@ TEST(ReportPictures, OnlyBareNamesOfPngFilesBesideTheReportAreTaken) {
     const std::string rtf = SketchPicturesRtf(doc, ReportPath(doc));
     EXPECT_EQ(walltest::Occurrences(rtf, "\\pngblip"), c.pictures) << c.name2D;
     ASSERT_TRUE(WriteReport(doc, nullptr));
-    EXPECT_EQ(walltest::Occurrences(pile::test::ReadFile(dir / "wand.rtf"), "\\pngblip"), c.pictures) << c.name2D;
+    EXPECT_EQ(walltest::Occurrences(walltest::WaitingReport(doc), "\\pngblip"), c.pictures) << c.name2D;
     TREEDOC_CloseDoc(doc);
   }
 }

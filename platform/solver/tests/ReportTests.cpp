@@ -185,17 +185,21 @@ TEST(Report, FileBesideThePositionKeepsTheNamesSpelling) {
   std::string error;
   ASSERT_TRUE(WriteReport(doc, nullptr, &error)) << error;
   const fs::path out = dir / "Wand 1.rtf";
-  ASSERT_TRUE(fs::exists(out));
+  // It waits beside the place it goes to when the position is saved.
+  EXPECT_FALSE(fs::exists(out));
+  ASSERT_EQ(fs::path(TREEDOC_GetWaitingFile(doc, out.c_str())).parent_path(), dir);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
   const std::string text = pile::test::ReadFile(out);
   EXPECT_EQ(text.rfind("{\\rtf1", 0), 0u);
   EXPECT_TRUE(Contains(text, "Es liegen keine Ergebnisse vor")) << "no \"result\" yet";
 
-  // With an aborted result and no report yet, the report says why.
+  // With an aborted result the report says why.
   walltest::Wall refused;
   refused.eta = 0;
   const TD_HANDLE bad = walltest::BuildDoc(refused, (dir / "Wand 2.kvx").string());
   WriteResult(bad, Solve(ReadWallInput(bad)));
   ASSERT_TRUE(WriteReport(bad, nullptr, &error)) << error;
+  ASSERT_EQ(TREEDOC_SaveDoc(bad), 1);
   const std::string aborted = pile::test::ReadFile(dir / "Wand 2.rtf");
   EXPECT_TRUE(Contains(aborted, "Berechnung abgebrochen"));
   EXPECT_TRUE(Contains(aborted, "Anpassungsfaktor"));
@@ -207,17 +211,25 @@ TEST(Report, FileBesideThePositionKeepsTheNamesSpelling) {
   // With a current result the details are there.
   WriteResult(doc, Solve(ReadWallInput(doc)));
   ASSERT_TRUE(WriteReport(doc, nullptr, &error)) << error;
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
   const std::string current = pile::test::ReadFile(out);
   EXPECT_TRUE(Contains(current, "7.33 m"));
-  // A refused run keeps the report of the last calculation beside the
-  // position: the position on disk still holds that calculation.
+  // A refused run's report waits with its position: the report beside the
+  // position file stays the one of the calculation that file holds.
   walltest::Wall later;
   later.eta = 0;
   const TD_HANDLE again = walltest::BuildDoc(later, (dir / "Wand 1.KVX").string());
   WriteResult(again, Solve(ReadWallInput(again)));
   ASSERT_TRUE(WriteReport(again, nullptr, &error)) << error;
-  EXPECT_EQ(pile::test::ReadFile(out), current);
+  EXPECT_TRUE(Contains(walltest::WaitingReport(again), "Berechnung abgebrochen"));
   TREEDOC_CloseDoc(again);
+  EXPECT_EQ(pile::test::ReadFile(out), current);
+  // A place it cannot go to is refused with the reason.
+  fs::create_directories(dir / "Wand 3.rtf");
+  const TD_HANDLE blocked = walltest::BuildDoc(walltest::Wall{}, (dir / "Wand 3.kvx").string());
+  EXPECT_FALSE(WriteReport(blocked, nullptr, &error));
+  EXPECT_EQ(error, (dir / "Wand 3.rtf").string() + ": Is a directory");
+  TREEDOC_CloseDoc(blocked);
   TREEDOC_CloseDoc(doc);
   TREEDOC_CloseDoc(bad);
 
@@ -337,6 +349,7 @@ TEST(Report, OpensWithASummaryWhereAFailedCheckStandsOut) {
   WriteResult(doc, r);
   std::string error;
   ASSERT_TRUE(WriteReport(doc, nullptr, &error)) << error;
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
   TREEDOC_CloseDoc(doc);
   const std::string text = pile::test::ReadFile(dir / "Wand.rtf");
   const std::string failed = "\\sa60\\b Erdwiderstand: Ausnutzung " + Fixed(r.Governing().mu, 3) + " \\u8211? nicht erf\\'fcllt\\par}";

@@ -1,6 +1,8 @@
 // Builds wall documents like the module's writer.
 #include "platform/solver/tests/WallDocs.h"
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace walltest {
@@ -228,6 +230,13 @@ std::string FingerprintOf(TD_HANDLE element) {
   unsigned char fp[16];
   TREEDOC_GetFingerPrint(element, fp);
   return std::string(reinterpret_cast<char*>(fp), 16);
+}
+
+std::string WaitingReport(TD_HANDLE doc) {
+  std::string path = TREEDOC_GetCompleteFileName(doc);
+  path = path.substr(0, path.rfind('.')) + ".rtf";
+  std::ifstream in(TREEDOC_GetWaitingFile(doc, path.c_str()), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace walltest

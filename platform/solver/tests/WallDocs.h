@@ -102,4 +102,8 @@ TD_HANDLE Find(TD_HANDLE doc, const std::string& path);
 
 std::string FingerprintOf(TD_HANDLE element);
 
+// The report the libraries wrote for the document, waiting to go beside
+// its file when the document is saved; "" when none waits.
+std::string WaitingReport(TD_HANDLE doc);
+
 }  // namespace walltest

@@ -1,0 +1,256 @@
+// pilehost and the file system: a position and its report are written
+// whole and together, only where the user lets them be written, whatever
+// their names; a command that keeps nothing never reports success.
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <regex>
+#include <vector>
+
+#include "apps/pilehost/tests/PilehostFixture.h"
+#include "foundation/Settings.h"
+
+namespace fs = std::filesystem;
+using pile::test::Outcome;
+using pile::test::PilehostTest;
+using pile::test::ReadFile;
+using pile::test::TempBase;
+using pile::test::WriteFile;
+
+namespace {
+
+constexpr const char* kOldReport = "{\\rtf1 alter Bericht\\par}";
+
+// The names in a folder that are no file the test made: what a save left.
+std::vector<std::string> Leftovers(const fs::path& folder, const std::vector<std::string>& expected) {
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (std::find(expected.begin(), expected.end(), name) == expected.end()) left.push_back(name);
+  }
+  return left;
+}
+
+// A tmpfs of the given size mounted for as long as the object lives;
+// Error() says why there is none.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const fs::path& folder, std::size_t bytes) : folder_(folder) {
+    fs::create_directories(folder);
+    const std::string options = "size=" + std::to_string(bytes);
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+      error_ = std::string("mount: ") + std::strerror(errno);
+  }
+  ~SmallFileSystem() {
+    if (error_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  const std::string& Error() const { return error_; }
+  // Fills the file system until `free` bytes are left.
+  void LeaveFree(std::size_t free) {
+    struct statvfs st {};
+    ASSERT_EQ(::statvfs(folder_.c_str(), &st), 0);
+    const std::size_t available = st.f_bavail * st.f_frsize;
+    ASSERT_GT(available, free);
+    WriteFile(folder_ / "belegt", std::string(available - free, 'f'));
+  }
+
+ private:
+  fs::path folder_;
+  std::string error_;
+};
+
+class FileSafetyTest : public PilehostTest {
+ protected:
+  // A position with a report of an earlier run beside it, not yet
+  // calculated (the report is stale), in `folder`.
+  fs::path WithOldReport(const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path pos = folder / "wall.kvx";
+    fs::copy_file(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx", pos);
+    WriteFile(folder / "wall.rtf", kOldReport);
+    return pos;
+  }
+  // Runs calc where the report cannot be written and checks that nothing
+  // was kept of the run and the user was told why.
+  void ExpectReportRefused(const fs::path& pos, const std::string& env, const std::string& reason,
+                           const std::vector<std::string>& files) {
+    const fs::path report = pos.parent_path() / "wall.rtf";
+    const std::string position = ReadFile(pos), old = fs::is_regular_file(report) ? ReadFile(report) : "";
+    const Outcome run = Pilehost("calc " + Quoted(pos), env);
+    EXPECT_EQ(run.status, 1) << run.output;
+    const std::string message = "Der Bericht kann nicht geschrieben werden: " + report.string() + ": " + reason;
+    EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+    EXPECT_NE(ReadFile(TempBase() / "user" / "pile.log").find(message), std::string::npos);
+    // Nothing that reads as success, and no report named.
+    EXPECT_EQ(run.output.find("erfolgreich"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Bericht: "), std::string::npos) << run.output;
+    EXPECT_TRUE(ReadFile(pos) == position);
+    if (!old.empty()) EXPECT_TRUE(ReadFile(report) == old) << "the old report was replaced";
+    EXPECT_EQ(Leftovers(pos.parent_path(), files), std::vector<std::string>{});
+  }
+};
+
+}  // namespace
+
+// A report the file layer cannot write (a file size limit the position
+// fits but the report does not; a folder where the report belongs) fails
+// the command with its reason; the position and the old report stay.
+TEST_F(FileSafetyTest, AReportThatCannotBeWrittenFailsTheCommand) {
+  const fs::path pos = WithOldReport(TempBase() / "Grenze");
+  ExpectReportRefused(pos, "trap '' XFSZ; exec prlimit --fsize=300000", "File too large", {"wall.kvx", "wall.rtf"});
+
+  const fs::path inFolder = TempBase() / "Ordner" / "wall.kvx";
+  fs::create_directories(inFolder.parent_path() / "wall.rtf");
+  fs::copy_file(pos, inFolder);
+  ExpectReportRefused(inFolder, "", "Is a directory", {"wall.kvx", "wall.rtf"});
+  EXPECT_TRUE(fs::is_directory(inFolder.parent_path() / "wall.rtf"));
+}
+
+// The same on a real file system that is full: room for the position but
+// not for its report, and room for nothing.
+TEST_F(FileSafetyTest, OnAFullFileSystemTheReportFailsTheCommand) {
+  for (const std::size_t free : {100u * 1024u, 8u * 1024u}) {
+    SCOPED_TRACE(free);
+    const fs::path folder = TempBase() / ("klein" + std::to_string(free));
+    SmallFileSystem small(folder, 1024 * 1024);
+    if (!small.Error().empty())
+      GTEST_SKIP() << "no small file system can be mounted here (" << small.Error()
+                   << "); AReportThatCannotBeWrittenFailsTheCommand injects the failure through the file size limit";
+    const fs::path pos = WithOldReport(folder);
+    small.LeaveFree(free);
+    ExpectReportRefused(pos, "", "No space left on device", {"wall.kvx", "wall.rtf", "belegt"});
+  }
+}
+
+namespace {
+
+// The value a report formula "z = @C() = N" shows in RTF text; -1 without one.
+int CounterIn(const std::string& rtf) {
+  std::smatch m;
+  return std::regex_search(rtf, m, std::regex("z = @C\\(\\) = ([0-9]+)")) ? std::stoi(m[1]) : -1;
+}
+
+std::string StoredReport(const fs::path& pos) {
+  const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  const TD_HANDLE eTXT = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
+  std::string stored(static_cast<std::size_t>(TREEDOC_GetBinDataLength(eTXT, "rtfData")), '\0');
+  TREEDOC_GetBinData(eTXT, "rtfData", stored.data(), static_cast<int>(stored.size()));
+  TREEDOC_CloseDoc(doc);
+  return stored;
+}
+
+}  // namespace
+
+// A report formula whose macro gives another result at each evaluation:
+// the run is saved with the report it printed, and calc and the window
+// both leave the results current.
+TEST_F(FileSafetyTest, AFormulaThatChangesEachTimeIsSavedWithItsInput) {
+  const std::string report =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}"
+      "\\pard\\f0\\fs20 Zähler:\\par\r\n\\cf2 z = @C() = 0\\par\r\n\\cf1 Ende\\par\r\n}";
+  const fs::path pos = WithReport("Zaehler.kvx", report, "function C() n = (n or 0) + 1 return n end\n");
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const Outcome calc = Pilehost("calc " + Quoted(pos));
+    EXPECT_EQ(calc.status, 0) << calc.output;
+    EXPECT_NE(calc.output.find("Meldung: Berechnung erfolgreich abgeschlossen."), std::string::npos) << calc.output;
+    EXPECT_NE(Pilehost("info " + Quoted(pos)).output.find("Ergebnisse: aktuell"), std::string::npos);
+    // The report printed what the position keeps.
+    const int saved = CounterIn(StoredReport(pos));
+    EXPECT_GT(saved, 0);
+    EXPECT_EQ(CounterIn(ReadFile(TempBase() / "Zaehler.rtf")), saved);
+  }
+  const Outcome show = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(TempBase() / "bilder") + " --then ok");
+  EXPECT_EQ(show.status, 0) << show.output;
+  EXPECT_NE(Pilehost("info " + Quoted(pos)).output.find("Ergebnisse: aktuell"), std::string::npos);
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+}
+
+// A position the user protected from writing is neither calculated nor
+// written, and its report stays.
+TEST_F(FileSafetyTest, AWriteProtectedPositionIsNotWritten) {
+  const fs::path pos = WithOldReport(TempBase() / "Schutz");
+  ::chmod(pos.c_str(), 0444);
+  const std::string before = ReadFile(pos);
+  const Outcome run = Pilehost("calc " + Quoted(pos));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find(pos.string() + ": Die Position ist schreibgeschützt"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Meldung:"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadFile(pos), before);
+  EXPECT_EQ(fs::status(pos).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_TRUE(ReadFile(pos.parent_path() / "wall.rtf") == kOldReport) << "the old report was replaced";
+}
+
+// As another user: a position that user may not write lies in a folder
+// where anybody may write, so that a rename would replace it.
+TEST_F(FileSafetyTest, AnotherUsersPositionIsNotWritten) {
+  const struct passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !nobody || std::system("setpriv --help > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs root, the user nobody and setpriv to run pilehost as another user; "
+                    "AWriteProtectedPositionIsNotWritten covers a file nobody may write";
+  // The program tree readable, the user's folders writable for that user.
+  for (const fs::path& f : {TempBase().parent_path(), TempBase()}) ::chmod(f.c_str(), 0711);
+  for (const char* f : {"user", "registry"}) ::chmod((TempBase() / f).c_str(), 0777);
+  const fs::path folder = TempBase() / "Projekt";
+  const fs::path pos = WithOldReport(folder);
+  ::chmod(folder.c_str(), 0777);
+  const std::string before = ReadFile(pos);
+  const Outcome run = Pilehost("calc " + Quoted(pos), "setpriv --reuid=" + std::to_string(nobody->pw_uid) +
+                                                          " --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("Die Position ist schreibgeschützt"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadFile(pos), before);
+  EXPECT_EQ(fs::status(pos).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_TRUE(ReadFile(folder / "wall.rtf") == kOldReport) << "the old report was replaced";
+  EXPECT_EQ(Leftovers(folder, {"wall.kvx", "wall.rtf"}), std::vector<std::string>{});
+}
+
+// A linked position and a linked report are written where the links lead,
+// beside the files there; the links stay.
+TEST_F(FileSafetyTest, LinkedPositionsAndReportsAreWrittenWhereTheLinksLead) {
+  const fs::path data = TempBase() / "Daten", project = TempBase() / "Projekt";
+  const fs::path pos = WithOldReport(data);
+  fs::create_directories(project);
+  fs::create_symlink(pos, project / "Wand.kvx");
+  fs::create_symlink(data / "wall.rtf", project / "Wand.rtf");
+  const Outcome run = Pilehost("calc " + Quoted(project / "Wand.kvx"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(fs::is_symlink(project / "Wand.kvx"));
+  EXPECT_TRUE(fs::is_symlink(project / "Wand.rtf"));
+  EXPECT_NE(ReadFile(pos).find("<result"), std::string::npos);
+  EXPECT_EQ(ReadFile(data / "wall.rtf").rfind("{\\rtf1\\ansi", 0), 0u);
+  EXPECT_NE(Pilehost("info " + Quoted(project / "Wand.kvx")).output.find("Ergebnisse: aktuell"), std::string::npos);
+  EXPECT_EQ(Leftovers(data, {"wall.kvx", "wall.rtf"}), std::vector<std::string>{});
+  EXPECT_EQ(Leftovers(project, {"Wand.kvx", "Wand.rtf"}), std::vector<std::string>{});
+}
+
+// Names up to the longest the file system takes (255 bytes, some of them
+// umlauts of two) are saved with their reports, the preface included.
+TEST_F(FileSafetyTest, PositionsWithTheLongestNamesAreSaved) {
+  std::string umlauts;
+  while (umlauts.size() < 250) umlauts += "\xc3\xa4";
+  const std::string stems[] = {std::string(231, 'W'), std::string(251, 'W'), umlauts + "x"};
+  for (const std::string& stem : stems) {
+    SCOPED_TRACE(stem.size());
+    const fs::path folder = TempBase() / ("Fall " + std::to_string(&stem - stems));
+    fs::create_directories(folder);
+    const fs::path pos = folder / (stem + ".kvx");
+    ASSERT_LE(pos.filename().string().size(), 255u);
+    fs::copy_file(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx", pos);
+    const Outcome run = Pilehost("calc " + Quoted(pos));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(Pilehost("info " + Quoted(pos)).output.find("Ergebnisse: aktuell"), std::string::npos);
+    EXPECT_NE(ReadFile(folder / (stem + ".rtf")).find("h_aushub = 6.00 m"), std::string::npos);
+    EXPECT_EQ(Leftovers(folder, {stem + ".kvx", stem + ".rtf"}), std::vector<std::string>{});
+  }
+}

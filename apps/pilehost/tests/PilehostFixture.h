@@ -1,0 +1,80 @@
+// The fixture of the tests that run pilehost as an engineer does: a
+// separate process on a program tree of the test's own.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "module/tests/ProgramTree.h"
+#include "platform/docstore/TREEDOC.h"
+#include "testsupport/TestSupport.h"
+
+namespace pile::test {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output and error
+};
+
+class PilehostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pile::test::InstallProgramTree(fs::path(PILEHOST_PATH).parent_path(), pile::test::SourceDir() / ".." / "..");
+    // The profile and material databases, as in an installed program: the
+    // wall's weight and section values come from them, and a check that
+    // misses them is not made (exit status 3).
+    const fs::path built = fs::path(PILEHOST_PATH).parent_path().parent_path(), program = pile::test::ProgramRoot();
+    fs::create_symlink(built / "profil.pfdb", program / "profil.pfdb");
+    fs::create_directory_symlink(built / "material", program / "material");
+    fs::create_symlink(built / "prog" / "libSecTab.so", program / "prog" / "libSecTab.so");
+    // pilehost finds the module in the program root of the environment.
+    setenv("PILE_PROGRAM_ROOT", pile::test::ProgramRoot().c_str(), 1);
+  }
+
+  // pilehost with the arguments; `env` goes before it (variables to unset,
+  // a program to run it under).
+  Outcome Pilehost(const std::string& args, const std::string& env = "") {
+    Outcome run;
+    const std::string cmd = env + " '" + PILEHOST_PATH + "' " + args + " 2>&1";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
+    const int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+  }
+
+  fs::path Example(const std::string& name = "wall.kvx") {
+    const fs::path copy = pile::test::TempBase() / name;
+    fs::copy_file(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx", copy);
+    return copy;
+  }
+
+  static std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+  // A copy of the example with a report (and a document macro) of its own.
+  fs::path WithReport(const std::string& name, const std::string& rtf, const std::string& macro = {}) {
+    const fs::path pos = Example(name);
+    TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+    const TD_HANDLE eTXT = TREEDOC_AddChildElement(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
+    TREEDOC_SetBinData(eTXT, "rtfData", static_cast<int>(rtf.size()), rtf.data(), 0);
+    if (!macro.empty()) TREEDOC_SetBinData(eTXT, "VBScript", static_cast<int>(macro.size()), macro.data(), 0);
+    TREEDOC_SetInt(eTXT, "isEmpty", 0);
+    EXPECT_EQ(TREEDOC_SaveDoc(doc), 1);
+    TREEDOC_CloseDoc(doc);
+    return pos;
+  }
+};
+
+
+}  // namespace pile::test
