@@ -57,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int start = 0, end = 0;
   Rtf::CRtfColorTable colours;
-  colours.Parse(buffer.TextUpToZero(), "\\colortbl", start, end);
+  colours.Parse(buffer.RtfText(), "\\colortbl", start, end);
   Rtf::CRtfFontTable fonts;
-  fonts.Parse(buffer.TextUpToZero(), "\\fonttbl", start, end);
+  fonts.Parse(buffer.RtfText(), "\\fonttbl", start, end);
   Rtf::CRtfStyleTable styles;
-  styles.Parse(buffer.TextUpToZero(), "\\stylesheet", start, end);
+  styles.Parse(buffer.RtfText(), "\\stylesheet", start, end);
   if (start > end && end != -1 && styles.GetCount() > 0) std::abort();
 
   CRtfBuffer prepared;
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Rtf::ParseFormulas(buffer, formulas, Rtf::kFormulaColor);
   for (Rtf::CFormula& f : formulas) {
     f.Classify();
-    if (f.m_nStart < 0 || f.m_nEnd < f.m_nStart || static_cast<std::size_t>(f.m_nEnd) > buffer.TextUpToZero().size())
+    if (f.m_nStart < 0 || f.m_nEnd < f.m_nStart || static_cast<std::size_t>(f.m_nEnd) > buffer.RtfText().size())
       std::abort();
   }
   CRtfBuffer evaluated;
@@ -87,9 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   canonical.SetText(rtf::Write(rtf::Read(in)), false);
   Rtf::EvaluateRtf(canonical, Rtf::kFormulaColor, formulas, setup.session, nullptr, nullptr, nullptr);
   Rtf::EvaluateRtf(canonical, Rtf::kFormulaColor, formulas, setup.session, nullptr, nullptr, nullptr);
-  const std::string twice(canonical.TextUpToZero());
+  const std::string twice(canonical.RtfText());
   Rtf::EvaluateRtf(canonical, Rtf::kFormulaColor, formulas, setup.session, nullptr, nullptr, nullptr);
-  if (std::string(canonical.TextUpToZero()) != twice) std::abort();
+  if (std::string(canonical.RtfText()) != twice) std::abort();
 
   std::vector<COleRichEditRtf::CRtfTableRow> rows;
   COleRichEditRtf::ParseTableRows(in, rows);

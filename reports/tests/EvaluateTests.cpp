@@ -28,7 +28,7 @@ struct Evaluation {
   std::string operator()(const std::string& body) {
     CRtfBuffer b = Buffer(Report(body));
     Rtf::EvaluateRtf(b, Rtf::kFormulaColor, formulas, session, nullptr, &parser, nullptr);
-    std::string text(b.TextUpToZero());
+    std::string text(b.RtfText());
     const std::string head = Report("");
     return text.substr(head.size() - 1, text.size() - head.size());
   }
@@ -48,6 +48,15 @@ TEST(EvaluateTest, ResultsAreWrittenInPlaceAndVariablesDefined) {
   EXPECT_EQ(run.parser.FindVariable("b")->unit, "m");
   EXPECT_DOUBLE_EQ(run.parser.FindVariable("c")->value, 3.0);
   EXPECT_EQ(run.formulas.size(), 5u);
+}
+
+// A zero byte inside the report is a byte of its text like any other: the
+// formulas after it are evaluated, and nothing after it is lost.
+TEST(EvaluateTest, AZeroByteInTheReportKeepsWhatFollows) {
+  Evaluation run;
+  const std::string zero(1, '\0');
+  EXPECT_EQ(run("\\cf2 a = 2\\par\r\n" + zero + "b = a*3 = 0\\par\r\n\\cf0 Ende\\par\r\n"),
+            "\\cf2 a = 2\\par\r\n" + zero + "b = a*3 = 6\\par\r\n\\cf0 Ende\\par\r\n");
 }
 
 TEST(EvaluateTest, EvaluatingTwiceGivesTheSameText) {
@@ -107,7 +116,7 @@ TEST(EvaluateTest, ChecksAndReinforcement) {
   CRtfBuffer b = Buffer("{\\rtf1{\\colortbl ;\\red7\\green13\\blue255;}\\cf1 As = @druckeas(4;12) = 0.00\\par\r\n\\cf0}");
   std::vector<Rtf::CFormula> f;
   Rtf::EvaluateRtf(b, Rtf::kFormulaColor, f, 0, nullptr, nullptr, nullptr);
-  EXPECT_NE(b.TextUpToZero().find("= 4.52[gew\\'e4hlt: 4 $SYMBOL_D$ 12]"), std::string::npos) << b.TextUpToZero();
+  EXPECT_NE(b.RtfText().find("= 4.52[gew\\'e4hlt: 4 $SYMBOL_D$ 12]"), std::string::npos) << b.RtfText();
 }
 
 TEST(EvaluateTest, SumsMaxMinAndExactArguments) {
@@ -260,11 +269,11 @@ TEST(EvaluateTest, ParsersPathsAndTheWrittenBlock) {
   CRtfBuffer b = Buffer(Report("\\cf2 x = h*2 = 0\\par\r\n\\cf0 "));
   std::vector<Rtf::CFormula> f;
   Rtf::EvaluateRtf(b, Rtf::kFormulaColor, f, 0, &parent, nullptr, nullptr);
-  EXPECT_NE(b.TextUpToZero().find("x = h*2 = 4\\par"), std::string::npos);
+  EXPECT_NE(b.RtfText().find("x = h*2 = 4\\par"), std::string::npos);
   EXPECT_EQ(parent.FindVariable("x"), nullptr);  // a temporary parser took it
   // The block holds the text and its zero.
   ASSERT_EQ(b.GetBlockCount(), 1);
-  EXPECT_EQ(static_cast<std::size_t>(b.GetBlockSize(0)), b.TextUpToZero().size() + 1);
+  EXPECT_EQ(static_cast<std::size_t>(b.GetBlockSize(0)), b.RtfText().size() + 1);
   EXPECT_EQ(b.GetBlock(0)[b.GetBlockSize(0) - 1], '\0');
 
   CTEVOParser own;

@@ -76,6 +76,18 @@ class PilehostTest : public ::testing::Test {
   static std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
   // A copy of the example with a report (and a document macro) of its own.
+  // The report a position stores, without the zero a calculation of its
+  // formulas ends the text with.
+  static std::string StoredReport(const fs::path& pos) {
+    const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+    const TD_HANDLE eTXT = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
+    std::string stored(static_cast<std::size_t>(TREEDOC_GetBinDataLength(eTXT, "rtfData")), '\0');
+    TREEDOC_GetBinData(eTXT, "rtfData", stored.data(), static_cast<int>(stored.size()));
+    TREEDOC_CloseDoc(doc);
+    while (!stored.empty() && stored.back() == '\0') stored.pop_back();
+    return stored;
+  }
+
   fs::path WithReport(const std::string& name, const std::string& rtf, const std::string& macro = {}) {
     const fs::path pos = Example(name);
     TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
@@ -505,13 +517,13 @@ TEST_F(PilehostTest, APositionTheStoreWouldNotOpenIsNotSaved) {
   EXPECT_EQ(Pilehost("info " + Quoted(pos)).status, 0);
 }
 
-// A report nested deeper than the RTF reader reads: "show" names the depth
-// and keeps the report byte for byte through OK; the text below that depth
-// is not lost.
+// A report nested deeper than the RTF reader reads, behind a zero byte:
+// "show" names the depth and keeps the report byte for byte through OK;
+// the text below that depth is not lost.
 TEST_F(PilehostTest, ShowKeepsAReportNestedTooDeepAsItIs) {
   std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard ";
   while (report.size() < 200000) report += "Zeile der Bemessung\\par\r\n";
-  report += std::string(1199, '{') + "tief" + std::string(1199, '}') + "}";
+  report += '\0' + std::string(1199, '{') + "tief" + std::string(1199, '}') + "}";
   const fs::path pos = WithReport("tief.kvx", report);
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
   const fs::path grab = pile::test::TempBase() / "tief";
@@ -522,14 +534,24 @@ TEST_F(PilehostTest, ShowKeepsAReportNestedTooDeepAsItIs) {
                                 "Der Bericht ist 1200 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000."),
             1u)
       << run.output;
-  const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
-  const TD_HANDLE saved = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
-  std::string stored(static_cast<std::size_t>(TREEDOC_GetBinDataLength(saved, "rtfData")), '\0');
-  TREEDOC_GetBinData(saved, "rtfData", stored.data(), static_cast<int>(stored.size()));
-  TREEDOC_CloseDoc(doc);
-  // A calculation of the report's formulas may end the text with its zero.
-  while (!stored.empty() && stored.back() == '\0') stored.pop_back();
+  const std::string stored = StoredReport(pos);
   EXPECT_TRUE(stored == report) << stored.size() << " bytes kept of " << report.size();
+}
+
+// A zero byte in a stored report is a byte like any other: the calculation
+// evaluates the formulas after it and saves all of the report.
+TEST_F(PilehostTest, CalcKeepsWhatFollowsAZeroByteInTheReport) {
+  const std::string report = std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green0\\blue0;"
+                                         "\\red7\\green13\\blue255;}\\pard Bemessung vorher\\par\r\n") +
+                             '\0' + "\\cf2 t = 2*3 = 0\\par\r\n\\cf1 nachher tief\\par\r\nEnde\\par\r\n}";
+  const fs::path pos = WithReport("Null.kvx", report);
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  const Outcome run = Pilehost("calc " + Quoted(pos));
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::string evaluated = report;
+  evaluated.replace(evaluated.find("t = 2*3 = 0"), 11, "t = 2*3 = 6");
+  EXPECT_TRUE(StoredReport(pos) == evaluated) << StoredReport(pos).size() << " bytes kept of " << evaluated.size();
 }
 
 // Every calculation clears the temporary files a killed one left beside
