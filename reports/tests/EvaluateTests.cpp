@@ -244,11 +244,11 @@ TEST(EvaluateTest, MacroTextsLongerThanAMebibyteAreCutAndSaidSo) {
 // Once a command's time for macros is spent, every further formula that
 // calls a macro is skipped and marked as a failed one is.
 TEST(EvaluateTest, FormulasSkippedWhenTheCommandsMacroTimeIsSpentAreMarked) {
-  const auto old = pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(0));
   const MACRO_SESSION s = MACRORUN_StartSession();
   MACRORUN_AddMacro(s, "function Drei() return 3 end\n");
   Evaluation run(s);
   EXPECT_EQ(run("\\cf2 y = @Drei() = 0\\par\r\n\\cf0 "), "\\cf2 y = @Drei() = 3\\par\r\n\\cf0 ");
+  const auto old = pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(0));
   {
     LogCapture log;
     const pile::macros::CommandBudget command;
@@ -260,6 +260,32 @@ TEST(EvaluateTest, FormulasSkippedWhenTheCommandsMacroTimeIsSpentAreMarked) {
     EXPECT_EQ(log.lines.size(), 1u);
   }
   pile::macros::SetCommandTimeLimit(old);
+  MACRORUN_EndSession(s);
+}
+
+// Once a document's macros have spent one command's time, its formulas
+// that call a macro are skipped and marked in every later command, the log
+// saying so once.
+TEST(EvaluateTest, FormulasOfADocumentWhoseMacroTimeIsSpentAreMarked) {
+  const auto oldRun = pile::macros::SetTimeLimit(std::chrono::milliseconds(50));
+  const auto oldCommand = pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(50));
+  const MACRO_SESSION s = MACRORUN_StartSession();
+  MACRORUN_AddMacro(s, "function Drei() return 3 end function Schleife() while true do end end\n");
+  {
+    const pile::macros::CommandBudget opening;
+    MACRORUN_Execute(s, "Schleife");
+  }
+  Evaluation run(s);
+  for (int command = 0; command < 2; ++command) {
+    LogCapture log;
+    const pile::macros::CommandBudget calculation;
+    EXPECT_EQ(run("\\cf2 y = @Drei() = 0\\par\r\n\\cf0 "),
+              "\\cf2\\ulwave y = @Drei() = 0[(Makro 'Drei' \\'fcbersprungen: Zeit f\\'fcr Makros dieses Dokuments "
+              "aufgebraucht (Grenze 0.05 s))]\\ulnone \\par\r\n\\cf0 ");
+    EXPECT_EQ(log.lines.size(), command == 0 ? 1u : 0u);
+  }
+  pile::macros::SetCommandTimeLimit(oldCommand);
+  pile::macros::SetTimeLimit(oldRun);
   MACRORUN_EndSession(s);
 }
 

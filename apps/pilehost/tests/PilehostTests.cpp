@@ -466,7 +466,8 @@ TEST_F(PilehostTest, HostileReportMacrosStopAndTheCalculationGoesOn) {
       "function OnStartCalculation(name, folder) while true do print('Moment max 999.99 kNm/m') end end\n"
       "function OnEndCalculation(name, folder) pcall(setmetatable, {}, {__gc = function() while true do end end}) "
       "string.rep('', math.maxinteger) end\n"
-      "function OnExitDocument(name, folder) string.find(string.rep('a', 80000), string.rep('.', 40000) .. 'b') end\n";
+      "function OnExitDocument(name, folder) "
+      "table.insert(setmetatable({}, {__len = function() return math.maxinteger - 1 end}), 1, 1) end\n";
   const fs::path pos = WithReport("Makro.kvx", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Bericht\\par}", macro);
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
 
@@ -476,7 +477,7 @@ TEST_F(PilehostTest, HostileReportMacrosStopAndTheCalculationGoesOn) {
   for (const char* stop : {"Makro 'OnInitDocument' abgebrochen: Zeitüberschreitung im Makro (Grenze 10 s)",
                            "Makro 'OnStartCalculation' abgebrochen: Zu viele Ausgaben",
                            "Makro 'OnEndCalculation' abgebrochen: Zu viel Arbeit in string.rep",
-                           "Makro 'OnExitDocument' abgebrochen: Suchmuster zu aufwendig"})
+                           "Makro 'OnExitDocument' abgebrochen: Zu viel Arbeit in table.insert"})
     EXPECT_NE(run.output.find(stop), std::string::npos) << stop << "\n" << run.output.substr(0, 4000);
   // Every printed line is marked; at most 100 per run.
   size_t printed = 0;
