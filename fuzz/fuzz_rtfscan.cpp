@@ -4,6 +4,7 @@
 // their calls), the table rows and the editor commands. None may crash,
 // hang or read outside the text; a report in the writer's form evaluated
 // again changes nothing once the first run has put its numbers in.
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,9 @@ struct Setup {
     const std::string_view t = rtfkit::BuiltInTemplate();
     std::fwrite(t.data(), 1, t.size(), f);
     std::fclose(f);
+    // The session lives as long as the run: its macros' time (all their
+    // calls together) must not run out while the fuzzer goes on.
+    pile::macros::SetCommandTimeLimit(std::chrono::hours(24));
     session = MACRORUN_StartSession();
     MACRORUN_AddMacro(session,
                       "log = ''\n"
