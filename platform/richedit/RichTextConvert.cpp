@@ -525,10 +525,10 @@ class Builder {
     return true;
   }
 
-  // Row `r` of the table: the model's row, or (`pieces`) a piece of it that
+  // Row `r` of the table: the model's row, or (`piece`) a piece of it that
   // goes on where the one before stopped. In a shown document a cell takes
-  // about kLongCell bytes of its text, and the row goes on in a piece of
-  // its own (Piece) while any cell has more.
+  // at most LongCellFor(its width) bytes of its text, and the row goes on
+  // in a piece of its own (Piece) while any cell has more.
   void Row(const rtf::Row& row, int r, bool piece = false) {
     const std::vector<std::int32_t> rights = rtf::LayoutRights(row);
     if (!piece) pieceFrom.assign(row.cells.size(), CellPos{});
