@@ -532,6 +532,7 @@ class Builder {
   void Row(const rtf::Row& row, int r, bool piece = false) {
     const std::vector<std::int32_t> rights = rtf::LayoutRights(row);
     if (!piece) pieceFrom.assign(row.cells.size(), CellPos{});
+    pieceNumber = piece ? pieceNumber + 1 : 0;
     std::vector<QTextTableCell> cells;
     bool more = false;
     int column = 0;
@@ -551,7 +552,7 @@ class Builder {
       if (printWidth > 0) PrintCellFormat(row, src, width, cf);
       if (piece) {
         cf.setTopBorder(0);  // the cell goes on from the piece above
-        cf.setProperty(kRowPiece, true);
+        cf.setProperty(kRowPiece, pieceNumber);
       }
       // The first block's own character format is the cell's format: an
       // empty first paragraph's mark goes into it.
@@ -575,7 +576,7 @@ class Builder {
     for (QTextTableCell& cell : cells) {
       QTextTableCellFormat cf = cell.format().toTableCellFormat();
       cf.setBottomBorder(0);
-      cf.setProperty(kRowPiece, true);
+      cf.setProperty(kRowPiece, pieceNumber);
       cell.setFormat(cf);
     }
   }
@@ -738,6 +739,7 @@ class Builder {
   // Shown: the row whose cells go on in the next piece, and where each does.
   const rtf::Row* pieceRow = nullptr;
   std::vector<CellPos> pieceFrom;
+  int pieceNumber = 0;  // of the row being built: 0 its first piece
   bool last = false;      // the paragraph being built is that last one
   bool useCurrent = true; // the cursor's block takes the next paragraph
   bool afterTable = false;  // the paragraph being built follows a table

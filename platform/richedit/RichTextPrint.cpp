@@ -240,7 +240,7 @@ void TableUnits(const QTextTable& t, const QAbstractTextDocumentLayout& layout, 
   out.resize(first);
   for (const Unit& row : rows) {
     const QTextTableCell head = t.cellAt(row.row, 0);
-    if (!head.format().boolProperty(kRowPiece)) {
+    if (!head.format().hasProperty(kRowPiece)) {
       out.push_back(row);
       continue;
     }
