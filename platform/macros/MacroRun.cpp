@@ -26,17 +26,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMemoryLimit = 64u << 20;
-// The time is looked at on every call of a function (also one a library
-// function makes: a comparator, a metamethod, an iterator), every this
-// many instructions of macro code, before every large allocation and
+// The time is looked at every few calls of a function (also those a
+// library function makes: a comparator, a metamethod, an iterator), every
+// this many instructions of macro code, before every large allocation and
 // every this many others; once a run is stopped, at every instruction.
 constexpr int kHookInstructions = 1000;
 constexpr int kHookMask = LUA_MASKCALL | LUA_MASKCOUNT;
+constexpr unsigned kCallsBetweenLooks = 64;
 constexpr std::size_t kLargeAllocation = 64u << 10;
 constexpr unsigned kAllocationsBetweenLooks = 1024;
-// The work one library call may do: characters compared or copied, or
-// table elements moved or compared (counted ten steps each). A call above
-// it is refused before it starts.
+// The work one library call may do: characters compared or copied, table
+// elements moved (counted ten steps each) or compared in a sort (n log2 n
+// steps). A call above it is refused before it starts.
 constexpr double kWorkLimit = 1e8;
 constexpr double kElementSteps = 10.0;
 // The steps a search may take (PatternSteps), with the replacement text
@@ -90,6 +91,7 @@ struct Session {
   int printed = 0;
   Stop deadlineStop = Stop::Time;  // whose time the deadline ends: the run's, the command's or the document's
   unsigned allocations = 0;        // growing allocations since the time was last looked at
+  unsigned calls = 0;              // function calls since then
   // All runs of the session so far (it outlives ClearSession: the same
   // document), and whether their skip was told.
   Clock::duration spent{};
@@ -193,7 +195,15 @@ void CheckRun(lua_State* L) {
   if (s->stop != Stop::None) RaiseStop(L);
 }
 
-void TimeHook(lua_State* L, lua_Debug*) { CheckRun(L); }
+void TimeHook(lua_State* L, lua_Debug* ar) {
+  // Calls come fast: the clock is read at every this many of them.
+  if (ar->event == LUA_HOOKCALL || ar->event == LUA_HOOKTAILCALL) {
+    Session* s = SessionOf(L);
+    if (s->stop == Stop::None && ++s->calls < kCallsBetweenLooks) return;
+    s->calls = 0;
+  }
+  CheckRun(L);
+}
 
 // What a library call guards before it runs.
 enum Guard : int { kPlain, kRep, kMove, kFind, kMatch, kGmatch, kGsub, kSetMetatable };
@@ -417,7 +427,7 @@ int TableSort(lua_State* L) {
   if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
   lua_settop(L, 2);
   const double count = static_cast<double>(n);
-  CountElements(L, count * std::log2(count), kElementSteps, "table.sort");
+  CountElements(L, count * std::log2(count), 1.0, "table.sort");
   for (lua_Integer root = n / 2; root >= 1; --root) SiftDown(L, root, n);
   for (lua_Integer end = n; end > 1; --end) {
     lua_geti(L, 1, 1);
@@ -734,6 +744,7 @@ Run ProtectedCall(Session& s, int nargs, const std::string& name) {
   s.stop = Stop::None;
   s.printed = 0;
   s.allocations = 0;
+  s.calls = 0;
   lua_sethook(s.L, TimeHook, kHookMask, kHookInstructions);
   s.deadline = now + g_TimeLimit;
   s.deadlineStop = Stop::Time;

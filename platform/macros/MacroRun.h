@@ -10,7 +10,7 @@
 // all runs of one command (CommandBudget) after 30 s together; all runs of
 // one session (a document's macros) share that time too: once they have
 // spent it, they do not run again (see CommandBudget). A run ends however
-// it spends its time: the time is looked at on every call of a function
+// it spends its time: the time is looked at every 64 calls of a function
 // (a library function's own calls of a comparator, a metamethod or an
 // iterator included), every 1000 instructions and in the allocator, and
 // every library function that walks a length or count in C without such a
