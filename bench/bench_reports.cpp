@@ -63,7 +63,7 @@ void BM_EvaluateRtf(benchmark::State& state) {
     parser.RemoveAllVariables();
     if (timed) timed->ResumeTiming();
     Rtf::EvaluateRtf(buffer, Rtf::kFormulaColor, formulas, 0, nullptr, &parser, nullptr);
-    benchmark::DoNotOptimize(buffer.TextUpToZero().size());
+    benchmark::DoNotOptimize(buffer.RtfText().size());
   };
   run(nullptr);
   for (auto _ : state) run(&state);
@@ -83,7 +83,7 @@ void BM_PrepareRtfForExport(benchmark::State& state) {
     buffer.SetText(text, false);
     state.ResumeTiming();
     Rtf::PrepareRtfForExport(g_TemplatePath, buffer, &extra);
-    benchmark::DoNotOptimize(buffer.TextUpToZero().size());
+    benchmark::DoNotOptimize(buffer.RtfText().size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }

@@ -3,7 +3,8 @@
 // how the reader, the converter and the writer scale from 100 kB to 10 MB,
 // the print loop against QTextDocument::print, and the editor's GetRtf →
 // SetRtf cycle with placeholders at 500 kB and 5 MB; long unbroken text
-// printed (one word of 400 kB to 5 MB) and shown (a paragraph of 30 MB).
+// printed (one word of 400 kB to 5 MB) and shown (a paragraph of 30 MB);
+// long text in a table cell printed and shown whole (256 kB to 5 MB).
 //
 // The reports are generated: headings, text, formula lines with Symbol
 // runs and sum ranges, five-column tables; the cycle also carries a 2 MB PNG.
@@ -17,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -291,28 +293,25 @@ std::string LongParagraph(std::size_t bytes, bool spaced) {
   return rtf + "\\par\r\n\\pard Ende\\par\r\n}";
 }
 
-void BM_PrintLongWord(benchmark::State& state) {
-  const std::size_t bytes = static_cast<std::size_t>(state.range(0));
-  const rtf::Document model = rtf::Read(LongParagraph(bytes, state.range(1) != 0));
+std::size_t Bytes(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
+bool Spaced(const benchmark::State& state) { return state.range(1) != 0; }
+
+// A long report printed into a PDF as JoinPdf prints it.
+void PrintLong(benchmark::State& state, const std::string& rtf) {
+  const rtf::Document model = rtf::Read(rtf);
   int pages = 0;
   for (auto _ : state) pages = PrintPdf(model);
   state.counters["pages"] = pages;
-  PerMegabyte(state, bytes);
+  PerMegabyte(state, Bytes(state));
 }
-BENCHMARK(BM_PrintLongWord)
-    ->ArgNames({"bytes", "spaced"})
-    ->ArgsProduct({{400'000, 1'000'000, 5'000'000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
 
-// The report view from the file to its first picture: what `show` waits
-// for on the preview's output page.
-void BM_ViewLongDescription(benchmark::State& state) {
-  const std::size_t bytes = static_cast<std::size_t>(state.range(0));
+// A long report in the report view from its file: to the first picture
+// (what `show` waits for on the preview's output page), or (`whole`) until
+// all of it is built and laid out.
+void ViewLong(benchmark::State& state, const std::string& rtf, bool whole) {
   QTemporaryDir dir;
   const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "bericht.rtf";
   {
-    const std::string rtf = LongParagraph(bytes, state.range(1) != 0);
     QFile out(QString::fromStdString(file.string()));
     if (!out.open(QIODevice::WriteOnly) || out.write(rtf.data(), static_cast<qint64>(rtf.size())) < 0)
       state.SkipWithError("cannot write the report");
@@ -321,15 +320,60 @@ void BM_ViewLongDescription(benchmark::State& state) {
     richedit::RichTextBox view;
     view.resize(800, 600);
     view.LoadFile(file);
+    if (whole) {
+      view.Complete();
+      benchmark::DoNotOptimize(view.document()->documentLayout()->documentSize().height());
+      continue;
+    }
     QImage picture(view.size(), QImage::Format_RGB32);
     view.render(&picture);
     benchmark::DoNotOptimize(picture.bits());
   }
-  PerMegabyte(state, bytes);
+  PerMegabyte(state, Bytes(state));
+}
+
+void BM_PrintLongWord(benchmark::State& state) { PrintLong(state, LongParagraph(Bytes(state), Spaced(state))); }
+BENCHMARK(BM_PrintLongWord)
+    ->ArgNames({"bytes", "spaced"})
+    ->ArgsProduct({{400'000, 1'000'000, 5'000'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_ViewLongDescription(benchmark::State& state) {
+  ViewLong(state, LongParagraph(Bytes(state), Spaced(state)), false);
 }
 BENCHMARK(BM_ViewLongDescription)
     ->ArgNames({"bytes", "spaced"})
     ->ArgsProduct({{1'000'000, 30'000'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// ---- long text in a table cell: one word, or words of seven letters
+//
+// Printed, and shown until all of it is laid out; linear time shows as a
+// cost per MB that stays the same from size to size.
+
+// A report whose table row holds a label and, in a cell 5 cm wide,
+// `bytes` characters of one word or (`spaced`) of words of seven letters.
+std::string LongCell(std::size_t bytes, bool spaced) {
+  std::string rtf = std::string(kHead) + "\\pard Vorher\\par\r\n"
+                    "\\trowd\\trgaph70\\trleft0\\cellx2000\\cellx4835\\pard\\intbl Beschreibung:\\cell ";
+  rtf.reserve(rtf.size() + bytes + 64);
+  for (std::size_t i = 0; i < bytes; ++i) rtf += spaced && i % 8 == 7 ? ' ' : 'x';
+  return rtf + "\\cell\\row\r\n\\pard Ende\\par\r\n}";
+}
+
+void BM_PrintLongCell(benchmark::State& state) { PrintLong(state, LongCell(Bytes(state), Spaced(state))); }
+BENCHMARK(BM_PrintLongCell)
+    ->ArgNames({"bytes", "spaced"})
+    ->ArgsProduct({{1'000'000, 5'000'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_ViewLongCell(benchmark::State& state) { ViewLong(state, LongCell(Bytes(state), Spaced(state)), true); }
+BENCHMARK(BM_ViewLongCell)
+    ->ArgNames({"bytes", "spaced"})
+    ->ArgsProduct({{256'000, 1'000'000, 5'000'000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -1,6 +1,11 @@
 // Arbitrary bytes as a formula: evaluated as text, through the compiled
 // form (which must agree bit for bit, warnings included) and typed into a
-// value, against a small chain of variables.
+// value, against a small chain of variables; and as the macro a report's
+// formulas call (@f(...)): loaded into a sandbox and f called, within
+// short limits that every run keeps whatever its code does (a run that
+// does not end is a hang libFuzzer reports). The dictionary fuzz_formula.dict
+// and the seeds bring the table, string and utf8 libraries in.
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +16,8 @@
 #include "foundation/Double.h"
 #include "foundation/FormulaCompiler.h"
 #include "foundation/Parser.h"
+#include "platform/choice/Choice.h"
+#include "platform/macros/MacroRun.h"
 
 namespace {
 
@@ -38,9 +45,27 @@ bool SameWarnings(const CTEVOParser& p, const std::vector<CTEVOParser::CParserWa
   return true;
 }
 
+// The bytes as a document macro in a session of its own, in one command,
+// and its function f called as a formula calls it.
+void AsMacro(std::string_view text) {
+  const MACRO_SESSION session = MACRORUN_StartSession();
+  {
+    const pile::macros::CommandBudget command;
+    MACRORUN_AddMacro(session, text);
+    MACRORUN_Execute(session, "f( 2.5, \"Wand\")");
+    MACRORUN_GetStrResult(session);
+    MACRORUN_GetLastError(session, nullptr, nullptr);
+  }
+  MACRORUN_EndSession(session);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Short limits, so that many inputs run; what the macros log goes nowhere.
+  pile::macros::SetTimeLimit(std::chrono::milliseconds(50));
+  pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(100));
+  pile::choice::SetLogSink([](const std::string&) {});
   // The angle unit is read from the registry: never the user's own.
   static char dir[] = "/tmp/pile-fuzz-formula-XXXXXX";
   if (mkdtemp(dir)) {
@@ -83,5 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   value.GetText();
   CDouble copy = value;
   (void)(copy == value);
+
+  AsMacro(text);
   return 0;
 }

@@ -4,6 +4,7 @@
 // their calls), the table rows and the editor commands. None may crash,
 // hang or read outside the text; a report in the writer's form evaluated
 // again changes nothing once the first run has put its numbers in.
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,9 @@ struct Setup {
     const std::string_view t = rtfkit::BuiltInTemplate();
     std::fwrite(t.data(), 1, t.size(), f);
     std::fclose(f);
+    // The session lives as long as the run: its macros' time (all their
+    // calls together) must not run out while the fuzzer goes on.
+    pile::macros::SetCommandTimeLimit(std::chrono::hours(24));
     session = MACRORUN_StartSession();
     MACRORUN_AddMacro(session,
                       "log = ''\n"
@@ -57,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int start = 0, end = 0;
   Rtf::CRtfColorTable colours;
-  colours.Parse(buffer.TextUpToZero(), "\\colortbl", start, end);
+  colours.Parse(buffer.RtfText(), "\\colortbl", start, end);
   Rtf::CRtfFontTable fonts;
-  fonts.Parse(buffer.TextUpToZero(), "\\fonttbl", start, end);
+  fonts.Parse(buffer.RtfText(), "\\fonttbl", start, end);
   Rtf::CRtfStyleTable styles;
-  styles.Parse(buffer.TextUpToZero(), "\\stylesheet", start, end);
+  styles.Parse(buffer.RtfText(), "\\stylesheet", start, end);
   if (start > end && end != -1 && styles.GetCount() > 0) std::abort();
 
   CRtfBuffer prepared;
@@ -73,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Rtf::ParseFormulas(buffer, formulas, Rtf::kFormulaColor);
   for (Rtf::CFormula& f : formulas) {
     f.Classify();
-    if (f.m_nStart < 0 || f.m_nEnd < f.m_nStart || static_cast<std::size_t>(f.m_nEnd) > buffer.TextUpToZero().size())
+    if (f.m_nStart < 0 || f.m_nEnd < f.m_nStart || static_cast<std::size_t>(f.m_nEnd) > buffer.RtfText().size())
       std::abort();
   }
   CRtfBuffer evaluated;
@@ -87,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   canonical.SetText(rtf::Write(rtf::Read(in)), false);
   Rtf::EvaluateRtf(canonical, Rtf::kFormulaColor, formulas, setup.session, nullptr, nullptr, nullptr);
   Rtf::EvaluateRtf(canonical, Rtf::kFormulaColor, formulas, setup.session, nullptr, nullptr, nullptr);
-  const std::string twice(canonical.TextUpToZero());
+  const std::string twice(canonical.RtfText());
   Rtf::EvaluateRtf(canonical, Rtf::kFormulaColor, formulas, setup.session, nullptr, nullptr, nullptr);
-  if (std::string(canonical.TextUpToZero()) != twice) std::abort();
+  if (std::string(canonical.RtfText()) != twice) std::abort();
 
   std::vector<COleRichEditRtf::CRtfTableRow> rows;
   COleRichEditRtf::ParseTableRows(in, rows);

@@ -2,7 +2,6 @@
 #include "reports/RtfBuffer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 std::size_t CRtfBuffer::Index(int i) const {
@@ -33,10 +32,11 @@ const char* CRtfBuffer::GetBlock(int i) const { return m_Blocks[Index(i)].data()
 int CRtfBuffer::GetBlockSize(int i) const { return static_cast<int>(m_Blocks[Index(i)].size()); }
 std::string_view CRtfBuffer::Text(int i) const { return m_Blocks[Index(i)]; }
 
-std::string_view CRtfBuffer::TextUpToZero() const {
+std::string_view CRtfBuffer::RtfText() const {
   if (m_Blocks.empty()) return {};
-  const std::string& b = m_Blocks.front();
-  return std::string_view(b.data(), ::strnlen(b.data(), b.size()));
+  std::string_view text = m_Blocks.front();
+  if (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+  return text;
 }
 
 void CRtfBuffer::SetText(std::string_view text, bool countZero) {

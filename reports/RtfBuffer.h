@@ -25,9 +25,11 @@ class CRtfBuffer {
   int GetBlockCount() const { return static_cast<int>(m_Blocks.size()); }
   // Block `i` as text (its zero byte excluded).
   std::string_view Text(int i) const;
-  // Block 0 up to its first zero byte, as the report's scanners read it
-  // (the evaluation's block counts the text's zero); empty without blocks.
-  std::string_view TextUpToZero() const;
+  // Block 0 as the report's scanners read it: all its bytes but the one
+  // zero byte that ends an evaluated block (SetText with `countZero`); a
+  // zero byte elsewhere is a byte of the text like any other. Empty
+  // without blocks.
+  std::string_view RtfText() const;
   // Replaces all blocks by one holding `text`, followed by a zero byte that
   // the block's size counts when `countZero` (as the evaluation leaves it).
   void SetText(std::string_view text, bool countZero);

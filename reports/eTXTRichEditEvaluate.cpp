@@ -154,7 +154,7 @@ bool Rtf::EvaluateRtf(CRtfBuffer& buffer, COLORREF formulaColor, std::vector<CFo
 
 void Rtf::WriteBackFormulas(CRtfBuffer& buffer, const std::vector<CFormula>& formulas) {
   // One pass from the start: every formula's text in place of its old one.
-  const std::string_view text = buffer.TextUpToZero();
+  const std::string_view text = buffer.RtfText();
   std::string out;
   out.reserve(text.size() + text.size() / 8 + 1);
   std::size_t last = 0;

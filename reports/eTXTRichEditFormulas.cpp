@@ -244,7 +244,7 @@ void Rtf::BlankControlWords(std::string& out, std::string_view rtf) {
 }
 
 void Rtf::ReadColorTable(const CRtfBuffer& buffer, std::vector<COLORREF>& colours) {
-  const std::string_view text = buffer.TextUpToZero();
+  const std::string_view text = buffer.RtfText();
   const std::size_t at = FindWord(text, "\\colortbl", 0);
   if (at == npos) return;
   const std::size_t begin = at + 9;
@@ -289,7 +289,7 @@ void Rtf::ReadUnit(CFormula& formula) {
 
 void Rtf::ParseFormulas(const CRtfBuffer& buffer, std::vector<CFormula>& formulas, COLORREF formulaColor) {
   InitCharTables();
-  const std::string_view text = buffer.TextUpToZero();
+  const std::string_view text = buffer.RtfText();
 
   const int colour = FindColorIndex(buffer, formulaColor);
 

@@ -260,7 +260,7 @@ bool Rtf::RenumberReferences(const std::vector<int>& oldNumbers, const std::vect
                              const char* pattern, CRtfBuffer& buffer, int skipFrom, int skipTo) {
   std::unordered_map<int, int> map;
   for (std::size_t i = 0; i < oldNumbers.size() && i < newNumbers.size(); ++i) map[oldNumbers[i]] = newNumbers[i];
-  const std::string_view text = buffer.TextUpToZero();
+  const std::string_view text = buffer.RtfText();
   const std::size_t len = std::char_traits<char>::length(pattern);
   const bool skip = skipFrom != -1 && skipTo != -1;
   std::string out;
@@ -313,7 +313,7 @@ bool Rtf::PrepareRtfForExport(const std::string& templatePath, CRtfBuffer& buffe
   };
   for (Table& t : tables) {
     int start = -1, end = -1, ts = -1, te = -1;
-    t.report.Parse(buffer.TextUpToZero(), t.keyword, start, end);
+    t.report.Parse(buffer.RtfText(), t.keyword, start, end);
     if (start == -1) continue;
     t.templ.Parse(templ, t.keyword, ts, te);
     // Template keys without "_", as the report's are looked up.
@@ -332,12 +332,12 @@ bool Rtf::PrepareRtfForExport(const std::string& templatePath, CRtfBuffer& buffe
     }
     for (const char* pattern : t.patterns) {
       // Each pass may change lengths before the table: find it again.
-      t.report.Parse(buffer.TextUpToZero(), t.keyword, start, end);
+      t.report.Parse(buffer.RtfText(), t.keyword, start, end);
       RenumberReferences(t.report.m_Numbers, newNumbers, pattern, buffer, start, end);
     }
   }
 
-  std::string text(buffer.TextUpToZero());
+  std::string text(buffer.RtfText());
   if (const std::size_t g = text.find(rtf::kGeneratorPrefix); g != npos) text.erase(0, g);
   ReplaceAll(text, "\\viewkind4", "\\viewkind1");
   ReplaceAll(text, pile::Translate("fermo_i_eTXT", "RichEditCtrl", "[Seitenumbruch]"), "\\page ");
@@ -354,7 +354,7 @@ bool Rtf::PrepareRtfForExport(const std::string& templatePath, CRtfBuffer& buffe
 void Rtf::ReplaceFontsExceptSymbol(CRtfBuffer& buffer) {
   // One block first: the text of later blocks must not be lost.
   buffer.Join();
-  std::string text(buffer.TextUpToZero());
+  std::string text(buffer.RtfText());
   CRtfFontTable fonts;
   int start = -1, end = -1;
   fonts.Parse(text, "\\fonttbl", start, end);

@@ -363,7 +363,7 @@ int CeTXTSubData::ExportRtf(const std::string& fileName, int, int firstPage, int
     return all;
   };
   rtfkit::SetExtraTables(join(extra.fonts), join(extra.colors), join(extra.styles));
-  rtfkit::AppendRtf(prepared.TextUpToZero());
+  rtfkit::AppendRtf(prepared.RtfText());
   if (!rtfkit::Finish(0)) return 0;
   std::error_code ec;
   return std::filesystem::is_regular_file(output, ec) ? 1 : 0;

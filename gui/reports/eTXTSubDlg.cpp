@@ -631,12 +631,12 @@ int CeTXTSubDlg::TransferData(bool bSave) {
     return 1;
   }
   const CRtfBuffer& text = m_pReport->GetRtfBuffer();
-  const long depth = text.GetBlockCount() == 1 ? rtf::GroupDepth(text.TextUpToZero()) : 0;
+  const long depth = text.GetBlockCount() == 1 ? rtf::GroupDepth(text.RtfText()) : 0;
   m_bRefused = depth > static_cast<long>(rtf::kMaxGroupDepth);
   if (m_bRefused) {
     m_pCtrl->clear();
     for (QWidget* w : std::initializer_list<QWidget*>{m_pCtrl, m_pBar1, m_pBar2}) w->setEnabled(false);
-    const std::size_t told = std::hash<std::string_view>()(text.TextUpToZero());
+    const std::size_t told = std::hash<std::string_view>()(text.RtfText());
     if (std::exchange(m_nToldRefusal, told) != told)
       pile::choice::MessageBox(fmt::format("Der Bericht ist {} Gruppenebenen tief verschachtelt, gelesen werden "
                                            "höchstens {}. Er wird nicht angezeigt und bleibt, wie er ist.",

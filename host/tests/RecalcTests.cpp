@@ -535,7 +535,7 @@ TEST_F(RecalcTest, TheMacroRunsOfOneCalculationShareOneTime) {
   MACRORUN_AddMacro(pos.m_eTxtData.GetMacroSession(), "function Schleife() while true do end end");
   pile::test::LogCatcher log;
   Run(1);
-  const std::string text(pos.m_eTxtData.GetRtfBuffer().TextUpToZero());
+  const std::string text(pos.m_eTxtData.GetRtfBuffer().RtfText());
   EXPECT_EQ(pile::test::CountOf(text, "Makro 'Schleife' abgebrochen: Zeit f\\'fcr Makros dieses Befehls"), 1u) << text;
   EXPECT_EQ(pile::test::CountOf(text, "Makro 'Schleife' \\'fcbersprungen: Zeit f\\'fcr Makros dieses Befehls"), 11u);
   std::size_t skips = 0;

@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <initializer_list>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -18,20 +19,25 @@
 #include "platform/base/Installed.h"
 #include "platform/base/TextCodes.h"
 #include "platform/choice/Choice.h"
+#include "platform/macros/PatternCost.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMemoryLimit = 64u << 20;
-// The time is looked at every this many instructions of macro code, before
-// every library call and before every large allocation; once a run is
-// stopped, at every instruction.
+// The time is looked at every few calls of a function (also those a
+// library function makes: a comparator, a metamethod, an iterator), every
+// this many instructions of macro code, before every large allocation and
+// every this many others; once a run is stopped, at every instruction.
 constexpr int kHookInstructions = 1000;
+constexpr int kHookMask = LUA_MASKCALL | LUA_MASKCOUNT;
+constexpr unsigned kCallsBetweenLooks = 64;
 constexpr std::size_t kLargeAllocation = 64u << 10;
-// The work one library call may do: characters compared or copied, or
-// table elements moved (counted ten steps each). A call above it is
-// refused before it starts.
+constexpr unsigned kAllocationsBetweenLooks = 1024;
+// The work one library call may do: characters compared or copied, table
+// elements moved (counted ten steps each) or compared in a sort (n log2 n
+// steps). A call above it is refused before it starts.
 constexpr double kWorkLimit = 1e8;
 constexpr double kElementSteps = 10.0;
 // The steps a search may take (PatternSteps), with the replacement text
@@ -68,7 +74,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 // Why a run was stopped. A stop cannot be caught by the macro: the
 // sandbox's pcall and xpcall pass it on.
-enum class Stop { None, Time, CommandTime, Memory, Work, Pattern, Replacement, Output, Closed };
+enum class Stop { None, Time, CommandTime, DocumentTime, Memory, Work, Output, Closed };
 
 struct Session {
   lua_State* L = nullptr;
@@ -83,17 +89,22 @@ struct Session {
   Stop stop = Stop::None;
   const char* stopWhere = "";
   int printed = 0;
-  bool commandBound = false;  // the deadline is the command's, not the run's
+  Stop deadlineStop = Stop::Time;  // whose time the deadline ends: the run's, the command's or the document's
+  unsigned allocations = 0;        // growing allocations since the time was last looked at
+  unsigned calls = 0;              // function calls since then
+  // All runs of the session so far (it outlives ClearSession: the same
+  // document), and whether their skip was told.
+  Clock::duration spent{};
+  bool toldSpent = false;
 };
 
 bool PastDeadline(const Session& s) {
   return s.deadline != Clock::time_point::max() && Clock::now() > s.deadline;
 }
 
-Stop TimeStop(const Session& s) { return s.commandBound ? Stop::CommandTime : Stop::Time; }
-
 // Memory of a session, counted against its cap. A large allocation after
-// the deadline fails, so that a library call building a long result stops.
+// the deadline fails, and so does any after it once the time is looked at
+// again, so that a library call building a result stops.
 void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
   auto* s = static_cast<Session*>(ud);
   const std::size_t old = ptr ? osize : 0;
@@ -103,8 +114,10 @@ void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
     return nullptr;
   }
   if (nsize > old && s->used + (nsize - old) > kMemoryLimit) return nullptr;
-  if (nsize > old && nsize - old >= kLargeAllocation && (s->stop != Stop::None || PastDeadline(*s))) {
-    if (s->stop == Stop::None) s->stop = TimeStop(*s);
+  const bool look = nsize > old && (nsize - old >= kLargeAllocation || ++s->allocations >= kAllocationsBetweenLooks);
+  if (look) s->allocations = 0;
+  if (look && (s->stop != Stop::None || PastDeadline(*s))) {
+    if (s->stop == Stop::None) s->stop = s->deadlineStop;
     return nullptr;
   }
   void* p = std::realloc(ptr, nsize);
@@ -132,19 +145,16 @@ void StopText(Stop stop, const char* where, char* out, std::size_t size) {
       std::snprintf(out, size, "Zeit für Makros dieses Befehls aufgebraucht (Grenze %g s)", seconds);
       break;
     }
+    case Stop::DocumentTime: {
+      const double seconds = static_cast<double>(g_CommandLimit.count()) / 1000.0;
+      std::snprintf(out, size, "Zeit für Makros dieses Dokuments aufgebraucht (Grenze %g s)", seconds);
+      break;
+    }
     case Stop::Memory:
       std::snprintf(out, size, "Zu wenig Speicher für das Makro (Grenze %zu MiB)", kMemoryLimit >> 20);
       break;
     case Stop::Work:
       std::snprintf(out, size, "Zu viel Arbeit in %s (Grenze %.0f Schritte)", where, kWorkLimit);
-      break;
-    case Stop::Pattern:
-      std::snprintf(out, size, "Suchmuster zu aufwendig für eine Zeichenkette dieser Länge (Grenze %.0f Schritte)",
-                    kPatternStepLimit);
-      break;
-    case Stop::Replacement:
-      std::snprintf(out, size, "Ersetzungstext zu lang für so viele Treffer in string.gsub (Grenze %.0f Schritte)",
-                    kPatternStepLimit);
       break;
     case Stop::Output:
       std::snprintf(out, size, "Zu viele Ausgaben mit print/warn (Grenze %d Zeilen)", kOutputLines);
@@ -163,7 +173,7 @@ void TimeHook(lua_State* L, lua_Debug*);
 // Raises the stop of the run; from now on every instruction raises it
 // again, so handlers and closing methods of the macro end at once.
 int RaiseStop(lua_State* L) {
-  lua_sethook(L, TimeHook, LUA_MASKCOUNT, 1);
+  lua_sethook(L, TimeHook, kHookMask, 1);
   char text[160];
   StopText(SessionOf(L)->stop, SessionOf(L)->stopWhere, text, sizeof text);
   return luaL_error(L, "%s", text);
@@ -181,110 +191,42 @@ int Limit(lua_State* L, Stop why, const char* where = "") {
 // Raises when the run is stopped or past its deadline.
 void CheckRun(lua_State* L) {
   Session* s = SessionOf(L);
-  if (s->stop == Stop::None && PastDeadline(*s)) s->stop = TimeStop(*s);
+  if (s->stop == Stop::None && PastDeadline(*s)) s->stop = s->deadlineStop;
   if (s->stop != Stop::None) RaiseStop(L);
 }
 
-void TimeHook(lua_State* L, lua_Debug*) { CheckRun(L); }
-
-// What Lua's backtracking matcher can do with a search pattern: every item
-// that repeats (a one-character class before '*', '+' or '-') tries every
-// length, '?' tries two; a balance (%b) and a back reference (%1 to %9)
-// scan the text once more on every path; '^' at the start anchors the
-// search (not in gmatch, which reads it as a character).
-struct PatternShape {
-  double repeats = 0;
-  double optionals = 0;
-  double scans = 0;
-  bool anchored = false;
-};
-
-// The end of the set "[...]" that starts at `i`, read as the matcher reads
-// it; npos for a set that never closes (the matcher stops there).
-std::size_t SetEnd(std::string_view p, std::size_t i) {
-  std::size_t j = i + 1;
-  if (j < p.size() && p[j] == '^') ++j;
-  do {
-    if (j >= p.size()) return std::string_view::npos;
-    if (p[j++] == '%' && j < p.size()) ++j;
-  } while (j >= p.size() || p[j] != ']');
-  return j + 1;
-}
-
-// Reads the pattern as the matcher does; a malformed rest is where the
-// matcher stops with an error, so it adds nothing.
-PatternShape ShapeOf(std::string_view p, bool anchors) {
-  PatternShape shape;
-  std::size_t i = 0;
-  if (anchors && !p.empty() && p[0] == '^') {
-    shape.anchored = true;
-    i = 1;
+void TimeHook(lua_State* L, lua_Debug* ar) {
+  // Calls come fast: the clock is read at every this many of them.
+  if (ar->event == LUA_HOOKCALL || ar->event == LUA_HOOKTAILCALL) {
+    Session* s = SessionOf(L);
+    if (s->stop == Stop::None && ++s->calls < kCallsBetweenLooks) return;
+    s->calls = 0;
   }
-  while (i < p.size()) {
-    const char c = p[i];
-    if (c == '(' || c == ')') {
-      ++i;
-      continue;
-    }
-    if (c == '$' && i + 1 == p.size()) break;
-    std::size_t end = i + 1;  // after the one-character class
-    if (c == '%') {
-      if (i + 1 >= p.size()) break;
-      const char k = p[i + 1];
-      if (k == 'b' || (k >= '0' && k <= '9')) {
-        ++shape.scans;
-        i += k == 'b' ? 4 : 2;
-        continue;
-      }
-      if (k == 'f') {
-        if (i + 2 >= p.size() || p[i + 2] != '[') break;
-        i = SetEnd(p, i + 2);
-        if (i == std::string_view::npos) break;
-        continue;
-      }
-      end = i + 2;
-    } else if (c == '[') {
-      end = SetEnd(p, i);
-      if (end == std::string_view::npos) break;
-    }
-    if (end < p.size() && (p[end] == '*' || p[end] == '+' || p[end] == '-')) {
-      ++shape.repeats;
-      ++end;
-    } else if (end < p.size() && p[end] == '?') {
-      ++shape.optionals;
-      ++end;
-    }
-    i = end;
-  }
-  return shape;
-}
-
-// An upper bound of the steps a search of `pattern` (m bytes) over a text
-// of n bytes takes. The paths through the pattern from one start are at
-// most the ways its q repeating items can share the text, C(n + q, q)
-// (times 2 per '?'); summed over every start, C(n + q + 1, q + 1). Each
-// path compares at most every byte of the pattern (a set byte by byte) and
-// scans the text once per balance and back reference; a repeating item
-// may count ahead over the text once per match beyond the lengths it
-// tries. `searches` is how often one start may be tried (gsub and gmatch
-// try the end of an empty match twice). Gives up counting at `limit`.
-double PatternSteps(std::string_view pattern, double n, bool anchors, double searches, double limit) {
-  const PatternShape shape = ShapeOf(pattern, anchors);
-  const double perPath = static_cast<double>(pattern.size()) + 1.0 + shape.scans * (n + 1.0);
-  const double q = shape.repeats + (shape.anchored ? 0.0 : 1.0);
-  double paths = shape.anchored ? 1.0 : searches;
-  for (double i = 1; i <= q && paths <= limit; ++i) paths *= (n + i) / i;
-  for (double i = 0; i < shape.optionals && paths <= limit; ++i) paths *= 2.0;
-  return paths * perPath + shape.repeats * (n + 1.0) * static_cast<double>(pattern.size());
+  CheckRun(L);
 }
 
 // What a library call guards before it runs.
-enum Guard : int { kPlain, kRep, kMove, kConcat, kFind, kMatch, kGmatch, kGsub, kSetMetatable };
+enum Guard : int { kPlain, kRep, kMove, kFind, kMatch, kGmatch, kGsub, kSetMetatable };
 
 double IntegerArg(lua_State* L, int index, double otherwise) {
   int isInteger = 0;
   const lua_Integer v = lua_tointegerx(L, index, &isInteger);
   return isInteger ? static_cast<double>(v) : otherwise;
+}
+
+// Stops the run before a library call that would walk more than its work
+// budget of table elements.
+void CountElements(lua_State* L, double elements, double stepsEach, const char* where) {
+  if (elements * stepsEach > kWorkLimit) Limit(L, Stop::Work, where);
+}
+
+// A search the matcher could not finish within its budget is refused as
+// an error of the call (one the macro may catch), before it starts.
+int RefuseSearch(lua_State* L, const char* what) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s zu aufwendig für eine Zeichenkette dieser Länge (Grenze %.0f Schritte)", what,
+                kPatternStepLimit);
+  return luaL_error(L, "%s", text);
 }
 
 // Every library function of the sandbox: upvalue 1 is the library's own
@@ -301,25 +243,14 @@ int GuardedCall(lua_State* L) {
         lua_tolstring(L, 1, &l);
         if (lua_isstring(L, 3)) lua_tolstring(L, 3, &lsep);
         const double n = IntegerArg(L, 2, 0);
-        if (n > 0 && n * std::max(1.0, static_cast<double>(l + lsep)) > kWorkLimit)
-          return Limit(L, Stop::Work, "string.rep");
+        if (n > 0) CountElements(L, n, std::max(1.0, static_cast<double>(l + lsep)), "string.rep");
       }
       break;
     case kMove: {  // table.move(a1, f, e, t [, a2])
       const double f = IntegerArg(L, 2, 0), e = IntegerArg(L, 3, 0);
-      if (e >= f && (e - f + 1) * kElementSteps > kWorkLimit) return Limit(L, Stop::Work, "table.move");
+      if (e >= f) CountElements(L, e - f + 1, kElementSteps, "table.move");
       break;
     }
-    case kConcat:  // table.concat(t [, sep [, i [, j]]])
-      if (lua_type(L, 1) == LUA_TTABLE) {
-        std::size_t lsep = 0;
-        if (lua_isstring(L, 2)) lua_tolstring(L, 2, &lsep);
-        const double i = IntegerArg(L, 3, 1);
-        const double j = IntegerArg(L, 4, static_cast<double>(lua_rawlen(L, 1)));
-        if (j >= i && (j - i + 1) * (kElementSteps + static_cast<double>(lsep)) > kWorkLimit)
-          return Limit(L, Stop::Work, "table.concat");
-      }
-      break;
     case kFind:
     case kMatch:
     case kGmatch:
@@ -327,22 +258,21 @@ int GuardedCall(lua_State* L) {
       if (lua_isstring(L, 1) && lua_isstring(L, 2)) {
         const int guard = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
         std::size_t ln = 0, m = 0;
-        lua_tolstring(L, 1, &ln);
+        const char* text = lua_tolstring(L, 1, &ln);
         const char* p = lua_tolstring(L, 2, &m);
         const double n = static_cast<double>(ln);
-        const double searches = guard == kGsub || guard == kGmatch ? 2.0 : 1.0;
         // A plain find compares the pattern at every start.
-        const double steps =
-            guard == kFind && lua_toboolean(L, 4)
-                ? (n + 1.0) * static_cast<double>(m)
-                : PatternSteps(std::string_view(p, m), n, guard != kGmatch, searches, kPatternStepLimit);
-        if (steps > kPatternStepLimit) return Limit(L, Stop::Pattern);
-        // Every match walks a replacement text once more.
+        const double steps = guard == kFind && lua_toboolean(L, 4)
+                                 ? (n + 1.0) * static_cast<double>(m)
+                                 : pile::macros::PatternSteps(std::string_view(p, m), std::string_view(text, ln),
+                                                              guard != kGmatch, kPatternStepLimit);
+        if (steps > kPatternStepLimit) return RefuseSearch(L, "Suchmuster");
+        // Every match (at most one per start) walks a replacement text once more.
         if (guard == kGsub && lua_type(L, 3) == LUA_TSTRING) {
           std::size_t r = 0;
           lua_tolstring(L, 3, &r);
-          if (steps + searches * (n + 1.0) * static_cast<double>(r) > kPatternStepLimit)
-            return Limit(L, Stop::Replacement);
+          if (steps + (n + 1.0) * static_cast<double>(r) > kPatternStepLimit)
+            return RefuseSearch(L, "Ersetzungstext in string.gsub");
         }
       }
       break;
@@ -358,6 +288,155 @@ int GuardedCall(lua_State* L) {
       break;
   }
   return original(L);
+}
+
+// ---- The table library's walks over a length ---------------------------------------
+//
+// Lua's own table.insert, remove, concat and sort take the length of the
+// table (its __len, a function of the macro's) and then walk it in C, where
+// no hook looks at the time: a __len of math.maxinteger made one call run
+// for ever. These do what the library's functions do (the same results,
+// errors and metamethods), but take the length once and count the walk
+// against the work budget before it starts. Like every function that Lua
+// may leave by an error, they hold nothing that needs destroying.
+
+// The first empty place, #t + 1 (wrapping as Lua's integers do).
+lua_Integer EndOf(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  return luaL_intop(+, luaL_len(L, 1), 1);
+}
+
+// table.insert(t, [pos,] value)
+int TableInsert(lua_State* L) {
+  CheckRun(L);
+  const lua_Integer end = EndOf(L);
+  lua_Integer pos = end;
+  switch (lua_gettop(L)) {
+    case 2:
+      break;
+    case 3:
+      pos = luaL_checkinteger(L, 2);
+      luaL_argcheck(L, static_cast<lua_Unsigned>(pos) - 1u < static_cast<lua_Unsigned>(end), 2,
+                    "position out of bounds");
+      if (end > pos) CountElements(L, static_cast<double>(end) - static_cast<double>(pos), kElementSteps, "table.insert");
+      for (lua_Integer i = end; i > pos; --i) {
+        lua_geti(L, 1, i - 1);
+        lua_seti(L, 1, i);
+      }
+      break;
+    default:
+      return luaL_error(L, "wrong number of arguments to 'insert'");
+  }
+  lua_seti(L, 1, pos);
+  return 0;
+}
+
+// table.remove(t [, pos])
+int TableRemove(lua_State* L) {
+  CheckRun(L);
+  luaL_checktype(L, 1, LUA_TTABLE);
+  const lua_Integer size = luaL_len(L, 1);
+  lua_Integer pos = luaL_optinteger(L, 2, size);
+  if (pos != size)
+    luaL_argcheck(L, static_cast<lua_Unsigned>(pos) - 1u <= static_cast<lua_Unsigned>(size), 2,
+                  "position out of bounds");
+  if (size > pos) CountElements(L, static_cast<double>(size) - static_cast<double>(pos), kElementSteps, "table.remove");
+  lua_geti(L, 1, pos);
+  for (; pos < size; ++pos) {
+    lua_geti(L, 1, pos + 1);
+    lua_seti(L, 1, pos);
+  }
+  lua_pushnil(L);
+  lua_seti(L, 1, pos);
+  return 1;
+}
+
+// table.concat(t [, sep [, i [, j]]])
+int TableConcat(lua_State* L) {
+  CheckRun(L);
+  luaL_checktype(L, 1, LUA_TTABLE);
+  lua_Integer last = luaL_len(L, 1);
+  std::size_t lsep = 0;
+  const char* sep = luaL_optlstring(L, 2, "", &lsep);
+  lua_Integer i = luaL_optinteger(L, 3, 1);
+  last = luaL_optinteger(L, 4, last);
+  if (last >= i)
+    CountElements(L, static_cast<double>(last) - static_cast<double>(i) + 1, kElementSteps + static_cast<double>(lsep),
+                  "table.concat");
+  luaL_Buffer b;
+  luaL_buffinit(L, &b);
+  for (; i <= last; ++i) {
+    lua_geti(L, 1, i);
+    if (!lua_isstring(L, -1))
+      return luaL_error(L, "invalid value (at index %I) in table for 'concat'", static_cast<LUAI_UACINT>(i));
+    luaL_addvalue(&b);
+    if (i == last) break;  // before i + 1 could overflow
+    luaL_addlstring(&b, sep, lsep);
+  }
+  luaL_pushresult(&b);
+  return 1;
+}
+
+// Whether t[a] < t[b] for the values at stack indexes a and b, by the
+// comparator (argument 2) or by <.
+bool SortLess(lua_State* L, int a, int b) {
+  if (lua_isnil(L, 2)) return lua_compare(L, a, b, LUA_OPLT) != 0;
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, a);
+  lua_pushvalue(L, b);
+  lua_call(L, 2, 1);
+  const bool less = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 1);
+  return less;
+}
+
+// Lets the value at `root` sink into the heap t[root..end].
+void SiftDown(lua_State* L, lua_Integer root, lua_Integer end) {
+  lua_geti(L, 1, root);
+  const int value = lua_gettop(L);
+  for (lua_Integer child = 2 * root; child <= end; child = 2 * root) {
+    lua_geti(L, 1, child);
+    if (child < end) {
+      lua_geti(L, 1, child + 1);
+      if (SortLess(L, value + 1, value + 2)) {
+        ++child;
+        lua_remove(L, value + 1);
+      } else {
+        lua_pop(L, 1);
+      }
+    }
+    if (!SortLess(L, value, value + 1)) {
+      lua_pop(L, 1);
+      break;
+    }
+    lua_seti(L, 1, root);  // the larger child moves up
+    root = child;
+  }
+  lua_seti(L, 1, root);
+}
+
+// table.sort(t [, comp]), as a heap sort: never more than 2 n log2 n
+// comparisons, whatever the comparator answers. Not stable, as Lua's
+// own is not.
+int TableSort(lua_State* L) {
+  CheckRun(L);
+  luaL_checktype(L, 1, LUA_TTABLE);
+  const lua_Integer n = luaL_len(L, 1);
+  if (n <= 1) return 0;
+  luaL_argcheck(L, n < INT_MAX, 1, "array too big");
+  if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
+  lua_settop(L, 2);
+  const double count = static_cast<double>(n);
+  CountElements(L, count * std::log2(count), 1.0, "table.sort");
+  for (lua_Integer root = n / 2; root >= 1; --root) SiftDown(L, root, n);
+  for (lua_Integer end = n; end > 1; --end) {
+    lua_geti(L, 1, 1);
+    lua_geti(L, 1, end);
+    lua_seti(L, 1, 1);
+    lua_seti(L, 1, end);
+    SiftDown(L, 1, end - 1);
+  }
+  return 0;
 }
 
 // pcall and xpcall of the sandbox: a stop of the run (time, memory, work)
@@ -501,7 +580,12 @@ int OpenSandbox(lua_State* L) {
   GuardLibrary(L, {{"rep", kRep}, {"find", kFind}, {"match", kMatch}, {"gmatch", kGmatch}, {"gsub", kGsub}});
   lua_pop(L, 1);
   luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
-  GuardLibrary(L, {{"move", kMove}, {"concat", kConcat}});
+  GuardLibrary(L, {{"move", kMove}});
+  for (const auto& [name, function] : {std::pair<const char*, lua_CFunction>{"insert", TableInsert},
+                                       {"remove", TableRemove}, {"concat", TableConcat}, {"sort", TableSort}}) {
+    lua_pushcfunction(L, function);
+    lua_setfield(L, -2, name);
+  }
   lua_pop(L, 1);
   luaL_requiref(L, LUA_UTF8LIBNAME, luaopen_utf8, 1);
   GuardLibrary(L, {});
@@ -567,7 +651,7 @@ class Table {
     s.used = 0;
     s.L = lua_newstate(Allocate, &s);
     if (!s.L) return false;
-    lua_sethook(s.L, TimeHook, LUA_MASKCOUNT, kHookInstructions);
+    lua_sethook(s.L, TimeHook, kHookMask, kHookInstructions);
     lua_pushcfunction(s.L, OpenSandbox);
     if (lua_pcall(s.L, 0, 0, 0) != LUA_OK) {
       lua_close(s.L);
@@ -582,7 +666,7 @@ class Table {
   static void CloseState(Session& s) {
     if (!s.L) return;
     s.stop = Stop::Closed;
-    lua_sethook(s.L, TimeHook, LUA_MASKCOUNT, 1);
+    lua_sethook(s.L, TimeHook, kHookMask, 1);
     lua_close(s.L);
     s.stop = Stop::None;
     s.L = nullptr;
@@ -631,30 +715,50 @@ void ClearResult(Session& s) {
 
 enum class Run { Done, Failed, Stopped };
 
+// A run skipped because the time of its command or of its document is
+// spent: its error, and the log told once per command or document.
+Run Skip(Session& s, const std::string& name, Stop why, bool& told) {
+  char text[160];
+  StopText(why, "", text, sizeof text);
+  SetError(s, "Makro '" + name + "' übersprungen: " + text);
+  if (!std::exchange(told, true))
+    pile::choice::Log(std::string(why == Stop::CommandTime ? "Weitere Makros dieses Befehls übersprungen: "
+                                                           : "Weitere Makros dieses Dokuments übersprungen: ") +
+                      text);
+  return Run::Stopped;
+}
+
 // Runs `nargs` arguments under the function on the stack top, within the
 // time limit; leaves the results on the stack. On failure the error is
 // set. A run that hits a limit ends with a message naming the macro
 // (`name`) and the limit, which also goes into the log (Stopped); so does
-// a run skipped because its command's time is spent, once per command.
+// a run skipped because its command's time, or its document's, is spent.
+// A run ends by the earliest of three deadlines: its own, its command's,
+// and the one its session's time left (one command's time for all runs
+// of a document however many commands follow).
 Run ProtectedCall(Session& s, int nargs, const std::string& name) {
   const Clock::time_point now = Clock::now();
-  if (g_Command.depth > 0 && now >= g_Command.deadline) {
-    char text[160];
-    StopText(Stop::CommandTime, "", text, sizeof text);
-    SetError(s, "Makro '" + name + "' übersprungen: " + text);
-    if (!std::exchange(g_Command.told, true))
-      pile::choice::Log(std::string("Weitere Makros dieses Befehls übersprungen: ") + text);
-    return Run::Stopped;
-  }
+  if (g_Command.depth > 0 && now >= g_Command.deadline) return Skip(s, name, Stop::CommandTime, g_Command.told);
+  if (s.spent >= g_CommandLimit) return Skip(s, name, Stop::DocumentTime, s.toldSpent);
   s.running = name;
   s.stop = Stop::None;
   s.printed = 0;
-  lua_sethook(s.L, TimeHook, LUA_MASKCOUNT, kHookInstructions);
+  s.allocations = 0;
+  s.calls = 0;
+  lua_sethook(s.L, TimeHook, kHookMask, kHookInstructions);
   s.deadline = now + g_TimeLimit;
-  s.commandBound = g_Command.depth > 0 && g_Command.deadline < s.deadline;
-  if (s.commandBound) s.deadline = g_Command.deadline;
+  s.deadlineStop = Stop::Time;
+  if (g_Command.depth > 0 && g_Command.deadline < s.deadline) {
+    s.deadline = g_Command.deadline;
+    s.deadlineStop = Stop::CommandTime;
+  }
+  if (now + (g_CommandLimit - s.spent) < s.deadline) {
+    s.deadline = now + (g_CommandLimit - s.spent);
+    s.deadlineStop = Stop::DocumentTime;
+  }
   const int status = lua_pcall(s.L, nargs, LUA_MULTRET, 0);
   s.deadline = Clock::time_point::max();
+  s.spent += Clock::now() - now;
   if (status == LUA_ERRMEM && s.stop == Stop::None) s.stop = Stop::Memory;
   const Stop stop = std::exchange(s.stop, Stop::None);
   if (status == LUA_OK && stop == Stop::None) return Run::Done;

@@ -7,24 +7,35 @@
 //
 // Limits hold whatever the script does. A session's memory is capped at
 // 64 MiB and every run of its code (a load or a call) ends after 10 s, and
-// all runs of one command (CommandBudget) after 30 s together. A library
-// call whose work budget exceeds its limit is refused before it starts, so
-// that no single call outlasts a run's time: string.rep, table.move and
-// table.concat over their counts and lengths (10^8 steps); the searches
-// (find, match, gmatch, gsub) over the paths Lua's matcher can take
-// through the pattern on the text, times the pattern's length, and gsub's
-// replacement text once per possible match (10^9 steps). The other string
-// functions work in proportion to their text and result, which the memory
-// cap bounds. A run that hits a limit stops, with the error "Makro 'NAME'
-// abgebrochen: " and the limit, e.g. "Zeitüberschreitung im Makro (Grenze
-// 10 s)", which also goes to the log (pile::choice::Log); the sandbox's
-// pcall and xpcall pass such a stop on instead of catching it. Finalisers
-// (__gc) are refused, since Lua runs them where no limit can stop them;
-// so is precompiled code. A macro text or file that does not load (its
-// syntax, a refusal, a stop) says so in the log: "Makro 'NAME' nicht
-// geladen: " and why. print and warn write lines into the log, "Makro
-// 'NAME': text" (cut at 500 bytes, control characters but the tab as
-// blanks), at most 100 per run: the next one stops the run.
+// all runs of one command (CommandBudget) after 30 s together; all runs of
+// one session (a document's macros) share that time too: once they have
+// spent it, they do not run again (see CommandBudget). A run ends however
+// it spends its time: the time is looked at every 64 calls of a function
+// (a library function's own calls of a comparator, a metamethod or an
+// iterator included), every 1000 instructions and in the allocator, and
+// every library function that walks a length or count in C without such a
+// call is counted before it starts: a call whose work exceeds its budget
+// (10^8 steps) is refused at once, so that no single call outlasts a run's
+// time: string.rep, table.move and table.concat over their counts and
+// lengths, table.insert, table.remove and table.sort over the table's
+// length, which they ask for once (a __len cannot pass the count with one
+// answer and walk another); the other functions work in proportion to
+// their text, their result or the stack, which the caps bound. A run that
+// hits a limit stops, with the error "Makro 'NAME' abgebrochen: " and the
+// limit, e.g. "Zeitüberschreitung im Makro (Grenze 10 s)", which also goes
+// to the log (pile::choice::Log); the sandbox's pcall and xpcall pass such
+// a stop on instead of catching it. A search (find, match, gmatch, gsub)
+// that Lua's backtracking matcher could not finish within 10^9 steps on
+// its text (PatternCost.h; gsub's replacement text counted once per
+// possible match) is refused before it starts with an error of the call,
+// "Suchmuster zu aufwendig für eine Zeichenkette dieser Länge (Grenze
+// 1000000000 Schritte)", which the macro may catch. Finalisers (__gc) are
+// refused, since Lua runs them where no limit can stop them; so is
+// precompiled code. A macro text or file that does not load (its syntax, a
+// refusal, a stop) says so in the log: "Makro 'NAME' nicht geladen: " and
+// why. print and warn write lines into the log, "Makro 'NAME': text" (cut
+// at 500 bytes, control characters but the tab as blanks), at most 100 per
+// run: the next one stops the run.
 //
 // Statements given to MACRORUN_Execute are never run as code: only the two
 // forms the module builds are read,
@@ -94,7 +105,13 @@ std::chrono::milliseconds SetTimeLimit(std::chrono::milliseconds limit);
 // as well as its own, and once the command's time is spent every further
 // run is skipped, with the error "Makro 'NAME' übersprungen: " and the
 // limit; the first skip of a command is logged. Scopes nest: the outermost
-// one counts.
+// one counts. The runs of one session share the same time once more,
+// however many commands follow: a run ends when the session has spent it
+// ("Zeit für Makros dieses Dokuments aufgebraucht"), and from then on the
+// session's runs are skipped, through MACRORUN_ClearSession too; the first
+// skip of a session is logged ("Weitere Makros dieses Dokuments
+// übersprungen: "). A window's document so costs at most one command's
+// macro time.
 class CommandBudget {
  public:
   CommandBudget();

@@ -40,6 +40,25 @@ constexpr std::size_t kMaxColumns = 64;   // wider unions of cell borders start 
 constexpr int kLongWord = 1024;
 constexpr int kLongBlock = 16384;
 const QChar kBreakChance(0x200B);  // ZERO WIDTH SPACE
+// Long text in a table cell of such a document: Qt lays a table out whole
+// and draws every block of a cell on each page it touches, so a cell of
+// megabytes took time square in its length. A cell's text goes on in a
+// table of its own (the same columns, one row: a piece of the row) after
+// at most kLongCell bytes, so that a view lays out only the pieces it shows
+// and a page draws only its own. A word in a cell gets its break chances
+// at least every kCellWordTwips of the cell's width (in characters), so
+// that a narrow cell does not look ahead over many of its lines at each.
+constexpr std::size_t kLongCell = 4096;
+constexpr int kCellWordTwips = 20;
+constexpr int kShortestCellWord = 32;
+// Qt lays a block out at a cost that grows with the square of its lines,
+// so blocks and pieces hold fewer characters where the text is narrow:
+// about what 170 lines of ten-point text take, 17 characters per ten twips
+// of the width (the whole 16384 at the text width of A4, 9638 twips).
+int LongBlockFor(int widthTwips) { return std::clamp(widthTwips / 10 * 17, 1024, kLongBlock); }
+std::size_t LongCellFor(int widthTwips) {
+  return static_cast<std::size_t>(std::clamp(widthTwips / 10 * 17, 256, static_cast<int>(kLongCell)));
+}
 const QColor kHiddenColor(128, 128, 128);
 
 double Px(int twips) { return twips / kTwipsPerPixel; }
@@ -205,11 +224,17 @@ class Builder {
   // `shown`: the document is only shown or printed, never read back.
   Builder(QTextCursor& cursor, const rtf::Document& model, RichTextStore& store, bool merge,
           const QTextBlockFormat& original = {}, int printWidth = 0, bool shown = false)
-      : c(cursor), m(model), store(store), merge(merge), original(original), printWidth(printWidth), shown(shown) {}
+      : c(cursor), m(model), store(store), merge(merge), original(original), printWidth(printWidth), shown(shown),
+        longBlock(printWidth > 0 ? LongBlockFor(printWidth) : kLongBlock) {}
 
   void Blocks(const std::vector<rtf::Block>& blocks) {
     Blocks(blocks, [] { return true; });
   }
+
+  // Where a cell's text goes on: its paragraph, run and byte.
+  struct CellPos {
+    std::size_t paragraph = 0, run = 0, byte = 0;
+  };
 
   // Builds on from where the last call stopped, while `more()` allows one
   // more paragraph or table row (asked before each); true once every block
@@ -226,6 +251,11 @@ class Builder {
         EndTable();
         continue;
       }
+      if (!pieceFrom.empty()) {
+        if (!more()) return false;
+        Piece();
+        continue;
+      }
       if (next >= blocks.size()) return true;
       if (const auto* p = std::get_if<rtf::Paragraph>(&blocks[next])) {
         if (!more()) return false;
@@ -235,16 +265,19 @@ class Builder {
         continue;
       }
       // A run of rows (asked for row by row above); a page break or too many
-      // borders start another table.
+      // borders start another table, and a row whose text goes on in pieces
+      // ends it.
       std::vector<const rtf::Row*> rows;
       std::set<std::int32_t> union_;
-      for (; next < blocks.size() && std::holds_alternative<rtf::Row>(blocks[next]); ++next) {
+      while (next < blocks.size() && std::holds_alternative<rtf::Row>(blocks[next])) {
         const rtf::Row& r = std::get<rtf::Row>(blocks[next]);
         std::set<std::int32_t> joined = union_;
         for (const std::int32_t x : rtf::LayoutRights(r)) joined.insert(x);
         if (!rows.empty() && (r.breakBefore || joined.size() > kMaxColumns)) break;
         union_ = std::move(joined);
         rows.push_back(&r);
+        ++next;
+        if (shown && InPieces(r)) break;
       }
       StartTable(std::move(rows), union_);
     }
@@ -318,19 +351,69 @@ class Builder {
   }
 
   void Runs(const rtf::Paragraph& p, QTextCursor& at) {
+    std::size_t all = std::numeric_limits<std::size_t>::max();
+    Runs(p, at, CellPos{}, all);
+  }
+
+  // The paragraph's runs from `from` (its run and byte) on, as many bytes
+  // of text as `budget` allows (an object counts one); takes them off the
+  // budget and gives where it stopped: after the last run when all are in.
+  CellPos Runs(const rtf::Paragraph& p, QTextCursor& at, CellPos from, std::size_t& budget) {
     wordLength = blockLength = 0;
-    for (const rtf::Run& r : p.runs) {
+    for (std::size_t k = from.run; k < p.runs.size(); ++k) {
+      const rtf::Run& r = p.runs[k];
       QTextCharFormat f = CharFormat(r.format);
-      if (r.object >= 0 && r.object < static_cast<int>(m.objects.size())) {
+      if (IsObject(r)) {
+        if (budget == 0) return CellPos{from.paragraph, k, 0};
         f.setObjectType(kObjectType);
         f.setProperty(kObjectId, store.AddObject(m.objects[static_cast<std::size_t>(r.object)]));
         at.insertText(QString(QChar::ObjectReplacementCharacter), f);
+        --budget;
         continue;
       }
       if (r.field != rtf::Field::None) f.setProperty(kField, static_cast<int>(r.field));
+      const std::size_t begin = k == from.run ? from.byte : 0;
+      std::size_t end = r.text.size();
+      if (end - begin > budget) {
+        end = PieceEnd(r.text, begin, begin + budget);
+        if (end == begin) return CellPos{from.paragraph, k, begin};
+      }
+      const std::string_view text = std::string_view(r.text).substr(begin, end - begin);
       const bool symbol = m.IsSymbolFont(r.format.font);
-      InsertText(at, symbol ? SymbolText(r.text) : Utf8(r.text), f);
+      InsertText(at, symbol ? SymbolText(text) : Utf8(text), f);
+      budget -= std::min(budget, end - begin);
+      if (end < r.text.size()) return CellPos{from.paragraph, k, end};
     }
+    return CellPos{from.paragraph, p.runs.size(), 0};
+  }
+
+  bool IsObject(const rtf::Run& r) const { return r.object >= 0 && r.object < static_cast<int>(m.objects.size()); }
+
+  // Where a piece of a UTF-8 text ends at or before `at`, not before
+  // `begin`: after a blank shortly before, else where a character starts
+  // that is no combining mark (a run of marks longer than a few is cut all
+  // the same).
+  static std::size_t PieceEnd(std::string_view text, std::size_t begin, std::size_t at) {
+    constexpr std::size_t kLookBack = 256;
+    for (std::size_t i = at; i > begin && at - i < kLookBack; --i)
+      if (text[i - 1] == ' ' || text[i - 1] == '\t') return i;
+    const auto starts = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80; };
+    std::size_t end = at;
+    while (end > begin && !starts(end)) --end;
+    std::size_t back = end;
+    for (int marks = 0; marks < 8 && back > begin; ++marks) {
+      char32_t cp = 0;
+      rtf::DecodeUtf8(text.substr(back), &cp);
+      if (!IsMark(cp)) return back;
+      do --back;
+      while (back > begin && !starts(back));
+    }
+    return end;
+  }
+
+  static bool IsMark(char32_t cp) {
+    const QChar::Category kind = QChar::category(cp);
+    return kind == QChar::Mark_NonSpacing || kind == QChar::Mark_SpacingCombining || kind == QChar::Mark_Enclosing;
   }
 
   void InsertText(QTextCursor& at, const QString& text, const QTextCharFormat& f) {
@@ -343,12 +426,11 @@ class Builder {
       const QChar ch = text[i];
       const bool blank = ch.isSpace();
       // Never inside a character of two units or before a combining mark.
-      const bool between = !ch.isLowSurrogate() && ch.category() != QChar::Mark_NonSpacing &&
-                           ch.category() != QChar::Mark_SpacingCombining && ch.category() != QChar::Mark_Enclosing;
-      if (!blank && wordLength >= kLongWord && between) {
+      const bool between = !ch.isLowSurrogate() && !IsMark(ch.unicode());
+      if (!blank && wordLength >= longWord && between) {
         at.insertText(text.mid(from, i - from), f);
         from = i;
-        if (blockLength >= kLongBlock) {
+        if (blockLength >= longBlock) {
           ContinueBlock(at);
         } else {
           at.insertText(QString(kBreakChance), f);
@@ -357,7 +439,7 @@ class Builder {
       }
       ++blockLength;
       wordLength = blank ? 0 : wordLength + 1;
-      if (blank && blockLength >= kLongBlock) {
+      if (blank && blockLength >= longBlock) {
         at.insertText(text.mid(from, i + 1 - from), f);
         from = i + 1;
         ContinueBlock(at);
@@ -372,13 +454,18 @@ class Builder {
     QTextBlockFormat before = at.blockFormat(), after = before;
     before.setBottomMargin(0);
     at.setBlockFormat(before);
-    after.setTopMargin(0);
-    after.setTextIndent(0);
-    after.setObjectIndex(-1);
-    after.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-    for (const int id : {kPageBreakWord, kBreakBefore, kNumberIndent}) after.clearProperty(id);
+    ContinuedFormat(after);
     at.insertBlock(after, at.charFormat());
     blockLength = wordLength = 0;
+  }
+
+  // The format of a block that goes on with the paragraph of the one before.
+  static void ContinuedFormat(QTextBlockFormat& f) {
+    f.setTopMargin(0);
+    f.setTextIndent(0);
+    f.setObjectIndex(-1);
+    f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    for (const int id : {kPageBreakWord, kBreakBefore, kNumberIndent}) f.clearProperty(id);
   }
 
   void StartTable(std::vector<const rtf::Row*> rows, const std::set<std::int32_t>& borderSet) {
@@ -438,41 +525,122 @@ class Builder {
     return true;
   }
 
-  void Row(const rtf::Row& row, int r) {
+  // Row `r` of the table: the model's row, or (`piece`) a piece of it that
+  // goes on where the one before stopped. In a shown document a cell takes
+  // at most LongCellFor(its width) bytes of its text, and the row goes on
+  // in a piece of its own (Piece) while any cell has more.
+  void Row(const rtf::Row& row, int r, bool piece = false) {
     const std::vector<std::int32_t> rights = rtf::LayoutRights(row);
+    if (!piece) pieceFrom.assign(row.cells.size(), CellPos{});
+    pieceNumber = piece ? pieceNumber + 1 : 0;
+    std::vector<QTextTableCell> cells;
+    bool more = false;
     int column = 0;
     for (std::size_t k = 0; k < row.cells.size(); ++k) {
       const int end = static_cast<int>(std::lower_bound(borders.begin(), borders.end(), rights[k]) - borders.begin());
       if (end > column) table->mergeCells(r, column, 1, end - column + 1);
       QTextTableCell cell = table->cellAt(r, column);
       const rtf::Cell& src = row.cells[k];
+      const CellPos from = pieceFrom[k];
+      const int width = rights[k] - (k > 0 ? rights[k - 1] : 0);
       QTextTableCellFormat cf = cell.format().toTableCellFormat();
       cf.setProperty(kCellRight, src.right);
       if (!src.words.empty()) cf.setProperty(kCellWordsId, Words(src.words));
       if (k == 0 && !row.words.empty()) cf.setProperty(kRowWordsId, Words(row.words));
       for (const rtf::Word& w : src.words)
         if (w.name == "clcbpat" && w.color) cf.setBackground(ToQColor(*w.color));
-      if (printWidth > 0) PrintCellFormat(row, src, rights[k] - (k > 0 ? rights[k - 1] : 0), cf);
+      if (printWidth > 0) PrintCellFormat(row, src, width, cf);
+      if (piece) {
+        cf.setTopBorder(0);  // the cell goes on from the piece above
+        cf.setProperty(kRowPiece, pieceNumber);
+      }
       // The first block's own character format is the cell's format: an
       // empty first paragraph's mark goes into it.
-      if (!src.paragraphs.empty() && src.paragraphs.front().runs.empty())
-        cf.merge(CharFormat(src.paragraphs.front().mark));
+      if (from.paragraph < src.paragraphs.size() && src.paragraphs[from.paragraph].runs.empty())
+        cf.merge(CharFormat(src.paragraphs[from.paragraph].mark));
       cell.setFormat(cf);
-      QTextCursor at = cell.firstCursorPosition();
-      for (std::size_t j = 0; j < src.paragraphs.size(); ++j) {
-        const rtf::Paragraph& p = src.paragraphs[j];
-        QTextBlockFormat bf = BlockFormat(p.format, false);
-        SetMark(bf, p);
-        if (j == 0) {
-          at.setBlockFormat(bf);
-        } else {
-          at.insertBlock(bf, CharFormat(p.mark));
-          if (p.runs.empty()) at.setBlockCharFormat(CharFormat(p.mark));
-        }
-        Runs(p, at);
-      }
+      longWord = shown ? std::clamp(width / kCellWordTwips, kShortestCellWord, kLongWord) : kLongWord;
+      pieceFrom[k] = Cell(src, cell.firstCursorPosition(), from, width);
+      more = more || pieceFrom[k].paragraph < src.paragraphs.size();
+      cells.push_back(cell);
       column = end + 1;
     }
+    longWord = kLongWord;
+    if (!more) {
+      pieceFrom.clear();
+      pieceRow = nullptr;
+      return;
+    }
+    // The row goes on below: no line between its pieces.
+    pieceRow = &row;
+    for (QTextTableCell& cell : cells) {
+      QTextTableCellFormat cf = cell.format().toTableCellFormat();
+      cf.setBottomBorder(0);
+      cf.setProperty(kRowPiece, pieceNumber);
+      cell.setFormat(cf);
+    }
+  }
+
+  // A cell's paragraphs from `from` on (a piece of the cell starts inside
+  // a paragraph where the piece above stopped): all of them, or in a shown
+  // document those of about LongCellFor(its width) bytes. Gives where it
+  // stopped.
+  CellPos Cell(const rtf::Cell& src, QTextCursor at, CellPos from, int widthTwips) {
+    std::size_t budget = shown ? LongCellFor(widthTwips) : std::numeric_limits<std::size_t>::max();
+    for (std::size_t j = from.paragraph; j < src.paragraphs.size(); ++j) {
+      const rtf::Paragraph& p = src.paragraphs[j];
+      QTextBlockFormat bf = BlockFormat(p.format, false);
+      SetMark(bf, p);
+      const bool goesOn = j == from.paragraph && (from.run > 0 || from.byte > 0);
+      if (goesOn) ContinuedFormat(bf);
+      if (j == from.paragraph) {
+        at.setBlockFormat(bf);
+      } else {
+        at.insertBlock(bf, CharFormat(p.mark));
+        if (p.runs.empty()) at.setBlockCharFormat(CharFormat(p.mark));
+      }
+      const CellPos stop = Runs(p, at, j == from.paragraph ? from : CellPos{j, 0, 0}, budget);
+      if (stop.run < p.runs.size()) {
+        // The paragraph goes on in the next piece: no space below it here.
+        QTextBlockFormat before = at.blockFormat();
+        before.setBottomMargin(0);
+        at.setBlockFormat(before);
+        return stop;
+      }
+    }
+    return CellPos{src.paragraphs.size(), 0, 0};
+  }
+
+  // Whether a row of a shown document goes on in pieces: a cell of more
+  // bytes of text than LongCellFor(its width) (an object counts one), as
+  // Cell counts.
+  bool InPieces(const rtf::Row& row) const {
+    const std::vector<std::int32_t> rights = rtf::LayoutRights(row);
+    for (std::size_t k = 0; k < row.cells.size(); ++k) {
+      std::size_t bytes = 0;
+      for (const rtf::Paragraph& p : row.cells[k].paragraphs)
+        for (const rtf::Run& r : p.runs) bytes += IsObject(r) ? 1 : r.text.size();
+      if (bytes > LongCellFor(rights[k] - (k > 0 ? rights[k - 1] : 0))) return true;
+    }
+    return false;
+  }
+
+  // The next piece of a row whose cells go on: a table of its own below
+  // the one before, the same columns and cell formats, with the cells'
+  // text from where the piece above stopped. Nothing but a block of no
+  // height lies between the two.
+  void Piece() {
+    QTextTableFormat tf = tableFormat;
+    tf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    tf.clearProperty(kBreakBefore);
+    table = c.insertTable(1, static_cast<int>(borders.size()), tf);
+    QTextCursor between(table->firstCursorPosition().block().previous());
+    QTextBlockFormat none;
+    none.setProperty(kFiller, true);
+    none.setLineHeight(0, QTextBlockFormat::FixedHeight);
+    between.setBlockFormat(none);
+    Row(*pieceRow, 0, true);
+    EndTable();
   }
 
   void EndTable() {
@@ -566,6 +734,12 @@ class Builder {
   bool shown = false;
   int wordLength = 0;   // shown: characters since the last break chance
   int blockLength = 0;  // shown: characters in the current block
+  int longWord = kLongWord;  // shown: characters of a word between break chances
+  int longBlock;             // shown: characters of a paragraph's block
+  // Shown: the row whose cells go on in the next piece, and where each does.
+  const rtf::Row* pieceRow = nullptr;
+  std::vector<CellPos> pieceFrom;
+  int pieceNumber = 0;  // of the row being built: 0 its first piece
   bool last = false;      // the paragraph being built is that last one
   bool useCurrent = true; // the cursor's block takes the next paragraph
   bool afterTable = false;  // the paragraph being built follows a table

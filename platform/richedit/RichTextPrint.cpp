@@ -26,9 +26,41 @@ namespace {
 
 constexpr int kA4Width = 11906, kA4Height = 16838, kMargin = 1134;  // twips
 constexpr int kHeaderDistance = 720;  // from the paper's edge to header and footer
-// Coordinates of the layout are 26.6 fixed point: beyond about 3.3e7
-// device pixels they wrap. A body that long is refused, not printed blank.
+// Coordinates of the layout are 26.6 fixed point: beyond 2^25 device
+// pixels they wrap, and Qt's layout no longer ends (it looks for a page
+// below the line for ever). A body that long is refused before the layout
+// gets there, not printed blank.
 constexpr double kLongestColumn = 3.0e7;
+constexpr double kLayoutEnd = 33554432.0;
+// Laid out lazily, Qt goes on up to 2000 characters past where it was
+// asked to, and then to the end of the block or table it is in (at most
+// 16384 characters), each perhaps a line of its own.
+constexpr double kLazyLines = 2000 + 16384;
+
+// The tallest line the model's text can make, in device pixels: its
+// largest font (a line taken as 1.5 times the font's size, times the
+// largest line multiple) or its largest line spacing.
+double TallestLine(const rtf::Document& model, double pixelsPerTwip) {
+  int halfPoints = 24, spacing = 0;
+  double multiple = 1;
+  const auto paragraph = [&](const rtf::Paragraph& p) {
+    halfPoints = std::max(halfPoints, p.mark.halfPoints);
+    for (const rtf::Run& r : p.runs) halfPoints = std::max(halfPoints, r.format.halfPoints);
+    if (p.format.lineMultiple && p.format.lineSpacing > 0)
+      multiple = std::max(multiple, p.format.lineSpacing / 240.0);
+    else
+      spacing = std::max(spacing, std::abs(p.format.lineSpacing));
+  };
+  for (const rtf::Block& b : model.body) {
+    if (const auto* p = std::get_if<rtf::Paragraph>(&b)) {
+      paragraph(*p);
+      continue;
+    }
+    for (const rtf::Cell& c : std::get<rtf::Row>(b).cells)
+      for (const rtf::Paragraph& p : c.paragraphs) paragraph(p);
+  }
+  return std::max(halfPoints * 10 * 1.5 * multiple, static_cast<double>(spacing)) * pixelsPerTwip;
+}
 
 // Header or footer blocks as a document of their own: the page fields
 // filled, the objects they show taken along (not those of the body).
@@ -135,23 +167,27 @@ bool HasWord(const std::vector<rtf::Word>* words, std::string_view name) {
   return std::any_of(words->begin(), words->end(), [&](const rtf::Word& w) { return w.name == name; });
 }
 
-void BlockUnits(const QTextBlock& b, const QAbstractTextDocumentLayout& layout, std::vector<Unit>& out) {
+// The lines of a block: top and bottom in the column.
+template <class Line>
+void EachLine(const QTextBlock& b, const QAbstractTextDocumentLayout& layout, Line&& line) {
   const QTextLayout* tl = b.layout();
   if (!tl || tl->lineCount() == 0) return;
-  const QRectF r = layout.blockBoundingRect(b);
-  const double y0 = r.top() - tl->boundingRect().top();
+  const double y0 = layout.blockBoundingRect(b).top() - tl->boundingRect().top();
+  for (int i = 0; i < tl->lineCount(); ++i) line(i, y0 + tl->lineAt(i).y(), y0 + tl->lineAt(i).y() + tl->lineAt(i).height());
+}
+
+void BlockUnits(const QTextBlock& b, const QAbstractTextDocumentLayout& layout, std::vector<Unit>& out) {
   const QTextBlockFormat f = b.blockFormat();
   const bool whole = f.boolProperty(kKeep);
   const std::size_t first = out.size();
-  for (int i = 0; i < tl->lineCount(); ++i) {
-    const QTextLine line = tl->lineAt(i);
-    const double top = y0 + line.y(), bottom = top + line.height();
+  EachLine(b, layout, [&](int i, double top, double bottom) {
     if (whole && out.size() > first) {
       out.back().bottom = std::max(out.back().bottom, bottom);
-      continue;
+      return;
     }
     out.push_back(Unit{top, bottom, i > 0 ? b.blockNumber() : -1, i});
-  }
+  });
+  if (out.size() == first) return;
   out[first].breakBefore = BreaksBefore(f);
   out.back().keepNext = f.boolProperty(kKeepNext);
 }
@@ -197,6 +233,43 @@ void TableUnits(const QTextTable& t, const QAbstractTextDocumentLayout& layout, 
     if (out[i].bottom < out[i].top) out[i].bottom = out[i].top;
   }
   if (out.size() > first) out[first].breakBefore = BreaksBefore(t.format());
+  // A row whose long text goes on in pieces breaks between the lines of its
+  // cells, as a paragraph does: its units are those lines (the page loop
+  // takes overlapping ones together), from the row's top to its bottom.
+  std::vector<Unit> rows(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+  out.resize(first);
+  for (const Unit& row : rows) {
+    const QTextTableCell head = t.cellAt(row.row, 0);
+    if (!head.format().hasProperty(kRowPiece)) {
+      out.push_back(row);
+      continue;
+    }
+    std::vector<Unit> lines;
+    for (int c = 0; c < t.columns(); ++c) {
+      const QTextTableCell cell = t.cellAt(row.row, c);
+      if (cell.row() != row.row || cell.column() != c) continue;
+      for (QTextBlock b = cell.firstCursorPosition().block(); b.isValid(); b = b.next()) {
+        EachLine(b, layout, [&](int, double top, double bottom) {
+          Unit line = row;
+          line.top = top;
+          line.bottom = bottom;
+          lines.push_back(line);
+        });
+        if (b == cell.lastCursorPosition().block()) break;
+      }
+    }
+    if (lines.empty()) {
+      out.push_back(row);
+      continue;
+    }
+    std::sort(lines.begin(), lines.end(), [](const Unit& a, const Unit& b) { return a.top < b.top; });
+    for (Unit& line : lines) line.breakBefore = line.keepNext = false;
+    lines.front().top = row.top;
+    lines.front().breakBefore = row.breakBefore;
+    lines.back().bottom = std::max(lines.back().bottom, row.bottom);
+    lines.back().keepNext = row.keepNext;
+    out.insert(out.end(), lines.begin(), lines.end());
+  }
 }
 
 }  // namespace
@@ -254,8 +327,22 @@ PageLayout::~PageLayout() = default;
 
 void PageLayout::Paginate() {
   const QAbstractTextDocumentLayout& layout = *body_->documentLayout();
-  const double height = body_->size().height();  // lays the whole column out
   pages_.clear();
+  // The column is laid out block by block and table by table (Qt lays out
+  // lazily, a little past what is asked for), and refused as soon as it is
+  // longer than the layout can place, early enough that Qt's last step
+  // stays within its coordinates.
+  const double longest = std::min(kLongestColumn, kLayoutEnd - kLazyLines * TallestLine(model_, scale_));
+  const QTextFrame* root = body_->rootFrame();
+  for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
+    const QTextBlock last = it.currentFrame() ? it.currentFrame()->lastCursorPosition().block() : it.currentBlock();
+    if (!(layout.blockBoundingRect(last).bottom() < longest)) {
+      tooLong_ = true;
+      pages_.push_back({});
+      return;
+    }
+  }
+  const double height = body_->size().height();  // lays the rest of the column out
   if (!(height < kLongestColumn)) {
     tooLong_ = true;
     pages_.push_back({});
@@ -263,7 +350,6 @@ void PageLayout::Paginate() {
   }
   const RichTextStore* store = RichTextStore::Find(*body_);
   std::vector<Unit> units;
-  const QTextFrame* root = body_->rootFrame();
   for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
     if (const QTextFrame* child = it.currentFrame()) {
       if (const auto* table = qobject_cast<const QTextTable*>(child)) TableUnits(*table, layout, store, units);

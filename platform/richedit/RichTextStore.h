@@ -45,6 +45,7 @@ enum Property {
   kCellWordsId,      // cell
   kCellRight,        // cell: its \cellx
   kFiller,           // block: kept only because a table needs a block beside it
+  kRowPiece,         // cell: which piece of a row whose long text goes on in tables of their own (0 the first; shown only)
 };
 
 // The object type of pictures and embedded objects.

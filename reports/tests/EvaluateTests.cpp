@@ -28,7 +28,7 @@ struct Evaluation {
   std::string operator()(const std::string& body) {
     CRtfBuffer b = Buffer(Report(body));
     Rtf::EvaluateRtf(b, Rtf::kFormulaColor, formulas, session, nullptr, &parser, nullptr);
-    std::string text(b.TextUpToZero());
+    std::string text(b.RtfText());
     const std::string head = Report("");
     return text.substr(head.size() - 1, text.size() - head.size());
   }
@@ -48,6 +48,15 @@ TEST(EvaluateTest, ResultsAreWrittenInPlaceAndVariablesDefined) {
   EXPECT_EQ(run.parser.FindVariable("b")->unit, "m");
   EXPECT_DOUBLE_EQ(run.parser.FindVariable("c")->value, 3.0);
   EXPECT_EQ(run.formulas.size(), 5u);
+}
+
+// A zero byte inside the report is a byte of its text like any other: the
+// formulas after it are evaluated, and nothing after it is lost.
+TEST(EvaluateTest, AZeroByteInTheReportKeepsWhatFollows) {
+  Evaluation run;
+  const std::string zero(1, '\0');
+  EXPECT_EQ(run("\\cf2 a = 2\\par\r\n" + zero + "b = a*3 = 0\\par\r\n\\cf0 Ende\\par\r\n"),
+            "\\cf2 a = 2\\par\r\n" + zero + "b = a*3 = 6\\par\r\n\\cf0 Ende\\par\r\n");
 }
 
 TEST(EvaluateTest, EvaluatingTwiceGivesTheSameText) {
@@ -107,7 +116,7 @@ TEST(EvaluateTest, ChecksAndReinforcement) {
   CRtfBuffer b = Buffer("{\\rtf1{\\colortbl ;\\red7\\green13\\blue255;}\\cf1 As = @druckeas(4;12) = 0.00\\par\r\n\\cf0}");
   std::vector<Rtf::CFormula> f;
   Rtf::EvaluateRtf(b, Rtf::kFormulaColor, f, 0, nullptr, nullptr, nullptr);
-  EXPECT_NE(b.TextUpToZero().find("= 4.52[gew\\'e4hlt: 4 $SYMBOL_D$ 12]"), std::string::npos) << b.TextUpToZero();
+  EXPECT_NE(b.RtfText().find("= 4.52[gew\\'e4hlt: 4 $SYMBOL_D$ 12]"), std::string::npos) << b.RtfText();
 }
 
 TEST(EvaluateTest, SumsMaxMinAndExactArguments) {
@@ -235,11 +244,11 @@ TEST(EvaluateTest, MacroTextsLongerThanAMebibyteAreCutAndSaidSo) {
 // Once a command's time for macros is spent, every further formula that
 // calls a macro is skipped and marked as a failed one is.
 TEST(EvaluateTest, FormulasSkippedWhenTheCommandsMacroTimeIsSpentAreMarked) {
-  const auto old = pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(0));
   const MACRO_SESSION s = MACRORUN_StartSession();
   MACRORUN_AddMacro(s, "function Drei() return 3 end\n");
   Evaluation run(s);
   EXPECT_EQ(run("\\cf2 y = @Drei() = 0\\par\r\n\\cf0 "), "\\cf2 y = @Drei() = 3\\par\r\n\\cf0 ");
+  const auto old = pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(0));
   {
     LogCapture log;
     const pile::macros::CommandBudget command;
@@ -254,17 +263,43 @@ TEST(EvaluateTest, FormulasSkippedWhenTheCommandsMacroTimeIsSpentAreMarked) {
   MACRORUN_EndSession(s);
 }
 
+// Once a document's macros have spent one command's time, its formulas
+// that call a macro are skipped and marked in every later command, the log
+// saying so once.
+TEST(EvaluateTest, FormulasOfADocumentWhoseMacroTimeIsSpentAreMarked) {
+  const auto oldRun = pile::macros::SetTimeLimit(std::chrono::milliseconds(50));
+  const auto oldCommand = pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(50));
+  const MACRO_SESSION s = MACRORUN_StartSession();
+  MACRORUN_AddMacro(s, "function Drei() return 3 end function Schleife() while true do end end\n");
+  {
+    const pile::macros::CommandBudget opening;
+    MACRORUN_Execute(s, "Schleife");
+  }
+  Evaluation run(s);
+  for (int command = 0; command < 2; ++command) {
+    LogCapture log;
+    const pile::macros::CommandBudget calculation;
+    EXPECT_EQ(run("\\cf2 y = @Drei() = 0\\par\r\n\\cf0 "),
+              "\\cf2\\ulwave y = @Drei() = 0[(Makro 'Drei' \\'fcbersprungen: Zeit f\\'fcr Makros dieses Dokuments "
+              "aufgebraucht (Grenze 0.05 s))]\\ulnone \\par\r\n\\cf0 ");
+    EXPECT_EQ(log.lines.size(), command == 0 ? 1u : 0u);
+  }
+  pile::macros::SetCommandTimeLimit(oldCommand);
+  pile::macros::SetTimeLimit(oldRun);
+  MACRORUN_EndSession(s);
+}
+
 TEST(EvaluateTest, ParsersPathsAndTheWrittenBlock) {
   CTEVOParser parent;
   parent.SetVariable("h", "", "m", 2.0);
   CRtfBuffer b = Buffer(Report("\\cf2 x = h*2 = 0\\par\r\n\\cf0 "));
   std::vector<Rtf::CFormula> f;
   Rtf::EvaluateRtf(b, Rtf::kFormulaColor, f, 0, &parent, nullptr, nullptr);
-  EXPECT_NE(b.TextUpToZero().find("x = h*2 = 4\\par"), std::string::npos);
+  EXPECT_NE(b.RtfText().find("x = h*2 = 4\\par"), std::string::npos);
   EXPECT_EQ(parent.FindVariable("x"), nullptr);  // a temporary parser took it
   // The block holds the text and its zero.
   ASSERT_EQ(b.GetBlockCount(), 1);
-  EXPECT_EQ(static_cast<std::size_t>(b.GetBlockSize(0)), b.TextUpToZero().size() + 1);
+  EXPECT_EQ(static_cast<std::size_t>(b.GetBlockSize(0)), b.RtfText().size() + 1);
   EXPECT_EQ(b.GetBlock(0)[b.GetBlockSize(0) - 1], '\0');
 
   CTEVOParser own;

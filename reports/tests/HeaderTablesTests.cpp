@@ -88,12 +88,12 @@ TEST(HeaderTablesTest, FontKeysAreTheNamesAndRepeatedOnesGetAnUnderscore) {
 TEST(HeaderTablesTest, RenumberingReadsWholeNumbersAndSkipsTheTableAndEscapedText) {
   CRtfBuffer b = Buffer("{\\fonttbl{\\f1 Arial;}}\\f1 a\\fs20\\fi-200 b\\f1234 c\\\\f1 d\\f1\\fonttbl x}");
   ASSERT_TRUE(Rtf::RenumberReferences({1, 1234}, {12345678, 5}, "\\f", b, 0, 21));
-  EXPECT_EQ(b.TextUpToZero(), "{\\fonttbl{\\f1 Arial;}}\\f12345678 a\\fs20\\fi-200 b\\f5 c\\\\f1 d\\f12345678\\fonttbl x}");
+  EXPECT_EQ(b.RtfText(), "{\\fonttbl{\\f1 Arial;}}\\f12345678 a\\fs20\\fi-200 b\\f5 c\\\\f1 d\\f12345678\\fonttbl x}");
   EXPECT_EQ(b.GetBlockCount(), 1);
   // The last position of a number among the old ones wins.
   CRtfBuffer c = Buffer("\\cf2 x\\cb2 y");
   Rtf::RenumberReferences({2, 2}, {7, 9}, "\\cf", c, -1, -1);
-  EXPECT_EQ(c.TextUpToZero(), "\\cf9 x\\cb2 y");
+  EXPECT_EQ(c.RtfText(), "\\cf9 x\\cb2 y");
 }
 
 rtf::CharFormat Format(int font, int halfPoints, bool bold = false) {
@@ -148,7 +148,7 @@ TEST(HeaderTablesTest, ExportPreparationFitsTheBodyToTheTemplate) {
   CRtfBuffer b = Buffer(report);
   Rtf::ExtraTables extra;
   ASSERT_TRUE(Rtf::PrepareRtfForExport(path.string(), b, &extra));
-  const std::string body(b.TextUpToZero());
+  const std::string body(b.RtfText());
   EXPECT_EQ(body.rfind("{\\*\\generator Msftedit", 0), 0u) << body;  // cut at our generator group
   EXPECT_EQ(body.find("\\fonttbl"), std::string::npos);
   EXPECT_NE(body.find("\\viewkind1"), std::string::npos);
@@ -181,10 +181,10 @@ TEST(HeaderTablesTest, AMissingTemplateIsReportedAndTheShippedTablesServe) {
   const auto path = pile::test::WriteFile(pile::test::TempBase() / "Standard.rtf", std::string(rtfkit::BuiltInTemplate()));
   CRtfBuffer shipped = Buffer(OurReport());
   EXPECT_TRUE(Rtf::PrepareRtfForExport(path.string(), shipped, nullptr));
-  EXPECT_EQ(missing.TextUpToZero(), shipped.TextUpToZero());
+  EXPECT_EQ(missing.RtfText(), shipped.RtfText());
   // The shipped template: black 1, pure blue 2; the formula colour comes
   // with the report.
-  EXPECT_NE(missing.TextUpToZero().find("\\cf3 x"), std::string::npos) << missing.TextUpToZero();
+  EXPECT_NE(missing.RtfText().find("\\cf3 x"), std::string::npos) << missing.RtfText();
   EXPECT_EQ(extra.colors[0], "\\red7\\green13\\blue255;");
 }
 
@@ -199,7 +199,7 @@ TEST(HeaderTablesTest, EveryFontButSymbolBecomesOneFace) {
   b.AddBlock(text.data() + 10, static_cast<int>(text.size()) - 10);
   Rtf::ReplaceFontsExceptSymbol(b);
   ASSERT_EQ(b.GetBlockCount(), 1);
-  EXPECT_EQ(b.TextUpToZero(),
+  EXPECT_EQ(b.RtfText(),
             "{\\rtf1\\ansi{\\fonttbl {\\f0\\fswiss\\fcharset0 gill sans MT;}{\\f3\\froman\\fprq2"
             "{\\*\\panose 02020603050405020304}gill sans MT;}{\\f5\\fnil\\fcharset2 SYMBOL;}"
             "{\\f7\\fnil Symbol;}{\\f8\\fswiss gill sans MT;}}" +
@@ -210,7 +210,7 @@ TEST(HeaderTablesTest, EveryFontButSymbolBecomesOneFace) {
   none.AddBlock("}", 1);
   Rtf::ReplaceFontsExceptSymbol(none);
   ASSERT_EQ(none.GetBlockCount(), 1);
-  EXPECT_EQ(none.TextUpToZero(), "{\\rtf1 x}");
+  EXPECT_EQ(none.RtfText(), "{\\rtf1 x}");
 }
 
 // An alternate name after the font's own name is a group of the entry: it
@@ -221,7 +221,7 @@ TEST(HeaderTablesTest, AnAlternateNameAfterTheFontNameStaysWhole) {
                            "{\\f1\\fnil\\fcharset2 Symbol{\\*\\falt Wingdings};}}\\f0 x}";
   b.AddBlock(text.data(), static_cast<int>(text.size()));
   Rtf::ReplaceFontsExceptSymbol(b);
-  const std::string out(b.TextUpToZero());
+  const std::string out(b.RtfText());
   EXPECT_EQ(out, "{\\rtf1{\\fonttbl {\\f0\\fswiss gill sans MT{\\*\\falt Helvetica};}"
                  "{\\f1\\fnil\\fcharset2 Symbol{\\*\\falt Wingdings};}}\\f0 x}");
   EXPECT_EQ(std::count(out.begin(), out.end(), '{'), std::count(out.begin(), out.end(), '}'));

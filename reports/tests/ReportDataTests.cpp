@@ -17,7 +17,7 @@ namespace {
 using reports_test::Position;
 using reports_test::Report;
 
-std::string Text(const CeTXTSubData& r) { return std::string(r.GetRtfBuffer().TextUpToZero()); }
+std::string Text(const CeTXTSubData& r) { return std::string(r.GetRtfBuffer().RtfText()); }
 
 // Macros that record the document events they hear.
 constexpr const char* kRecorder = R"(

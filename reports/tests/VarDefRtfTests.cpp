@@ -163,7 +163,7 @@ TEST(VarDefRtfTest, TheConversionBecomesAReportWithFormulas) {
   EXPECT_EQ(pos.report.IsEmpty(), 0);
   EXPECT_EQ(pos.report.IsConverted(), 1);
   ASSERT_EQ(pos.report.GetRtfBuffer().GetBlockCount(), 1);
-  const std::string text(pos.report.GetRtfBuffer().TextUpToZero());
+  const std::string text(pos.report.GetRtfBuffer().RtfText());
   EXPECT_EQ(text.find("\\red0\\green0\\blue255"), std::string::npos);
   EXPECT_NE(text.find("\\colortbl ;\\red0\\green0\\blue0;\\red7\\green13\\blue255;"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(pile::test::TempBase() / "Pos1.tmp.rtf"));

@@ -62,6 +62,18 @@ class PilehostTest : public ::testing::Test {
 
   static std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
+  // The report a position stores, without the zero a calculation of its
+  // formulas ends the text with.
+  static std::string StoredReport(const fs::path& pos) {
+    const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+    const TD_HANDLE eTXT = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
+    std::string stored(static_cast<std::size_t>(TREEDOC_GetBinDataLength(eTXT, "rtfData")), '\0');
+    TREEDOC_GetBinData(eTXT, "rtfData", stored.data(), static_cast<int>(stored.size()));
+    TREEDOC_CloseDoc(doc);
+    while (!stored.empty() && stored.back() == '\0') stored.pop_back();
+    return stored;
+  }
+
   // A copy of the example with a report (and a document macro) of its own.
   fs::path WithReport(const std::string& name, const std::string& rtf, const std::string& macro = {}) {
     const fs::path pos = Example(name);

@@ -420,7 +420,8 @@ TEST_F(PilehostTest, HostileReportMacrosStopAndTheCalculationGoesOn) {
       "function OnStartCalculation(name, folder) while true do print('Moment max 999.99 kNm/m') end end\n"
       "function OnEndCalculation(name, folder) pcall(setmetatable, {}, {__gc = function() while true do end end}) "
       "string.rep('', math.maxinteger) end\n"
-      "function OnExitDocument(name, folder) string.find(string.rep('a', 80000), string.rep('.', 40000) .. 'b') end\n";
+      "function OnExitDocument(name, folder) "
+      "table.insert(setmetatable({}, {__len = function() return math.maxinteger - 1 end}), 1, 1) end\n";
   const fs::path pos = WithReport("Makro.kvx", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Bericht\\par}", macro);
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
 
@@ -430,7 +431,7 @@ TEST_F(PilehostTest, HostileReportMacrosStopAndTheCalculationGoesOn) {
   for (const char* stop : {"Makro 'OnInitDocument' abgebrochen: Zeitüberschreitung im Makro (Grenze 10 s)",
                            "Makro 'OnStartCalculation' abgebrochen: Zu viele Ausgaben",
                            "Makro 'OnEndCalculation' abgebrochen: Zu viel Arbeit in string.rep",
-                           "Makro 'OnExitDocument' abgebrochen: Suchmuster zu aufwendig"})
+                           "Makro 'OnExitDocument' abgebrochen: Zu viel Arbeit in table.insert"})
     EXPECT_NE(run.output.find(stop), std::string::npos) << stop << "\n" << run.output.substr(0, 4000);
   // Every printed line is marked; at most 100 per run.
   size_t printed = 0;
@@ -473,13 +474,13 @@ TEST_F(PilehostTest, APositionTheStoreWouldNotOpenIsNotSaved) {
   EXPECT_EQ(Pilehost("info " + Quoted(pos)).status, 0);
 }
 
-// A report nested deeper than the RTF reader reads: "show" names the depth
-// and keeps the report byte for byte through OK; the text below that depth
-// is not lost.
+// A report nested deeper than the RTF reader reads, behind a zero byte:
+// "show" names the depth and keeps the report byte for byte through OK;
+// the text below that depth is not lost.
 TEST_F(PilehostTest, ShowKeepsAReportNestedTooDeepAsItIs) {
   std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard ";
   while (report.size() < 200000) report += "Zeile der Bemessung\\par\r\n";
-  report += std::string(1199, '{') + "tief" + std::string(1199, '}') + "}";
+  report += '\0' + std::string(1199, '{') + "tief" + std::string(1199, '}') + "}";
   const fs::path pos = WithReport("tief.kvx", report);
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
   const fs::path grab = pile::test::TempBase() / "tief";
@@ -490,14 +491,24 @@ TEST_F(PilehostTest, ShowKeepsAReportNestedTooDeepAsItIs) {
                                 "Der Bericht ist 1200 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000."),
             1u)
       << run.output;
-  const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
-  const TD_HANDLE saved = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
-  std::string stored(static_cast<std::size_t>(TREEDOC_GetBinDataLength(saved, "rtfData")), '\0');
-  TREEDOC_GetBinData(saved, "rtfData", stored.data(), static_cast<int>(stored.size()));
-  TREEDOC_CloseDoc(doc);
-  // A calculation of the report's formulas may end the text with its zero.
-  while (!stored.empty() && stored.back() == '\0') stored.pop_back();
+  const std::string stored = StoredReport(pos);
   EXPECT_TRUE(stored == report) << stored.size() << " bytes kept of " << report.size();
+}
+
+// A zero byte in a stored report is a byte like any other: the calculation
+// evaluates the formulas after it and saves all of the report.
+TEST_F(PilehostTest, CalcKeepsWhatFollowsAZeroByteInTheReport) {
+  const std::string report = std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green0\\blue0;"
+                                         "\\red7\\green13\\blue255;}\\pard Bemessung vorher\\par\r\n") +
+                             '\0' + "\\cf2 t = 2*3 = 0\\par\r\n\\cf1 nachher tief\\par\r\nEnde\\par\r\n}";
+  const fs::path pos = WithReport("Null.kvx", report);
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  const Outcome run = Pilehost("calc " + Quoted(pos));
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::string evaluated = report;
+  evaluated.replace(evaluated.find("t = 2*3 = 0"), 11, "t = 2*3 = 6");
+  EXPECT_TRUE(StoredReport(pos) == evaluated) << StoredReport(pos).size() << " bytes kept of " << evaluated.size();
 }
 
 // Every calculation clears the temporary files a killed one left beside

@@ -201,8 +201,9 @@ TEST(MacroRunTest, HostileMacrosEndAtTheirLimitWithAMessage) {
       {"plain find", "string.find(string.rep('a', 1e6), string.rep('a', 5e5) .. 'b', 1, true)",
        "Suchmuster zu aufwendig", kLong},
       {"balance", "string.find(string.rep('(', 1e5), '%b()')", "Suchmuster zu aufwendig", kLong},
-      {"pattern in pcall", "while true do pcall(string.match, string.rep('a', 1e5), '.-.-b') end",
-       "Suchmuster zu aufwendig", kLong},
+      {"pattern refused in pcall",
+       "local ok, e = pcall(string.match, string.rep('a', 1e5), '.-.-b') error('gefangen: ' .. e)",
+       "gefangen: Suchmuster zu aufwendig", kLong},
       {"large copies", "local s = string.rep('x', 1 << 24) while true do local u = s:upper() end",
        "Zeitüberschreitung"},
       {"recursion through pcall", "local function r() pcall(r) pcall(r) end r()", "Zeitüberschreitung"},
@@ -237,12 +238,106 @@ TEST(MacroRunTest, HostileMacrosEndAtTheirLimitWithAMessage) {
   pile::macros::SetTimeLimit(old);
 }
 
+// Library functions that walk a length or count the macro gives (its
+// __len, a number) do so in C, where no hook looks at the time: one call
+// with a __len near the largest integer ran for ever. Each walk is counted
+// against the work budget before it starts and refused beyond it, as a
+// spent budget stops a run; the length is asked once, so that a __len
+// cannot pass the count with one answer and walk another.
+TEST(MacroRunTest, LibraryWalksOverALengthAreCountedBeforeTheyStart) {
+  const struct {
+    const char* name;
+    const char* body;  // of Probe()
+    const char* stop;  // the library function refused; "" when the call runs
+    double value = 0.0;
+  } cases[] = {
+      {"insert before a length near the largest integer",
+       "table.insert(setmetatable({}, {__len = function() return math.maxinteger - 1 end}), 1, 1)", "table.insert"},
+      {"remove from the start", "table.remove(setmetatable({}, {__len = function() return math.maxinteger end}), 1)",
+       "table.remove"},
+      {"concat over a length",
+       "table.concat(setmetatable({}, {__len = function() return 1e15 end, __index = function() return '' end}))",
+       "table.concat"},
+      {"sort by a comparator of the library",
+       "table.sort(setmetatable({}, {__len = function() return (1 << 31) - 2 end}), string.gmatch('', 'x'))",
+       "table.sort"},
+      {"a length that grows when asked again",
+       "local asked = 0 local t = setmetatable({}, {__len = function() asked = asked + 1 "
+       "return asked == 1 and 1 or math.maxinteger - 1 end}) table.insert(t, 1, 'a') return asked",
+       "", 1.0},
+      {"the library's results",
+       "local t = {5, 3, 9, 1} table.sort(t) table.insert(t, 2, 7) table.insert(t, 4) local r = table.remove(t, 1) "
+       "table.sort(t, function(a, b) return a > b end) return tonumber(table.concat(t) .. r .. #table.concat({}, 'x'))",
+       "", 9754310.0},
+      {"a sort of many", "local t = {} for i = 1, 5000 do t[i] = (i * 7919) % 5003 end table.sort(t) "
+                         "for i = 2, #t do if t[i - 1] > t[i] then return -i end end return #t",
+       "", 5000.0},
+  };
+  Session s;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.Add((std::string("function Probe() ") + c.body + " end").c_str());
+    ASSERT_EQ(s.Error(), "");
+    EXPECT_EQ(MACRORUN_Execute(s.h, "Probe"), c.value);
+    if (*c.stop)
+      EXPECT_EQ(s.Error(), std::string("Makro 'Probe' abgebrochen: Zu viel Arbeit in ") + c.stop +
+                               " (Grenze 100000000 Schritte)");
+    else
+      EXPECT_EQ(s.Error(), "");
+  }
+  // The library's errors, each one the macro can catch.
+  s.Add(R"(function Fehler()
+    local e = {}
+    for _, f in ipairs({function() table.insert({}, 3, 1) end, function() table.insert({}, 1, 2, 3) end,
+                        function() table.concat({{}}) end, function() table.sort({1, 'a'}) end,
+                        function() table.remove({}, 5) end, function() table.sort({3, 1}, 1) end}) do
+      local ok, m = pcall(f)
+      e[#e + 1] = ok and 'ok' or m:gsub('^Dokumentmakro:%d+: ', '')
+    end
+    return 0, table.concat(e, '|')
+  end)");
+  ASSERT_EQ(s.Error(), "");
+  MACRORUN_Execute(s.h, "Fehler");
+  EXPECT_EQ(s.Error(), "");
+  EXPECT_EQ(MACRORUN_GetStrResult(s.h),
+            "bad argument #2 to 'insert' (position out of bounds)|wrong number of arguments to 'insert'|"
+            "invalid value (at index 1) in table for 'concat'|attempt to compare number with string|"
+            "bad argument #2 to 'remove' (position out of bounds)|"
+            "bad argument #2 to 'sort' (function expected, got number)");
+}
+
+// A run that overstays its time ends also inside one library call that
+// stays within its work budget: the time is looked at whenever the call
+// calls a function, here a comparator of the library itself.
+TEST(MacroRunTest, ARunEndsInsideALibraryCallThatOverstaysItsTime) {
+  Session s;
+  // 400 000 numbers sorted by a spent iterator, which finds every pair in
+  // order: the heap sort then only swaps the first place with the last
+  // one in turn, and ends with t[1] == 2.
+  s.Add("t = {} for i = 1, 400000 do t[i] = i end local g = string.gmatch('', 'x') g() "
+        "function Sortieren() table.sort(t, g) end function Erstes() return t[1] end");
+  ASSERT_EQ(s.Error(), "");
+  const auto old = pile::macros::SetTimeLimit(std::chrono::milliseconds(20));
+  EXPECT_EQ(MACRORUN_Execute(s.h, "Sortieren"), 0.0);
+  EXPECT_EQ(s.Error(), "Makro 'Sortieren' abgebrochen: Zeitüberschreitung im Makro (Grenze 0.02 s)");
+  pile::macros::SetTimeLimit(old);
+  EXPECT_NE(MACRORUN_Execute(s.h, "Erstes"), 2.0);  // stopped where it was, not at its end
+}
+
 // A search or replacement is refused before it starts when the work Lua's
 // matcher could do exceeds the budget: the pattern's length and the
 // replacement's length times the matches count, not only the repetitions.
 // Each refused case would run for many seconds inside one library call,
-// where no time limit can stop it; calls of a sane size run.
+// where no time limit can stop it. What the matcher really does is
+// counted, on the text itself: the patterns report macros use run on the
+// 1 MiB a formula may return, and the budget refuses only the searches
+// whose backtracking would take that long. A refusal is an error of the
+// call, which the macro may catch.
 TEST(MacroRunTest, SearchesAreRefusedBeforeTheyStartBeyondTheirWork) {
+  // 1 MiB of a report's words, and the same length as one word or blanks.
+  const char* const kTexts =
+      "words = ('Moment max 12.5 kNm/m bei z = 3.2 m; '):rep(30000):sub(1, 1 << 20) "
+      "word = ('a'):rep(1 << 20) blanks = (' '):rep(1 << 20) .. 'x' ";
   const struct {
     const char* name;
     const char* body;    // of Probe(), which returns a number
@@ -253,24 +348,39 @@ TEST(MacroRunTest, SearchesAreRefusedBeforeTheyStartBeyondTheirWork) {
       {"a long literal tail in gmatch",
        "local s = ('a'):rep(3000) for x in s:gmatch('.-' .. s .. 'b') do end return 0", "Suchmuster zu aufwendig"},
       {"an empty pattern with a long replacement", "local s = ('a'):rep(300) return #s:gsub('', ('%0'):rep(1e7))",
-       "Ersetzungstext zu lang"},
+       "Ersetzungstext in string.gsub zu aufwendig"},
       {"a set as long as the text", "local s = ('a'):rep(1e5) return s:find('[' .. ('b'):rep(1e5) .. ']') or 0",
        "Suchmuster zu aufwendig"},
+      {"a run of letters tried at each length from each start", "return (word .. ' '):find('%a+$') or 0",
+       "Suchmuster zu aufwendig"},
+      {"trailing blanks tried at each length", "return #blanks:match('^(.-)%s*$')", "Suchmuster zu aufwendig"},
       {"blanks squeezed", "local s = ('a b  '):rep(1200) return #s:gsub('%s+', ' ')", ""},
       {"words counted", "local n = 0 for w in (('Wand '):rep(2000)):gmatch('%a+') do n = n + 1 end return n", ""},
       {"a set with ranges repeated", "return #(('x1-y2 '):rep(500)):gsub('[a-z][0-9]%-?', '')", ""},
       {"trimmed", "return #(('  a b  '):rep(20)):match('^%s*(.-)%s*$')", ""},
       {"a plain find", "return (('a'):rep(1e5) .. 'b'):find('ab', 1, true)", ""},
+      {"words counted in 1 MiB", "local n = 0 for w in words:gmatch('%a+') do n = n + 1 end return n", ""},
+      {"blanks squeezed in 1 MiB", "return #words:gsub('%s+', ' ')", ""},
+      {"a number found in 1 MiB", "return (word .. '7'):find('%d+')", ""},
+      {"the last word of 1 MiB", "return #(words .. 'Ende'):match('%a+$')", ""},
+      {"1 MiB trimmed", "return #(words .. '   '):match('^(.-)%s*$')", ""},
+      {"a long word in gmatch", "local n = 0 for w in word:gmatch('%a+') do n = n + #w end return n", ""},
+      {"a refusal caught",
+       "local s = ('a'):rep(3000) local ok, e = pcall(string.find, s, '.-' .. s .. 'b') "
+       "return not ok and e:find('^Suchmuster zu aufwendig f\u00fcr eine Zeichenkette dieser L\u00e4nge') or -1",
+       ""},
   };
   Session s;
+  s.Add(kTexts);
+  ASSERT_EQ(s.Error(), "");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     s.Add((std::string("function Probe() ") + c.body + " end").c_str());
     ASSERT_EQ(s.Error(), "");
     const double value = MACRORUN_Execute(s.h, "Probe");
     if (*c.message) {
-      EXPECT_NE(s.Error().find(c.message), std::string::npos) << s.Error();
-      EXPECT_EQ(s.Error().rfind("Makro 'Probe' abgebrochen: ", 0), 0u) << s.Error();
+      EXPECT_EQ(s.Error().rfind(std::string("Dokumentmakro:1: ") + c.message, 0), 0u) << s.Error();
+      EXPECT_NE(s.Error().find("(Grenze 1000000000 Schritte)"), std::string::npos) << s.Error();
     } else {
       EXPECT_EQ(s.Error(), "");
       EXPECT_GT(value, 0.0);
@@ -306,19 +416,66 @@ TEST(MacroRunTest, OneCommandSharesOneTimeForAllItsRuns) {
       "Weitere Makros dieses Befehls übersprungen: Zeit für Makros dieses Befehls aufgebraucht (Grenze 0.15 s)",
   };
   EXPECT_EQ(log.lines, expected);
-  // Outside a command, and in the next one, runs go on.
-  EXPECT_EQ(MACRORUN_Execute(s.h, "Klein"), 3.0);
+  // Outside a command, and in the next one, runs go on (of a document whose
+  // macros have time left).
+  Session other;
+  other.Add("function Klein() return 3 end");
+  EXPECT_EQ(MACRORUN_Execute(other.h, "Klein"), 3.0);
   {
     const pile::macros::CommandBudget next;
-    EXPECT_EQ(MACRORUN_Execute(s.h, "Klein"), 3.0);
+    EXPECT_EQ(MACRORUN_Execute(other.h, "Klein"), 3.0);
   }
   // A command with no time left skips at once.
   pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(0));
   {
     const pile::macros::CommandBudget spent;
-    EXPECT_EQ(MACRORUN_Execute(s.h, "Klein"), 0.0);
-    EXPECT_EQ(s.Error().rfind("Makro 'Klein' übersprungen: ", 0), 0u) << s.Error();
+    EXPECT_EQ(MACRORUN_Execute(other.h, "Klein"), 0.0);
+    EXPECT_EQ(other.Error(), "Makro 'Klein' übersprungen: Zeit für Makros dieses Befehls aufgebraucht (Grenze 0 s)");
   }
+  pile::macros::SetCommandTimeLimit(oldCommand);
+  pile::macros::SetTimeLimit(oldRun);
+}
+
+// The runs of one document's macros share one command's time, however
+// many commands follow: once they have spent it, they are skipped for the
+// rest of the session (through a reload of the macros too), the log
+// saying so once; another document's macros run.
+TEST(MacroRunTest, ADocumentsMacrosShareOneCommandsTimeAcrossCommands) {
+  const auto oldRun = pile::macros::SetTimeLimit(std::chrono::milliseconds(100));
+  const auto oldCommand = pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(150));
+  LogCapture log;
+  const char* kMacros = "function Schleife() while true do end end function Klein() return 3 end";
+  Session s;
+  s.Add(kMacros);
+  {
+    const pile::macros::CommandBudget opening;
+    EXPECT_EQ(MACRORUN_Execute(s.h, "Schleife"), 0.0);
+    EXPECT_EQ(s.Error(), "Makro 'Schleife' abgebrochen: Zeitüberschreitung im Makro (Grenze 0.1 s)");
+  }
+  {
+    const pile::macros::CommandBudget calculation;
+    EXPECT_EQ(MACRORUN_Execute(s.h, "Schleife"), 0.0);
+    EXPECT_EQ(s.Error(), "Makro 'Schleife' abgebrochen: Zeit für Makros dieses Dokuments aufgebraucht (Grenze 0.15 s)");
+  }
+  const std::string skipped = "übersprungen: Zeit für Makros dieses Dokuments aufgebraucht (Grenze 0.15 s)";
+  for (int command = 0; command < 3; ++command) {
+    const pile::macros::CommandBudget next;
+    EXPECT_EQ(MACRORUN_Execute(s.h, "Klein"), 0.0);
+    EXPECT_EQ(s.Error(), "Makro 'Klein' " + skipped);
+  }
+  MACRORUN_ClearSession(s.h);
+  s.Add(kMacros);
+  EXPECT_EQ(s.Error(), "Makro 'Dokumentmakro' " + skipped);
+  EXPECT_EQ(MACRORUN_Execute(s.h, "Klein"), 0.0);
+  const std::vector<std::string> expected = {
+      "Makro 'Schleife' abgebrochen: Zeitüberschreitung im Makro (Grenze 0.1 s)",
+      "Makro 'Schleife' abgebrochen: Zeit für Makros dieses Dokuments aufgebraucht (Grenze 0.15 s)",
+      "Weitere Makros dieses Dokuments " + skipped,
+  };
+  EXPECT_EQ(log.lines, expected);
+  Session other;
+  other.Add(kMacros);
+  EXPECT_EQ(MACRORUN_Execute(other.h, "Klein"), 3.0);
   pile::macros::SetCommandTimeLimit(oldCommand);
   pile::macros::SetTimeLimit(oldRun);
 }

@@ -213,6 +213,40 @@ TEST(PageBreaks, EveryCaseStaysWithinTheTextAndIsCutOnlyBetweenLinesAndRows) {
   }
 }
 
+// A table cell of many pages goes on from page to page as a paragraph
+// does: its row starts on the page of what stands before it, and the pages
+// are cut only between lines, with no line between the pieces of the row.
+TEST(PageBreaks, ALongCellGoesOnFromPageToPageCutOnlyBetweenLines) {
+  const std::string words = Repeat("Nachweis der Einbindetiefe ", 1500);
+  const rtf::Document model =
+      rtf::Read(kHead + Paragraphs(20, "Bemessung") + Row({{2000, "Beschreibung"}, {4835, words}}) + Paragraphs(1, "Ende") + "}");
+  QImage device = Device();
+  const PageLayout pages(model, device);
+  ASSERT_FALSE(pages.TooLong());
+  EXPECT_GE(pages.PageCount(), 4);
+  const QTextDocument& doc = pages.Body();
+  int tables = 0;
+  for (const QTextFrame* f : doc.rootFrame()->childFrames()) {
+    const auto* t = qobject_cast<const QTextTable*>(f);
+    if (!t) continue;
+    const QTextTableCellFormat cf = t->cellAt(0, 1).format().toTableCellFormat();
+    EXPECT_EQ(cf.topBorder() > 0, tables == 0);
+    EXPECT_EQ(cf.bottomBorder() > 0, f == doc.rootFrame()->childFrames().back());
+    ++tables;
+  }
+  EXPECT_GT(tables, 5);
+  int firstCellPage = -1;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    for (const LineBox& l : Lines(doc, b)) {
+      const int page = PageOf(pages, l.top, l.bottom);
+      EXPECT_GE(page, 0) << "cut: " << b.text().toStdString();
+      if (firstCellPage < 0 && b.text().startsWith("Nachweis")) firstCellPage = page;
+    }
+  }
+  EXPECT_EQ(firstCellPage, 0);
+  SavePages(pages, "long_cell");
+}
+
 TEST(PageBreaks, HeaderRowsOpenEveryPageTheirTableGoesOn) {
   const rtf::Document model = rtf::Read(kHead + Paragraphs(10, "Vorspann") + SoilTable(200) + "}");
   QImage device = Device();
@@ -314,6 +348,17 @@ TEST(PageBreaks, ALongReportIsPrintedWholeOrRefused) {
   EXPECT_FALSE(richedit::PrintToPdf(breaks(richedit::kMaxPages + 1), refused, &error));
   EXPECT_NE(error.find("Seiten"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(refused));
+}
+
+// A column longer than the layout can place (a letter a line in a cell a
+// twip wide) is refused before Qt lays it out that far, where its layout
+// never ended.
+TEST(PageBreaks, AColumnLongerThanTheLayoutCanPlaceIsRefused) {
+  const rtf::Document model =
+      rtf::Read(kHead + "\\trowd\\cellx1\\pard\\intbl\\plain\\f0\\fs20 " + std::string(720000, 'x') + "\\cell\\row}");
+  QImage device = Device();
+  const PageLayout pages(model, device);
+  EXPECT_TRUE(pages.TooLong());
 }
 
 // Pictures are decoded when their page is drawn and released after it: with

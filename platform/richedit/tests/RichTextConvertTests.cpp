@@ -219,6 +219,64 @@ TEST(RichTextConvert, LongWordsAndParagraphsAreBrokenForTheLayoutOnly) {
   EXPECT_EQ(edited.firstBlock().text(), text);
 }
 
+// A table cell of a document only shown or printed goes on after about
+// 4 kB in a piece of its row: a table of its own with the row's columns
+// and no line between the pieces, so that a view lays out only the pieces
+// it shows and a page draws only its own; a word in a cell gets a break
+// chance at least every twentieth twip of the cell's width. The text stays
+// as it is; the editor's document keeps the one row.
+TEST(RichTextConvert, LongTextInATableCellGoesOnInPiecesForTheLayoutOnly) {
+  const QString text = QString(5000, 'x') + " " + QString("Wort ").repeated(4000);
+  const rtf::Document model =
+      rtf::Read("{\\rtf1\\trowd\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx1500\\clbrdrt\\brdrs\\clbrdrb\\brdrs"
+                "\\cellx3000\\pard\\intbl A\\cell " +
+                text.toStdString() + "\\cell\\row\\pard Ende\\par}");
+  const auto cellText = [](const QTextTableCell& cell) {
+    QString all;
+    for (QTextBlock b = cell.firstCursorPosition().block(); b.isValid(); b = b.next()) {
+      all += b.text();
+      if (b == cell.lastCursorPosition().block()) break;
+    }
+    return all;
+  };
+  const auto check = [&](const QTextDocument& doc, bool printed) {
+    QString shown, labels;
+    int pieces = 0, longest = 0, run = 0;
+    const QList<QTextFrame*> frames = doc.rootFrame()->childFrames();
+    for (const QTextFrame* f : frames) {
+      const auto* t = qobject_cast<const QTextTable*>(f);
+      ASSERT_NE(t, nullptr);
+      ASSERT_EQ(t->rows(), 1);
+      const QString piece = cellText(t->cellAt(0, 1));
+      EXPECT_LE(piece.size(), 4096 + 4096 / 75 + 1);
+      run = 0;  // a piece ends its line
+      for (const QChar c : piece) longest = std::max(longest, run = c == QChar(0x200B) || c == ' ' ? 0 : run + 1);
+      shown += piece;
+      labels += cellText(t->cellAt(0, 0));
+      if (printed) {
+        const QTextTableCellFormat cf = t->cellAt(0, 1).format().toTableCellFormat();
+        EXPECT_EQ(cf.topBorder() > 0, f == frames.front());
+        EXPECT_EQ(cf.bottomBorder() > 0, f == frames.back());
+      }
+      ++pieces;
+    }
+    EXPECT_GT(pieces, 5);
+    EXPECT_LE(longest, 1500 / 20);
+    EXPECT_EQ(labels, "A");
+    EXPECT_EQ(shown.remove(QChar(0x200B)), text);
+  };
+  QTextDocument printed;
+  ToDocument(model, printed, 9000);
+  check(printed, true);
+  QTextDocument viewed;
+  DocumentBuild(std::make_shared<const rtf::Document>(model), viewed).Add(1000);
+  check(viewed, false);
+  QTextDocument edited;
+  ToDocument(model, edited);
+  ASSERT_EQ(edited.rootFrame()->childFrames().size(), 1);
+  EXPECT_EQ(cellText(qobject_cast<QTextTable*>(edited.rootFrame()->childFrames().front())->cellAt(0, 1)), text);
+}
+
 namespace {
 // A report of one table of `rows` rows of two cells.
 std::string TableOfRows(int rows) {
