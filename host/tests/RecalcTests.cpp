@@ -564,7 +564,7 @@ TEST_F(RecalcTest, TheInputKeepsTheReportItsOutputShows) {
   std::string stored(static_cast<std::size_t>(TREEDOC_GetBinDataLength(eTXT, "rtfData")), '\0');
   TREEDOC_GetBinData(eTXT, "rtfData", stored.data(), static_cast<int>(stored.size()));
   while (!stored.empty() && stored.back() == '\0') stored.pop_back();
-  EXPECT_EQ(stored, pos.m_eTxtData.GetRtfBuffer().TextUpToZero());
+  EXPECT_EQ(stored, pos.m_eTxtData.GetRtfBuffer().RtfText());
   EXPECT_EQ(stored.find("z = @Zaehler() = 0"), std::string::npos) << stored;
 }
 

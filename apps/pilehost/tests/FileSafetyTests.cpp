@@ -138,15 +138,6 @@ int CounterIn(const std::string& rtf) {
   return std::regex_search(rtf, m, std::regex("z = @C\\(\\) = ([0-9]+)")) ? std::stoi(m[1]) : -1;
 }
 
-std::string StoredReport(const fs::path& pos) {
-  const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
-  const TD_HANDLE eTXT = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
-  std::string stored(static_cast<std::size_t>(TREEDOC_GetBinDataLength(eTXT, "rtfData")), '\0');
-  TREEDOC_GetBinData(eTXT, "rtfData", stored.data(), static_cast<int>(stored.size()));
-  TREEDOC_CloseDoc(doc);
-  return stored;
-}
-
 }  // namespace
 
 // A report formula whose macro gives another result at each evaluation:
