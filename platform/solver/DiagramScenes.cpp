@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -676,6 +677,8 @@ std::vector<Named> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in, con
     if (l.art == kArea) {
       const double lift = 5.0 + 6.0 * band++;
       const double x0 = surface.front().x, x1 = surface.back().x;
+      // Ground falling below the section is cut off, and so is the load on it.
+      const double yBottom = f.P(0, sec.zBot).y;
       const int n = std::max(2, static_cast<int>((x1 - x0) / 6.0));
       size_t seg = 0;
       for (int k = 0; k <= n; ++k) {
@@ -683,11 +686,13 @@ std::vector<Named> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in, con
         while (seg + 2 < surface.size() && x > surface[seg + 1].x) ++seg;
         const Pt a = surface[seg], b = surface[seg + 1];
         const double y = b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : a.y;
-        box.Add(sh.Arrow({x, y + lift - 5.0}, 0.0, -1.0, 4.0));
+        if (y >= yBottom) box.Add(sh.Arrow({x, y + lift - 5.0}, 0.0, -1.0, 4.0));
       }
+      sh.Clip(Box{x0, yBottom + lift - 1.0, x1, std::numeric_limits<double>::max(), false});
       for (size_t k = 0; k + 1 < surface.size(); ++k)
         sh.Line({surface[k].x, surface[k].y + lift - 1.0}, {surface[k + 1].x, surface[k + 1].y + lift - 1.0}, kBlack, 0, true);
-      out.push_back({box, tag, true});
+      sh.Clip(Box{});
+      if (!box.empty) out.push_back({box, tag, true});
     } else if (l.art == kPartialArea || l.art == kLine) {
       const double x0 = g.WallX(l.y) + l.x, x1 = x0 + (l.art == kPartialArea ? l.b : 0.0);
       const Pt a = f.P(x0, l.y), b = f.P(x1, l.y);

@@ -197,6 +197,23 @@ TEST(Diagrams, TheSystemHoldsTheWholeAnchorAndNamesTheLayerItCrosses) {
   }
 }
 
+// A long anchor widens the section until the falling ground leaves it at
+// the bottom: the area load on that ground is cut off with it, its arrows
+// and band stay on the page.
+TEST(Diagrams, AnAreaLoadOnGroundFallingOutOfTheSectionStaysOnThePage) {
+  walltest::Wall w = walltest::Layered(1);
+  w.hw = 3.0;
+  w.gelaNeigung = -30;
+  w.ankerNeigung = 0;
+  w.ankerLaenge = 60;
+  w.loads = {walltest::Load{1, 2, 10, 0, 0, 0, 0, 0, 0, "Verkehr"}};
+  const Solved s = SolveWall(w);
+  CheckLayout("fallendes_gelaende", s);
+  Scene2D scene(&pile::plot::PlotFont::Instance());
+  ASSERT_GT(DrawDiagram(Diagram::System, s.in, s.res, scene), 0.0);
+  EXPECT_TRUE(Texts(scene).count("(1)")) << "the load is still named";
+}
+
 // The report's diagrams follow one another as the page allows: any two of
 // the pictures along the wall, with their paragraphs' spacing and the
 // heading above them, fit the text height of the report's A4 page.
