@@ -1,10 +1,13 @@
 // The report editor: the toolbar state on a selection of the whole text
 // (100 kB and 5 MB), the context menu with 200 and 2,000 position
 // variables, the calculation of a report of 200 and 20,000 formula lines,
-// the value-import dialog on a project of 50 and 500 positions, and typing
-// in a 200-page report against a plain QTextEdit holding the same text.
+// the value-import dialog on a project of 50 and 500 positions, typing
+// in a 200-page report against a plain QTextEdit holding the same text, and
+// loading a report whose table cell holds 1 MB or 5 MB (one word, or words
+// of seven letters) until the editor's document is laid out.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTest>
 #include <QTextEdit>
@@ -177,5 +180,43 @@ void BM_Typing(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Typing)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A report whose table row holds a label and, in a cell 5 cm wide,
+// `bytes` characters of one word or (`spaced`) of words of seven letters.
+std::string LongCell(std::size_t bytes, bool spaced) {
+  std::string rtf = std::string(kHead) + "Vorher\\par\r\n"
+                    "\\trowd\\trgaph70\\trleft0\\cellx2000\\cellx4835\\pard\\intbl Beschreibung:\\cell ";
+  rtf.reserve(rtf.size() + bytes + 64);
+  for (std::size_t i = 0; i < bytes; ++i) rtf += spaced && i % 8 == 7 ? ' ' : 'x';
+  return rtf + "\\cell\\row\r\n\\pard Ende\\par\r\n}";
+}
+
+// The editor window loads the report as the main dialog's tab does
+// (TransferData), until its document is laid out whole.
+void BM_LoadLongCell(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0));
+  const std::string rtf = LongCell(bytes, state.range(1) != 0);
+  for (auto _ : state) {
+    Position pos;
+    pos.m_eTxtData.GetRtfBuffer().AddBlock(rtf.data(), static_cast<int>(rtf.size()));
+    QWidget host;
+    auto* dlg = new CeTXTSubDlg;
+    dlg->SetData(&pos);
+    dlg->Create(IDD_ETXT_SUBDLG, &host);
+    host.resize(1000, 700);
+    dlg->setGeometry(0, 0, 1000, 700);
+    host.show();
+    dlg->TransferData(false);
+    benchmark::DoNotOptimize(dlg->Control()->document()->documentLayout()->documentSize().height());
+  }
+  state.counters["ns_per_MB"] = benchmark::Counter(static_cast<double>(bytes) / 1e6,
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadLongCell)
+    ->ArgNames({"bytes", "spaced"})
+    ->ArgsProduct({{256'000, 1'000'000, 5'000'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

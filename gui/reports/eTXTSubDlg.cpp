@@ -401,6 +401,8 @@ void CeTXTSubDlg::UpdateToolbarState() {
 
 bool CeTXTSubDlg::OnCommand(int id) {
   if (!m_pCtrl) return CDlgBase::OnCommand(id);
+  // A report only shown is read, copied and left as it is.
+  if (m_bShownOnly && id != ID_ETXT_COPY && id != ID_ETXT_HELP) return true;
   switch (id) {
     case ID_ETXT_CUT: m_pCtrl->cut(); return true;
     case ID_ETXT_COPY: m_pCtrl->copy(); return true;
@@ -613,10 +615,29 @@ bool CeTXTSubDlg::eventFilter(QObject* watched, QEvent* e) {
 
 // ---- Transfer -------------------------------------------------------------------------
 
+void CeTXTSubDlg::ShowOnly(std::shared_ptr<const rtf::Document> model, const richedit::LongestText& longest) {
+  m_pCtrl->ShowReadOnly(std::move(model));
+  m_pCtrl->setEnabled(true);
+  m_pBar1->setEnabled(false);
+  m_pBar2->setEnabled(false);
+  if (!std::exchange(m_bShownOnly, true)) {
+    const bool word = longest.word > richedit::kEditableWord;
+    pile::choice::MessageBox(
+        word ? fmt::format("Der Bericht enthält ein Wort von {} Zeichen, bearbeitet werden Wörter bis {} Zeichen. Er "
+                           "wird nur angezeigt und bleibt, wie er ist.",
+                           longest.word, richedit::kEditableWord)
+             : fmt::format("Der Bericht enthält eine Tabellenzelle von {} Zeichen, bearbeitet werden Zellen bis {} "
+                           "Zeichen. Er wird nur angezeigt und bleibt, wie er ist.",
+                           longest.cell, richedit::kEditableCell),
+        "KV-eTXT", pile::choice::MB_OK | pile::choice::MB_ICONWARNING);
+  }
+  ApplyZoom();
+}
+
 int CeTXTSubDlg::TransferData(bool bSave) {
   if (!m_pCtrl || !m_pReport) return 1;
   if (bSave) {
-    if (m_bRefused) return 1;
+    if (m_bRefused || m_bShownOnly) return 1;
     UpdateData(true);
     long start = 0, end = 0;
     m_pCtrl->GetSelection(start, end);
@@ -644,6 +665,14 @@ int CeTXTSubDlg::TransferData(bool bSave) {
                                "KV-eTXT", pile::choice::MB_OK | pile::choice::MB_ICONWARNING);
     return 1;
   }
+  if (text.GetBlockCount() == 1) {
+    auto model = std::make_shared<const rtf::Document>(rtf::Read(text.Text(0)));
+    if (const richedit::LongestText longest = richedit::Longest(*model); !longest.Editable()) {
+      ShowOnly(std::move(model), longest);
+      return 1;
+    }
+  }
+  m_bShownOnly = false;
   m_pCtrl->SetRtf(m_pReport->GetRtfBuffer(), false);
   if (m_pReport->IsConverted()) {
     // The converted report goes once through the RTF reader, as a paste

@@ -16,6 +16,7 @@
 
 #include "gui/framework/DlgBase.h"
 #include "platform/richedit/RichEditCtrl.h"
+#include "platform/richedit/RichTextConvert.h"
 #include "platform/docstore/TREEDOC.h"
 #include "gui/reports/eTXTRichEditCtrl.h"
 #include "ui_etxt_sub_dlg_11623.h"
@@ -128,6 +129,11 @@ class CeTXTSubDlg : public CDlgBase, public richedit::Owner {
   // The engineer is told once per such report (by a hash of its text).
   bool m_bRefused = false;
   std::size_t m_nToldRefusal = 0;
+  // The report holds text longer than the editor lays out in reasonable
+  // time (richedit::LongestText): shown read-only, as the report view shows
+  // it, and left as it is, since what is shown is not its text. The
+  // engineer is told once, when a report first comes in so.
+  bool m_bShownOnly = false;
   CBaseData* m_pData = nullptr;       // not owned
   bool m_bSymbolDlgCreated = false, m_bSymbolDlgOpen = false;
   std::unique_ptr<CeTXTDlgSymbol> m_pSymbolDlg;
@@ -161,6 +167,8 @@ class CeTXTSubDlg : public CDlgBase, public richedit::Owner {
   // Where the popup menu of a bar button opens.
   QPoint MenuPoint(int id) const;
   std::string Tr(const char* text) const;
+  // Shows the report read-only (m_bShownOnly).
+  void ShowOnly(std::shared_ptr<const rtf::Document> model, const richedit::LongestText& longest);
 
   CeTXTRichEditCtrl* m_pCtrl = nullptr;
   QToolBar* m_pBar1 = nullptr;

@@ -74,7 +74,7 @@ enum : unsigned {
 // ---- Calculation --------------------------------------------------------------------------
 
 void CeTXTSubDlg::CalculateDocument() {
-  if (!m_pCtrl || !m_pReport || m_bRefused) return;
+  if (!m_pCtrl || !m_pReport || m_bRefused || m_bShownOnly) return;
   long start = 0, end = 0;
   m_pCtrl->GetSelection(start, end);
   CProgressDlg progress;
@@ -192,7 +192,7 @@ void CeTXTSubDlg::InsertTakeOverProtocol() {
 // ---- Menus -----------------------------------------------------------------------------
 
 void CeTXTSubDlg::ShowContextMenu(int x, int y) {
-  if (!m_pCtrl) return;
+  if (!m_pCtrl || m_bShownOnly) return;
   UpdateToolbarState();
   CMenuCreator menu;
   const auto entry = [&](const std::string& text, unsigned id, bool checked = false) {

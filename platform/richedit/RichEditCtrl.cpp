@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/richedit/RichTextConvert.h"
 #include "platform/richedit/RichTextStore.h"
@@ -205,6 +206,7 @@ RichEditCtrl::~RichEditCtrl() {
 // ---- content -------------------------------------------------------------------
 
 rtf::Document RichEditCtrl::Model(bool selection) const {
+  if (!selection && shown_) return *shown_;
   if (!selection) return FromDocument(*document());
   int s, e;
   Selection(s, e);
@@ -225,8 +227,11 @@ std::string RichEditCtrl::StreamOut(bool selection) const {
 }
 
 void RichEditCtrl::StreamIn(std::string_view rtf, bool selection) {
+  if (selection && shown_) return;
   const rtf::Document model = rtf::Read(rtf);
   if (!selection) {
+    if (shown_) setReadOnly(readOnlyBeforeShown_);
+    shown_.reset();
     ToDocument(model, *document());
     QTextCursor c(document());
     setTextCursor(c);
@@ -239,7 +244,22 @@ void RichEditCtrl::StreamIn(std::string_view rtf, bool selection) {
   setTextCursor(c);
 }
 
+void RichEditCtrl::ShowReadOnly(std::shared_ptr<const rtf::Document> model) {
+  QTextDocument& doc = *document();
+  // Built whole with the layout off, then laid out from the top as far as
+  // the view shows, the rest while the window waits for input.
+  doc.setLayoutEnabled(false);
+  DocumentBuild(model, doc).Add(std::numeric_limits<int>::max());
+  doc.setLayoutEnabled(true);
+  if (!shown_) readOnlyBeforeShown_ = isReadOnly();
+  shown_ = std::move(model);
+  setReadOnly(true);
+  setTextCursor(QTextCursor(&doc));
+  ApplyZoom();
+}
+
 void RichEditCtrl::SetTextEx(std::string_view utf8) {
+  if (shown_) return;
   if (utf8.substr(0, 5) == "{\\rtf") {
     QTextCursor c = textCursor();
     InsertAt(c, rtf::Read(utf8));
@@ -652,10 +672,12 @@ void RichEditCtrl::ToggleEffect(std::uint32_t mask) {
 }
 
 void RichEditCtrl::keyPressEvent(QKeyEvent* event) {
-  if (PreTranslateKey(event)) return;
+  const bool editable = !isReadOnly();
+  if (editable && PreTranslateKey(event)) return;
   if (owner_ && owner_->OnKey(event)) return;
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
-  if (ctrl) {
+  // Read-only, the keys go to QTextEdit, which moves, selects and copies.
+  if (ctrl && editable) {
     const auto align = [&](std::uint16_t a) {
       ParaFormat2 pf;
       pf.dwMask = PFM_ALIGNMENT;
@@ -688,7 +710,7 @@ void RichEditCtrl::keyPressEvent(QKeyEvent* event) {
   // Typed into a Symbol face: the font's character for the key's code.
   const QString typed = event->text();
   if (!ctrl && typed.size() == 1 && typed[0].unicode() >= 0x20 && typed[0].unicode() <= 0xFF &&
-      IsSymbol(textCursor().charFormat()) && !isReadOnly()) {
+      IsSymbol(textCursor().charFormat()) && editable) {
     SetTextEx(typed.toStdString());
     return;
   }
@@ -718,6 +740,8 @@ void RichEditCtrl::mousePressEvent(QMouseEvent* event) {
 void RichEditCtrl::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 QMimeData* RichEditCtrl::createMimeDataFromSelection() const {
+  // What is shown is not the model: its selection does not read back.
+  if (shown_) return QTextEdit::createMimeDataFromSelection();
   auto* data = new QMimeData;
   const std::string rtf = StreamOut(true);
   const QByteArray bytes(rtf.data(), static_cast<qsizetype>(rtf.size()));

@@ -17,7 +17,10 @@
 //   subscript, Ctrl+'*' superscript, Ctrl+Z/Y, Ctrl+A, Ctrl+X/C/V; what a
 //   derived class takes first (PreTranslateKey) and the owner (OnKey)
 //   come before them. Ctrl+wheel zooms by 10 %, then tells the owner.
-//   The right button goes to the owner; there is no context menu.
+//   The right button goes to the owner; there is no context menu. A
+//   read-only control takes only the keys that move, select and copy.
+// - A document the editor cannot lay out in reasonable time (LongestText)
+//   is only shown (ShowReadOnly), as the report view shows it.
 // - The clipboard carries "text/rtf", "application/rtf" and plain text;
 //   pasting prefers RTF, then PNG and JPEG pictures, then HTML through Qt's
 //   importer, then plain text.
@@ -26,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -102,6 +106,14 @@ class RichEditCtrl : public QTextEdit {
   std::string GetText() const;
   // The model of the content (or of the selection, widened to rows).
   rtf::Document Model(bool selection) const;
+  // Shows the model read-only, laid out as the report view lays it out
+  // (break chances in long words, long table cells in pieces of their row),
+  // for a model the editor cannot lay out in reasonable time. Until the
+  // next StreamIn of the whole, the content reads back as the model (not as
+  // shown), copies as the text shown, and takes no text (SetTextEx, StreamIn
+  // of a selection).
+  void ShowReadOnly(std::shared_ptr<const rtf::Document> model);
+  bool IsShownOnly() const { return shown_ != nullptr; }
 
   // ---- selection
   void ExGetSel(long& start, long& end) const;
@@ -151,6 +163,8 @@ class RichEditCtrl : public QTextEdit {
   void ToggleEffect(std::uint32_t mask);
 
   Owner* owner_ = nullptr;
+  std::shared_ptr<const rtf::Document> shown_;  // ShowReadOnly's model
+  bool readOnlyBeforeShown_ = false;
   int zoom_ = 100;                 // percent
   int lineWidthTwips_ = 0;         // 0: lines wrap at the window
   bool selectedToEnd_ = false;     // ExSetSel(…, -1): the final paragraph mark belongs to it

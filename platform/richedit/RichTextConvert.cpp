@@ -1191,6 +1191,44 @@ void WidenToRows(const QTextDocument& doc, int& start, int& end) {
   end = std::max(e, end);
 }
 
+LongestText Longest(const rtf::Document& model) {
+  LongestText longest;
+  std::size_t word = 0;
+  // The characters of the paragraph, taking the longest word on.
+  const auto paragraph = [&](const rtf::Paragraph& p) {
+    std::size_t chars = 0;
+    word = 0;
+    for (const rtf::Run& r : p.runs) {
+      if (r.object >= 0) {
+        ++chars;
+        word = 0;
+        continue;
+      }
+      for (std::size_t i = 0; i < r.text.size();) {
+        char32_t cp = 0;
+        const std::size_t n = std::max<std::size_t>(rtf::DecodeUtf8(std::string_view(r.text).substr(i), &cp), 1);
+        i += n;
+        ++chars;
+        word = QChar::isSpace(cp) ? 0 : word + 1;
+        longest.word = std::max(longest.word, word);
+      }
+    }
+    return chars;
+  };
+  for (const rtf::Block& b : model.body) {
+    if (const auto* p = std::get_if<rtf::Paragraph>(&b)) {
+      paragraph(*p);
+      continue;
+    }
+    for (const rtf::Cell& c : std::get<rtf::Row>(b).cells) {
+      std::size_t chars = 0;
+      for (const rtf::Paragraph& p : c.paragraphs) chars += paragraph(p);
+      longest.cell = std::max(longest.cell, chars);
+    }
+  }
+  return longest;
+}
+
 void ReadRtf(std::string_view rtf, QTextDocument& doc) { ToDocument(rtf::Read(rtf), doc); }
 
 }  // namespace richedit

@@ -62,6 +62,26 @@ class DocumentBuild {
   std::unique_ptr<State> s_;
 };
 
+// What the editor can lay out in reasonable time. Its document reads back
+// as it was read, so it gets neither the break chances nor the pieces of a
+// shown one, and nothing else makes Qt lay a long word out in linear time:
+// its line breaker looks for the end of a word on every line it breaks
+// inside it (a word of n characters on lines of k costs n²/2k), a table is
+// laid out whole, at each change and at every width it tries, and a text
+// option can only make it break every word of the document anywhere. A
+// word of kEditableWord characters costs a few milliseconds in a cell one
+// character wide, a cell of kEditableCell characters of words some on each
+// key typed in its table; a document beyond either is only shown
+// (RichEditCtrl::ShowReadOnly).
+constexpr std::size_t kEditableWord = 4096;
+constexpr std::size_t kEditableCell = 65536;
+struct LongestText {
+  std::size_t word = 0;  // characters; blanks, tabs, line breaks and objects end a word
+  std::size_t cell = 0;  // characters of a table cell's text, an object counting one
+  bool Editable() const { return word <= kEditableWord && cell <= kEditableCell; }
+};
+LongestText Longest(const rtf::Document& model);
+
 // Puts the model in place of the cursor's selection, as one undo step: its
 // first paragraph continues the text before the cursor, its last one the
 // text after it. The cursor ends after the inserted text; the result is

@@ -495,6 +495,26 @@ TEST_F(PilehostTest, ShowKeepsAReportNestedTooDeepAsItIs) {
   EXPECT_TRUE(stored == report) << stored.size() << " bytes kept of " << report.size();
 }
 
+// A report whose table cell holds one word of 300 kB: "show" opens it at
+// once, read-only, says so once and keeps it byte for byte through OK.
+TEST_F(PilehostTest, ShowKeepsAReportWithAnOverlongWordInACellAsItIs) {
+  const std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Vorher\\par\r\n"
+                             "\\trowd\\cellx2000\\cellx4835\\pard\\intbl Beschreibung:\\cell " +
+                             std::string(300000, 'x') + "\\cell\\row\r\n\\pard Ende\\par\r\n}";
+  const fs::path pos = WithReport("lang.kvx", report);
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  const fs::path grab = pile::test::TempBase() / "lang";
+  const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then ok");
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(pile::test::CountOf(run.output, "Der Bericht enthält ein Wort von 300000 Zeichen, bearbeitet werden "
+                                            "Wörter bis 4096 Zeichen. Er wird nur angezeigt und bleibt, wie er ist."),
+            1u)
+      << run.output;
+  const std::string stored = StoredReport(pos);
+  EXPECT_TRUE(stored == report) << stored.size() << " bytes kept of " << report.size();
+}
+
 // A zero byte in a stored report is a byte like any other: the calculation
 // evaluates the formulas after it and saves all of the report.
 TEST_F(PilehostTest, CalcKeepsWhatFollowsAZeroByteInTheReport) {

@@ -614,3 +614,38 @@ TEST(ReportEditorTest, SingleValueFromTheMenuGoesToTheCaretAndThePosition) {
 }
 
 }  // namespace
+
+// A report with a word longer than the editor lays out in reasonable time
+// (here in a table cell) is shown read-only, the engineer told once; no
+// command, key or transfer changes its text, and a report of ordinary text
+// is edited again.
+TEST(ReportEditorTest, AReportWithAnOverlongWordIsOnlyShownAndKeptAsItIs) {
+  const std::string body = "Vorher\\par\r\n\\trowd\\cellx2000\\cellx4835\\pard\\intbl Beschreibung:\\cell " +
+                           std::string(5000, 'x') + "\\cell\\row\r\n\\pard Ende\\par\r\n";
+  Choices().Expect("ein Wort von 5000 Zeichen", pile::choice::IDOK);
+  Editor e(body);
+  const std::string before(e.pos.m_eTxtData.GetRtfBuffer().Text(0));
+  ASSERT_EQ(Choices().Asked().size(), 1u);
+  EXPECT_NE(Choices().Asked()[0].text.find("Er wird nur angezeigt und bleibt, wie er ist."), std::string::npos);
+  EXPECT_TRUE(e.Ctrl()->isReadOnly());
+  EXPECT_FALSE(e.dlg->FirstBar()->isEnabled());
+  EXPECT_FALSE(e.dlg->SecondBar()->isEnabled());
+  EXPECT_NE(e.Ctrl()->document()->toPlainText().indexOf("Beschreibung:"), -1);
+
+  e.Ctrl()->setFocus();
+  QTest::keyClicks(e.Ctrl(), "abc");
+  e.dlg->OnCommand(ID_ETXT_BOLD);
+  e.dlg->OnCommand(ID_ETXT_PASTE);
+  e.dlg->CalculateDocument();
+  e.dlg->TransferData(true);
+  EXPECT_EQ(std::string(e.pos.m_eTxtData.GetRtfBuffer().Text(0)), before);
+  // Shown again (another tab and back): not told again.
+  e.dlg->TransferData(false);
+  EXPECT_EQ(Choices().Asked().size(), 1u);
+
+  e.SetReport("Gewöhnlicher Text\\par ");
+  e.dlg->TransferData(false);
+  EXPECT_FALSE(e.Ctrl()->isReadOnly());
+  EXPECT_TRUE(e.dlg->FirstBar()->isEnabled());
+  EXPECT_EQ(e.Text(), "Gewöhnlicher Text");
+}

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <memory>
 #include <string>
 
 #include "platform/richedit/RichTextStore.h"
@@ -319,4 +320,33 @@ TEST(RichEditCtrl, CopyAndPasteKeepFormulasAndPictures) {
   to.ExSetSel(0, 0);
   to.paste();
   EXPECT_NE(to.StreamOut(false).find("{\\pict\\pngblip\\picw4\\pich3"), std::string::npos);
+}
+
+// A document only shown: read-only, taking no text, reading back as the
+// model it shows (not as its pieces and break chances); a whole new text
+// makes the control editable again.
+TEST(RichEditCtrl, AShownDocumentReadsBackAsItsModelAndTakesNoText) {
+  RichEditCtrl e;
+  const std::string rtf = std::string(kHead) + "Vorher\\par\r\n\\trowd\\cellx2000\\cellx4000\\pard\\intbl kurz\\cell " +
+                          std::string(20000, 'x') + "\\cell\\row\r\n\\pard Ende\\par}";
+  auto model = std::make_shared<const rtf::Document>(rtf::Read(rtf));
+  const std::string expected = rtf::Write(*model);
+  e.ShowReadOnly(model);
+  EXPECT_TRUE(e.IsShownOnly());
+  EXPECT_TRUE(e.isReadOnly());
+  EXPECT_EQ(e.StreamOut(false), expected);
+  e.setFocus();
+  QTest::keyClicks(&e, "abc");
+  e.SetTextEx("neu");
+  e.StreamIn(std::string(kHead) + "eingefügt\\par}", true);
+  EXPECT_EQ(e.StreamOut(false), expected);
+  EXPECT_EQ(e.document()->toPlainText().indexOf("abc"), -1);
+  EXPECT_EQ(e.document()->toPlainText().indexOf("neu"), -1);
+
+  e.StreamIn(std::string(kHead) + "Neu\\par}", false);
+  EXPECT_FALSE(e.IsShownOnly());
+  EXPECT_FALSE(e.isReadOnly());
+  e.ExSetSel(0, 0);
+  QTest::keyClicks(&e, "x");
+  EXPECT_EQ(e.toPlainText(), "xNeu");
 }

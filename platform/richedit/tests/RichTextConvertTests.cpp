@@ -322,3 +322,47 @@ TEST(RichTextConvert, AStepStopsInsideALongTableWhenItsTimeIsSpent) {
   EXPECT_TRUE(build.AddFor(std::chrono::hours(1)));
   EXPECT_EQ(rows(), 500);
 }
+
+// What the editor lays out: words up to 4096 characters (not bytes; a
+// blank, tab, line break or object ends one) and table cells up to 65536
+// characters (all their paragraphs, an object counting one). Text outside
+// tables is never too long as a cell.
+TEST(RichTextConvert, TheLongestWordAndCellDecideWhatTheEditorLaysOut) {
+  const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard ";
+  const auto row = [](const std::string& cell) {
+    return "\\trowd\\cellx2000\\cellx4000\\pard\\intbl kurz\\cell " + cell + "\\cell\\row\r\n\\pard ";
+  };
+  const auto words = [](std::size_t chars) {
+    std::string s;
+    for (std::size_t i = 0; i < chars; ++i) s += i % 8 == 7 ? ' ' : 'w';
+    return s;
+  };
+  std::string umlauts;
+  for (int i = 0; i < 4096; ++i) umlauts += "\\'e4";
+  struct Case {
+    const char* what;
+    std::string body;
+    std::size_t word, cell;
+    bool editable;
+  };
+  const Case cases[] = {
+      {"a word of 4096", std::string(4096, 'x'), 4096, 0, true},
+      {"a word of 4097", std::string(4097, 'x'), 4097, 0, false},
+      {"4096 umlauts, 8192 bytes", umlauts, 4096, 0, true},
+      {"two words of 3000", std::string(3000, 'x') + " " + std::string(3000, 'x'), 3000, 0, true},
+      {"a line break ends a word", std::string(3000, 'x') + "\\line " + std::string(3000, 'x'), 3000, 0, true},
+      {"a tab ends a word", std::string(3000, 'x') + "\\tab " + std::string(3000, 'x'), 3000, 0, true},
+      {"200000 characters of words outside tables", words(200000), 7, 0, true},
+      {"a cell of 65536", row(words(65536)), 7, 65536, true},
+      {"a cell of 65537", row(words(65537)), 7, 65537, false},
+      {"a cell of two paragraphs", row(words(40000) + "\\par " + words(30000)), 7, 70000, false},
+      {"a word of 5000 in a cell", row(std::string(5000, 'x')), 5000, 5000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LongestText longest = Longest(rtf::Read(head + c.body + "\\par}"));
+    EXPECT_EQ(longest.word, c.word);
+    EXPECT_EQ(longest.cell, c.cell);
+    EXPECT_EQ(longest.Editable(), c.editable);
+  }
+}
