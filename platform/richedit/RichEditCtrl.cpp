@@ -254,6 +254,8 @@ void RichEditCtrl::ShowReadOnly(std::shared_ptr<const rtf::Document> model) {
   if (!shown_) readOnlyBeforeShown_ = isReadOnly();
   shown_ = std::move(model);
   setReadOnly(true);
+  // Read with the keys as with the mouse: moved through, selected, copied.
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setTextCursor(QTextCursor(&doc));
   ApplyZoom();
 }
@@ -741,7 +743,12 @@ void RichEditCtrl::contextMenuEvent(QContextMenuEvent* event) { event->accept();
 
 QMimeData* RichEditCtrl::createMimeDataFromSelection() const {
   // What is shown is not the model: its selection does not read back.
-  if (shown_) return QTextEdit::createMimeDataFromSelection();
+  // Copied as plain text, without the break chances the layout got.
+  if (shown_) {
+    auto* data = new QMimeData;
+    data->setText(textCursor().selection().toPlainText().remove(kBreakChance));
+    return data;
+  }
   auto* data = new QMimeData;
   const std::string rtf = StreamOut(true);
   const QByteArray bytes(rtf.data(), static_cast<qsizetype>(rtf.size()));

@@ -110,7 +110,7 @@ class RichEditCtrl : public QTextEdit {
   // (break chances in long words, long table cells in pieces of their row),
   // for a model the editor cannot lay out in reasonable time. Until the
   // next StreamIn of the whole, the content reads back as the model (not as
-  // shown), copies as the text shown, and takes no text (SetTextEx, StreamIn
+  // shown), copies as the plain text shown, and takes no text (SetTextEx, StreamIn
   // of a selection).
   void ShowReadOnly(std::shared_ptr<const rtf::Document> model);
   bool IsShownOnly() const { return shown_ != nullptr; }

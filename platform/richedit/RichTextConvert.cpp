@@ -39,7 +39,6 @@ constexpr std::size_t kMaxColumns = 64;   // wider unions of cell borders start 
 // characters, so that a view lays out only the blocks it shows.
 constexpr int kLongWord = 1024;
 constexpr int kLongBlock = 16384;
-const QChar kBreakChance(0x200B);  // ZERO WIDTH SPACE
 // Long text in a table cell of such a document: Qt lays a table out whole
 // and draws every block of a cell on each page it touches, so a cell of
 // megabytes took time square in its length. A cell's text goes on in a

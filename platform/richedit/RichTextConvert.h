@@ -62,6 +62,9 @@ class DocumentBuild {
   std::unique_ptr<State> s_;
 };
 
+// The break chance of no width that a shown document's long words get.
+inline constexpr QChar kBreakChance(u'\u200B');  // ZERO WIDTH SPACE
+
 // What the editor can lay out in reasonable time. Its document reads back
 // as it was read, so it gets neither the break chances nor the pieces of a
 // shown one, and nothing else makes Qt lay a long word out in linear time:

@@ -8,6 +8,7 @@
 // meta-object, and values are read from the saved position.
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QClipboard>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -1243,4 +1245,79 @@ TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   Key(Qt::Key_F1);
   Settle();
+}
+
+// A report whose table cell holds a word longer than the editor lays out
+// in reasonable time: the window opens with one message, the editor shows
+// the report read-only, takes no typing, is read, selected and copied with
+// the keys, and saving keeps it byte for byte.
+TEST_F(RealDisplay, AReportOnlyShownTakesNoTypingAndCopiesItsText) {
+  window.reset();
+  Settle();
+  TREEDOC_CloseDoc(doc);
+  doc = 0;
+  const std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Vorher\\par\r\n"
+                             "\\trowd\\cellx2000\\cellx4835\\pard\\intbl Beschreibung:\\cell " +
+                             std::string(300000, 'x') + "\\cell\\row\r\n\\pard Ende\\par\r\n}";
+  {
+    const TD_HANDLE d = TREEDOC_OpenDoc(path.c_str());
+    const TD_HANDLE eTXT = TREEDOC_AddChildElement(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(d), "input"), "eTXT");
+    TREEDOC_SetBinData(eTXT, "rtfData", static_cast<int>(report.size()), report.data(), 0);
+    TREEDOC_SetInt(eTXT, "isEmpty", 0);
+    ASSERT_EQ(TREEDOC_SaveDoc(d), 1);
+    TREEDOC_CloseDoc(d);
+  }
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  QString told;
+  modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    told = static_cast<QMessageBox*>(box)->text();
+    QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
+    ASSERT_NE(ok, nullptr);
+    ClickAt(ok, ok->rect().center());
+  });
+  Open();
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_TRUE(told.contains(QStringLiteral("ein Wort von 300000 Zeichen"))) << told.toStdString();
+
+  ShowTab(0);
+  // The report editor, the one text editor shown (the module holds its
+  // own copy of the class: looked for as the Qt class it is).
+  QTextEdit* editor = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* e = qobject_cast<QTextEdit*>(w); e && e->isVisible()) editor = e;
+  ASSERT_NE(editor, nullptr);
+  ClickAt(editor->viewport(), QPoint(40, 40));
+  Type("abc");
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Delete);
+  Settle();
+  EXPECT_FALSE(window->IsModified());
+  // Read with the keys: the first line selected from the top and copied.
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  Key(Qt::Key_End, Qt::ShiftModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Vorher");
+  QApplication::clipboard()->clear();
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  Settle();
+  const QString copied = QApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains(QStringLiteral("Beschreibung:")));
+  EXPECT_TRUE(copied.contains(QStringLiteral("Ende")));
+  EXPECT_EQ(copied.count(QLatin1Char('x')), 300000);
+  EXPECT_FALSE(copied.contains(QChar(0x200B))) << "break chances copied";
+  Picture(Dialog(), "report-shown-only");
+
+  SaveAndRead();
+  const TD_HANDLE d = TREEDOC_OpenDoc(path.c_str());
+  const TD_HANDLE eTXT = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(d), "input"), "eTXT");
+  std::string stored(static_cast<std::size_t>(TREEDOC_GetBinDataLength(eTXT, "rtfData")), '\0');
+  TREEDOC_GetBinData(eTXT, "rtfData", stored.data(), static_cast<int>(stored.size()));
+  TREEDOC_CloseDoc(d);
+  while (!stored.empty() && stored.back() == '\0') stored.pop_back();
+  EXPECT_TRUE(stored == report) << stored.size() << " bytes kept of " << report.size();
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
 }
