@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/LongText.h"
 #include "host/BaseData.h"
 #include "gui/reports/DlgImportVal.h"
 #include "grid/MenuCreator.h"
@@ -84,9 +85,7 @@ void BM_UpdateToolbarState(benchmark::State& state) {
   Editor e(Report(0, bytes));
   e.dlg->Control()->SetSelection(0, -1);
   for (auto _ : state) e.dlg->UpdateToolbarState();
-  state.counters["ns_per_MB"] = benchmark::Counter(static_cast<double>(bytes) / 1e6,
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  PerMegabyte(state, bytes);
 }
 BENCHMARK(BM_UpdateToolbarState)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -181,21 +180,12 @@ void BM_Typing(benchmark::State& state) {
 }
 BENCHMARK(BM_Typing)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A report whose table row holds a label and, in a cell 5 cm wide,
-// `bytes` characters of one word or (`spaced`) of words of seven letters.
-std::string LongCell(std::size_t bytes, bool spaced) {
-  std::string rtf = std::string(kHead) + "Vorher\\par\r\n"
-                    "\\trowd\\trgaph70\\trleft0\\cellx2000\\cellx4835\\pard\\intbl Beschreibung:\\cell ";
-  rtf.reserve(rtf.size() + bytes + 64);
-  for (std::size_t i = 0; i < bytes; ++i) rtf += spaced && i % 8 == 7 ? ' ' : 'x';
-  return rtf + "\\cell\\row\r\n\\pard Ende\\par\r\n}";
-}
 
 // The editor window loads the report as the main dialog's tab does
 // (TransferData), until its document is laid out whole.
 void BM_LoadLongCell(benchmark::State& state) {
   const std::size_t bytes = static_cast<std::size_t>(state.range(0));
-  const std::string rtf = LongCell(bytes, state.range(1) != 0);
+  const std::string rtf = LongCell(kHead, bytes, state.range(1) != 0);
   for (auto _ : state) {
     Position pos;
     pos.m_eTxtData.GetRtfBuffer().AddBlock(rtf.data(), static_cast<int>(rtf.size()));
@@ -209,9 +199,7 @@ void BM_LoadLongCell(benchmark::State& state) {
     dlg->TransferData(false);
     benchmark::DoNotOptimize(dlg->Control()->document()->documentLayout()->documentSize().height());
   }
-  state.counters["ns_per_MB"] = benchmark::Counter(static_cast<double>(bytes) / 1e6,
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  PerMegabyte(state, bytes);
 }
 BENCHMARK(BM_LoadLongCell)
     ->ArgNames({"bytes", "spaced"})

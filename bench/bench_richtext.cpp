@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LongText.h"
 #include "gui/reports/OleRichEditCtrl.h"
 #include "platform/richedit/RichTextBox.h"
 #include "platform/richedit/RichTextConvert.h"
@@ -86,13 +87,6 @@ std::string BigPicture() {
   return "{\\pict\\pngblip\\picw820\\pich820\\picwgoal6000\\pichgoal6000 " + png.toHex().toStdString() + "}";
 }
 
-void PerMegabyte(benchmark::State& state, std::size_t bytes) {
-  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-  state.counters["s_per_MB"] =
-      benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate |
-                                                               benchmark::Counter::kInvert);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
-}
 
 // ---- reading into a document, against Qt's HTML importer of the same content
 //
@@ -353,24 +347,14 @@ BENCHMARK(BM_ViewLongDescription)
 // Printed, and shown until all of it is laid out; linear time shows as a
 // cost per MB that stays the same from size to size.
 
-// A report whose table row holds a label and, in a cell 5 cm wide,
-// `bytes` characters of one word or (`spaced`) of words of seven letters.
-std::string LongCell(std::size_t bytes, bool spaced) {
-  std::string rtf = std::string(kHead) + "\\pard Vorher\\par\r\n"
-                    "\\trowd\\trgaph70\\trleft0\\cellx2000\\cellx4835\\pard\\intbl Beschreibung:\\cell ";
-  rtf.reserve(rtf.size() + bytes + 64);
-  for (std::size_t i = 0; i < bytes; ++i) rtf += spaced && i % 8 == 7 ? ' ' : 'x';
-  return rtf + "\\cell\\row\r\n\\pard Ende\\par\r\n}";
-}
-
-void BM_PrintLongCell(benchmark::State& state) { PrintLong(state, LongCell(Bytes(state), Spaced(state))); }
+void BM_PrintLongCell(benchmark::State& state) { PrintLong(state, LongCell(kHead, Bytes(state), Spaced(state))); }
 BENCHMARK(BM_PrintLongCell)
     ->ArgNames({"bytes", "spaced"})
     ->ArgsProduct({{1'000'000, 5'000'000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-void BM_ViewLongCell(benchmark::State& state) { ViewLong(state, LongCell(Bytes(state), Spaced(state)), true); }
+void BM_ViewLongCell(benchmark::State& state) { ViewLong(state, LongCell(kHead, Bytes(state), Spaced(state)), true); }
 BENCHMARK(BM_ViewLongCell)
     ->ArgNames({"bytes", "spaced"})
     ->ArgsProduct({{256'000, 1'000'000, 5'000'000}, {0, 1}})

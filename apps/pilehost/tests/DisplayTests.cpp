@@ -41,6 +41,7 @@
 #include "module/HostCalls.h"
 #include "module/tests/ProgramTree.h"
 #include "apps/pilehost/tests/SavedInput.h"
+#include "apps/pilehost/tests/StoredReport.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -1259,14 +1260,7 @@ TEST_F(RealDisplay, AReportOnlyShownTakesNoTypingAndCopiesItsText) {
   const std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Vorher\\par\r\n"
                              "\\trowd\\cellx2000\\cellx4835\\pard\\intbl Beschreibung:\\cell " +
                              std::string(300000, 'x') + "\\cell\\row\r\n\\pard Ende\\par\r\n}";
-  {
-    const TD_HANDLE d = TREEDOC_OpenDoc(path.c_str());
-    const TD_HANDLE eTXT = TREEDOC_AddChildElement(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(d), "input"), "eTXT");
-    TREEDOC_SetBinData(eTXT, "rtfData", static_cast<int>(report.size()), report.data(), 0);
-    TREEDOC_SetInt(eTXT, "isEmpty", 0);
-    ASSERT_EQ(TREEDOC_SaveDoc(d), 1);
-    TREEDOC_CloseDoc(d);
-  }
+  pile::test::StoreReport(path, report);
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
   QString told;
   modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
@@ -1312,12 +1306,7 @@ TEST_F(RealDisplay, AReportOnlyShownTakesNoTypingAndCopiesItsText) {
   Picture(Dialog(), "report-shown-only");
 
   SaveAndRead();
-  const TD_HANDLE d = TREEDOC_OpenDoc(path.c_str());
-  const TD_HANDLE eTXT = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(d), "input"), "eTXT");
-  std::string stored(static_cast<std::size_t>(TREEDOC_GetBinDataLength(eTXT, "rtfData")), '\0');
-  TREEDOC_GetBinData(eTXT, "rtfData", stored.data(), static_cast<int>(stored.size()));
-  TREEDOC_CloseDoc(d);
-  while (!stored.empty() && stored.back() == '\0') stored.pop_back();
+  const std::string stored = pile::test::StoredReport(path);
   EXPECT_TRUE(stored == report) << stored.size() << " bytes kept of " << report.size();
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
 }

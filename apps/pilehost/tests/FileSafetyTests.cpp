@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 using pile::test::Outcome;
 using pile::test::PilehostTest;
 using pile::test::ReadFile;
+using pile::test::StoredReport;
 using pile::test::TempBase;
 using pile::test::WriteFile;
 

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "apps/pilehost/tests/StoredReport.h"
+#include "foundation/Settings.h"
 #include "module/tests/ProgramTree.h"
 #include "platform/docstore/TREEDOC.h"
 #include "testsupport/TestSupport.h"
@@ -62,29 +64,25 @@ class PilehostTest : public ::testing::Test {
 
   static std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
-  // The report a position stores, without the zero a calculation of its
-  // formulas ends the text with.
-  static std::string StoredReport(const fs::path& pos) {
-    const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
-    const TD_HANDLE eTXT = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
-    std::string stored(static_cast<std::size_t>(TREEDOC_GetBinDataLength(eTXT, "rtfData")), '\0');
-    TREEDOC_GetBinData(eTXT, "rtfData", stored.data(), static_cast<int>(stored.size()));
-    TREEDOC_CloseDoc(doc);
-    while (!stored.empty() && stored.back() == '\0') stored.pop_back();
-    return stored;
-  }
-
   // A copy of the example with a report (and a document macro) of its own.
   fs::path WithReport(const std::string& name, const std::string& rtf, const std::string& macro = {}) {
     const fs::path pos = Example(name);
-    TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
-    const TD_HANDLE eTXT = TREEDOC_AddChildElement(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "eTXT");
-    TREEDOC_SetBinData(eTXT, "rtfData", static_cast<int>(rtf.size()), rtf.data(), 0);
-    if (!macro.empty()) TREEDOC_SetBinData(eTXT, "VBScript", static_cast<int>(macro.size()), macro.data(), 0);
-    TREEDOC_SetInt(eTXT, "isEmpty", 0);
-    EXPECT_EQ(TREEDOC_SaveDoc(doc), 1);
-    TREEDOC_CloseDoc(doc);
+    StoreReport(pos, rtf, macro);
     return pos;
+  }
+
+  // "show" of a position whose report the editor leaves as it is: the
+  // window says `told` once, and OK keeps the report byte for byte.
+  void ShowKeepsTheReport(const std::string& name, const std::string& report, const std::string& told) {
+    const fs::path pos = WithReport(name + ".kvx", report);
+    ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+    const fs::path grab = pile::test::TempBase() / name;
+    const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then ok");
+    ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pile::test::CountOf(run.output, told), 1u) << run.output;
+    const std::string stored = StoredReport(pos);
+    EXPECT_TRUE(stored == report) << stored.size() << " bytes kept of " << report.size();
   }
 };
 

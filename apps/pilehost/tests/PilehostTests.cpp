@@ -25,6 +25,7 @@
 namespace fs = std::filesystem;
 using pile::test::Outcome;
 using pile::test::PilehostTest;
+using pile::test::StoredReport;
 
 namespace {
 
@@ -481,18 +482,8 @@ TEST_F(PilehostTest, ShowKeepsAReportNestedTooDeepAsItIs) {
   std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard ";
   while (report.size() < 200000) report += "Zeile der Bemessung\\par\r\n";
   report += '\0' + std::string(1199, '{') + "tief" + std::string(1199, '}') + "}";
-  const fs::path pos = WithReport("tief.kvx", report);
-  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
-  const fs::path grab = pile::test::TempBase() / "tief";
-  const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then ok");
-  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(pile::test::CountOf(run.output,
-                                "Der Bericht ist 1200 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000."),
-            1u)
-      << run.output;
-  const std::string stored = StoredReport(pos);
-  EXPECT_TRUE(stored == report) << stored.size() << " bytes kept of " << report.size();
+  ShowKeepsTheReport("tief", report,
+                     "Der Bericht ist 1200 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000.");
 }
 
 // A report whose table cell holds one word of 300 kB: "show" opens it at
@@ -501,18 +492,9 @@ TEST_F(PilehostTest, ShowKeepsAReportWithAnOverlongWordInACellAsItIs) {
   const std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Vorher\\par\r\n"
                              "\\trowd\\cellx2000\\cellx4835\\pard\\intbl Beschreibung:\\cell " +
                              std::string(300000, 'x') + "\\cell\\row\r\n\\pard Ende\\par\r\n}";
-  const fs::path pos = WithReport("lang.kvx", report);
-  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
-  const fs::path grab = pile::test::TempBase() / "lang";
-  const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then ok");
-  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(pile::test::CountOf(run.output, "Der Bericht enthält ein Wort von 300000 Zeichen, bearbeitet werden "
-                                            "Wörter bis 4096 Zeichen. Er wird nur angezeigt und bleibt, wie er ist."),
-            1u)
-      << run.output;
-  const std::string stored = StoredReport(pos);
-  EXPECT_TRUE(stored == report) << stored.size() << " bytes kept of " << report.size();
+  ShowKeepsTheReport("lang", report,
+                     "Der Bericht enthält ein Wort von 300000 Zeichen, bearbeitet werden Wörter bis 4096 Zeichen. "
+                     "Er wird nur angezeigt und bleibt, wie er ist.");
 }
 
 // A zero byte in a stored report is a byte like any other: the calculation
