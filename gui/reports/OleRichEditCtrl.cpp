@@ -36,13 +36,16 @@ void COleRichEditCtrl::GetRtf(CRtfBuffer& buffer, bool selectionOnly) {
   buffer.AddBlock(rtf.data(), static_cast<int>(rtf.size()));
 }
 
-void COleRichEditCtrl::SetRtf(CRtfBuffer& buffer, bool selectionOnly) {
+void COleRichEditCtrl::SetRtf(CRtfBuffer& buffer, bool selectionOnly, const rtf::Document* read) {
   if (buffer.GetBlockCount() != 1) {
     LoadDefaultTemplate();
     return;
   }
   buffer.ResetReadOffset(0);
-  StreamIn(buffer.Text(0), selectionOnly);
+  if (read)
+    StreamIn(*read, selectionOnly);
+  else
+    StreamIn(buffer.Text(0), selectionOnly);
   ExpandPlaceholders();
 }
 

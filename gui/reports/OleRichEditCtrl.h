@@ -30,7 +30,8 @@ class COleRichEditCtrl : public richedit::RichEditCtrl, public COleRichEditRtf {
   void GetRtf(CRtfBuffer& buffer, bool selectionOnly);
   // A buffer of exactly one block replaces the content or the selection;
   // any other loads the default template. Then the placeholders expand.
-  void SetRtf(CRtfBuffer& buffer, bool selectionOnly);
+  // `read` is that block already read, where the caller has it.
+  void SetRtf(CRtfBuffer& buffer, bool selectionOnly, const rtf::Document* read = nullptr);
   // A new empty report: "Freie Textvorlage.rtf" below the common data
   // folder's "Vorlagen"; when it cannot be read, a message and a log line,
   // and the empty document.

@@ -665,15 +665,17 @@ int CeTXTSubDlg::TransferData(bool bSave) {
                                "KV-eTXT", pile::choice::MB_OK | pile::choice::MB_ICONWARNING);
     return 1;
   }
+  // Read once: to see whether the editor can lay it out, then to edit.
+  std::shared_ptr<const rtf::Document> model;
   if (text.GetBlockCount() == 1) {
-    auto model = std::make_shared<const rtf::Document>(rtf::Read(text.Text(0)));
+    model = std::make_shared<const rtf::Document>(rtf::Read(text.Text(0)));
     if (const richedit::LongestText longest = richedit::Longest(*model); !longest.Editable()) {
       ShowOnly(std::move(model), longest);
       return 1;
     }
   }
   m_bShownOnly = false;
-  m_pCtrl->SetRtf(m_pReport->GetRtfBuffer(), false);
+  m_pCtrl->SetRtf(m_pReport->GetRtfBuffer(), false, model.get());
   if (m_pReport->IsConverted()) {
     // The converted report goes once through the RTF reader, as a paste
     // would, without touching the engineer's clipboard.

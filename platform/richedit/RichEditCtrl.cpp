@@ -226,9 +226,10 @@ std::string RichEditCtrl::StreamOut(bool selection) const {
   return rtf;
 }
 
-void RichEditCtrl::StreamIn(std::string_view rtf, bool selection) {
+void RichEditCtrl::StreamIn(std::string_view rtf, bool selection) { StreamIn(rtf::Read(rtf), selection); }
+
+void RichEditCtrl::StreamIn(const rtf::Document& model, bool selection) {
   if (selection && shown_) return;
-  const rtf::Document model = rtf::Read(rtf);
   if (!selection) {
     if (shown_) setReadOnly(readOnlyBeforeShown_);
     shown_.reset();

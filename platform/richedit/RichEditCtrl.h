@@ -96,6 +96,8 @@ class RichEditCtrl : public QTextEdit {
   // ---- content
   std::string StreamOut(bool selection) const;
   void StreamIn(std::string_view rtf, bool selection);
+  // The same, of RTF already read.
+  void StreamIn(const rtf::Document& model, bool selection);
   // Text beginning with "{\rtf" is RTF, put in place of the selection with
   // the caret after it; other text goes in with the format of the first
   // selected character (of the insertion point when nothing is selected),
