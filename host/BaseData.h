@@ -265,8 +265,11 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   // Puts the preface of the report into the root's "rtfFiles".
   void StoreVarDefRtf();
 
-  // True when the document holds a current result: "result" present, its
-  // "abbruch" 0 and the stored input fingerprint that of "input".
+  // True when the document holds a result the solver calculated (not
+  // refused): "result" present, its "abbruch" 0; current or not.
+  bool HasCalculatedResult() const;
+  // True when that result is current: the stored input fingerprint is that
+  // of "input".
   bool HasCurrentResult() const;
 
   // The program database in which the position looks its program up;

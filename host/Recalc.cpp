@@ -392,9 +392,13 @@ std::string CBaseData::GetCurrentOutputFile() const {
   return waiting.empty() ? output : waiting;
 }
 
-bool CBaseData::HasCurrentResult() const {
+bool CBaseData::HasCalculatedResult() const {
   const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(m_hDoc), "result");
-  if (!result || TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) != 0) return false;
+  return result && TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0;
+}
+
+bool CBaseData::HasCurrentResult() const {
+  if (!HasCalculatedResult()) return false;
   CFingerPrint current;
   GetInputFingerprint(&current);
   return !current.IsZero() && Stored(m_hDoc, kInputFingerprint) == current;

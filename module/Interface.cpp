@@ -153,8 +153,7 @@ Value SilentCalc(TD_HANDLE doc) {
   // A report that could not be written said so itself.
   if (data->HasCurrentResult() && data->GetOutputError().empty()) return 1;
   TREEDOC_DropDocFile(doc, data->GetOutputFileName().c_str());
-  const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "result");
-  if (data->GetOutputError().empty() && result && TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0)
+  if (data->GetOutputError().empty() && data->HasCalculatedResult())
     Log("Berechnung nicht übernommen: die Eingabe hat sich nach der Berechnung geändert, die Ergebnisse gehören "
         "nicht zu ihr.");
   return 0;
