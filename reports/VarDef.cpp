@@ -661,6 +661,16 @@ std::string CVarDef::FormatRtfText(const std::string& text, int format, int text
 
 namespace {
 
+// A unit no reader breaks at its "/": a word joiner after each.
+std::string UnbrokenUnit(const std::string& unit) {
+  std::string out;
+  for (const char c : unit) {
+    out += c;
+    if (c == '/') out += "\u2060";
+  }
+  return out;
+}
+
 // "%.*lf" of a value with an entry's digits.
 std::string Fixed(double v, int digits) { return fmt::format("{:.{}f}", v, digits); }
 
@@ -702,8 +712,8 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
     rtfkit::Cell("\\ql " + FormatRtfText(rtf::EscapeText(first), e.format, e.textHeight));
     if (conversion)
       rtfkit::Cell("\\ql\\cf2 " + formula + value + "\\cf1  " + rtf::EscapeText(unit));
-    else
-      rtfkit::Cell("\\ql " + formula + value + " " + rtf::EscapeText(unit));
+    else  // the unit whole and on the line of its number: a no-break space, a joiner after each "/"
+      rtfkit::Cell("\\ql " + formula + value + (unit.empty() ? " " : "\\~") + rtf::EscapeText(UnbrokenUnit(unit)));
     if (conversion) close();
   };
   pile::TempFolder pictures;

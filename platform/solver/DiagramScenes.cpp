@@ -19,9 +19,13 @@ using plot::Box;
 using plot::Pt;
 using plot::Scene2D;
 
-constexpr double kText = 2.5;   // labels, mm high
-constexpr double kSmall = 2.2;  // scales, dimensions
-constexpr double kTitle = 3.5;
+// A text is as high as its face from ascent to descent (DejaVu Sans: 2384
+// of its 2048 units to the em), in millimetres of the picture, which the
+// report places at its full width: a label of n points is that high.
+constexpr double TextHeight(double points) { return points * 25.4 / 72.0 * 2384.0 / 2048.0; }
+constexpr double kText = TextHeight(7.5);   // labels
+constexpr double kSmall = TextHeight(7.0);  // scales, dimensions: the least that reads well on paper
+constexpr double kTitle = TextHeight(9.0);
 constexpr double kGap = 0.8;    // between a text and what it labels
 constexpr double kPad = 0.3;    // the least room between two texts
 
@@ -804,12 +808,15 @@ double SystemDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
   for (size_t i : drawn) areaLoads += in.loads[i].art == kArea;
   const double top = 9.0 + (drawn.empty() ? 0.0 : 12.0) + 6.0 * std::max(0, areaLoads - 1);
   const double bottom = legend.lines.empty() ? 2.0 : 4.0 + double(legend.Rows()) * (kSmall + 0.8);
+  // The picture within a page of the report (its 257 mm less a heading): a
+  // long legend leaves the section less.
+  const double room = std::clamp(245.0 - top - bottom, 60.0, 170.0);
   // Below the toe room for the text of a short dimension.
   Frame f;
-  double height = FitSection(sec, 20.0, top, bottom, 170.0, f);
+  double height = FitSection(sec, 20.0, top, bottom, room, f);
   for (int i = 0; i < 3 && (sec.zBot - length) * f.k < 25.0; ++i) {
     sec.zBot = length + 26.0 / f.k;
-    height = FitSection(sec, 20.0, top, bottom, 170.0, f);
+    height = FitSection(sec, 20.0, top, bottom, room, f);
   }
   Sheet sh(s, kDiagramWidthMm, height);
   sh.Place(0.5 * kDiagramWidthMm, height - 1.0, kTitle, "System und Auflagerkräfte, " + Lk(res), 0.5, 1.0);

@@ -12,6 +12,7 @@
 #include "platform/solver/ReportDiagrams.h"
 #include "platform/solver/ReportFont.h"
 #include "platform/solver/ReportPictures.h"
+#include "platform/solver/ReportTable.h"
 #include "platform/solver/RtfText.h"
 
 namespace pile::solver {
@@ -22,106 +23,8 @@ constexpr int kFontBase = 10;
 constexpr int kColorBase = 2;
 constexpr const char* kOwnFonts = "{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fmodern\\fcharset0 Courier New;}";
 constexpr const char* kOwnColors = ";\\red0\\green0\\blue0;";
-constexpr int kTextWidth = 9638;  // A4 less 2 cm margins, in twips
-
-using Row = std::vector<std::string>;
-
-constexpr int kCellGap = 57;          // \trgaph: the gap on each side of a cell's text
-constexpr int kTableHalfPoints = 18;  // the tables' font size
-
-// What a column takes beside its text: the cell's gaps and a little for
-// the borders.
-constexpr double kExtra = 2 * kCellGap + 40;
-
-// The right edges (\cellx) of a table's columns within the text width. Each
-// column gets the width of its widest text (measured in the report font,
-// plus the cell's gaps and a little for the borders); when they do not all
-// fit, every column keeps at least its widest word and the others wrap in
-// proportion to what they would need more; only when even the words do
-// not fit are these scaled down. What is left over is shared out in
-// proportion.
-std::vector<int> TableRights(size_t columns, const std::vector<Row>& rows, bool header) {
-  // A reader without Arial takes another sans serif, up to about a seventh
-  // wider (DejaVu Sans): the texts are given that much room where the
-  // table has it.
-  constexpr double kSubstitute = 1.15;
-  // Per column: the widest text and the widest word with that room, and the
-  // widest word in Arial itself.
-  std::vector<double> wide(columns, kExtra), word(columns, kExtra), tight(columns, kExtra);
-  for (size_t r = 0; r < rows.size(); ++r) {
-    const bool bold = header && r == 0;
-    for (size_t c = 0; c < columns && c < rows[r].size(); ++c) {
-      const std::string& text = rows[r][c];
-      wide[c] = std::max(wide[c], TextTwips(text, kTableHalfPoints, bold) * kSubstitute + kExtra);
-      for (size_t at = 0; at <= text.size();) {
-        size_t end = text.find(' ', at);
-        if (end == std::string::npos) end = text.size();
-        const double w = TextTwips(std::string_view(text).substr(at, end - at), kTableHalfPoints, bold);
-        word[c] = std::max(word[c], w * kSubstitute + kExtra);
-        tight[c] = std::max(tight[c], w + kExtra);
-        at = end + 1;
-      }
-    }
-  }
-  const auto sum = [](const std::vector<double>& v) {
-    double s = 0;
-    for (double x : v) s += x;
-    return s;
-  };
-  const double total = kTextWidth;
-  // Between a lower and an upper set of widths: the lower ones plus the
-  // room left, shared in proportion to what each column would take more.
-  const auto between = [&](const std::vector<double>& lo, const std::vector<double>& hi) {
-    const double sumLo = sum(lo), sumHi = sum(hi);
-    std::vector<double> out(columns);
-    for (size_t c = 0; c < columns; ++c)
-      out[c] = sumHi > sumLo ? lo[c] + (hi[c] - lo[c]) * (total - sumLo) / (sumHi - sumLo) : lo[c];
-    return out;
-  };
-  std::vector<double> width(columns);
-  if (sum(wide) <= total) {
-    for (size_t c = 0; c < columns; ++c) width[c] = wide[c] * total / sum(wide);
-  } else if (sum(word) <= total) {
-    width = between(word, wide);
-  } else if (sum(tight) <= total) {
-    width = between(tight, word);
-  } else {
-    for (size_t c = 0; c < columns; ++c) width[c] = tight[c] * total / sum(tight);
-  }
-  std::vector<int> rights(columns);
-  double x = 0;
-  for (size_t c = 0; c < columns; ++c) {
-    x += width[c];
-    rights[c] = c + 1 == columns ? kTextWidth : static_cast<int>(std::lround(x));
-  }
-  return rights;
-}
-
 // A table of up to this many rows stays whole on one page.
 constexpr size_t kWholeTableRows = 10;
-
-// A cell's text in lines that fit the column's `room` in the face that
-// prints, broken at blanks only: a reader then has no line to break, and
-// never breaks inside a word (after a slash or a hyphen, as it would where
-// a text longer than its column has one there).
-std::string CellLines(std::string_view text, double room, bool bold) {
-  std::string out, line;
-  for (size_t at = 0; at <= text.size();) {
-    size_t end = text.find(' ', at);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view word = text.substr(at, end - at);
-    if (at == 0) {
-      line = word;
-    } else if (TextTwips(line + " " + std::string(word), kTableHalfPoints, bold) <= room) {
-      line += " " + std::string(word);
-    } else {
-      out += line + "\n";
-      line = word;
-    }
-    at = end + 1;
-  }
-  return out + line;
-}
 
 // Appends the report's paragraphs and tables to the document text it is
 // given (written after the header: a report of a thousand layers is
@@ -131,48 +34,63 @@ class RtfBody {
   explicit RtfBody(std::string& out) : out_(out) {}
   void Title(std::string_view text) {
     lead_.clear();
-    out_ += "{\\pard\\plain\\f0\\fs32\\b\\sa120 " + RtfEscape(text) + "\\par}\n";
+    out_ += "{\\pard\\plain\\f0\\fs32\\b\\sa120 " + Text(text) + "\\par}\n";
   }
   void Heading(std::string_view text) {
     lead_.clear();
-    out_ += "{\\pard\\plain\\keepn\\f0\\fs24\\b\\sb240\\sa80 " + RtfEscape(text) + "\\par}\n";
+    out_ += "{\\pard\\plain\\keepn\\f0\\fs24\\b\\sb240\\sa80 " + Text(text) + "\\par}\n";
   }
   void Para(std::string_view text, bool bold = false) {
     lead_.push_back(out_.size() + std::string_view("{\\pard\\plain").size());
-    out_ += std::string("{\\pard\\plain\\f0\\fs20\\sa60") + (bold ? "\\b " : " ") + RtfEscape(text) + "\\par}\n";
+    out_ += std::string("{\\pard\\plain\\f0\\fs20\\sa60") + (bold ? "\\b " : " ") + Text(text) + "\\par}\n";
   }
-  // A table; `align` holds one letter per column ('l' or 'r'), the first
-  // row is bold when `header` is set. The columns are as wide as their
-  // texts need (TableRights). No row is split by a page break (\trkeep);
-  // a small table stays whole and with what leads to it since its heading
-  // (which keeps with what follows): its rows keep with the next
-  // (\trkeepfollow, and \keepn in the cells for readers that know only
-  // that), and so do the paragraphs before it. A header row keeps with the
-  // first row after it.
-  void Table(std::string_view align, const std::vector<Row>& rows, bool header) {
-    const std::vector<int> rights = TableRights(align.size(), rows, header);
+  // A table; `kinds` holds one letter per column (LayOutTable: 'l' text,
+  // 'r' numbers, 'n' names), the first row is bold when `header` is set.
+  // The columns are as wide as their texts need; a table too wide for its
+  // words is set smaller, then shared out among tables that each repeat
+  // the first column. No row is split by a page break (\trkeep); a small
+  // table stays whole and with what leads to it since its heading (which
+  // keeps with what follows): its rows keep with the next (\trkeepfollow,
+  // and \keepn in the cells for readers that know only that), and so do
+  // the paragraphs before it. A header row keeps with the first row after
+  // it.
+  void Table(std::string_view kinds, std::vector<Row> rows, bool header) {
+    // Units stay with their numbers in the columns' widths as in the lines.
+    for (Row& row : rows)
+      for (std::string& cell : row) cell = GlueUnits(cell);
+    const TableLayout layout = LayOutTable(kinds, rows, header);
     const bool whole = rows.size() <= kWholeTableRows;
     if (whole)
       for (auto at = lead_.rbegin(); at != lead_.rend(); ++at) out_.insert(*at, "\\keepn");
     lead_.clear();
-    for (size_t r = 0; r < rows.size(); ++r) {
-      const bool keepNext = r + 1 < rows.size() && (whole || (header && r == 0));
-      out_ += "\\trowd\\trgaph" + std::to_string(kCellGap) + "\\trleft0\\trkeep";
-      if (keepNext) out_ += "\\trkeepfollow";
-      if (header && r == 0) out_ += "\\trhdr";
-      for (int x : rights)
-        out_ += "\\clbrdrt\\brdrs\\brdrw5\\clbrdrl\\brdrs\\brdrw5\\clbrdrb\\brdrs\\brdrw5\\clbrdrr\\brdrs\\brdrw5\\cellx" +
-                std::to_string(x);
-      out_ += "\n";
-      for (size_t c = 0; c < rights.size(); ++c) {
+    const std::string size = "\\fs" + std::to_string(layout.halfPoints);
+    for (size_t p = 0; p < layout.parts.size(); ++p) {
+      const TablePart& part = layout.parts[p];
+      // Tables that share the columns stand apart.
+      if (p > 0) out_ += "{\\pard\\plain\\f0\\fs12\\par}\n";
+      for (size_t r = 0; r < rows.size(); ++r) {
+        const bool keepNext = r + 1 < rows.size() && (whole || (header && r == 0));
         const bool bold = header && r == 0;
-        const double room = rights[c] - (c ? rights[c - 1] : 0) - kExtra;
-        const std::string text = CellLines(c < rows[r].size() ? rows[r][c] : std::string(), room, bold);
-        const char a = c < align.size() ? align[c] : 'l';
-        out_ += std::string("\\pard\\intbl\\plain\\f0\\fs") + std::to_string(kTableHalfPoints) + (keepNext ? "\\keepn" : "") +
-                (a == 'r' ? "\\qr" : "\\ql") + (bold ? "\\b " : " ") + RtfEscape(text) + "\\cell ";
+        out_ += "\\trowd\\trgaph" + std::to_string(kCellGap) + "\\trleft0\\trkeep";
+        if (keepNext) out_ += "\\trkeepfollow";
+        if (bold) out_ += "\\trhdr";
+        for (int x : part.rights)
+          out_ += "\\clbrdrt\\brdrs\\brdrw5\\clbrdrl\\brdrs\\brdrw5\\clbrdrb\\brdrs\\brdrw5\\clbrdrr\\brdrs\\brdrw5\\cellx" +
+                  std::to_string(x);
+        out_ += "\n";
+        for (size_t i = 0; i < part.columns.size(); ++i) {
+          const size_t c = part.columns[i];
+          const char kind = c < kinds.size() ? kinds[c] : 'l';
+          const double room = part.rights[i] - (i ? part.rights[i - 1] : 0) - kCellExtra;
+          std::string text;
+          for (const std::string& line :
+               CellLines(c < rows[r].size() ? rows[r][c] : std::string(), room, layout.halfPoints, bold, kind, bold))
+            text += (text.empty() ? "" : "\n") + line;
+          out_ += "\\pard\\intbl\\plain\\f0" + size + (keepNext ? "\\keepn" : "") + (kind == 'r' ? "\\qr" : "\\ql") +
+                  (bold ? "\\b " : " ") + ReportRtf(text) + "\\cell ";
+        }
+        out_ += "\\row\n";
       }
-      out_ += "\\row\n";
     }
     out_ += "\\pard\\plain\\f0\\fs20\n";
   }
@@ -197,6 +115,10 @@ class RtfBody {
   void Reserve(size_t bytes) { out_.reserve(out_.size() + bytes); }
 
  private:
+  // Every text of the report: units joined to their numbers, in the
+  // report's faces only.
+  static std::string Text(std::string_view s) { return ReportRtf(GlueUnits(s)); }
+
   std::string& out_;
   // Where the paragraphs since the last heading, table or raw text may take
   // a \keepn: right after their "{\pard\plain".
@@ -298,8 +220,10 @@ void InputSection(RtfBody& r, const WallInput& in, const WallResult* res) {
   }
   if (in.system != 1) rows.push_back({"Neigung der Ersatzkraft C", Deg(in.ersatzNeigung)});
   rows.push_back({"Anpassungsfaktor des Erdwiderstands η_p", F(in.etaP)});
-  rows.push_back({"Rundung der Einbindetiefe",
-                  in.rundung > 0.0 ? F(in.rundung, 1) + " cm (auf die Gesamtlänge der Einbindung, aufgerundet)" : "keine"});
+  // A check takes the embedment as given: nothing is rounded.
+  if (in.berart == 0)
+    rows.push_back({"Rundung der Einbindetiefe",
+                    in.rundung > 0.0 ? F(in.rundung, 1) + " cm (auf die Gesamtlänge der Einbindung, aufgerundet)" : "keine"});
   if (!in.profileName.empty()) rows.push_back({"Profil", in.profileName});
   if (!in.steelName.empty()) rows.push_back({"Stahlgüte", in.steelName});
   r.Table("ll", rows, false);
@@ -315,7 +239,7 @@ void InputSection(RtfBody& r, const WallInput& in, const WallResult* res) {
     soil.push_back({std::to_string(i + 1), name, F(l.sd), F(depth), F(l.gamma), F(l.gammaFeucht), F(l.phi), F(l.deltaA),
                     F(l.deltaP), F(l.coh)});
   }
-  r.Table("llrrrrrrrr", soil, true);
+  r.Table("lnrrrrrrrr", soil, true);
   r.Para("Tiefen ab Wandkopf; die unterste Schicht reicht bis zum Wandfuß. Führende Schichten mit γ = 0 sind Luft: das "
          "Gelände hinter der Wand liegt unter ihnen. γ: Wichte über dem Wasser; γ_feucht: Wichte des wassergesättigten "
          "Bodens, unter Wasser mit γ' = γ_feucht − γ_w (γ_w = 10 kN/m³). Wandreibung δp negativ: der Boden vor der Wand "
@@ -337,7 +261,7 @@ void InputSection(RtfBody& r, const WallInput& in, const WallResult* res) {
                      strip || line ? F(l.x) : "", strip ? F(l.b) : "", strip || line ? F(l.y) : "",
                      crest && in.Anchored() ? (l.stelle == 1 ? "Ankerkopf" : "Wandkopf") : ""});
   }
-  r.Table("lllllrrrrrrl", loads, true);
+  r.Table("llllnrrrrrrl", loads, true);
   r.Para(in.combination.present ? "Einwirkungen der Lastfälle aus den Lastkombinationsdaten der Position."
                                 : "Ohne Lastkombinationsdaten: Lastfall 1 ständig, alle anderen veränderlich.");
 }

@@ -83,6 +83,8 @@ constexpr Other kOther[] = {
 
 int Width(char32_t c, bool bold) {
   if (c >= 32 && c < 127) return Ascii(c, bold);
+  // Break chances and joiners take no room.
+  if (c == 0x200B || c == 0x2060 || c == 0xFEFF) return 0;
   const Other* end = std::end(kOther);
   const Other* at = std::lower_bound(std::begin(kOther), end, c, [](const Other& o, char32_t x) { return o.c < x; });
   if (at != end && at->c == c) return bold ? at->bold : at->regular;

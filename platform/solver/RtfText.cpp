@@ -66,6 +66,51 @@ std::string Renumbered(const Piece& p, int fontBase, int colorBase) {
 
 std::string RtfEscape(std::string_view s) { return rtf::EscapeText(s); }
 
+std::string ReportRtf(std::string_view s) {
+  // The superscript signs and the ordinary ones they stand for.
+  struct Super {
+    std::string_view sign, plain;
+    bool inFace;  // the report's face has the sign itself
+  };
+  static constexpr Super kSupers[] = {
+      {"\u00B9", "1", true},  {"\u00B2", "2", true},  {"\u00B3", "3", true},  {"\u2070", "0", false},
+      {"\u2074", "4", false}, {"\u2075", "5", false}, {"\u2076", "6", false}, {"\u2077", "7", false},
+      {"\u2078", "8", false}, {"\u2079", "9", false}, {"\u207A", "+", false}, {"\u207B", "\u2212", false},
+      {"\u207C", "=", false}, {"\u207D", "(", false}, {"\u207E", ")", false}};
+  const auto superAt = [&](size_t i) -> const Super* {
+    for (const Super& x : kSupers)
+      if (s.substr(i, x.sign.size()) == x.sign) return &x;
+    return nullptr;
+  };
+  std::string out;
+  size_t plain = 0;  // start of the text not written yet
+  for (size_t i = 0; i < s.size();) {
+    // A run of superscript signs.
+    size_t end = i;
+    bool foreign = false;
+    std::string run;
+    while (end < s.size()) {
+      const Super* x = superAt(end);
+      if (!x) break;
+      foreign = foreign || !x->inFace;
+      run += x->plain;
+      end += x->sign.size();
+    }
+    if (end == i) {
+      ++i;
+      continue;
+    }
+    if (foreign) {
+      out += rtf::EscapeText(s.substr(plain, i - plain));
+      out += "{\\super " + rtf::EscapeText(run) + "}";
+      plain = end;
+    }
+    i = end;
+  }
+  out += rtf::EscapeText(s.substr(plain));
+  return out;
+}
+
 bool ExtractRtf(std::string_view rtf, int fontBase, int colorBase, EmbeddedRtf& out) {
   out = {};
   size_t lead = 0;

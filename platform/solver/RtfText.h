@@ -11,6 +11,12 @@ namespace pile::solver {
 // UTF-8 are taken as Windows-1252. A line break becomes \line.
 std::string RtfEscape(std::string_view utf8);
 
+// A text of the report as RTF: as RtfEscape, but exponents the report's
+// face has no glyph for (a superscript minus or digit other than ¹ ² ³)
+// are set as superscripts of its own signs ("10⁻³" as 10{\super −3}), so
+// that the report prints in its faces only.
+std::string ReportRtf(std::string_view utf8);
+
 // The parts of an RTF document that another document needs to include it:
 // its font and colour table entries (renumbered) and its body. Font
 // numbers are shifted by `fontBase`, colour numbers by `colorBase`, so

@@ -58,10 +58,10 @@ TEST(VarDefRtfTest, TablesOpenAndCloseByKind) {
   // {6, 10} cm: 3402 twips; {10, 6} cm: 5669.
   EXPECT_EQ(Rows(rtf), (std::vector<std::string>{"3402", "3402", "5669", "3402"}));
   EXPECT_NE(rtf.find("\\ql Wert a\\cell "), std::string::npos) << rtf;
-  EXPECT_NE(rtf.find("\\ql a = 1.00 kN/m\\'b2\\cell"), std::string::npos);
-  EXPECT_NE(rtf.find("\\ql b = a*2 = 2.00 kN/m\\'b2\\cell"), std::string::npos);
+  EXPECT_NE(rtf.find("\\ql a = 1.00\\~kN/\\u8288?m\\'b2\\cell"), std::string::npos);
+  EXPECT_NE(rtf.find("\\ql b = a*2 = 2.00\\~kN/\\u8288?m\\'b2\\cell"), std::string::npos);
   EXPECT_NE(rtf.find("\\ql Pos12 - Lasten - q\\cell"), std::string::npos);
-  EXPECT_NE(rtf.find("\\ql q = 2.50 kN\\cell"), std::string::npos);
+  EXPECT_NE(rtf.find("\\ql q = 2.50\\~kN\\cell"), std::string::npos);
   EXPECT_EQ(rtf.find("{\\page}"), std::string::npos);
 }
 
@@ -103,7 +103,7 @@ TEST(VarDefRtfTest, FormatsHeadingsTextsSumsAndThePageBreak) {
   const std::string rtf = Written(vd, 0);
   // The cell's own alignment first, so the format's centring acts.
   EXPECT_NE(rtf.find("\\ql \\fs24 \\qc \\b Wert h\\cell"), std::string::npos) << rtf;
-  EXPECT_NE(rtf.find("h = 2.500 kN/m\\'b2"), std::string::npos);
+  EXPECT_NE(rtf.find("h = 2.500\\~kN/\\u8288?m\\'b2"), std::string::npos);
   EXPECT_NE(rtf.find("Lasten \\{neu\\}"), std::string::npos);
   EXPECT_NE(rtf.find("\\i Zeile 1\\line Zeile 2"), std::string::npos);
   EXPECT_NE(rtf.find("\\ql x*2 = 8.00 \\cell"), std::string::npos);

@@ -19,6 +19,7 @@
 #include "platform/solver/Format.h"
 #include "platform/plot/PlotRender.h"
 #include "platform/solver/Report.h"
+#include "platform/solver/ReportPictures.h"
 #include "platform/solver/ResultWriter.h"
 #include "testsupport/TestSupport.h"
 #include "platform/solver/tests/WallDocs.h"
@@ -133,6 +134,17 @@ void CheckLayout(const std::string& name, const Solved& s) {
     // The picture, for reviewers.
     const std::string png = PlotDiagramPainter().Png(d, s.in, s.res);
     ASSERT_FALSE(png.empty());
+    // Every text reads on paper: 7 pt or more at the size the report
+    // places the picture (a text's height is its face's ascent to descent,
+    // 2384 of DejaVu Sans' 2048 units to the em).
+    std::smatch goal;
+    const std::string placed = PngPictureRtf(png);
+    ASSERT_TRUE(std::regex_search(placed, goal, std::regex("\\\\picwgoal(\\d+)")));
+    const double mmPerWorld = std::stod(goal[1]) / 1440.0 * 25.4 / kDiagramWidthMm;
+    for (const auto& e : scene.Elements())
+      for (const Piece& p : e.pieces)
+        if (p.type == Piece::Type::Text)
+          EXPECT_GE(p.height * mmPerWorld * 2048.0 / 2384.0 / 25.4 * 72.0, 7.0 - 1e-9) << p.text;
     pile::test::WriteFile(fs::path(PILE_PICTURE_DIR) / (name + "_" + FileName(d) + ".png"), png);
   }
 }

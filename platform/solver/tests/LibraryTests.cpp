@@ -73,7 +73,7 @@ TEST(Libraries, SolverWritesResultsAndWithFlagOneTheReport) {
   EXPECT_EQ(walltest::FingerprintOf(walltest::Find(doc, "input")), input);
   const std::string text = walltest::WaitingReport(doc);
   EXPECT_EQ(text.rfind("{\\rtf1", 0), 0u);
-  EXPECT_NE(text.find("74.12 kN/m"), std::string::npos);
+  EXPECT_NE(text.find("74.12\\'a0kN/\\u8288?m"), std::string::npos);
   TREEDOC_CloseDoc(doc);
 
   // Handles that are no document are refused without harm.
@@ -101,7 +101,7 @@ TEST(Libraries, ReportLibraryWritesTheFileAndLeavesTheDocumentAlone) {
   const std::string text = walltest::WaitingReport(doc);
   EXPECT_EQ(text.rfind("{\\rtf1", 0), 0u);
   EXPECT_NE(text.find("Vorspann mit Variablen"), std::string::npos);
-  EXPECT_NE(text.find("7.33 m"), std::string::npos);
+  EXPECT_NE(text.find("7.33\\'a0m"), std::string::npos);
   // A program without windows has no QGuiApplication: the diagrams are
   // drawn all the same, and the library starts no application.
   EXPECT_NE(text.find("\\pngblip"), std::string::npos);

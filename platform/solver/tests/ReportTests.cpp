@@ -11,6 +11,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/solver/Report.h"
 #include "platform/solver/ReportFont.h"
+#include "platform/solver/ReportTable.h"
 #include "platform/solver/ResultWriter.h"
 #include "platform/solver/RtfText.h"
 #include "platform/solver/Format.h"
@@ -39,6 +40,44 @@ bool Balanced(const std::string& rtf) {
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string Utf8(unsigned long c) {
+  std::string out;
+  if (c < 0x80) out += static_cast<char>(c);
+  else if (c < 0x800) out += static_cast<char>(0xC0 | (c >> 6)), out += static_cast<char>(0x80 | (c & 0x3F));
+  else
+    out += static_cast<char>(0xE0 | (c >> 12)), out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+        out += static_cast<char>(0x80 | (c & 0x3F));
+  return out;
+}
+
+// The text as read, no-break spaces as blanks and joiners left out.
+std::string Decoded(const std::string& rtf) {
+  std::string out;
+  for (size_t i = 0; i < rtf.size(); ++i) {
+    if (rtf.compare(i, 6, "\\line ") == 0) {
+      out += ' ';  // a cell's lines: its words stay apart
+      i += 5;
+    } else if (rtf.compare(i, 4, "\\'a0") == 0) {
+      out += ' ';  // a no-break space: read as a blank
+      i += 3;
+    } else if (rtf.compare(i, 7, "\\u8288?") == 0) {
+      i += 6;  // a word joiner: nothing to read
+    } else if (rtf.compare(i, 2, "\\'") == 0) {
+      out += Utf8(std::strtoul(rtf.substr(i + 2, 2).c_str(), nullptr, 16));
+      i += 3;
+    } else if (rtf.compare(i, 2, "\\u") == 0) {
+      char* end = nullptr;
+      out += Utf8(std::strtoul(rtf.c_str() + i + 2, &end, 10));
+      i = static_cast<size_t>(end - rtf.c_str());  // the '?' after it
+    } else if (rtf[i] == '\\') {
+      out += rtf[++i];
+    } else {
+      out += rtf[i];
+    }
+  }
+  return out;
+}
 
 const char* kPreface =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Times New Roman;}"
@@ -153,10 +192,10 @@ TEST(Report, HoldsTheKeyNumbersAsRtf) {
   const std::string blum = ReportOf(walltest::Wall{}, kPreface);
   EXPECT_EQ(blum.rfind("{\\rtf1", 0), 0u);
   EXPECT_TRUE(Balanced(blum));
-  for (const char* part : {"Unverankerte Spundwand", "Baugrube Nord, Achse A", "7.33 m", "0.44 m", "7.77 m",
-                           "12.77 m", "574.99 kNm/m", "bei z = 9.23 m", "419.97 kN/m", "\\trowd", "\\b ",
-                           "Rechnerische Einbindetiefe t_cal", "Rammtiefenzuschlag \\u916?t", "Sand"})
-    EXPECT_TRUE(Contains(blum, part)) << part;
+  for (const char* part : {"\\trowd", "\\b ", "Rammtiefenzuschlag \\u916?t"}) EXPECT_TRUE(Contains(blum, part)) << part;
+  for (const char* part : {"Unverankerte Spundwand", "Baugrube Nord, Achse A", "7.33 m", "0.44 m", "7.77 m", "12.77 m",
+                           "574.99 kNm/m", "bei z = 9.23 m", "419.97 kN/m", "Rechnerische Einbindetiefe t_cal", "Sand"})
+    EXPECT_TRUE(Contains(Decoded(blum), part)) << part;
   // The preface: its body in ours, its fonts and colours after ours.
   EXPECT_TRUE(Contains(blum, "Variable a = 5 m"));
   EXPECT_TRUE(Contains(blum, "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fmodern\\fcharset0 Courier New;}{\\f10 "));
@@ -213,7 +252,7 @@ TEST(Report, FileBesideThePositionKeepsTheNamesSpelling) {
   ASSERT_TRUE(WriteReport(doc, nullptr, &error)) << error;
   ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
   const std::string current = pile::test::ReadFile(out);
-  EXPECT_TRUE(Contains(current, "7.33 m"));
+  EXPECT_TRUE(Contains(Decoded(current), "7.33 m"));
   // A refused run's report waits with its position: the report beside the
   // position file stays the one of the calculation that file holds.
   walltest::Wall later;
@@ -258,7 +297,7 @@ TEST(Report, NumbersAreTheStoredValuesAndSectionsFollowTheSwitches) {
                    stored("result/trag/horizontal", "bhd"), stored("result/trag/vertikal", "summe"),
                    r.Governing().anchorH, r.Governing().beam.minMoment.value})
     EXPECT_TRUE(Contains(text, Fixed(v, 2))) << v;
-  EXPECT_TRUE(Contains(text, Fixed(stored("result/profil", "sigma_d"), 2) + " N/mm"));
+  EXPECT_TRUE(Contains(Decoded(text), Fixed(stored("result/profil", "sigma_d"), 2) + " N/mm"));
   EXPECT_TRUE(Contains(text, Fixed(stored("result/profil", "ausnutzung"), 3)));
   TREEDOC_CloseDoc(doc);
 
@@ -440,93 +479,82 @@ namespace {
 struct Cell {
   int left = 0, right = 0;
   bool bold = false;
-  std::string text;
+  int halfPoints = 0;
+  std::string text;                // decoded, its lines joined by blanks
+  std::vector<std::string> lines;  // as the report breaks them
 };
-
-std::string Utf8(unsigned long c) {
-  std::string out;
-  if (c < 0x80) out += static_cast<char>(c);
-  else if (c < 0x800) out += static_cast<char>(0xC0 | (c >> 6)), out += static_cast<char>(0x80 | (c & 0x3F));
-  else
-    out += static_cast<char>(0xE0 | (c >> 12)), out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-        out += static_cast<char>(0x80 | (c & 0x3F));
-  return out;
-}
-
-std::string Decoded(const std::string& rtf) {
-  std::string out;
-  for (size_t i = 0; i < rtf.size(); ++i) {
-    if (rtf.compare(i, 6, "\\line ") == 0) {
-      out += ' ';  // a cell's lines: its words stay apart
-      i += 5;
-    } else if (rtf.compare(i, 2, "\\'") == 0) {
-      out += Utf8(std::strtoul(rtf.substr(i + 2, 2).c_str(), nullptr, 16));
-      i += 3;
-    } else if (rtf.compare(i, 2, "\\u") == 0) {
-      char* end = nullptr;
-      out += Utf8(std::strtoul(rtf.c_str() + i + 2, &end, 10));
-      i = static_cast<size_t>(end - rtf.c_str());  // the '?' after it
-    } else if (rtf[i] == '\\') {
-      out += rtf[++i];
-    } else {
-      out += rtf[i];
-    }
-  }
-  return out;
-}
 
 std::vector<Cell> TableCells(const std::string& rtf) {
   std::vector<Cell> cells;
   const std::regex cellx("\\\\cellx(\\d+)");
+  const std::regex start("\\\\intbl\\\\plain\\\\f0\\\\fs(\\d+)");
   for (size_t row = rtf.find("\\trowd"); row != std::string::npos; row = rtf.find("\\trowd", row + 1)) {
     const size_t end = rtf.find("\\row", row + 6);
     const std::string text = rtf.substr(row, end - row);
     std::vector<int> rights;
     for (std::sregex_iterator m(text.begin(), text.end(), cellx), none; m != none; ++m) rights.push_back(std::stoi((*m)[1]));
-    size_t at = 0;
-    for (size_t c = 0; c < rights.size(); ++c) {
-      at = text.find("\\intbl\\plain\\f0\\fs18", at);
-      const size_t start = text.find(' ', at) + 1;
-      const size_t stop = text.find("\\cell ", start);
-      cells.push_back({c ? rights[c - 1] : 0, rights[c], text.compare(start - 3, 3, "\\b ") == 0,
-                       Decoded(text.substr(start, stop - start))});
-      at = stop;
+    std::sregex_iterator m(text.begin(), text.end(), start), none;
+    for (size_t c = 0; c < rights.size() && m != none; ++c, ++m) {
+      const size_t begin = text.find(' ', static_cast<size_t>(m->position())) + 1;
+      const size_t stop = text.find("\\cell ", begin);
+      Cell cell{c ? rights[c - 1] : 0, rights[c], text.compare(begin - 3, 3, "\\b ") == 0, std::stoi((*m)[1]),
+                Decoded(text.substr(begin, stop - begin)), {}};
+      std::string raw = text.substr(begin, stop - begin);
+      for (size_t at = 0;;) {
+        const size_t line = raw.find("\\line ", at);
+        cell.lines.push_back(Decoded(raw.substr(at, line == std::string::npos ? std::string::npos : line - at)));
+        if (line == std::string::npos) break;
+        at = line + 6;
+      }
+      cells.push_back(std::move(cell));
     }
   }
   return cells;
 }
 
+// The width of a cell's line as the report's face sets it (a no-break
+// space as wide as a blank).
+double LineTwips(const Cell& cell, const std::string& line) { return TextTwips(line, cell.halfPoints, cell.bold); }
+
 }  // namespace
 
-// Every table lies within the text width, and every number and word of a
-// cell fits its column in the report font: no reader breaks "-15.00" or
-// "Ankerseite". One decimal separator, the point, in the whole report.
+// Every table lies within the text width, set at 7 pt or more, and every
+// line of a cell fits its column in the report font: no reader breaks
+// "-15.00", "Ankerseite" or "kN/m²" again. A unit never stands on a line
+// of its own below its number. One decimal separator, the point, in the
+// whole report.
 TEST(Report, ColumnsAreAsWideAsTheirTextsWithinTheTextWidth) {
   walltest::Wall layered = walltest::Layered(1);
   layered.tgh = 3.0;
   layered.profile = {{"Wy", "2500"}, {"A", "180"}, {"g", "140"}, {"Iy", "60000"}};
   layered.steel = {{"fyk", "355"}, {"gammaM", "1.1"}, {"E", "210000"}};
   layered.loads = {walltest::Load{1, 2, 10, 0, 0, 0, 0, 0, 0, "Verkehr"}};
+  // Loads of every kind with long names, on layers with a long name.
+  walltest::Wall named = layered;
+  named.layers[1].bez = "Schluffiger Feinsand mit organischen Beimengungen";
+  named.loads = {walltest::Load{1, 1, 15, 0, 0, 0, 0, 0, 0, "Ständige Auflast Gebäude"},
+                 walltest::Load{2, 2, 60, 0, 0, 1, 0, 1.5, 0, "Kranbahnstreifenlast"},
+                 walltest::Load{3, 2, 80, 0, 0, 3, 0.5, 0, 0, "Streifenfundamentlinienlastausdemnachbargebäude"},
+                 walltest::Load{0, 2, 10, 5, 0, 0, 0, 0, 0, "Kopflast Gurtung"}};
   struct Case {
     const char* name;
     walltest::Wall wall;
   };
-  for (const Case& c : {Case{"Blum", walltest::Wall{}}, Case{"Schichten", layered}, Case{"Gleitfuge", walltest::DeepSlipJoint()}}) {
+  for (const Case& c : {Case{"Blum", walltest::Wall{}}, Case{"Schichten", layered}, Case{"Namen", named},
+                        Case{"Gleitfuge", walltest::DeepSlipJoint()}}) {
     SCOPED_TRACE(c.name);
     const std::string text = ReportOf(c.wall);
     const std::vector<Cell> cells = TableCells(text);
     ASSERT_GT(cells.size(), 50u);
     for (const Cell& cell : cells) {
       EXPECT_LE(cell.right, 9638) << cell.text;
+      EXPECT_GE(cell.halfPoints, 14) << cell.text;
       const int room = cell.right - cell.left - 2 * 57;
-      std::string word;
-      for (size_t i = 0; i <= cell.text.size(); ++i) {
-        if (i < cell.text.size() && cell.text[i] != ' ') {
-          word += cell.text[i];
-          continue;
-        }
-        EXPECT_LE(TextTwips(word, 18, cell.bold), room) << "\"" << word << "\" in \"" << cell.text << "\"";
-        word.clear();
+      for (size_t i = 0; i < cell.lines.size(); ++i) {
+        EXPECT_LE(LineTwips(cell, cell.lines[i]), room) << "\"" << cell.lines[i] << "\" in \"" << cell.text << "\"";
+        // (a header's name above its unit is as it should be)
+        if (i > 0 && !cell.lines[i - 1].empty() && std::isdigit(static_cast<unsigned char>(cell.lines[i - 1].back())))
+          EXPECT_FALSE(std::regex_match(cell.lines[i], std::regex("k?N?m?/?m[²³]?"))) << cell.text;
       }
     }
     // Decimal commas: a digit, a comma, a digit in the text.
@@ -534,14 +562,97 @@ TEST(Report, ColumnsAreAsWideAsTheirTextsWithinTheTextWidth) {
     EXPECT_FALSE(std::regex_search(plain, std::regex("[0-9],[0-9]"))) << c.name;
     EXPECT_FALSE(Contains(plain, "0.000000"));
   }
-  // Numbers without a unit (angles, coefficients, lengths) are never broken.
-  const std::string layers = ReportOf(layered);
-  for (const Cell& cell : TableCells(layers)) {
-    if (!cell.text.empty() && cell.text.find(' ') == std::string::npos &&
-        (cell.text[0] == '-' || std::isdigit(static_cast<unsigned char>(cell.text[0])))) {
-      EXPECT_LE(TextTwips(cell.text, 18, false), cell.right - cell.left - 2 * 57) << cell.text;
+}
+
+// A table too wide for its words at the report's size is set smaller
+// before anything breaks, and shared out among tables (each led by the
+// first column) when even 7 pt leaves it too wide; only a name's word
+// breaks, with a hyphen, and no line is wider than its column.
+TEST(ReportTable, SmallerThenSharedNeverBroken) {
+  const auto number = [](int i) { return std::to_string(100000 + i) + "\u00A0kN/m²"; };
+  const auto table = [&](size_t columns) {
+    std::vector<Row> rows(3);
+    for (size_t c = 0; c < columns; ++c) {
+      rows[0].push_back("Spalte " + std::to_string(c) + " [kN/m²]");
+      rows[1].push_back(number(static_cast<int>(c)));
+      rows[2].push_back(number(static_cast<int>(c) + 7));
     }
+    return rows;
+  };
+  struct Case {
+    size_t columns;
+    int halfPoints;
+    size_t parts;
+  };
+  for (const Case& c : {Case{7, 18, 1}, Case{8, 16, 1}, Case{9, 14, 1}, Case{10, 18, 2}, Case{20, 18, 4}}) {
+    SCOPED_TRACE(c.columns);
+    const std::vector<Row> rows = table(c.columns);
+    const TableLayout layout = LayOutTable(std::string(c.columns, 'r'), rows, true);
+    EXPECT_EQ(layout.halfPoints, c.halfPoints);
+    ASSERT_EQ(layout.parts.size(), c.parts);
+    std::vector<size_t> seen;
+    for (const TablePart& part : layout.parts) {
+      ASSERT_EQ(part.columns.front(), 0u);
+      EXPECT_EQ(part.rights.back(), kTextWidth);
+      for (size_t i = 0; i < part.columns.size(); ++i) {
+        if (part.columns[i] != 0 || &part == &layout.parts.front()) seen.push_back(part.columns[i]);
+        const double room = part.rights[i] - (i ? part.rights[i - 1] : 0) - kCellExtra;
+        for (const Row& row : rows) {
+          const bool head = &row == &rows.front();
+          for (const std::string& line : CellLines(row[part.columns[i]], room, layout.halfPoints, head, 'r', head))
+            EXPECT_LE(TextTwips(line, layout.halfPoints, head), room) << line;
+        }
+      }
+    }
+    std::vector<size_t> all(c.columns);
+    for (size_t k = 0; k < all.size(); ++k) all[k] = k;
+    EXPECT_EQ(seen, all) << "every column once, the first leading every table";
   }
+  // A name breaks with a hyphen where it must, a text the program writes
+  // only at its blanks.
+  const double room = TextTwips("Streifenfundament", 18, false);
+  const std::vector<std::string> name =
+      CellLines("Fundament Streifenfundamentlinienlast", room, 18, false, 'n', false);
+  ASSERT_GE(name.size(), 3u);
+  EXPECT_EQ(name[0], "Fundament");
+  EXPECT_EQ(name[1].back(), '-');
+  std::string joined;
+  for (size_t i = 1; i < name.size(); ++i) {
+    EXPECT_LE(TextTwips(name[i], 18, false), room) << name[i];
+    joined += i + 1 < name.size() ? name[i].substr(0, name[i].size() - 1) : name[i];
+  }
+  EXPECT_EQ(joined, "Streifenfundamentlinienlast");
+  EXPECT_EQ(CellLines("Erddruck auf die Ersatzankerwand", room, 18, false, 'l', false),
+            (std::vector<std::string>{"Erddruck auf die", "Ersatzankerwand"}));
+  EXPECT_EQ(CellLines("1373.70 – 11.11", 10.0, 18, false, 'r', false), (std::vector<std::string>{"1373.70 – 11.11"}));
+}
+
+// A unit stays with its number and whole: a no-break space before it, a
+// word joiner after each of its slashes; other blanks stay blanks.
+TEST(ReportTable, UnitsStayWithTheirNumbers) {
+  const struct {
+    const char* text;
+    const char* glued;
+  } kCases[] = {
+      {"691.21 kN/m.", "691.21\u00A0kN/\u2060m."},
+      {"bei z = 7.68 m", "bei z = 7.68\u00A0m"},
+      {"(x = 0.00 m, z = 9.26 m)", "(x = 0.00\u00A0m, z = 9.26\u00A0m)"},
+      {"Ordinaten in kN/m², horizontal", "Ordinaten in kN/\u2060m², horizontal"},
+      {"-15.00 kNm/m", "-15.00\u00A0kNm/\u2060m"},
+      {"LK 2 Querkraft", "LK 2 Querkraft"},
+      {"10.0 cm (auf die Gesamtlänge", "10.0\u00A0cm (auf die Gesamtlänge"},
+      {"Dicke [m]", "Dicke [m]"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(GlueUnits(c.text), c.glued) << c.text;
+}
+
+// The exponents the report's face has no glyph for are set as superscripts
+// of its own signs; ² and ³, which it has, stay as they are.
+TEST(ReportTable, ExponentsInTheReportsFace) {
+  EXPECT_EQ(ReportRtf("10⁻³ · x"), "10{\\super \\u8722?3} \\'b7 x");
+  EXPECT_EQ(ReportRtf("kN/m² cm³"), RtfEscape("kN/m² cm³"));
+  EXPECT_EQ(ReportRtf("a⁴"), "a{\\super 4}");
+  EXPECT_EQ(ReportRtf("m²⁴"), "m{\\super 24}");
 }
 
 // A check of a given embedment as a checker reads it: the given depth named
@@ -569,6 +680,8 @@ TEST(Report, ACheckNamesTheGivenDepthAndMarksEveryLineNotMet) {
     return std::string("(keine Zeile)");
   };
   EXPECT_EQ(valueOf("vorhandene Einbindetiefe t"), "0.80 m");
+  // Nothing is rounded in a check: no line says it would be.
+  EXPECT_EQ(valueOf("Rundung der Einbindetiefe"), "(keine Zeile)");
   EXPECT_FALSE(Contains(Decoded(text), "Rechnerische Einbindetiefe")) << "the free support's toe is the given depth";
   EXPECT_EQ(valueOf("Wandlänge h + t"), "7.30 m");
   // Every utilisation: above 1 with "nicht erfüllt" beside it, else without.
@@ -598,6 +711,7 @@ TEST(Report, ACheckNamesTheGivenDepthAndMarksEveryLineNotMet) {
   const std::string design = ReportOf(walltest::Wall{});
   EXPECT_FALSE(Contains(design, RtfEscape("mobilisierten Erdwiderstand B_h,d = μ")));
   EXPECT_FALSE(Contains(design, RtfEscape("vorhandene Einbindetiefe")));
+  EXPECT_TRUE(Contains(design, RtfEscape("Rundung der Einbindetiefe")));
 }
 
 // A check that could not be made stands in the summary with the inputs it
@@ -631,8 +745,12 @@ TEST(Report, TheVerticalCheckAndTheCoefficientsStateTheirValues) {
   ExpectRel(v.muK * v.ephk, v.bhk, 1e-12, "B_h,k = mu_k E_ph,k");
   const DesignCase& g = r.Governing();
   ExpectRel(v.ephk, g.passive.Force(g.toe) * g.gammaRe, 1e-12, "E_ph,k to the toe");
-  const std::string text = Decoded(BuildReport(in, &r, ""));
-  EXPECT_TRUE(Contains(text, "Wandgewicht G_k = g · 9.81 · 10⁻³ · (h + t_ges) mit g = 140.00 kg/m²"));
+  const std::string rtf = BuildReport(in, &r, "");
+  const std::string text = Decoded(rtf);
+  // The exponent set as a superscript of the face's own signs: the face has
+  // no superscript minus.
+  EXPECT_TRUE(Contains(rtf, RtfEscape("G_k = g · 9.81 · 10") + "{\\super \\u8722?3}" + RtfEscape(" · (h + t_ges)")));
+  EXPECT_TRUE(Contains(text, " · (h + t_ges) mit g = 140.00 kg/m²"));
   EXPECT_TRUE(Contains(text, "mobilisierter Erdwiderstand B_h,k = μ_k · E_ph,k = " + Fixed(v.muK, 3) + " · " +
                                  Fixed(v.ephk, 2) + " kN/m (E_ph,k bis zum Fußpunkt)"))
       << text;

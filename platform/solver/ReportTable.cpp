@@ -1,0 +1,254 @@
+// Laying the report's tables out.
+#include "platform/solver/ReportTable.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/solver/ReportFont.h"
+
+namespace pile::solver {
+namespace {
+
+// A reader without Arial takes another sans serif, up to about a seventh
+// wider (DejaVu Sans): the texts are given that much room where the table
+// has it.
+constexpr double kSubstitute = 1.15;
+
+constexpr std::string_view kNoBreakSpace = "\u00A0";
+constexpr std::string_view kWordJoiner = "\u2060";
+
+// The words of a text: what lies between its blanks (a no-break space
+// joins).
+template <class Each>
+void EachWord(std::string_view text, Each&& each) {
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    each(text.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
+// What a name's word needs at least before it is broken: a dozen letters.
+double NameMinimum(int halfPoints) { return TextTwips("nnnnnnnnnnnn", halfPoints, false); }
+
+struct Widths {
+  std::vector<double> wide, need;  // the whole text on one line; the least without a forbidden break
+};
+
+Widths Measure(std::string_view kinds, const std::vector<Row>& rows, bool header, int halfPoints) {
+  const std::size_t columns = kinds.size();
+  Widths w{std::vector<double>(columns, 0.0), std::vector<double>(columns, 0.0)};
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const bool head = header && r == 0;
+    for (std::size_t c = 0; c < columns && c < rows[r].size(); ++c) {
+      const std::string& text = rows[r][c];
+      const double whole = TextTwips(text, halfPoints, head);
+      w.wide[c] = std::max(w.wide[c], whole);
+      double word = 0;
+      EachWord(text, [&](std::string_view x) { word = std::max(word, TextTwips(x, halfPoints, head)); });
+      double need = word;
+      if (!head && kinds[c] == 'r') need = whole;
+      if (!head && kinds[c] == 'n') need = std::min(word, NameMinimum(halfPoints));
+      w.need[c] = std::max(w.need[c], need);
+    }
+  }
+  return w;
+}
+
+double Sum(const std::vector<double>& v, const std::vector<std::size_t>& which, double each = 0, double factor = 1) {
+  double s = 0;
+  for (std::size_t c : which) s += v[c] * factor + each;
+  return s;
+}
+
+bool Fits(const Widths& w, const std::vector<std::size_t>& columns) {
+  return Sum(w.need, columns, kCellExtra) <= kTextWidth;
+}
+
+// The right edges of `columns` that fit: each column gets the width of its
+// widest text (with the room a substitute face takes) where all fit; else
+// what it needs at least (with that room where it can) and the rest in
+// proportion to what it would take more.
+std::vector<int> Rights(const Widths& w, const std::vector<std::size_t>& columns) {
+  std::vector<double> wide, sub, tight;
+  for (std::size_t c : columns) {
+    wide.push_back(w.wide[c] * kSubstitute + kCellExtra);
+    sub.push_back(w.need[c] * kSubstitute + kCellExtra);
+    tight.push_back(w.need[c] + kCellExtra);
+  }
+  const auto sum = [](const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v) s += x;
+    return s;
+  };
+  const double total = kTextWidth;
+  const auto between = [&](const std::vector<double>& lo, const std::vector<double>& hi) {
+    const double sumLo = sum(lo), sumHi = sum(hi);
+    std::vector<double> out(lo.size());
+    for (std::size_t i = 0; i < lo.size(); ++i)
+      out[i] = sumHi > sumLo ? lo[i] + (hi[i] - lo[i]) * (total - sumLo) / (sumHi - sumLo) : lo[i];
+    return out;
+  };
+  std::vector<double> width(columns.size());
+  if (sum(wide) <= total) {
+    for (std::size_t i = 0; i < wide.size(); ++i) width[i] = wide[i] * total / sum(wide);
+  } else if (sum(sub) <= total) {
+    width = between(sub, wide);
+  } else {
+    width = between(tight, sub);
+  }
+  std::vector<int> rights(columns.size());
+  double x = 0;
+  for (std::size_t i = 0; i < width.size(); ++i) {
+    x += width[i];
+    rights[i] = i + 1 == width.size() ? kTextWidth : static_cast<int>(std::floor(x));
+  }
+  return rights;
+}
+
+// The columns shared out among tables that each fit, the first column
+// leading each; empty when a column does not fit beside it.
+std::vector<std::vector<std::size_t>> Shared(const Widths& w, std::size_t columns) {
+  std::vector<std::vector<std::size_t>> parts;
+  std::vector<std::size_t> part = {0};
+  for (std::size_t c = 1; c < columns; ++c) {
+    part.push_back(c);
+    if (Fits(w, part)) continue;
+    part.pop_back();
+    if (part.size() > 1) parts.push_back(part);
+    part = {0, c};
+    if (!Fits(w, part)) return {};
+  }
+  parts.push_back(part);
+  return parts;
+}
+
+// Length in bytes of the UTF-8 character starting at `i`.
+std::size_t CharLength(std::string_view s, std::size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  const std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  return std::min(n, s.size() - i);
+}
+
+std::string_view Bare(std::string_view t) {
+  while (!t.empty() && (t.front() == '(' || t.front() == '[')) t.remove_prefix(1);
+  while (!t.empty() && std::string_view(")],.;:").find(t.back()) != std::string_view::npos) t.remove_suffix(1);
+  return t;
+}
+
+bool IsNumber(std::string_view t) {
+  t = Bare(t);
+  if (t.substr(0, 3) == "\u2212") t.remove_prefix(3);
+  else if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+  if (t.empty() || !std::isdigit(static_cast<unsigned char>(t.front())) || !std::isdigit(static_cast<unsigned char>(t.back())))
+    return false;
+  return t.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+bool IsUnit(std::string_view t) {
+  static constexpr std::array<std::string_view, 23> kUnits = {
+      "m",      "cm",    "mm",    "kN",    "kN/m",  "kN/m²", "kN/m³", "kNm",    "kNm/m", "kNm²/m", "N/mm²", "cm²",
+      "cm³",    "cm⁴",   "cm²/m", "cm³/m", "cm⁴/m", "kg/m",  "kg/m²", "mrad",   "%",     "m²",     "m³"};
+  return std::find(kUnits.begin(), kUnits.end(), Bare(t)) != kUnits.end();
+}
+
+}  // namespace
+
+TableLayout LayOutTable(std::string_view kinds, const std::vector<Row>& rows, bool header) {
+  const std::size_t columns = kinds.size();
+  std::vector<std::size_t> all(columns);
+  for (std::size_t c = 0; c < columns; ++c) all[c] = c;
+  TableLayout out;
+  if (columns == 0) return out;
+  // Smaller before anything breaks: the whole table at the report's size
+  // or, step by step, down to 7 pt.
+  for (int hp = kTableHalfPoints; hp >= kSmallestTableHalfPoints; --hp) {
+    const Widths w = Measure(kinds, rows, header, hp);
+    if (!Fits(w, all)) continue;
+    out.halfPoints = hp;
+    out.parts.push_back(TablePart{all, Rights(w, all)});
+    return out;
+  }
+  // Then its columns shared out among tables, each led by the first, at
+  // the largest size that lets every column stand beside it.
+  for (int hp = kTableHalfPoints; hp >= kSmallestTableHalfPoints; --hp) {
+    const Widths w = Measure(kinds, rows, header, hp);
+    const std::vector<std::vector<std::size_t>> parts = Shared(w, columns);
+    if (parts.empty()) continue;
+    out.halfPoints = hp;
+    for (const std::vector<std::size_t>& p : parts) out.parts.push_back(TablePart{p, Rights(w, p)});
+    return out;
+  }
+  // A column wider than the text by itself: the writer's fault, which the
+  // report's tests catch. It still stays within the text.
+  const Widths w = Measure(kinds, rows, header, kSmallestTableHalfPoints);
+  out.halfPoints = kSmallestTableHalfPoints;
+  std::vector<double> need(columns);
+  for (std::size_t c = 0; c < columns; ++c) need[c] = w.need[c] + kCellExtra;
+  const double total = Sum(w.need, all, kCellExtra);
+  TablePart part{all, {}};
+  double x = 0;
+  for (std::size_t c = 0; c < columns; ++c) {
+    x += need[c] * kTextWidth / total;
+    part.rights.push_back(c + 1 == columns ? kTextWidth : static_cast<int>(std::floor(x)));
+  }
+  out.parts.push_back(part);
+  return out;
+}
+
+std::vector<std::string> CellLines(std::string_view text, double room, int halfPoints, bool bold, char kind,
+                                   bool header) {
+  if (kind == 'r' && !header) return {std::string(text)};
+  std::vector<std::string> lines;
+  std::string line;
+  const auto fits = [&](std::string_view s) { return TextTwips(s, halfPoints, bold) <= room; };
+  EachWord(text, [&](std::string_view word) {
+    const std::string joined = line.empty() ? std::string(word) : line + " " + std::string(word);
+    if (line.empty() && word.empty()) return;
+    if (fits(joined)) {
+      line = joined;
+      return;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    line.clear();
+    // Only a name's word is broken, with a hyphen, where it does not fit.
+    while (kind == 'n' && !header && !fits(word)) {
+      std::size_t cut = CharLength(word, 0);
+      for (std::size_t next = cut; next < word.size(); next += CharLength(word, next)) {
+        if (!fits(std::string(word.substr(0, next)) + "-")) break;
+        cut = next;
+      }
+      if (cut >= word.size()) break;
+      lines.push_back(std::string(word.substr(0, cut)) + "-");
+      word.remove_prefix(cut);
+    }
+    line = word;
+  });
+  lines.push_back(std::move(line));
+  return lines;
+}
+
+std::string GlueUnits(std::string_view text) {
+  std::string out;
+  std::string_view before;
+  bool first = true;
+  EachWord(text, [&](std::string_view word) {
+    const bool unit = IsUnit(word);
+    if (!first) out += unit && IsNumber(before) ? kNoBreakSpace : " ";
+    first = false;
+    if (!unit) {
+      out += word;
+    } else {
+      for (char c : word) {
+        out += c;
+        if (c == '/') out += kWordJoiner;
+      }
+    }
+    before = word;
+  });
+  return out;
+}
+
+}  // namespace pile::solver
