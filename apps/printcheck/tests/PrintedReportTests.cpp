@@ -1,0 +1,227 @@
+// The reports of varied positions as an engineer prints them: calculated
+// with pilehost, printed with JoinPdf and read back from the PDF with
+// pdftotext. No word, number or unit of the report may be broken over two
+// lines, nothing may lie outside the text area, every word must reach the
+// paper, and the text prints in the report's faces only. The reports, their
+// PDFs and pictures of their pages stay in <build>/apps/printcheck/printed/.
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apps/pilehost/tests/PilehostFixture.h"
+#include "apps/printcheck/PrintCheck.h"
+#include "platform/base/AtomicFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pile::test::Outcome;
+
+// Edits of a position document.
+using Edit = std::function<void(pugi::xml_node input)>;
+
+void Set(pugi::xml_node input, const char* element, const char* attribute, const char* value) {
+  pugi::xml_node e = input.child(element);
+  ASSERT_TRUE(e) << element;
+  e.attribute(attribute) ? e.attribute(attribute).set_value(value) : e.append_attribute(attribute).set_value(value);
+  // A value the position takes from a formula keeps it: the formula goes.
+  e.remove_child(e.child(attribute));
+}
+
+// Every output switch on, in the output options and in the user's copy.
+void AllSwitches(pugi::xml_node input) {
+  for (pugi::xml_node n : {input.child("ausg"), input.child("ausg").child("user")})
+    for (pugi::xml_attribute a : n.attributes()) {
+      const std::string name = a.name();
+      if (name.rfind("grafik_", 0) == 0 || name.rfind("txt_", 0) == 0 || name == "alle_lastfaelle" ||
+          name == "relevante_lastfaelle")
+        a.set_value("1");
+      if (name == "vorgabe") a.set_value("0");
+    }
+}
+
+// Three layers and the loads of every kind, on a position without
+// variables (the example's formulas name them).
+void Loads(pugi::xml_node input, const char* layerName, const char* lineLoadName) {
+  input.child("vardef").remove_children();
+  input.child("vardef").attribute("numOfEntries").set_value("0");
+  for (const char* formula : {"wand_hw", "tiefe_anker"}) input.child("geom").remove_child(formula);
+  pugi::xml_node bode = input.child("bode");
+  bode.remove_children();
+  struct Layer {
+    const char *kurz, *bez, *sd, *gamma, *phi;
+  };
+  for (const Layer& l : {Layer{"A", "Auffüllung", "2", "18", "30"}, Layer{"SU", layerName, "3.25", "19", "32.5"},
+                         Layer{"GW", "Kies, sandig, dicht", "12", "19", "35"}}) {
+    pugi::xml_node g = bode.append_child("gruppe");
+    for (const auto& [k, v] : {std::pair{"kurz", l.kurz}, {"bez", l.bez}, {"sd", l.sd}, {"gamma", l.gamma},
+                               {"gamma_feucht", "21"}, {"phi", l.phi}, {"delta", "0"}, {"deltp", "0"},
+                               {"delta_phi", "7"}, {"deltp_phi", "1"}, {"coh", "0"}})
+      g.append_attribute(k).set_value(v);
+  }
+  pugi::xml_node last = input.child("last");
+  last.remove_children();
+  struct Load {
+    const char *lf, *art, *bez, *h, *v, *x, *y, *b;
+  };
+  for (const Load& l : {Load{"1", "1", "Ständige Auflast Gebäude", "0", "15", "0", "0", "0"},
+                        Load{"2", "1", "Verkehrslast", "0", "10", "0", "0", "0"},
+                        Load{"2", "2", "Kranbahnstreifenlast", "0", "60", "1", "0", "1.5"},
+                        Load{"2", "3", lineLoadName, "0", "80", "3", "0.5", "0"},
+                        Load{"2", "0", "Kopflast Gurtung", "5", "10", "0", "0", "0"}}) {
+    pugi::xml_node g = last.append_child("gruppe");
+    for (const auto& [k, v] : {std::pair{"lf", l.lf}, {"art", l.art}, {"bez", l.bez}, {"h", l.h}, {"v", l.v},
+                               {"x", l.x}, {"y", l.y}, {"b", l.b}, {"stelle", "0"}, {"m", "0"}})
+      g.append_attribute(k).set_value(v);
+  }
+}
+
+constexpr const char* kLongLayer = "Schluffiger Feinsand mit organischen Beimengungen";
+constexpr const char* kLongLoad = "Streifenfundamentlinienlastausdemnachbargebäude";
+
+struct Case {
+  const char* name;
+  const char* variant;  // a new position of this variant; null: the example
+  Edit edit;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::vector<Case> Cases() {
+  return {
+      // Tables of different columns back to back (the deep slip joint's).
+      {"g3_alle_schalter", "G3", [](pugi::xml_node in) {
+         AllSwitches(in);
+         Set(in, "geom", "wand_hw", "7");
+       }},
+      {"lasten", nullptr, [](pugi::xml_node in) { Loads(in, "Sand, schluffig, mitteldicht", "Linienlast Fundament"); }},
+      {"lange_namen", nullptr, [](pugi::xml_node in) {
+         Loads(in, kLongLayer, kLongLoad);
+         AllSwitches(in);
+       }},
+      {"nachrechnung", nullptr, [](pugi::xml_node in) {
+         Set(in, "steu", "berart", "1");
+         Set(in, "geom", "einbindetiefe", "4");
+       }},
+      // Water on both sides: the water pressure's resultant in the text.
+      {"wasser", nullptr, [](pugi::xml_node in) {
+         AllSwitches(in);
+         Set(in, "geom", "tgh", "3");
+         Set(in, "geom", "tgv", "7");
+       }},
+      {"berme", nullptr, [](pugi::xml_node in) {
+         AllSwitches(in);
+         for (const auto& [k, v] : {std::pair{"mitberme", "1"}, {"berme_abstand", "1"}, {"berme_dicke", "1.5"},
+                                    {"berme_neigung", "20"}, {"berme_gamma", "18"}})
+           Set(in, "geom", k, v);
+       }},
+      {"system2", nullptr, [](pugi::xml_node in) {
+         AllSwitches(in);
+         Set(in, "steu", "system", "2");
+         Set(in, "geom", "einspannung", "50");
+       }},
+      {"system3_lasten", nullptr, [](pugi::xml_node in) {
+         Loads(in, "Sand, schluffig, mitteldicht", "Linienlast Fundament");
+         AllSwitches(in);
+         Set(in, "steu", "system", "3");
+       }},
+      {"alle_schalter", nullptr, [](pugi::xml_node in) { AllSwitches(in); }},
+      {"unverankert", "G1", [](pugi::xml_node in) { AllSwitches(in); }},
+      {"alle_lastfaelle", nullptr, [](pugi::xml_node in) {
+         Loads(in, "Sand, schluffig, mitteldicht", "Fundamentlast");
+         AllSwitches(in);
+         Set(in, "steu", "bLastfall3", "1");
+         Set(in, "geom", "tgh", "4.5");
+       }},
+  };
+}
+
+class PrintedReports : public pile::test::PilehostTest, public ::testing::WithParamInterface<Case> {};
+
+// A command's standard output (its standard error apart) and status.
+struct Shell {
+  int status = -1;
+  std::string out, err;
+};
+
+Shell Sh(const std::string& command) {
+  const fs::path err = pile::test::TempBase() / "stderr.txt";
+  Shell run;
+  FILE* pipe = ::popen((command + " 2>'" + err.string() + "'").c_str(), "r");
+  if (!pipe) return run;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.err = pile::test::ReadFile(err);
+  return run;
+}
+
+TEST_P(PrintedReports, ShowEveryValueWhole) {
+  const Case& c = GetParam();
+  const fs::path pos = pile::test::TempBase() / (std::string(c.name) + ".kvx");
+  if (c.variant) {
+    ASSERT_EQ(Pilehost("new " + Quoted(pos) + " --variant " + c.variant).status, 0);
+  } else {
+    fs::copy_file(Example(), pos);
+  }
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(pos.c_str()));
+  c.edit(doc.child("root").child("input"));
+  ASSERT_TRUE(doc.save_file(pos.c_str(), "\t", pugi::format_default, pugi::encoding_utf8));
+
+  const Outcome calc = Pilehost("calc " + Quoted(pos));
+  ASSERT_TRUE(calc.status == 0 || calc.status == 3) << calc.output;
+  fs::path rtf = pos;
+  rtf.replace_extension(".rtf");
+  fs::path pdf = pos;
+  pdf.replace_extension(".pdf");
+  // A note of the printer (a row it had to fit) is the writer's fault.
+  const Shell print = Sh("'" + std::string(PILE_JOINPDF) + "' " + Quoted(rtf));
+  ASSERT_EQ(print.status, 0) << print.err;
+  EXPECT_EQ(print.err, "");
+
+  const Shell read = Sh("pdftotext -bbox -raw " + Quoted(pdf) + " -");
+  ASSERT_EQ(read.status, 0) << read.err;
+  printcheck::PdfText text;
+  ASSERT_TRUE(printcheck::ParseBbox(read.out, text));
+  std::string bytes;
+  ASSERT_TRUE(pile::ReadFileBytes(rtf, bytes));
+  const printcheck::Result res = printcheck::Check(rtf::Read(bytes), text, {kLongLayer, kLongLoad});
+  EXPECT_GE(res.pages, 3);
+  EXPECT_GT(res.words, 500);
+  for (const printcheck::Problem& p : res.problems)
+    ADD_FAILURE() << c.name << ", Seite " << p.page << ": " << printcheck::KindName(p.kind) << ": " << p.text;
+
+  // Only the report's faces (the metric twins of Arial) are in the PDF.
+  const Shell fonts = Sh("pdffonts " + Quoted(pdf));
+  ASSERT_EQ(fonts.status, 0) << fonts.err;
+  size_t faces = 0;
+  const std::string& table = fonts.out;
+  for (size_t at = table.find('\n', table.find("\n---")) + 1; at < table.size(); at = table.find('\n', at) + 1) {
+    const std::string line = table.substr(at, table.find('\n', at) - at);
+    if (line.empty()) break;
+    ++faces;
+    EXPECT_EQ(line.rfind("Liberation", 0), 0u) << c.name << ": " << line;
+  }
+  EXPECT_GE(faces, 1u);
+
+  // The report, its PDF and pictures of its pages, for reviewers and for
+  // scripts/print-check, which prints the same reports with an office suite.
+  const fs::path kept = fs::path(PILE_PRINTED_DIR);
+  fs::create_directories(kept);
+  for (const fs::path& f : {rtf, pdf}) fs::copy_file(f, kept / f.filename(), fs::copy_options::overwrite_existing);
+  Sh("pdftoppm -r 60 -png " + Quoted(pdf) + " " + Quoted(kept / c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, PrintedReports, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
