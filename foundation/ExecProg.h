@@ -60,8 +60,8 @@ class CExecProg {
   // its end in steps of the wait interval (milliseconds; 0 or less: one
   // wait without limit), calling OnWaiting after every step that ends with
   // the program still running and OnFinished at the end. 1 when started,
-  // 0 when not (after the message). A program that neither shows a window
-  // nor ends keeps Run waiting.
+  // 0 when not (after the message). On an X display a program that neither
+  // shows a window nor ends keeps Run waiting.
   virtual int Run();
   virtual void OnWaiting();
   virtual void OnFinished();

@@ -47,7 +47,7 @@ struct ProgramWindows::Display {
   xcb_atom_t Atom(const char* name) {
     xcb_generic_error_t* e = nullptr;
     auto r = Take(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), &e), e);
-    return r ? r->atom : XCB_ATOM_NONE;
+    return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
 
   // The property's value, or none when the window lacks it or has gone.
