@@ -29,7 +29,7 @@ TEST(ExecProgDisplayTest, RunWaitsForTheMainWindowAndTheObjectClosesIt) {
   pid_t pid = -1;
   {
     CountingExecProg prog(
-        WindowProgram("--dialog-first 600 --show-after 900 --closed \"" + closed.string() + "\"", "Lastübernahme"), 0,
+        WindowProgram("--dialog-first 1200 --show-after 1500 --closed \"" + closed.string() + "\"", "Lastübernahme"), 0,
         100);
     ASSERT_EQ(prog.Run(), 1);
     std::vector<CExecProg::Window> windows;
@@ -55,7 +55,7 @@ TEST(ExecProgDisplayTest, RunWaitsForTheMainWindowAndTheObjectClosesIt) {
 // With the wait flag: the main window first, then the end in steps of the
 // interval; the windows have gone with the program.
 TEST(ExecProgDisplayTest, WithTheWaitFlagRunWaitsForTheEndInSteps) {
-  CountingExecProg prog(WindowProgram("--show-after 200 --end-after 1200", "Querschnittseditor"), 1, 100);
+  CountingExecProg prog(WindowProgram("--show-after 200 --end-after 2200", "Querschnittseditor"), 1, 100);
   ASSERT_EQ(prog.Run(), 1);
   EXPECT_GE(prog.waiting, 1);
   EXPECT_EQ(prog.finished, 1);
