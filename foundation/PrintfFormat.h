@@ -34,8 +34,8 @@ constexpr unsigned TakesOf() {
 
 constexpr bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
-// Whether the format's conversions take the arguments as `args` (one entry
-// of Takes bits per argument) says they can be taken.
+// Whether the format's conversions take, in order, exactly the arguments
+// whose kinds `args` holds (Takes bits, one entry per argument).
 constexpr bool Fits(std::string_view format, const unsigned* args, std::size_t count) {
   std::size_t next = 0;
   const auto take = [&](unsigned need) { return next < count && (args[next++] & need) != 0; };
