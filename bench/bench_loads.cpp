@@ -207,6 +207,7 @@ TD_HANDLE MakeDestination(int count) {
     TREEDOC_SetString(lu, "position", TempTree::Name(i % kSources).c_str());
     TREEDOC_SetString(lu, "auflager", "A");
     TREEDOC_SetInt(lu, "einwModus", 2);
+    TREEDOC_SetInt(lu, "aktiv", 1);
   }
   return doc;
 }

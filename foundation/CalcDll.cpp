@@ -20,7 +20,7 @@ std::string Tr(const char* text) { return pile::Translate("fermo_i_common", "Cal
 void Show(const std::string& text) { pile::choice::MessageBox(text, "", pile::choice::MB_OK); }
 
 template <typename... Args>
-std::string Message(const char* german, const Args&... args) {
+std::string Message(pile::PrintfFormat<Args...> german, const Args&... args) {
   return pile::FormatTranslated("fermo_i_common", "CalcDLL", german, args...);
 }
 

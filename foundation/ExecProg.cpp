@@ -3,8 +3,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "platform/choice/Choice.h"
 #include "foundation/Folders.h"
@@ -81,15 +84,39 @@ CExecProg::CExecProg(const std::string& commandLine, int bWait, int nWaitInterva
     : m_strCmdLine(commandLine), m_bWait(bWait), m_nWaitInterval(nWaitInterval) {}
 
 CExecProg::~CExecProg() {
-  if (m_pid <= 0 || m_bEnded) return;
-  if (!m_bWait && !pile::process::HasEnded(m_pid)) ::kill(m_pid, SIGTERM);
-  pile::process::CollectInBackground(m_pid);
+  if (!m_bWait) {
+    if (m_pDisplay) {
+      for (const Window& w : m_Windows) m_pDisplay->RequestClose(w.xWindow);
+    } else if (m_pid > 0 && !m_bEnded && !pile::process::HasEnded(m_pid)) {
+      ::kill(m_pid, SIGTERM);
+    }
+  }
+  if (m_pid > 0 && !m_bEnded) pile::process::CollectInBackground(m_pid);
+}
+
+void CExecProg::CollectWindows() {
+  if (!m_pDisplay) {
+    const Window process{0, m_pid};
+    if (m_Windows.empty()) m_Windows.push_back(process);
+    return;
+  }
+  for (std::uint32_t x : m_pDisplay->Find(m_pid)) {
+    const Window w{x, m_pid};
+    if (std::find(m_Windows.begin(), m_Windows.end(), w) == m_Windows.end()) m_Windows.push_back(w);
+  }
+}
+
+bool CExecProg::IsShown() const {
+  if (!m_pDisplay) return HasOpenWindow() != 0;
+  return std::any_of(m_Windows.begin(), m_Windows.end(),
+                     [&](const Window& w) { return m_pDisplay->IsShownMainWindow(w.xWindow); });
 }
 
 int CExecProg::Run() {
   // A program of an earlier run is left to end on its own.
   if (m_pid > 0 && !m_bEnded) pile::process::CollectInBackground(m_pid);
   m_pid = -1;
+  m_Windows.clear();
   const std::vector<std::string> argv = pile::process::SplitCommandLine(m_strCmdLine);
   pile::process::Started s = pile::process::Start(argv);
   if (!s) {
@@ -98,13 +125,26 @@ int CExecProg::Run() {
   }
   m_pid = s.pid;
   m_bEnded = false;
+  if (!m_pDisplay) {
+    m_pDisplay = std::make_unique<pile::process::ProgramWindows>();
+    if (!m_pDisplay->IsConnected()) m_pDisplay.reset();
+  }
+  // Until the program shows its main window or ends.
+  for (;;) {
+    m_bEnded = pile::process::WaitFor(m_pid, 1).has_value();
+    if (m_pDisplay) std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    if (!m_bEnded) CollectWindows();
+    if (m_bEnded || IsShown()) break;
+  }
   if (m_bWait) {
-    if (m_nWaitInterval <= 0) {
-      pile::process::Wait(m_pid);
-    } else {
-      while (!pile::process::WaitFor(m_pid, m_nWaitInterval)) OnWaiting();
+    if (!m_bEnded) {
+      if (m_nWaitInterval <= 0) {
+        pile::process::Wait(m_pid);
+      } else {
+        while (!pile::process::WaitFor(m_pid, m_nWaitInterval)) OnWaiting();
+      }
+      m_bEnded = true;
     }
-    m_bEnded = true;
     OnFinished();
   }
   return 1;
@@ -114,14 +154,16 @@ void CExecProg::OnWaiting() {}
 
 void CExecProg::OnFinished() {}
 
-int CExecProg::GetWindows(std::vector<pid_t>& windows) const {
-  windows.clear();
-  if (HasOpenWindow()) windows.push_back(m_pid);
+int CExecProg::GetWindows(std::vector<Window>& windows) const {
+  windows = m_Windows;
   return static_cast<int>(windows.size());
 }
 
 int CExecProg::HasOpenWindow() const {
-  return (m_pid > 0 && !m_bEnded && !pile::process::HasEnded(m_pid)) ? 1 : 0;
+  if (!m_pDisplay) return (m_pid > 0 && !m_bEnded && !pile::process::HasEnded(m_pid)) ? 1 : 0;
+  const bool open = std::any_of(m_Windows.begin(), m_Windows.end(),
+                                [&](const Window& w) { return m_pDisplay->Exists(w.xWindow); });
+  return open ? 1 : 0;
 }
 
 bool ShellOpenInProgramDir(const std::string& relativePath, std::string* why) {

@@ -38,6 +38,9 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
+class QListWidget;
+
 namespace pile {
 
 // The two ends of a copy, spelled out at every call so they cannot be
@@ -160,6 +163,12 @@ class CFileSystem {
   std::int64_t GetFreeSpace(const std::string& root);  // bytes free for the user; -1 when unknown
   std::int64_t GetDiskSize(const std::string& root);   // bytes in all; -1 when unknown
   std::string GetVolumeName(const std::string& root);  // always ""
+
+  // ---- Lists in windows (pile_foundation_qt: foundation/qt/FileSystemLists.cpp) ----
+  // Adds every text of the list to the box, in order, after the items it
+  // holds; nothing for a null box.
+  void AddListToCombo(QComboBox* box, const std::vector<std::string>& list);
+  void AddListToListBox(QListWidget* box, const std::vector<std::string>& list);
 
  private:
   struct Search;

@@ -4,6 +4,7 @@
 // whose values do not fill whole points draws nothing.
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 #include "foundation/NumericFunctions.h"
@@ -19,10 +20,22 @@ constexpr int kNegativeWall = 0x404040;
 constexpr int kGrey = 0xC0C0C0;
 constexpr size_t kMaxPoints = 1000000;
 
-std::string Format(const char* format, int digits, double value, const std::string& unit = {}) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, format, std::clamp(digits, 0, 10), value, unit.c_str());
-  return buffer;
+// The decimals a record's values are drawn with.
+int Digits(int digits) { return std::clamp(digits, 0, 10); }
+
+// A label filled in printf style; the compiler checks every call's
+// arguments against its format.
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(static_cast<size_t>(std::max(length, 0)), '\0');
+  std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  return text;
 }
 
 // The points of a record, or none when its values do not fill whole points.
@@ -112,10 +125,10 @@ void DrawDiagram(CBaseData::CResult& r, CPlotCanvas2D* canvas) {
         canvas->DrawLabel(x, Y(v), x + side * 4.0 * half, Y(v) + th, side > 0 ? 0.0 : 180.0, th, text);
       };
       if (std::abs(v1 - v2) > 1e-4) {
-        label(v1, Format("Max=%.*lf %s", r.m_nDigits, v1, r.m_strUnit));
-        label(v2, Format("Min=%.*lf %s", r.m_nDigits, v2, r.m_strUnit));
+        label(v1, Format("Max=%.*lf %s", Digits(r.m_nDigits), v1, r.m_strUnit.c_str()));
+        label(v2, Format("Min=%.*lf %s", Digits(r.m_nDigits), v2, r.m_strUnit.c_str()));
       } else {
-        label(v1, Format("%.*lf %s", r.m_nDigits, v1, r.m_strUnit));
+        label(v1, Format("%.*lf %s", Digits(r.m_nDigits), v1, r.m_strUnit.c_str()));
       }
     }
   }
@@ -123,7 +136,7 @@ void DrawDiagram(CBaseData::CResult& r, CPlotCanvas2D* canvas) {
   for (double v : scale) {
     Line(canvas, kGrey, {xmin, Y(v)}, {xmax, Y(v)});
     canvas->SetDrawStyle(0, 0, 3, 0);
-    const std::string text = Format("%.*lf", r.m_nDigits, r.m_bAbsolut ? std::abs(v) : v);
+    const std::string text = Format("%.*lf", Digits(r.m_nDigits), r.m_bAbsolut ? std::abs(v) : v);
     canvas->DrawText(xmin - canvas->GetTextWidth(th, text) - th / 2.0, Y(v) - th / 2.0, 0, th, text);
   }
   if (r.m_bShowTitle) {
@@ -180,7 +193,7 @@ void DrawWallDiagram(CBaseData::CResult& r, CPlotCanvas2D* canvas, bool /*flag*/
       const XY a0 = curveAt(p.X(0), v), a1 = curveAt(p.X(p.count - 1), v);
       Line(canvas, kGrey, a0, a1);
       canvas->SetDrawStyle(0, 0, 3, 0);
-      canvas->DrawText(a1.x, a1.y - 1.5 * th, 0, th, Format("%.3lf", 3, v));
+      canvas->DrawText(a1.x, a1.y - 1.5 * th, 0, th, Format("%.3lf", v));
     }
   }
   canvas->SetDrawStyle(0, 0, 3, 0);
@@ -190,12 +203,12 @@ void DrawWallDiagram(CBaseData::CResult& r, CPlotCanvas2D* canvas, bool /*flag*/
       if (std::abs(p.X(i) - x) < std::abs(p.X(best) - x)) best = i;
     const XY c = curveAt(p.X(best), values[best]);
     // The value stands outside the curve, on the side it points to.
-    const std::string text = Format("%.*lf %s", 3, values[best], r.m_strUnit);
+    const std::string text = Format("%.3lf %s", values[best], r.m_strUnit.c_str());
     const double outward = side * values[best] * r.m_fScale * n.x;
     const double x0 = outward < 0.0 ? c.x - canvas->GetTextWidth(th, text) - th / 2.0 : c.x + th / 2.0;
     canvas->DrawText(x0, c.y, 0, th, text);
     const XY a0 = axisAt(x);
-    canvas->DrawText(a0.x - side * th / 2.0, a0.y, 90, th, Format("%.*lf", 2, x));
+    canvas->DrawText(a0.x - side * th / 2.0, a0.y, 90, th, Format("%.2lf", x));
   }
   const std::string caption = r.m_strTitle + (r.m_strUnit.empty() ? "" : " (" + r.m_strUnit + ")");
   canvas->DrawText(bottom.x - canvas->GetTextWidth(th, caption) / 2.0, bottom.y - 2.5 * th, 0, th, caption);

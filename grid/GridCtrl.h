@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/PrintfFormat.h"
 #include "grid/GridCell.h"
 #include "grid/GridDefs.h"
 #include "grid/TitleTip.h"
@@ -369,9 +370,10 @@ class CGridCtrl : public QAbstractScrollArea {
   bool SetItem(const GridItem* pItem);
   std::string GetItemText(int nRow, int nCol) const;
   bool SetItemText(int nRow, int nCol, const char* str);
-  // printf-style; the arguments are checked against the format.
+  // printf-style; the format is checked against the arguments while
+  // compiling (foundation/PrintfFormat.h).
   template <typename... Args>
-  bool FormatItemText(int nRow, int nCol, const char* szFmt, const Args&... args);
+  bool FormatItemText(int nRow, int nCol, pile::PrintfFormat<Args...> szFmt, const Args&... args);
   std::uint32_t GetItemState(int nRow, int nCol) const;
   bool SetItemState(int nRow, int nCol, std::uint32_t state);
   LPARAM GetItemData(int nRow, int nCol) const;
@@ -687,13 +689,6 @@ class CGridCtrl : public QAbstractScrollArea {
 #include <fmt/printf.h>
 
 template <typename... Args>
-bool CGridCtrl::FormatItemText(int nRow, int nCol, const char* szFmt, const Args&... args) {
-  if (!szFmt) return false;
-  std::string text;
-  try {
-    text = fmt::sprintf(szFmt, args...);
-  } catch (const std::exception&) {
-    return false;  // a format that does not fit its arguments
-  }
-  return SetItemText(nRow, nCol, text.c_str());
+bool CGridCtrl::FormatItemText(int nRow, int nCol, pile::PrintfFormat<Args...> szFmt, const Args&... args) {
+  return SetItemText(nRow, nCol, fmt::sprintf(szFmt.get(), args...).c_str());
 }

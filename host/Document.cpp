@@ -20,7 +20,7 @@ TD_HANDLE FindOrAdd(TD_HANDLE parent, const char* name) {
 }
 
 template <typename... Args>
-std::string Format(const char* german, const Args&... args) {
+std::string Format(pile::PrintfFormat<Args...> german, const Args&... args) {
   return pile::FormatTranslated("fermo_i_common", "BaseData", german, args...);
 }
 

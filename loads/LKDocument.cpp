@@ -285,12 +285,10 @@ void CLKData::ReadData(TD_HANDLE parent) {
       } else if (g == 4) {
         a.indexGruppe = 3;
       } else if (g == 2) {
+        // No offered group fits an alternative action here: the message
+        // says so, and group number and list index stay as they are.
         pile::loads::Message(
             "Beim Konvertieren der Einwirkungen ist ein Fehler mit einer alternativen Einwirkung aufgetreten");
-        // Without alternative loads on offer the action can only be an
-        // ordinary variable one.
-        a.indexGruppeHHHH = 1;
-        a.indexGruppe = 1;
       }
       a.indexKategorie = lknorm == 1 ? 0 : ConvertCategory(a.indexKategorie);
       if (a.indexGruppeHHHH == 4) a.indexKategorie = 0;

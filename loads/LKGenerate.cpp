@@ -162,11 +162,10 @@ bool CLKData::GenerateMode3(int& passed, bool& accidental) {
     if (groups > 0 && a.indexGruppeHHHH > groups - 1) a.indexGruppeHHHH = 0;
     m_Api->SetLastGruppe(session, m_Api->GetLastGruppe(session, a.indexGruppeHHHH));
     const int categories = m_Api->GetNumOfLastKat(session);
-    // A category outside the group's list goes to the generator as its
-    // first one; the action keeps what it holds.
-    const int category =
-        categories > 0 && (a.indexKategorie < 0 || a.indexKategorie >= categories) ? 0 : a.indexKategorie;
-    m_Api->DefEinw(session, a.einw, a.indexGruppeHHHH, category, flag);
+    // A category outside the group's list becomes the first one, in the
+    // action as well, so that what is stored is what was combined.
+    if (categories > 0 && (a.indexKategorie < 0 || a.indexKategorie >= categories)) a.indexKategorie = 0;
+    m_Api->DefEinw(session, a.einw, a.indexGruppeHHHH, a.indexKategorie, flag);
     a.lastfallMax = a.lastfallMin = 0;
     // An index outside the offered groups keeps its group number.
     if (a.indexGruppe >= 0 && a.indexGruppe < static_cast<int>(groupNumbers.size()))

@@ -158,15 +158,17 @@ void CLUDataObj::ClearAlternativeGroups() {
   m_CreatedGroups.clear();
 }
 
-// The smallest group number of 1..199 that no action of this position uses.
+// The smallest group number of 1..99 that no action of this position uses;
+// larger numbers are not looked at. 0 when all are used: 1 would join
+// loads that have nothing to do with each other.
 int CLUDataObj::FindFreeAlternativeGroup() {
-  std::array<bool, kMaxAlternativeGroup + 1> used{};
+  std::array<bool, kMaxFreeAlternativeGroup + 1> used{};
   for (const Action& a : Dest().actions)
-    if (InGroupRange(a.alternativgruppe)) used[a.alternativgruppe] = true;
-  for (int g = 1; g <= kMaxAlternativeGroup; ++g)
+    if (a.alternativgruppe >= 1 && a.alternativgruppe <= kMaxFreeAlternativeGroup) used[a.alternativgruppe] = true;
+  for (int g = 1; g <= kMaxFreeAlternativeGroup; ++g)
     if (!used[g]) return g;
   pile::loads::Message(
-      pile::loads::Fmt(kSection, "Lastübernahme von Pos. %s: keine freie Alternativgruppe in 1..199", m_strPosition));
+      pile::loads::Fmt(kSection, "Lastübernahme von Pos. %s: keine freie Alternativgruppe in 1..99", m_strPosition));
   return 0;
 }
 

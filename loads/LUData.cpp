@@ -202,13 +202,13 @@ CLUDataObj& CLUDataObj::operator=(const CLUDataObj& o) {
 bool CLUDataObj::ReadData(TD_HANDLE lu) {
   if (!lu) return false;
   m_LuElement = lu;
-  m_nVersion = ReadInt(lu, "version", 1);
+  m_nVersion = ReadInt(lu, "version", 0);
   m_strPosition = TREEDOC_GetString(lu, "position");
   m_strSupport = TREEDOC_GetString(lu, "auflager");
   m_strProgModul = TREEDOC_GetString(lu, "progModul");
   const int mode = ReadInt(lu, "einwModus", 0);
   m_nEinwModus = mode >= 0 && mode <= 3 ? mode : 0;
-  const int catMode = ReadInt(lu, "einwKatModus", 1);
+  const int catMode = ReadInt(lu, "einwKatModus", 0);
   m_nEinwKatModus = catMode >= 0 && catMode <= 2 ? catMode : 1;
   const int richtung = ReadInt(lu, "richtung", 0);
   m_nRichtung = richtung >= 0 && richtung <= 3 ? richtung : 0;
@@ -219,7 +219,7 @@ bool CLUDataObj::ReadData(TD_HANDLE lu) {
   m_bEModByUser = ReadDouble(lu, "eModByUser", 0.0) != 0.0;
   m_nEinzelLast = ReadInt(lu, "einzelLast", 0);
   m_nStreckenLast = ReadInt(lu, "streckenLast", 0);
-  m_bAktiv = ReadInt(lu, "aktiv", 1) != 0;
+  m_bAktiv = ReadInt(lu, "aktiv", 0) != 0;
   m_nEinwMod = ReadInt(lu, "einwMod", 0);
   if (e < 0.001) e = 1.0;
   if (std::fabs(m_dFaktor) < 0.001) m_dFaktor = 1.0;

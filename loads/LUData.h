@@ -147,6 +147,8 @@ class CLUDataObj {
 
   // Alternative groups the take-over counts (as the list does).
   static constexpr int kMaxAlternativeGroup = 199;
+  // Alternative groups a take-over gives out to the loads it pairs.
+  static constexpr int kMaxFreeAlternativeGroup = 99;
   // How deep the source's folders may nest.
   static constexpr int kMaxFolderDepth = 64;
 

@@ -14,7 +14,7 @@ inline constexpr const char* kDomain = "fermo_i_common";
 inline std::string Tr(const char* section, const char* german) { return Translate(kDomain, section, german); }
 
 template <typename... Args>
-std::string Fmt(const char* section, const char* german, const Args&... args) {
+std::string Fmt(const char* section, PrintfFormat<Args...> german, const Args&... args) {
   return FormatTranslated(kDomain, section, german, args...);
 }
 

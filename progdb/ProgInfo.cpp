@@ -32,7 +32,7 @@ bool Exists(const fs::path& p) {
 }
 
 // A translated message of the section "ProgDB" with the module's library name.
-std::string Message(const char* german, const std::string& name) {
+std::string Message(pile::PrintfFormat<std::string> german, const std::string& name) {
   return pile::FormatTranslated("fermo_i_common", "ProgDB", german, name);
 }
 

@@ -316,8 +316,8 @@ bool Rtf::ExpandFunctions(std::vector<CFormula>& formulas, int index, MACRO_SESS
       if (fulfilled)
         label = fmt::sprintf(isMax ? "[<%.*lf]" : "[>%.*lf]", d, limit);
       else
-        label = pile::FormatTranslated("fermo_i_eTXT", "RichEditCtrl",
-                                       isMax ? "[<%.*lf Nicht erfüllt!]" : "[>%.*lf Nicht erfüllt!]", d, limit);
+        label = isMax ? pile::FormatTranslated("fermo_i_eTXT", "RichEditCtrl", "[<%.*lf Nicht erfüllt!]", d, limit)
+                      : pile::FormatTranslated("fermo_i_eTXT", "RichEditCtrl", "[>%.*lf Nicht erfüllt!]", d, limit);
     } else if (lower == "druckeas" || lower == "druckeasb") {
       const long bars = Whole(arg(0) + 0.5);
       const long diameter = Whole(arg(1));

@@ -12,10 +12,14 @@
 #include "platform/base/Env.h"
 #include "foundation/ExecProg.h"
 #include "foundation/Folders.h"
+#include "foundation/tests/ExecProgTestSupport.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
+using pile::test::AwaitFile;
+using pile::test::AwaitGone;
 using pile::test::Choices;
+using pile::test::CountingExecProg;
 
 namespace {
 
@@ -39,27 +43,12 @@ void InstallArgWriter(const std::string& name) {
   WriteScript(pile::env::ProgramDir() / name, PrintInto("'%s|' \"$@\"", ArgsOut()));
 }
 
-std::string AwaitFile(const fs::path& path) {
-  for (int i = 0; i < 3000 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return pile::test::ReadFile(path);
-}
-
-bool AwaitGone(pid_t pid) {
-  for (int i = 0; i < 1000; ++i) {
-    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-class CountingExecProg : public CExecProg {
- public:
-  using CExecProg::CExecProg;
-  void OnWaiting() override { ++waiting; }
-  void OnFinished() override { ++finished; }
-  int waiting = 0;
-  int finished = 0;
+// These tests run without an X display, where a program's process stands
+// for its windows (ExecProgDisplayTests.cpp runs them on one).
+class WithoutDisplay : public ::testing::Environment {
+  void SetUp() override { unsetenv("DISPLAY"); }
 };
+[[maybe_unused]] ::testing::Environment* const g_noDisplay = ::testing::AddGlobalTestEnvironment(new WithoutDisplay);
 
 }  // namespace
 
@@ -109,8 +98,10 @@ TEST(ExecProgTest, RunWithWaitFlagWaitsInStepsForTheEnd) {
   EXPECT_GE(prog.waiting, 1);
   EXPECT_EQ(prog.finished, 1);
   EXPECT_EQ(prog.HasOpenWindow(), 0);
-  std::vector<pid_t> windows;
-  EXPECT_EQ(prog.GetWindows(windows), 0);
+  // The process was collected while it ran.
+  std::vector<CExecProg::Window> windows;
+  ASSERT_EQ(prog.GetWindows(windows), 1);
+  EXPECT_EQ(windows[0].xWindow, 0u);
 }
 
 TEST(ExecProgTest, WithoutWaitFlagTheProgramIsClosedWithTheObject) {
@@ -119,9 +110,9 @@ TEST(ExecProgTest, WithoutWaitFlagTheProgramIsClosedWithTheObject) {
     CountingExecProg prog("/bin/sleep 30", 0, 100);
     EXPECT_EQ(prog.Run(), 1);
     EXPECT_EQ(prog.HasOpenWindow(), 1);
-    std::vector<pid_t> windows;
+    std::vector<CExecProg::Window> windows;
     ASSERT_EQ(prog.GetWindows(windows), 1);
-    pid = windows[0];
+    pid = windows[0].pid;
     EXPECT_EQ(prog.finished, 0);
   }
   EXPECT_TRUE(AwaitGone(pid));

@@ -52,7 +52,8 @@ TEST(GridItems, SingleAccessorsAndTheirFallbacks) {
   CGridCtrl grid(3, 3, 1, 1);
   EXPECT_TRUE(grid.FormatItemText(1, 1, "%.2f m", 3.14159));
   EXPECT_EQ(grid.GetItemText(1, 1), "3.14 m");
-  EXPECT_FALSE(grid.FormatItemText(1, 1, "%d %s", 1));  // too few arguments
+  // Too few arguments: such a call does not compile.
+  static_assert(!pile::PrintfFits<int>("%d %s"));
   EXPECT_EQ(grid.GetItemText(1, 1), "3.14 m");
   // A desktop with a decimal comma changes nothing.
   if (pile::test::UnderCommaLocale([&] { grid.FormatItemText(1, 1, "%.1f", 2.5); })) {

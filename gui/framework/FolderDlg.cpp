@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -41,13 +42,50 @@ CFolderDlg::CFolderDlg(const std::string& title, const std::string& root, QWidge
   label->setWordWrap(true);
   label->setGeometry(10, 6, 400, 40);
   m_pTree->setGeometry(10, 50, 400, 318);
-  QPushButton* ok = Button(QStringLiteral("OK"), IDOK, this);
+  m_pOK = Button(QStringLiteral("OK"), IDOK, this);
   QPushButton* cancel = Button(QStringLiteral("Abbrechen"), IDCANCEL, this);
-  ok->setGeometry(202, 380, 100, 28);
+  m_pOK->setGeometry(202, 380, 100, 28);
   cancel->setGeometry(310, 380, 100, 28);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  m_pOK->setDefault(true);
+  connect(m_pOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(m_pTree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnChosenChanged(); });
+}
+
+void CFolderDlg::SetQuestion(const pile::choice::Question& question) {
+  m_Question = question;
+  if ((question.folderFlags & pile::choice::BIF_STATUSTEXT) && !m_pStatus) {
+    m_pStatus = new QLabel(this);
+    m_pStatus->setObjectName(QStringLiteral("IDC_FOLDER_STATUS"));
+    m_pStatus->setWordWrap(true);
+    m_pTree->setGeometry(10, 50, 400, 282);
+    m_pStatus->setGeometry(10, 336, 400, 38);
+  }
+}
+
+void CFolderDlg::EnableOK(bool enable) { m_pOK->setEnabled(enable); }
+
+void CFolderDlg::SetStatusText(const std::string& text) {
+  if (m_pStatus) m_pStatus->setText(QString::fromStdString(text));
+}
+
+void CFolderDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (m_bOpened) return;
+  m_bOpened = true;
+  if (m_Question.folderOpened) m_Question.folderOpened(*this);
+  // The caller hears of the folder chosen at the start as of every later one.
+  OnChosenChanged();
+}
+
+void CFolderDlg::OnChosenChanged() {
+  if (!m_bOpened) return;
+  const std::string folder = GetChosenFolder();
+  if (m_Told == folder) return;
+  m_Told = folder;
+  const bool onlyFolders = m_Question.folderFlags & pile::choice::BIF_RETURNONLYFSDIRS;
+  m_pOK->setEnabled(!onlyFolders || QFileInfo(QString::fromStdString(folder)).isDir());
+  if (m_Question.folderChanged) m_Question.folderChanged(*this, folder);
 }
 
 std::string CFolderDlg::GetChosenFolder() const {
@@ -70,8 +108,9 @@ bool CFolderDlg::SelectFolder(const std::string& path) {
 
 namespace pile::dialogs {
 
-std::optional<std::string> RunFolderDialog(const std::string& title, const std::string& root) {
-  CFolderDlg dlg(title, root, QApplication::activeWindow());
+std::optional<std::string> RunFolderDialog(const pile::choice::Question& question) {
+  CFolderDlg dlg(question.text, question.folder, QApplication::activeWindow());
+  dlg.SetQuestion(question);
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   return dlg.GetChosenFolder();
 }

@@ -93,7 +93,7 @@ pile::choice::Answer QtChoiceHandler::Ask(const Question& q) {
       ShowBox(QString::fromStdString(q.text), QString::fromStdString(q.dialog), MB_OK | MB_ICONINFORMATION);
       break;
     case Kind::Folder:
-      if (const std::optional<std::string> folder = RunFolderDialog(q.text, q.folder)) {
+      if (const std::optional<std::string> folder = RunFolderDialog(q)) {
         answer.code = IDOK;
         answer.folder = *folder;
       } else {

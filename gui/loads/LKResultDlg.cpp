@@ -22,9 +22,10 @@ CLKResultDlg::CLKResultGrid::CLKResultGrid(QWidget* parent) : CLKGrid(parent) {}
 void CLKResultDlg::CLKResultGrid::InitGrid() {
   if (!m_pData) return;
   Setup(static_cast<int>(m_pData->results.size()) + 1, kCols, 1, 1);
-  // The checks' names ("GZT ständig/vorübergehend") take a third of the
-  // width beside the rules.
-  static constexpr int kFactorsOfCols[kCols] = {0, 10, 30, 45};
+  // The rules take most of the width; no column is set narrower than its
+  // longest text, so the checks' names ("GZT ständig/vorübergehend") stay
+  // whole.
+  static constexpr int kFactorsOfCols[kCols] = {0, 10, 15, 60};
   for (int col = 0; col < kCols; ++col) SetColWidthFactor(col, kFactorsOfCols[col]);
   SetCenteredText(0, kNumber, pile::loads::Tr(kSection, "Kollektiv"));
   SetCenteredText(0, kType, pile::loads::Tr(kSection, "Nachweis"));

@@ -63,7 +63,7 @@ void CeTXTMatGrid::InitGrid() {
   const struct {
     const char* title;
     int width;
-  } columns[] = {{"Aktiv?", 12}, {"Bezeichnung", 48}, {"Variable", 20}, {"Wert", 15}, {"Einheit", 15}};
+  } columns[] = {{"Aktiv?", 10}, {"Bezeichnung", 50}, {"Variable", 20}, {"Wert", 15}, {"Einheit", 15}};
   for (int c = 0; c < 5; ++c) {
     const std::string title = pile::Translate("fermo_i_eTXT", "MatGrid", columns[c].title);
     SetColTitle(c, title);

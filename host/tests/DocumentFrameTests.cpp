@@ -103,6 +103,7 @@ TEST_F(DocumentFrameTest, WriteReadWriteGivesTheSameDocument) {
   const TD_HANDLE lu = TREEDOC_AddChildElement(TREEDOC_AddChildElement(input, "lastUebernahme"), "lu");
   TREEDOC_SetString(lu, "position", "P1");
   TREEDOC_SetString(lu, "auflager", "A");
+  TREEDOC_SetInt(lu, "aktiv", 1);
   TREEDOC_SetString(TREEDOC_AddChildElement(input, "eTXT"), "text", "Bericht");
   for (int read = 0; read < 2; ++read)
     pile::test::Choices().Expect("Lastübernahme: Pos. P1 kann nicht gelesen werden", pile::choice::IDOK);

@@ -292,9 +292,11 @@ TEST(LKData, VersionZeroConversion) {
     bool message;
   } cases[] = {
       {0, true, 7, 0, 4, 2, 2, 6, false},
-      // A group-2 action without alternative loads on offer becomes an
-      // ordinary variable one after the message.
-      {0, false, 7, 5, 4, 1, 1, 6, true},
+      // A group-2 action without alternative loads on offer: the message,
+      // and the group number and list index stay (an ordinary variable
+      // action would change the combinations).
+      {0, false, 7, 5, 4, 2, 5, 6, true},
+      {0, false, 7, 1, 4, 2, 1, 6, true},
       {0, false, 0, 3, 1, 1, 1, 0, false},  // "indexGruppe" 3 stands for the group, which converts to 1
       {0, false, 13, 0, 2, 3, 2, 1, false},
       {0, false, 14, 0, 5, 4, 3, 0, false},
@@ -399,13 +401,18 @@ TEST(LKData, GenerateWithTheGenerator) {
   EXPECT_EQ(lk.results[2].art, "STR/GEO BS-P");
   EXPECT_EQ(lk.results[3].regelUser, "1.00*(1) + 1.50*(2)");
 
-  // A category outside the group's list goes to the generator as the first.
+  // A category outside the group's list goes to the generator as the
+  // first, and the action holds it from then on (what is stored is what
+  // was combined).
   lk.actions[1].indexKategorie = 40;
   lk.actions[1].indexGruppe = 2;  // alternative, by the offered list
   lk.readFactors = true;
   ASSERT_TRUE(lk.Generate());
-  EXPECT_EQ(lk.actions[1].indexKategorie, 40);
+  EXPECT_EQ(lk.actions[1].indexKategorie, 0);
   EXPECT_EQ(lk.actions[1].indexGruppeHHHH, 2);
+  lk.actions[1].indexKategorie = -3;
+  ASSERT_TRUE(lk.Generate());
+  EXPECT_EQ(lk.actions[1].indexKategorie, 0);
   EXPECT_EQ(lk.results[0].regel, "1.35*(1) + 1.50*(2)");
   EXPECT_EQ(lk.results[0].factors, (std::vector<double>{1.35, 1.5}));
 

@@ -441,6 +441,7 @@ TEST(TakeOver, ListReadWriteAndCalculateAgain) {
     TREEDOC_SetString(lu, "position", factor > 0 ? "stuetze" : "stuetze2");
     TREEDOC_SetString(lu, "auflager", "A");
     TREEDOC_SetInt(lu, "einwModus", 1);
+    TREEDOC_SetInt(lu, "aktiv", 1);
     TREEDOC_SetDouble(lu, "Faktor", factor);
   }
   pos.lu.ReadData(pos.Input());
@@ -498,7 +499,8 @@ TEST(TakeOver, NoFreeAlternativeGroupIsSaid) {
   WriteSource("quelle", "colm", "b1", {{1, 1, 0, 0, "1: Q"}},
               {{"A", {}, {ActionFolder("1: Q", "x-x", {{"max", "kN", 10}, {"min", "kN", -4}})}}});
   Destination pos;
-  for (int g = 1; g <= 199; ++g)
+  // Groups from 100 on are not given out: 1..99 used is all used.
+  for (int g = 1; g <= 99; ++g)
     for (int member = 0; member < 2; ++member) {  // two members, so the group stays
       CLKData::LK_EinwType a;
       a.einw = 2 * g + member;
@@ -508,7 +510,7 @@ TEST(TakeOver, NoFreeAlternativeGroupIsSaid) {
       pos.lk.actions.push_back(a);
     }
   CLUDataObj& t = pos.TakeOver("quelle", "A", 2);
-  Choices().Expect("Lastübernahme von Pos. quelle: keine freie Alternativgruppe in 1..199", IDOK);
+  Choices().Expect("Lastübernahme von Pos. quelle: keine freie Alternativgruppe in 1..99", IDOK);
   pos.lu.CalcAll();
   ASSERT_EQ(t.m_load.size(), 2u);
   for (const auto& a : pos.lk.actions) {
@@ -630,8 +632,11 @@ TEST(TakeOver, DamagedRecords) {
     t.ReadData(lu);
     EXPECT_EQ(t.e, r.e) << r.what;
     EXPECT_EQ(t.m_dFaktor, r.factor) << r.what;
-    EXPECT_TRUE(t.m_bAktiv) << r.what;
-    EXPECT_EQ(t.m_nEinwKatModus, 1) << r.what;
+    // Absent attributes read as the document store's 0: not active,
+    // version 0, category mode 0.
+    EXPECT_FALSE(t.m_bAktiv) << r.what;
+    EXPECT_EQ(t.m_nVersion, 0) << r.what;
+    EXPECT_EQ(t.m_nEinwKatModus, 0) << r.what;
   }
 
   // Tables: the length against the bytes.

@@ -38,8 +38,33 @@ bool CBrowseForFolder::SetTitle(int titleId) {
   return true;
 }
 
+void CBrowseForFolder::EnableOK(bool enable) {
+  if (m_pDialog) m_pDialog->EnableOK(enable);
+}
+
+bool CBrowseForFolder::SetSelection(const std::string& folder) {
+  return m_pDialog && m_pDialog->SetSelection(folder);
+}
+
+void CBrowseForFolder::SetStatusText(const std::string& text) {
+  if (m_pDialog) m_pDialog->SetStatusText(text);
+}
+
 bool CBrowseForFolder::Browse() {
-  auto chosen = pile::choice::ChooseFolder(m_title, m_root);
+  pile::choice::Question q;
+  q.text = m_title;
+  q.folder = m_root;
+  q.folderFlags = m_nFlags;
+  q.folderOpened = [this](pile::choice::FolderChooser& dialog) {
+    m_pDialog = &dialog;
+    OnInitialized();
+  };
+  q.folderChanged = [this](pile::choice::FolderChooser& dialog, const std::string& folder) {
+    m_pDialog = &dialog;
+    OnSelChanged(folder);
+  };
+  const std::optional<std::string> chosen = pile::choice::ChooseFolder(q);
+  m_pDialog = nullptr;
   if (!chosen) return false;
   m_selected = *chosen;
   return true;

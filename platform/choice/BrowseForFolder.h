@@ -1,15 +1,21 @@
 // The folder chooser: a title, a root folder below which a folder is
 // chosen, and the chosen folder. It asks through the choice service, so
 // the window layer shows a real chooser (rooted at the root folder) and a
-// run without a user gets "cancelled".
+// run without a user gets "cancelled". While the chooser is shown, a
+// subclass hears of it (OnInitialized, OnSelChanged) and steers it (OK,
+// the folder chosen, the status line).
 #pragma once
 #include <string>
+
+#include "platform/choice/Choice.h"
 
 class CBrowseForFolder {
  public:
   // Only folders of the file system, with a status line, only below the
   // root: what the projects-folder browser asks for.
-  static constexpr unsigned kProjectFlags = 13;
+  static constexpr unsigned kProjectFlags =
+      pile::choice::BIF_RETURNONLYFSDIRS | pile::choice::BIF_STATUSTEXT | pile::choice::BIF_RETURNFSANCESTORS;
+  static_assert(kProjectFlags == 13);
 
   CBrowseForFolder(void* owner, std::string rootFolder, std::string title);
   // The title from the string table when the id is above 0.
@@ -24,11 +30,12 @@ class CBrowseForFolder {
   // False when the id is not above 0 or the string cannot be loaded.
   bool SetTitle(int titleId);
 
-  // For the open chooser: the choice service gives no caller a way to reach
-  // it, so these do nothing.
-  void EnableOK(bool /*enable*/) {}
-  void SetSelection(const std::string& /*folder*/) {}
-  void SetStatusText(const std::string& /*text*/) {}
+  // For the open chooser (from OnInitialized and OnSelChanged); nothing
+  // while none is open. SetSelection is false for a folder the chooser
+  // does not show; the status text shows only with BIF_STATUSTEXT.
+  void EnableOK(bool enable);
+  bool SetSelection(const std::string& folder);
+  void SetStatusText(const std::string& text);
 
   // Shows the chooser modally: true when the user chose a folder.
   bool Browse();
@@ -40,8 +47,8 @@ class CBrowseForFolder {
   void* GetOwner() const { return m_pOwner; }
 
  protected:
-  // When the chooser has opened, and when its selection changed; the choice
-  // service reports neither, so nothing calls them.
+  // Once the chooser is shown, and whenever the folder chosen changes
+  // (OK is then on or off by the flags; a subclass may turn it off).
   virtual void OnInitialized() {}
   virtual void OnSelChanged(const std::string& /*folder*/) {}
 
@@ -50,6 +57,7 @@ class CBrowseForFolder {
   std::string m_title;
   std::string m_root;
   std::string m_selected;
+  pile::choice::FolderChooser* m_pDialog = nullptr;  // the open chooser, inside Browse only
 };
 
 // The chooser of the projects folder below a root folder, which always ends

@@ -68,9 +68,14 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned typ
 
 std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) {
   Question q;
-  q.kind = Kind::Folder;
   q.text = title;
   q.folder = startFolder;
+  return ChooseFolder(q);
+}
+
+std::optional<std::string> ChooseFolder(const Question& question) {
+  Question q = question;
+  q.kind = Kind::Folder;
   q.nonInteractiveAnswer = IDCANCEL;
   Answer a = Dispatch(q);
   if (a.code != IDOK) return std::nullopt;

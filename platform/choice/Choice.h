@@ -34,6 +34,27 @@ inline constexpr int IDIGNORE = 5;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
+// What the folder chooser is asked for (the shell's BIF_ values): only
+// folders of the file system (OK is off while the folder chosen is none),
+// a status line the caller writes, only file-system ancestors (below the
+// root anyway, so nothing more here).
+inline constexpr unsigned BIF_RETURNONLYFSDIRS = 0x1;
+inline constexpr unsigned BIF_STATUSTEXT = 0x4;
+inline constexpr unsigned BIF_RETURNFSANCESTORS = 0x8;
+
+// The folder chooser while it is shown, as its caller reaches it.
+class FolderChooser {
+ public:
+  virtual void EnableOK(bool enable) = 0;
+  // False for a folder the chooser does not show.
+  virtual bool SetSelection(const std::string& folder) = 0;
+  // Shown only with BIF_STATUSTEXT.
+  virtual void SetStatusText(const std::string& text) = 0;
+
+ protected:
+  ~FolderChooser() = default;
+};
+
 enum class Kind {
   Message,  // a message box: `type` holds the MB_ flags
   Folder,   // the folder chooser: `folder` holds the start folder
@@ -51,6 +72,12 @@ struct Question {
   int displayMs = 0;
   // What a non-interactive run answers.
   int nonInteractiveAnswer = IDOK;
+  // The folder chooser: its BIF_ flags, and whom it tells once it is shown
+  // and whenever the folder chosen changes (then OK is already set by the
+  // flags: the caller may turn it off).
+  unsigned folderFlags = 0;
+  std::function<void(FolderChooser&)> folderOpened;
+  std::function<void(FolderChooser&, const std::string& folder)> folderChanged;
 };
 
 struct Answer {
@@ -80,8 +107,11 @@ int CancelLikeAnswer(unsigned type);
 // A message box: returns IDOK, IDCANCEL, IDYES, ...
 int MessageBox(const std::string& text, const std::string& caption, unsigned type);
 
-// The folder chooser: the chosen folder, or nothing when cancelled.
+// The folder chooser: the chosen folder, or nothing when cancelled. A
+// question with flags or listeners is filled in by the caller
+// (Kind::Folder; text the title, folder the start folder).
 std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder);
+std::optional<std::string> ChooseFolder(const Question& question);
 
 // A modal dialog of the module, identified by `dialog`; the caller says
 // which answer a run without a user gets.

@@ -743,6 +743,26 @@ TEST(LKResultGridTest, EditableOnlyWhereTheDataAllowIt) {
   }
 }
 
+// The rules take most of the width: the columns share it as 10, 15 and 60
+// (the row header none), and no title is cut.
+TEST(LKResultGridTest, TheRulesTakeMostOfTheWidth) {
+  CLKData data;
+  data.results = {{"GZT", "1.35*(1)", "1.35*(1)", "", {}}};
+  QWidget window;
+  window.resize(1000, 300);
+  auto* grid = new CLKResultDlg::CLKResultGrid(&window);
+  grid->setGeometry(0, 0, 1000, 300);
+  grid->SetLKData(&data);
+  grid->InitGrid();
+  grid->TransferData(false);
+  const int width = grid->GetClientRect().width();
+  ASSERT_GT(width, 900);
+  const int factors[] = {0, 10, 15, 60};
+  for (int col = 0; col < 4; ++col) EXPECT_NEAR(grid->GetColumnWidth(col), width * factors[col] / 85.0, 2) << col;
+  for (int col = 1; col < 4; ++col)
+    EXPECT_LE(grid->GetCell(0, col)->GetCellExtent(nullptr).width(), grid->GetColumnWidth(col)) << col;
+}
+
 // ---- Pictures ------------------------------------------------------------------------
 
 void SaveRtfPicture(const std::string& rtf, const std::string& png) {

@@ -103,6 +103,23 @@ TEST(DatabaseImportTest, OpensOnTheLastEntryWithItsTicks) {
   EXPECT_EQ(dlg.m_pGrid->GetCheck(2, 0), 0);
 }
 
+// The columns share the grid's width as 10, 50, 20, 15 and 15, and no
+// title is cut.
+TEST(DatabaseImportTest, TheColumnsShareTheWidthByTheirFactors) {
+  QWidget window;
+  window.resize(1100, 300);
+  CeTXTMatGrid grid(&window);
+  grid.setGeometry(0, 0, 1100, 300);
+  grid.InitGrid();
+  const int width = grid.GetClientRect().width();
+  ASSERT_GT(width, 1000);
+  const int factors[] = {10, 50, 20, 15, 15};
+  for (int col = 0; col < 5; ++col) {
+    EXPECT_NEAR(grid.GetColumnWidth(col), width * factors[col] / 110.0, 2) << col;
+    EXPECT_LE(grid.GetCell(0, col)->GetCellExtent(nullptr).width(), grid.GetColumnWidth(col)) << col;
+  }
+}
+
 TEST(DatabaseImportTest, MaterialValuesAreShownAsStoredAndProfilesByUnit) {
   Shown s;
   s.Select("Stahl\\Baustahl\\DIN 18800\\St37-2");

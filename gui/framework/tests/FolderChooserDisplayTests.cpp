@@ -1,0 +1,188 @@
+// The folder chooser on a real display (this program's own X server, Qt's
+// xcb platform), driven by mouse clicks into its window: a caller that
+// hears of the chooser and of every folder chosen, turns OK off and writes
+// the status line; what its flags do.
+#include <QApplication>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <QWindow>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "gui/framework/FolderDlg.h"
+#include "gui/framework/Look.h"
+#include "gui/framework/ModalScript.h"
+#include "gui/framework/QtChoice.h"
+#include "gui/framework/framework_ids.h"
+#include "platform/choice/BrowseForFolder.h"
+#include "testsupport/TestSupport.h"
+
+namespace fs = std::filesystem;
+namespace c = pile::choice;
+
+namespace {
+
+class PinnedLook : public ::testing::Environment {
+  void SetUp() override { pile::dialogs::ApplyPinnedLook(); }
+};
+[[maybe_unused]] ::testing::Environment* const g_look = ::testing::AddGlobalTestEnvironment(new PinnedLook);
+
+struct QtHandler {
+  QtHandler() : previous(c::SetHandler(&pile::dialogs::TheQtChoiceHandler())) {}
+  ~QtHandler() { c::SetHandler(previous); }
+  c::Handler* previous;
+};
+
+// A left click into the window that shows the widget, as the X server
+// hands it over; the button goes up once the press has been handled.
+void ClickAt(QWidget* w, QPoint at) {
+  QWidget* top = w->window();
+  QPointer<QWindow> window = top->windowHandle();
+  const QPoint pos = w->mapTo(top, at);
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, pos);
+  QCoreApplication::processEvents();
+  if (window) QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, pos);
+  QCoreApplication::processEvents();
+}
+
+// Clicks the row of the folder below the tree's root, once the tree shows it.
+void ClickFolder(CFolderDlg& d, const fs::path& folder) {
+  QTreeView* tree = d.Tree();
+  const QModelIndex index = d.Model()->index(QString::fromStdString(folder.string()));
+  ASSERT_TRUE(index.isValid()) << folder;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->visualRect(index).isEmpty(); }, 5000)) << folder;
+  ClickAt(tree->viewport(), tree->visualRect(index).center());
+}
+
+QPushButton* OkButton(QWidget* w) { return w->findChild<QPushButton*>(QStringLiteral("IDOK")); }
+
+QString Status(QWidget* w) {
+  const QLabel* status = w->findChild<QLabel*>(QStringLiteral("IDC_FOLDER_STATUS"));
+  return status && status->isVisible() ? status->text() : QStringLiteral("<keine Statuszeile>");
+}
+
+// The chooser of a folder that holds a position: OK only where "wand.kvx"
+// lies, and the status line says what was found.
+class PositionFolderBrowser : public CBrowseForFolder {
+ public:
+  using CBrowseForFolder::CBrowseForFolder;
+  int initialized = 0;
+  std::vector<std::string> changes;
+
+ protected:
+  void OnInitialized() override {
+    ++initialized;
+    SetStatusText("Wählen Sie den Ordner der Position.");
+  }
+  void OnSelChanged(const std::string& folder) override {
+    changes.push_back(folder);
+    const bool found = fs::exists(fs::path(folder) / "wand.kvx");
+    if (!found) EnableOK(false);
+    SetStatusText(found ? "Position gefunden: wand.kvx" : "Keine Position in " + fs::path(folder).filename().string());
+  }
+};
+
+TEST(FolderChooserDisplayTest, ACallerTurnsOkOffAndWritesTheStatusLine) {
+  QtHandler qt;
+  const fs::path root = pile::test::TempBase() / "Projekte";
+  fs::create_directories(root / "Halle");
+  pile::test::WriteFile(root / "Brücke" / "wand.kvx", "<root/>");
+  PositionFolderBrowser browser(nullptr, root.string(), std::string("Position wählen"));
+  browser.SetFlags(CBrowseForFolder::kProjectFlags);
+  ModalScript script;
+  script.Expect("IDD_FOLDER", [&](QWidget* w) {
+    auto& d = *static_cast<CFolderDlg*>(w);
+    // Shown: the caller heard of it once, and of the root, chosen at the start.
+    EXPECT_EQ(browser.initialized, 1);
+    EXPECT_EQ(browser.changes, std::vector<std::string>{root.string()});
+    EXPECT_EQ(Status(w), "Keine Position in Projekte");
+    EXPECT_FALSE(OkButton(w)->isEnabled());
+
+    ClickFolder(d, root / "Halle");
+    EXPECT_EQ(browser.changes.back(), (root / "Halle").string());
+    EXPECT_EQ(Status(w), "Keine Position in Halle");
+    EXPECT_FALSE(OkButton(w)->isEnabled());
+    // OK is off: a click on it leaves the chooser open.
+    ModalScript::Click(IDOK)(w);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+
+    ClickFolder(d, root / "Brücke");
+    EXPECT_EQ(Status(w), "Position gefunden: wand.kvx");
+    EXPECT_TRUE(OkButton(w)->isEnabled());
+    w->grab().save(QString::fromStdString(std::string(PILE_BINARY_DIR) + "/dlg-folder-status.png"));
+    ModalScript::Click(IDOK)(w);
+  });
+  ASSERT_TRUE(browser.Browse());
+  EXPECT_EQ(browser.GetSelectedFolder(), (root / "Brücke").string());
+  EXPECT_EQ(browser.initialized, 1);
+  EXPECT_EQ(browser.changes,
+            (std::vector<std::string>{root.string(), (root / "Halle").string(), (root / "Brücke").string()}));
+}
+
+// A caller may choose the folder itself once the chooser is shown.
+class PresetBrowser : public CBrowseForFolder {
+ public:
+  using CBrowseForFolder::CBrowseForFolder;
+  fs::path preset;
+  bool presetTaken = false;
+
+ protected:
+  void OnInitialized() override { presetTaken = SetSelection(preset.string()); }
+};
+
+TEST(FolderChooserDisplayTest, TheCallerChoosesTheFolderAtTheStart) {
+  QtHandler qt;
+  const fs::path root = pile::test::TempBase() / "Projekte";
+  fs::create_directories(root / "Halle" / "Dach");
+  PresetBrowser browser(nullptr, root.string(), std::string("Ordner"));
+  browser.preset = root / "Halle" / "Dach";
+  ModalScript script;
+  script.Expect("IDD_FOLDER", ModalScript::Click(IDOK));
+  ASSERT_TRUE(browser.Browse());
+  EXPECT_TRUE(browser.presetTaken);
+  EXPECT_EQ(browser.GetSelectedFolder(), (root / "Halle" / "Dach").string());
+  // Closed: nothing to steer any more.
+  EXPECT_FALSE(browser.SetSelection(root.string()));
+  browser.EnableOK(false);
+  browser.SetStatusText("zu");
+}
+
+// The flags that mean something here: the status line, and OK only for a
+// folder on disk.
+TEST(FolderChooserDisplayTest, FlagsGiveTheStatusLineAndKeepOkFromWhatIsNoFolder) {
+  QtHandler qt;
+  const fs::path root = pile::test::TempBase() / "Projekte";
+  fs::create_directories(root);
+  const fs::path missing = pile::test::TempBase() / "gibt es nicht";
+  const struct {
+    unsigned flags;
+    fs::path root;
+    bool statusLine;
+    bool ok;
+  } cases[] = {
+      {0, root, false, true},
+      {c::BIF_STATUSTEXT, root, true, true},
+      {c::BIF_RETURNONLYFSDIRS, root, false, true},
+      {c::BIF_RETURNONLYFSDIRS, missing, false, false},
+      {0, missing, false, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.flags << " " << k.root);
+    CBrowseForFolder browser(nullptr, k.root.string(), std::string("Ordner"));
+    browser.SetFlags(k.flags);
+    ModalScript script;
+    script.Expect("IDD_FOLDER", [&](QWidget* w) {
+      EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("IDC_FOLDER_STATUS")) != nullptr, k.statusLine);
+      EXPECT_EQ(OkButton(w)->isEnabled(), k.ok);
+      ModalScript::Key(Qt::Key_Escape)(w);
+    });
+    EXPECT_FALSE(browser.Browse());
+  }
+}
+
+}  // namespace
