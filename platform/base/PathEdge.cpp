@@ -75,7 +75,7 @@ std::string OutputFileFor(std::string_view documentPath, std::string_view extens
 std::string SketchFileName(std::string_view outputFile, std::string_view suffix) {
   std::string_view name = outputFile;
   if (const size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos) name.remove_prefix(slash + 1);
-  name = name.substr(0, name.find('.'));
+  name = name.substr(0, name.rfind('.'));
   return std::string(name) + std::string(suffix);
 }
 

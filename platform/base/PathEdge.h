@@ -33,9 +33,9 @@ bool MatchWildcard(std::string_view pattern, std::string_view name);
 std::string OutputFileFor(std::string_view documentPath, std::string_view extension);
 
 // The bare name of a sketch picture of a position: its output file's last
-// path part up to the first ".", then the suffix. The picture lies beside
-// the output file. SketchFileName("/P/Wand 1.rtf", "2D.png") gives
-// "Wand 12D.png".
+// path part without its last suffix, then the suffix. The picture lies
+// beside the output file. SketchFileName("/P/Wand 1.rtf", "2D.png") gives
+// "Wand 12D.png"; "wand.v1.rtf" and "wand.v2.rtf" keep their pictures apart.
 std::string SketchFileName(std::string_view outputFile, std::string_view suffix);
 
 }  // namespace pile
