@@ -246,3 +246,37 @@ TEST_F(FileSafetyTest, PositionsWithTheLongestNamesAreSaved) {
     EXPECT_EQ(Leftovers(folder, {stem + ".kvx", stem + ".rtf"}), std::vector<std::string>{});
   }
 }
+
+// The preface of the report (the variable table) passes through a file of
+// the program's own, never one beside the position: a neighbouring
+// position "wall.tmp.kvx" keeps its report "wall.tmp.rtf", and a link of
+// that name keeps leading to a file that stays untouched, whether calc or
+// the window calculates.
+TEST_F(FileSafetyTest, TheReportsPrefaceTouchesNoFileBesideThePosition) {
+  const fs::path elsewhere = WriteFile(TempBase() / "anderswo" / "fremd.rtf", "fremde Datei");
+  for (const bool link : {false, true}) {
+    for (const std::string command : {"calc", "show"}) {
+      SCOPED_TRACE(command + (link ? " mit Verknüpfung" : " mit Nachbar"));
+      const fs::path folder = TempBase() / (command + (link ? "-verknuepft" : "-nachbar"));
+      const fs::path pos = WithOldReport(folder), neighbour = folder / "wall.tmp.rtf";
+      if (link) {
+        fs::create_symlink(elsewhere, neighbour);
+      } else {
+        fs::copy_file(pos, folder / "wall.tmp.kvx");
+        WriteFile(neighbour, "Bericht der Nachbarposition");
+      }
+      const fs::path pictures = TempBase() / (folder.filename().string() + "-bilder");
+      const std::string then = " --grab " + Quoted(pictures) + " --then ok";
+      const Outcome run = Pilehost(command + " " + Quoted(pos) + (command == "show" ? then : ""));
+      EXPECT_EQ(run.status, 0) << run.output;
+      // The preface reached the report.
+      EXPECT_NE(ReadFile(folder / "wall.rtf").find("Aushubtiefe"), std::string::npos);
+      if (link) {
+        EXPECT_TRUE(fs::is_symlink(neighbour));
+        EXPECT_EQ(ReadFile(elsewhere), "fremde Datei");
+      } else {
+        EXPECT_EQ(ReadFile(neighbour), "Bericht der Nachbarposition");
+      }
+    }
+  }
+}

@@ -524,8 +524,7 @@ TEST_F(PilehostTest, EveryCalcRemovesStaleTemporaryFiles) {
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // now a pid of no live process
   const std::string dead = std::to_string(child);
   const fs::path stale[] = {pile::test::TempBase() / ("wall.rtf.tmp" + dead + ".17"),
-                            pile::test::TempBase() / ("wall.kvx.tmp" + dead + ".18"),
-                            pile::test::TempBase() / ("wall.tmp.rtf.tmp" + dead + ".19")};
+                            pile::test::TempBase() / ("wall.kvx.tmp" + dead + ".18")};
   for (const fs::path& f : stale) pile::test::WriteFile(f, "halb geschrieben");
   // The report is current: this run does not write it.
   const std::string report = pile::test::ReadFile(pile::test::TempBase() / "wall.rtf");
