@@ -201,8 +201,16 @@ bool ShowWindow::IsModified() {
 
 bool ShowWindow::Save() {
   IsModified();
-  if (!pile::WriteProtection(m_strPath).empty()) return SaveAs();
+  const QString path = QString::fromStdString(m_strPath);
+  if (!pile::WriteProtection(m_strPath).empty())
+    return SaveAs(QStringLiteral("WriteProtected"),
+                  QStringLiteral("Die Position ist schreibgeschützt: %1 wird nicht überschrieben.").arg(path));
   if (!TREEDOC_SaveDoc(m_hDoc)) {
+    // Another program's change is not overwritten; the engineer's may
+    // still be kept under another name.
+    if (TREEDOC_ChangedSinceRead(m_hDoc))
+      return SaveAs(QStringLiteral("ChangedSinceRead"),
+                    QStringLiteral("%1 wurde seit dem Lesen geändert; nicht gespeichert.").arg(path));
     ShowSaveFailure(m_strPath);
     return false;
   }
@@ -220,13 +228,11 @@ void ShowWindow::ShowSaveFailure(const std::string& path) {
   box.exec();
 }
 
-bool ShowWindow::SaveAs() {
+bool ShowWindow::SaveAs(const QString& boxName, const QString& why) {
   QMessageBox box(QMessageBox::Warning, windowTitle(),
-                  QStringLiteral("Die Position ist schreibgeschützt: %1 wird nicht überschrieben.\n\n"
-                                 "Sie kann unter einem anderen Namen gespeichert werden.")
-                      .arg(QString::fromStdString(m_strPath)),
+                  why + QStringLiteral("\n\nSie kann unter einem anderen Namen gespeichert werden."),
                   QMessageBox::NoButton, this);
-  box.setObjectName(QStringLiteral("WriteProtected"));
+  box.setObjectName(boxName);
   QPushButton* saveAs = box.addButton(QStringLiteral("Speichern unter …"), QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
   box.setDefaultButton(saveAs);

@@ -55,9 +55,9 @@ class ShowWindow : public QMainWindow {
   void WatchModals(const std::filesystem::path& dir);
   // Collects the dialog ("GetData") and saves the file with its report; a
   // failure is shown with its reason and the window stays. A position the
-  // user protected from writing is not written: the window offers to save
-  // it under another name ("Speichern unter"), which it then shows. True
-  // when saved.
+  // user protected from writing, or that another program changed since it
+  // was read, is not written: the window offers to save it under another
+  // name ("Speichern unter"), which it then shows. True when saved.
   bool Save();
   // The dialog collected into the document; true when its input differs
   // from the last load or save.
@@ -91,7 +91,9 @@ class ShowWindow : public QMainWindow {
 
  private:
   void OnOk();
-  bool SaveAs();
+  // Says why the position is not saved in its place (a box of this
+  // object name) and offers another name.
+  bool SaveAs(const QString& boxName, const QString& why);
   void ShowSaveFailure(const std::string& path);
   // The state just saved is the one to compare with and to go back to.
   void Saved();

@@ -3,7 +3,9 @@
 // their names; a command that keeps nothing never reports success.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -12,7 +14,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <regex>
+#include <thread>
 #include <vector>
 
 #include "apps/pilehost/tests/PilehostFixture.h"
@@ -22,6 +26,7 @@ namespace fs = std::filesystem;
 using pile::test::Outcome;
 using pile::test::PilehostTest;
 using pile::test::ReadFile;
+using pile::test::StoreReport;
 using pile::test::StoredReport;
 using pile::test::TempBase;
 using pile::test::WriteFile;
@@ -96,6 +101,23 @@ class FileSafetyTest : public PilehostTest {
     EXPECT_TRUE(ReadFile(pos) == position);
     if (!old.empty()) EXPECT_TRUE(ReadFile(report) == old) << "the old report was replaced";
     EXPECT_EQ(Leftovers(pos.parent_path(), files), std::vector<std::string>{});
+  }
+  // `pilehost calc` of the position while another program changes it: as
+  // soon as pilehost has read the file (closed it unwritten), `change`
+  // acts, while the position's report macro keeps the calculation busy.
+  Outcome CalcWhileChanged(const fs::path& pos, const std::function<void()>& change) {
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(::inotify_add_watch(watch, pos.c_str(), IN_CLOSE_NOWRITE), 0);
+    Outcome run;
+    std::thread calc([&] { run = Pilehost("calc " + Quoted(pos)); });
+    struct pollfd event {watch, POLLIN, 0};
+    const bool read = ::poll(&event, 1, 120000) == 1;
+    if (read) change();
+    calc.join();
+    ::close(watch);
+    EXPECT_TRUE(read) << "pilehost did not read the position";
+    return run;
   }
 };
 
@@ -279,4 +301,41 @@ TEST_F(FileSafetyTest, TheReportsPrefaceTouchesNoFileBesideThePosition) {
       }
     }
   }
+}
+
+// Another program changes the position while calc runs (replaces it by a
+// rename, rewrites it in place, empties it): calc saves nothing over the
+// change, says so and fails; the report beside it stays.
+TEST_F(FileSafetyTest, CalcKeepsAChangeAnotherProgramMadeMeanwhile) {
+  const std::string busy =
+      "function OnStartCalculation(name, folder) local x = 0 for i = 1, 20000000 do x = x + i end end\n";
+  const std::string other = "<root progname=\"PILE\" modulename=\"G2\"><input posDesc=\"von anderswo\"/></root>";
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+    std::string left;
+  } cases[] = {
+      {"umbenannt",
+       [&](const fs::path& pos) {
+         WriteFile(pos.parent_path() / "anderes.kvx", other);
+         fs::rename(pos.parent_path() / "anderes.kvx", pos);
+       },
+       other},
+      {"ueberschrieben", [&](const fs::path& pos) { WriteFile(pos, other); }, other},
+      {"geleert", [](const fs::path& pos) { fs::resize_file(pos, 0); }, ""},
+  };
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path pos = WithOldReport(TempBase() / c.what);
+    StoreReport(pos, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Bericht\\par}", busy);
+    const Outcome run = CalcWhileChanged(pos, [&] { c.change(pos); });
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(pos.string() + " wurde seit dem Lesen geändert; nicht gespeichert"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(ReadFile(pos) == c.left) << "the other program's change was overwritten";
+    EXPECT_TRUE(ReadFile(pos.parent_path() / "wall.rtf") == kOldReport) << "the old report was replaced";
+    EXPECT_EQ(Leftovers(pos.parent_path(), {"wall.kvx", "wall.rtf"}), std::vector<std::string>{});
+  }
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
 }
