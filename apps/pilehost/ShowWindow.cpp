@@ -501,6 +501,8 @@ void ShowWindow::GrabModal() {
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal || modal->property("pilehostGrabbed").toBool()) return;
   modal->setProperty("pilehostGrabbed", true);
+  // An error the module shows (a report it could not write) fails the run.
+  if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->icon() == QMessageBox::Critical) m_bErrorShown = true;
   modal->grab().save(QString::fromStdString((m_GrabDir / ("modal-" + std::to_string(++m_nModals) + ".png")).string()));
   QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
   QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
@@ -530,6 +532,7 @@ int ShowWindow::Grab(const std::filesystem::path& dir, bool ok) {
   int status = GrabTabs(PreviewDialog(), m_pPreviewWindow, "preview-") ? 0 : 1;
   if (!GrabTabs(DialogWindow(), this, "")) status = 1;
   if (ok && !Save()) status = 1;
+  if (m_bErrorShown) status = 1;
   m_pModalWatch->stop();
   m_bAskOnClose = false;
   close();

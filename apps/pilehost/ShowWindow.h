@@ -66,7 +66,8 @@ class ShowWindow : public QMainWindow {
   // dialog in turn with a picture after each ("preview-tabN.png",
   // "tabN.png" in `dir`; a dialog that opens on the way is pictured as
   // "modal-N.png" and closed with Escape), then ends saved (`ok`) or as it
-  // was, asking nothing. Returns the exit status.
+  // was, asking nothing. Returns the exit status: 1 when a picture or the
+  // save failed, or the module showed an error on the way.
   int Grab(const std::filesystem::path& dir, bool ok);
 
   // The module's dialog window inside this one, and the dialog's handle.
@@ -136,6 +137,7 @@ class ShowWindow : public QMainWindow {
   // --grab: where modals are pictured and how many so far.
   std::filesystem::path m_GrabDir;
   int m_nModals = 0;
+  bool m_bErrorShown = false;
   QTimer* m_pModalWatch = nullptr;
 };
 

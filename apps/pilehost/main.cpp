@@ -333,10 +333,19 @@ int Info(const std::string& path) {
   if (input && *TREEDOC_GetString(input, "posDesc"))
     fmt::print("Position: {}\n", TREEDOC_GetString(input, "posDesc"));
   if (TREEDOC_FindFirstChild(root, "result")) {
-    unsigned char stored[16] = {}, now[16] = {};
-    TREEDOC_GetBinData(TREEDOC_FindFirstChild(root, "info"), "input_fingerprint", stored, sizeof stored);
+    const TD_HANDLE info = TREEDOC_FindFirstChild(root, "info");
+    unsigned char stored[16] = {}, now[16] = {}, report[16] = {}, file[16] = {};
+    TREEDOC_GetBinData(info, "input_fingerprint", stored, sizeof stored);
     TREEDOC_GetFingerPrint(input, now);
-    fmt::print("Ergebnisse: {}\n", std::memcmp(stored, now, 16) == 0 ? "aktuell" : "veraltet (Eingabe geändert)");
+    // The report is current when the position holds the fingerprint of the
+    // file beside it: one that could not be written leaves none.
+    TREEDOC_GetBinData(info, "output_fingerprint", report, sizeof report);
+    const std::string reportFile = pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf");
+    const bool reportCurrent = TREEDOC_GetFingerPrintOfFile(reportFile.c_str(), file) == 1 &&
+                               std::memcmp(report, file, sizeof report) == 0;
+    fmt::print("Ergebnisse: {}\n", std::memcmp(stored, now, 16) != 0 ? "veraltet (Eingabe geändert)"
+                                    : reportCurrent                    ? "aktuell"
+                                                                       : "aktuell, der Bericht nicht");
   }
   PrintResults(root);
   return 0;

@@ -339,3 +339,34 @@ TEST_F(FileSafetyTest, CalcKeepsAChangeAnotherProgramMadeMeanwhile) {
   }
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
 }
+
+// A folder, a pipe or a link to a device where the report belongs: the
+// window says the report cannot be written, and "show --then ok" fails as
+// calc does; the position it saves does not count its report as current.
+TEST_F(FileSafetyTest, ShowThenOkFailsWhenTheReportIsNotWritten) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"Ordner", [](const fs::path& report) { fs::create_directories(report); }},
+      {"Rohr", [](const fs::path& report) { ASSERT_EQ(::mkfifo(report.c_str(), 0600), 0); }},
+      {"Geraet", [](const fs::path& report) { fs::create_symlink("/dev/null", report); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = TempBase() / c.what, pos = folder / "wall.kvx", report = folder / "wall.rtf";
+    fs::create_directories(folder);
+    fs::copy_file(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx", pos);
+    c.make(report);
+    const fs::file_type place = fs::symlink_status(report).type();
+    const fs::path pictures = TempBase() / (std::string(c.what) + "-bilder");
+    const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(pictures) + " --then ok");
+    EXPECT_EQ(run.status, 1) << run.output;
+    // Named by the place, or by the device a link there leads to.
+    EXPECT_NE(run.output.find("Der Bericht kann nicht geschrieben werden: "), std::string::npos) << run.output;
+    EXPECT_EQ(fs::symlink_status(report).type(), place);
+    const Outcome info = Pilehost("info " + Quoted(pos));
+    EXPECT_NE(info.output.find("Ergebnisse: aktuell, der Bericht nicht\n"), std::string::npos) << info.output;
+    EXPECT_FALSE(pile::test::HoldsReportFingerprint(pos));
+  }
+}

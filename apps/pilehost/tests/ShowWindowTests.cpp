@@ -32,6 +32,7 @@
 #include "gui/framework/ModalScript.h"
 #include "module/tests/ProgramTree.h"
 #include "apps/pilehost/ShowWindow.h"
+#include "apps/pilehost/tests/StoredReport.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -502,11 +503,7 @@ TEST_F(ShowWindowTest, AReportThatCannotBeWrittenIsSaid) {
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(fs::is_directory(report));
   EXPECT_TRUE(InputIsCurrent(path));
-  const TD_HANDLE saved = TREEDOC_OpenDoc(path.c_str());
-  unsigned char fp[16] = {1};
-  TREEDOC_GetBinData(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(saved), "info"), "output_fingerprint", fp, 16);
-  TREEDOC_CloseDoc(saved);
-  EXPECT_EQ(std::count(fp, fp + 16, 0), 16);
+  EXPECT_FALSE(pile::test::HoldsReportFingerprint(path));
 }
 
 // A position the user protected from writing is not written: the window
