@@ -21,6 +21,8 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/PathEdge.h"
 #include "platform/base/TempFolder.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "platform/rtfkit/RtfInput.h"
 #include "host/PlauCtrlV2.h"
 #include "host/PositionWindows.h"
 #include "progdb/ProgDB.h"
@@ -278,10 +280,22 @@ bool CBaseData::WriteOutput(const std::string& dllName, const std::string& procN
 
 bool CBaseData::OutputWritten() {
   const std::string output = GetOutputFileName();
-  if (output.empty() || !WaitingFile(m_hDoc, output).empty()) return true;
-  const std::string why = TREEDOC_GetDocFileError(m_hDoc, output.c_str());
-  m_strOutputError = fmt::format("Der Bericht kann nicht geschrieben werden: {}",
-                                 why.empty() ? output + ": die Berichtsbibliothek hat keinen geschrieben" : why);
+  if (output.empty()) return true;
+  std::string why;
+  if (const std::string waiting = WaitingFile(m_hDoc, output); !waiting.empty()) {
+    // What the program writes, its own readers read: a report nested
+    // deeper than they read (the program's additions to the engineer's
+    // text counted) is not kept.
+    std::string bytes;
+    const long depth = pile::ReadFileBytes(waiting, bytes) ? rtf::GroupDepth(bytes) : 0;
+    if (depth <= static_cast<long>(rtf::kMaxGroupDepth)) return true;
+    TREEDOC_DropDocFile(m_hDoc, output.c_str());
+    why = output + ": " + rtf::TooDeepText(depth);
+  } else {
+    why = TREEDOC_GetDocFileError(m_hDoc, output.c_str());
+    if (why.empty()) why = output + ": die Berichtsbibliothek hat keinen geschrieben";
+  }
+  m_strOutputError = fmt::format("Der Bericht kann nicht geschrieben werden: {}", why);
   pile::choice::MessageBox(m_strOutputError, "", pile::choice::MB_OK | pile::choice::MB_ICONERROR);
   return false;
 }

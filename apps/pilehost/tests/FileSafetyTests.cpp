@@ -21,6 +21,7 @@
 
 #include "apps/pilehost/tests/PilehostFixture.h"
 #include "foundation/Settings.h"
+#include "platform/rtfkit/RtfInput.h"
 
 namespace fs = std::filesystem;
 using pile::test::Outcome;
@@ -369,4 +370,36 @@ TEST_F(FileSafetyTest, ShowThenOkFailsWhenTheReportIsNotWritten) {
     EXPECT_NE(info.output.find("Ergebnisse: aktuell, der Bericht nicht\n"), std::string::npos) << info.output;
     EXPECT_FALSE(pile::test::HoldsReportFingerprint(pos));
   }
+}
+
+// A report nested deeper than the readers of the written report read (the
+// program's own groups counted) is refused by calc with their words before
+// anything is written; one level less is written and read whole.
+TEST_F(FileSafetyTest, AReportDeeperThanItsReadersReadIsRefused) {
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  for (const int depth : {998, 999, 1000, 1001}) {
+    SCOPED_TRACE(depth);
+    const std::string name = "tief" + std::to_string(depth);
+    const std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Bericht\\par " +
+                               std::string(depth - 1, '{') + "tief" + std::string(depth - 1, '}') + "}";
+    const fs::path pos = WithReport(name + ".kvx", report), written = TempBase() / (name + ".rtf");
+    const std::string before = ReadFile(pos);
+    const Outcome run = Pilehost("calc " + Quoted(pos));
+    if (depth == 998) {
+      EXPECT_EQ(run.status, 0) << run.output;
+      long deepest = 0;
+      EXPECT_EQ(rtf::CheckInput(ReadFile(written), &deepest), rtf::InputShape::Whole) << deepest;
+      EXPECT_NE(ReadFile(written).find("tief"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Der Bericht kann nicht geschrieben werden: " + written.string() + ": "),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(" Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(ReadFile(pos), before);
+    EXPECT_FALSE(fs::exists(written));
+  }
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
 }

@@ -477,13 +477,18 @@ TEST_F(PilehostTest, APositionTheStoreWouldNotOpenIsNotSaved) {
 
 // A report nested deeper than the RTF reader reads, behind a zero byte:
 // "show" names the depth and keeps the report byte for byte through OK;
-// the text below that depth is not lost.
+// the text below that depth is not lost. No output is written of it, which
+// fails the run.
 TEST_F(PilehostTest, ShowKeepsAReportNestedTooDeepAsItIs) {
   std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard ";
   while (report.size() < 200000) report += "Zeile der Bemessung\\par\r\n";
   report += '\0' + std::string(1199, '{') + "tief" + std::string(1199, '}') + "}";
-  ShowKeepsTheReport("tief", report,
-                     "Der Bericht ist 1200 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000.");
+  const Outcome run = ShowKeepsTheReport(
+      "tief", report, "Der Bericht ist 1200 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000.", 1);
+  EXPECT_NE(run.output.find("tief.rtf: 1202 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000"),
+            std::string::npos)
+      << run.output;
+  EXPECT_FALSE(fs::exists(pile::test::TempBase() / "tief.rtf"));
 }
 
 // A report whose table cell holds one word of 300 kB: "show" opens it at
