@@ -164,7 +164,7 @@ bool ShowWindow::Open(std::string& error) {
   create.Add("CWnd*", static_cast<QWidget*>(m_pArea));
   m_Dialog = m_Module.Call(create.Handle());
   if (!m_Dialog || !DialogWindow()) {
-    error = "the module did not create its dialog";
+    error = "Das Modul hat seinen Dialog nicht angelegt.";
     return false;
   }
   DialogWindow()->setGeometry(m_pArea->rect());
@@ -177,7 +177,7 @@ bool ShowWindow::Open(std::string& error) {
   CallDocument set("SetData");
   set.Add("CWnd*", m_Dialog).Add("int", m_hDoc);
   if (m_Module.Call(set.Handle()) != 1) {
-    error = "the module refused the position";
+    error = "Das Modul hat die Position nicht übernommen.";
     return false;
   }
   // What the dialog writes without any change is the state loaded.

@@ -190,7 +190,8 @@ bool ReplacementFile::Write(const fs::path& target, std::string_view bytes, Dura
   const bool exists = ::stat(place.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) {
     errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
-    return Fail(error, place.string() + ": " + (S_ISDIR(old.st_mode) ? std::strerror(EISDIR) : "not a regular file"));
+    return Fail(error,
+                place.string() + ": " + (S_ISDIR(old.st_mode) ? std::strerror(EISDIR) : "keine gewöhnliche Datei"));
   }
   if (exists && protection == Protected::Keep) {
     if (const std::string why = WriteProtection(place); !why.empty()) {
@@ -234,7 +235,7 @@ bool ReplacementFile::Write(const fs::path& target, std::string_view bytes, Dura
 }
 
 bool ReplacementFile::Commit(std::string* error) {
-  if (temporary_.empty()) return Fail(error, place_.string() + ": nothing written");
+  if (temporary_.empty()) return Fail(error, place_.string() + ": nichts geschrieben");
   if (::rename(temporary_.c_str(), place_.c_str()) != 0) {
     const int saved = errno;
     Discard();
