@@ -353,8 +353,10 @@ bool CFileSystem::MakeDirectories(const std::string& path) {
 }
 
 bool CFileSystem::IsDirectoryReadOnly(const std::string& folder) {
-  const fs::path probe = Native(CombinePath(folder, "xxxxtest.999"));
-  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // A probe of a name no file has yet: a file of the user's of any name is
+  // neither emptied nor removed, nor is one reached through a link.
+  std::string probe = Native(CombinePath(folder, "xxxxtest.XXXXXX")).string();
+  const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
   if (fd < 0) return true;
   ::close(fd);
   return ::unlink(probe.c_str()) != 0;

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <system_error>
 
@@ -21,6 +20,9 @@
 #include "foundation/Folders.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/PathEdge.h"
+#include "platform/base/TempFolder.h"
+#include "platform/rtfkit/RtfDocument.h"
+#include "platform/rtfkit/RtfInput.h"
 #include "host/PlauCtrlV2.h"
 #include "host/PositionWindows.h"
 #include "progdb/ProgDB.h"
@@ -73,11 +75,6 @@ bool IsFile(const std::string& path) {
   return !path.empty() && fs::is_regular_file(pile::FromStoredPath(path), ec);
 }
 
-void RemoveFile(const std::string& path) {
-  std::error_code ec;
-  if (!path.empty()) fs::remove(pile::FromStoredPath(path), ec);
-}
-
 // The file beside the position that a run replaces only through the
 // position's save: what a run wrote waits (TREEDOC_WriteDocFile).
 std::string WaitingFile(TD_HANDLE doc, const std::string& path) {
@@ -90,24 +87,6 @@ bool CanAppend(const std::string& path) {
   if (fd < 0) return false;
   ::close(fd);
   return true;
-}
-
-// A temporary file that belongs to the document: beside it, named after
-// it as far as the longest name allows, or in the temporary folder for a
-// document without a file name.
-std::string TemporaryFileFor(TD_HANDLE doc, std::string_view extension) {
-  const std::string name = TREEDOC_GetCompleteFileName(doc);
-  if (!name.empty()) {
-    const fs::path file = pile::FromStoredPath(pile::OutputFileFor(name, extension));
-    const std::string base = file.filename().string();
-    return (file.parent_path() /
-            (pile::NameThatFits(file.parent_path(), std::string_view(base).substr(0, base.size() - extension.size()),
-                                extension.size()) +
-             std::string(extension)))
-        .string();
-  }
-  static std::atomic<unsigned> counter{0};
-  return (fs::path(GetTempDir()) / fmt::format("pile-{}-{}{}", ::getpid(), ++counter, extension)).string();
 }
 
 }  // namespace
@@ -158,8 +137,7 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
   // and its report; a later run may have nothing to save, so every run
   // clears those of dead processes.
   if (const std::string name = TREEDOC_GetCompleteFileName(m_hDoc); !name.empty())
-    for (const std::string& file : {name, outputFile, TemporaryFileFor(m_hDoc, ".tmp.rtf")})
-      pile::RemoveStaleTemporaryFiles(pile::FromStoredPath(file));
+    for (const std::string& file : {name, outputFile}) pile::RemoveStaleTemporaryFiles(pile::FromStoredPath(file));
 
   bool stale = IsResultOutdated() != 0;
   bool outputStale = false;
@@ -302,10 +280,22 @@ bool CBaseData::WriteOutput(const std::string& dllName, const std::string& procN
 
 bool CBaseData::OutputWritten() {
   const std::string output = GetOutputFileName();
-  if (output.empty() || !WaitingFile(m_hDoc, output).empty()) return true;
-  const std::string why = TREEDOC_GetDocFileError(m_hDoc, output.c_str());
-  m_strOutputError = fmt::format("Der Bericht kann nicht geschrieben werden: {}",
-                                 why.empty() ? output + ": die Berichtsbibliothek hat keinen geschrieben" : why);
+  if (output.empty()) return true;
+  std::string why;
+  if (const std::string waiting = WaitingFile(m_hDoc, output); !waiting.empty()) {
+    // What the program writes, its own readers read: a report nested
+    // deeper than they read (the program's additions to the engineer's
+    // text counted) is not kept.
+    std::string bytes;
+    const long depth = pile::ReadFileBytes(waiting, bytes) ? rtf::GroupDepth(bytes) : 0;
+    if (depth <= static_cast<long>(rtf::kMaxGroupDepth)) return true;
+    TREEDOC_DropDocFile(m_hDoc, output.c_str());
+    why = output + ": " + rtf::TooDeepText(depth);
+  } else {
+    why = TREEDOC_GetDocFileError(m_hDoc, output.c_str());
+    if (why.empty()) why = output + ": die Berichtsbibliothek hat keinen geschrieben";
+  }
+  m_strOutputError = fmt::format("Der Bericht kann nicht geschrieben werden: {}", why);
   pile::choice::MessageBox(m_strOutputError, "", pile::choice::MB_OK | pile::choice::MB_ICONERROR);
   return false;
 }
@@ -410,22 +400,29 @@ void CBaseData::StoreVarDefRtf() {
   if (m_strProgName == "eTXT") return;
   const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
   if (!root) return;
-  if (Setting("beTXT") && m_strProgName != "FLEX") {
-    if (m_eTxtData.IsEmpty() || m_eTxtData.GetRtfBuffer().GetBlockCount() != 1) return;
-    const int code = m_eTxtData.Calculate(&m_eTxtData.GetRtfBuffer(), 0xFF0D07, &m_eTxtData, -1);
-    const std::string temp = TemporaryFileFor(m_hDoc, ".tmp.rtf");
-    if (code <= 9) {
-      m_eTxtData.ExportRtf(temp, code, m_nPage, 0, &m_eTxtData.GetRtfBuffer());
-      TREEDOC_StoreFileInAttr(FindOrAdd(root, "rtfFiles"), "vardef", temp.c_str(), 1);
-    } else {
+  const bool fromReport = Setting("beTXT") && m_strProgName != "FLEX";
+  if (fromReport ? m_eTxtData.IsEmpty() || m_eTxtData.GetRtfBuffer().GetBlockCount() != 1 : m_VarDef.GetCount() == 0)
+    return;
+  int code = 0;
+  if (fromReport) {
+    code = m_eTxtData.Calculate(&m_eTxtData.GetRtfBuffer(), 0xFF0D07, &m_eTxtData, -1);
+    if (code > 9) {
       TREEDOC_DeleteAttr(TREEDOC_FindFirstChild(root, "rtfFiles"), "vardef");
+      return;
     }
-    RemoveFile(temp);
+  }
+  // The file lives only until it is stored: in a private folder, never
+  // beside the position, where a file of any name may be another
+  // position's or a link to somewhere else.
+  const pile::TempFolder folder;
+  if (!folder.Valid()) {
+    pile::choice::Log("Vorspann des Berichts nicht geschrieben: " + folder.Error());
     return;
   }
-  if (m_VarDef.GetCount() == 0) return;
-  const std::string temp = TemporaryFileFor(m_hDoc, ".tmp.rtf");
-  m_VarDef.WriteRtf(temp, 0, m_nPage);
+  const std::string temp = pile::PathText(folder.File("Vorspann.rtf"));
+  if (fromReport)
+    m_eTxtData.ExportRtf(temp, code, m_nPage, 0, &m_eTxtData.GetRtfBuffer());
+  else
+    m_VarDef.WriteRtf(temp, 0, m_nPage);
   TREEDOC_StoreFileInAttr(FindOrAdd(root, "rtfFiles"), "vardef", temp.c_str(), 1);
-  RemoveFile(temp);
 }

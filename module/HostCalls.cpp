@@ -17,12 +17,13 @@ bool Module::Load(const std::filesystem::path& library, std::string& error) {
   handle_ = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!handle_) {
     const char* why = ::dlerror();
-    error = "cannot load the module " + library.string() + (why ? std::string(": ") + why : std::string());
+    error = "Das Modul " + library.string() + " kann nicht geladen werden" +
+            (why ? std::string(": ") + why : std::string());
     return false;
   }
   entry_ = reinterpret_cast<InterfaceFuncPtr>(::dlsym(handle_, "interfaceFunc"));
   if (!entry_) {
-    error = "the module " + library.string() + " has no interfaceFunc";
+    error = "Das Modul " + library.string() + " hat keine Funktion \"interfaceFunc\"";
     return false;
   }
   return true;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,7 @@ class WithoutUser {
 // to be saved with it.
 Value SilentCalc(TD_HANDLE doc) {
   if (!TREEDOC_GetRootElement(doc)) {
-    Log("SilentCalc: the document handle names no document");
+    Log("SilentCalc: das übergebene Handle nennt kein Dokument");
     return 0;
   }
   const WithoutUser noDialogs;
@@ -212,7 +213,7 @@ Value Export(TD_HANDLE source, const std::string* module, const std::string* var
     }
     data->WriteData(doc);
     if (!TREEDOC_SaveDocAs(doc, target->c_str())) {
-      Log("Export: " + *target + " could not be written: " + TREEDOC_GetSaveError(doc));
+      Log("Export: " + *target + " kann nicht geschrieben werden: " + TREEDOC_GetSaveError(doc));
       result = 0;
     }
   }
@@ -282,10 +283,12 @@ extern "C" __attribute__((visibility("default"))) std::intptr_t interfaceFunc(TD
     // One command of the host: its macro runs share one time.
     const pile::macros::CommandBudget macroTime;
     return Dispatch(callDocument);
+  } catch (const std::bad_alloc&) {
+    Log("Befehl abgebrochen: nicht genug Arbeitsspeicher");
   } catch (const std::exception& e) {
-    Log(std::string("interfaceFunc: ") + e.what());
+    Log(std::string("Befehl abgebrochen: interner Fehler (") + e.what() + ")");
   } catch (...) {
-    Log("interfaceFunc: unknown failure");
+    Log("Befehl abgebrochen: unbekannter interner Fehler");
   }
   return 0;
 }

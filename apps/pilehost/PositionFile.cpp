@@ -20,17 +20,18 @@ std::string IdentityProblem(TD_HANDLE root) {
   const std::string variant = TREEDOC_GetString(root, "modulename");
   const ProgInfo* info = g_ProgDB().FindProgram(code, variant);
   if (!info)
-    return "no position of this module: the program database knows no program \"" + code + "/" + variant + "\"";
+    return "keine Position dieses Moduls: die Programmdatenbank kennt kein Programm \"" + code + "/" + variant + "\"";
   if (strcasecmp(info->DLLName.c_str(), kModuleLibrary) != 0)
-    return "no position of this module: a position of " + info->GetDisplayName();
+    return "keine Position dieses Moduls: eine Position von " + info->GetDisplayName();
   return {};
 }
 
 std::string InputProblem(TD_HANDLE root) {
   const TD_HANDLE input = TREEDOC_FindFirstChild(root, "input");
-  if (!input) return "the position has no \"input\" element";
+  if (!input) return "Die Position hat kein Element \"input\".";
   if (TREEDOC_FindNextChild(input, "input"))
-    return "the position has a second \"input\" element, which a save would drop; remove one of them";
+    return "Die Position hat ein zweites Element \"input\", das beim Speichern verloren ginge; "
+           "bitte eines davon entfernen.";
   return {};
 }
 
@@ -58,12 +59,12 @@ TD_HANDLE OpenPositionFile(const std::string& path, PositionUse use, std::string
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), ec);
   if (!ec && size > TREEDOC_MAX_DOC_BYTES) {
-    why = "larger than " + std::to_string(TREEDOC_MAX_DOC_BYTES >> 20) + " MB, more than a position may hold";
+    why = "größer als " + std::to_string(TREEDOC_MAX_DOC_BYTES >> 20) + " MB, mehr als eine Position enthalten darf";
     return 0;
   }
   const TD_HANDLE doc = TREEDOC_OpenDoc(path.c_str());
   if (!doc) {
-    why = "not a position document (damaged or not written by the document store)";
+    why = "kein Positionsdokument (beschädigt oder nicht vom Dokumentspeicher geschrieben)";
     return 0;
   }
   const TD_HANDLE root = TREEDOC_GetRootElement(doc);

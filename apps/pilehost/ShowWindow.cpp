@@ -164,7 +164,7 @@ bool ShowWindow::Open(std::string& error) {
   create.Add("CWnd*", static_cast<QWidget*>(m_pArea));
   m_Dialog = m_Module.Call(create.Handle());
   if (!m_Dialog || !DialogWindow()) {
-    error = "the module did not create its dialog";
+    error = "Das Modul hat seinen Dialog nicht angelegt.";
     return false;
   }
   DialogWindow()->setGeometry(m_pArea->rect());
@@ -177,7 +177,7 @@ bool ShowWindow::Open(std::string& error) {
   CallDocument set("SetData");
   set.Add("CWnd*", m_Dialog).Add("int", m_hDoc);
   if (m_Module.Call(set.Handle()) != 1) {
-    error = "the module refused the position";
+    error = "Das Modul hat die Position nicht übernommen.";
     return false;
   }
   // What the dialog writes without any change is the state loaded.
@@ -201,8 +201,16 @@ bool ShowWindow::IsModified() {
 
 bool ShowWindow::Save() {
   IsModified();
-  if (!pile::WriteProtection(m_strPath).empty()) return SaveAs();
+  const QString path = QString::fromStdString(m_strPath);
+  if (!pile::WriteProtection(m_strPath).empty())
+    return SaveAs(QStringLiteral("WriteProtected"),
+                  QStringLiteral("Die Position ist schreibgeschützt: %1 wird nicht überschrieben.").arg(path));
   if (!TREEDOC_SaveDoc(m_hDoc)) {
+    // Another program's change is not overwritten; the engineer's may
+    // still be kept under another name.
+    if (TREEDOC_ChangedSinceRead(m_hDoc))
+      return SaveAs(QStringLiteral("ChangedSinceRead"),
+                    QStringLiteral("%1 wurde seit dem Lesen geändert; nicht gespeichert.").arg(path));
     ShowSaveFailure(m_strPath);
     return false;
   }
@@ -220,13 +228,11 @@ void ShowWindow::ShowSaveFailure(const std::string& path) {
   box.exec();
 }
 
-bool ShowWindow::SaveAs() {
+bool ShowWindow::SaveAs(const QString& boxName, const QString& why) {
   QMessageBox box(QMessageBox::Warning, windowTitle(),
-                  QStringLiteral("Die Position ist schreibgeschützt: %1 wird nicht überschrieben.\n\n"
-                                 "Sie kann unter einem anderen Namen gespeichert werden.")
-                      .arg(QString::fromStdString(m_strPath)),
+                  why + QStringLiteral("\n\nSie kann unter einem anderen Namen gespeichert werden."),
                   QMessageBox::NoButton, this);
-  box.setObjectName(QStringLiteral("WriteProtected"));
+  box.setObjectName(boxName);
   QPushButton* saveAs = box.addButton(QStringLiteral("Speichern unter …"), QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
   box.setDefaultButton(saveAs);
@@ -495,6 +501,8 @@ void ShowWindow::GrabModal() {
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal || modal->property("pilehostGrabbed").toBool()) return;
   modal->setProperty("pilehostGrabbed", true);
+  // An error the module shows (a report it could not write) fails the run.
+  if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->icon() == QMessageBox::Critical) m_bErrorShown = true;
   modal->grab().save(QString::fromStdString((m_GrabDir / ("modal-" + std::to_string(++m_nModals) + ".png")).string()));
   QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
   QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
@@ -524,6 +532,7 @@ int ShowWindow::Grab(const std::filesystem::path& dir, bool ok) {
   int status = GrabTabs(PreviewDialog(), m_pPreviewWindow, "preview-") ? 0 : 1;
   if (!GrabTabs(DialogWindow(), this, "")) status = 1;
   if (ok && !Save()) status = 1;
+  if (m_bErrorShown) status = 1;
   m_pModalWatch->stop();
   m_bAskOnClose = false;
   close();

@@ -55,9 +55,9 @@ class ShowWindow : public QMainWindow {
   void WatchModals(const std::filesystem::path& dir);
   // Collects the dialog ("GetData") and saves the file with its report; a
   // failure is shown with its reason and the window stays. A position the
-  // user protected from writing is not written: the window offers to save
-  // it under another name ("Speichern unter"), which it then shows. True
-  // when saved.
+  // user protected from writing, or that another program changed since it
+  // was read, is not written: the window offers to save it under another
+  // name ("Speichern unter"), which it then shows. True when saved.
   bool Save();
   // The dialog collected into the document; true when its input differs
   // from the last load or save.
@@ -66,7 +66,8 @@ class ShowWindow : public QMainWindow {
   // dialog in turn with a picture after each ("preview-tabN.png",
   // "tabN.png" in `dir`; a dialog that opens on the way is pictured as
   // "modal-N.png" and closed with Escape), then ends saved (`ok`) or as it
-  // was, asking nothing. Returns the exit status.
+  // was, asking nothing. Returns the exit status: 1 when a picture or the
+  // save failed, or the module showed an error on the way.
   int Grab(const std::filesystem::path& dir, bool ok);
 
   // The module's dialog window inside this one, and the dialog's handle.
@@ -91,7 +92,9 @@ class ShowWindow : public QMainWindow {
 
  private:
   void OnOk();
-  bool SaveAs();
+  // Says why the position is not saved in its place (a box of this
+  // object name) and offers another name.
+  bool SaveAs(const QString& boxName, const QString& why);
   void ShowSaveFailure(const std::string& path);
   // The state just saved is the one to compare with and to go back to.
   void Saved();
@@ -134,6 +137,7 @@ class ShowWindow : public QMainWindow {
   // --grab: where modals are pictured and how many so far.
   std::filesystem::path m_GrabDir;
   int m_nModals = 0;
+  bool m_bErrorShown = false;
   QTimer* m_pModalWatch = nullptr;
 };
 

@@ -49,6 +49,9 @@ Exit status: 0 success (calc: every check met), 1 the command failed, 2 wrong
 use or unreadable input, 3 calc: calculated and saved, a check not met.
 )";
 
+constexpr const char* kNoDialog = "Das Modul hat seinen Dialog nicht angelegt.";
+constexpr const char* kNoTargets = "Das Modul hat \"CanExportTo\" abgelehnt.";
+
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "pilehost: %s\n", message.c_str());
   return status;
@@ -71,7 +74,7 @@ TD_HANDLE OpenPosition(const std::string& path, pile::host::PositionUse use) {
 bool CheckNewFile(const std::string& path) {
   const std::string why = pile::NewFileProblem(path);
   if (why.empty()) return true;
-  Fail(2, path + ": " + why + (why == "exists already" ? "; choose another name" : ""));
+  Fail(2, path + ": " + why + (why == pile::kExistsAlready ? "; bitte einen anderen Namen wählen" : ""));
   return false;
 }
 
@@ -84,9 +87,9 @@ bool CheckFolders() {
     fs::path path;
     bool mayBeMissing;
   } folders[] = {
-      {"program folder (PILE_PROGRAM_ROOT)", pile::env::ProgramDir(), false},
-      {"registry folder (PILE_REGISTRY_DIR)", pile::env::RegistryDir(), true},
-      {"user folder (PILE_USER_DIR)", pile::env::UserDir(), true},
+      {"Programmordner (PILE_PROGRAM_ROOT)", pile::env::ProgramDir(), false},
+      {"Registry-Ordner (PILE_REGISTRY_DIR)", pile::env::RegistryDir(), true},
+      {"Benutzerordner (PILE_USER_DIR)", pile::env::UserDir(), true},
   };
   for (const auto& f : folders) {
     const std::string why = pile::FolderProblem(f.path, f.mayBeMissing);
@@ -240,10 +243,11 @@ int Calc(const std::string& path) {
     // A refusal reads as the solver gave it; a run that is not kept shows
     // nothing that reads as success (the module said why).
     if (!Calculated(root)) PrintResults(root);
-    return Fail(1, path + ": the position was not saved");
+    return Fail(1, path + ": Die Position wurde nicht gespeichert.");
   }
   // The position and its report, in one step.
-  if (!TREEDOC_SaveDoc(doc)) return Fail(1, path + ": cannot save the position: " + TREEDOC_GetSaveError(doc));
+  if (!TREEDOC_SaveDoc(doc))
+    return Fail(1, path + ": Die Position kann nicht gespeichert werden: " + TREEDOC_GetSaveError(doc));
   PrintResults(root);
   const std::string report = pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf");
   std::error_code ec;
@@ -253,14 +257,14 @@ int Calc(const std::string& path) {
 
 int New(const std::string& path, const std::string& variant) {
   if (!variant.empty() && variant != "G1" && variant != "G2" && variant != "G3")
-    return Fail(2, "unknown variant " + variant + " (G1, G2 or G3)");
+    return Fail(2, "unbekannte Variante " + variant + " (G1, G2 oder G3)");
   if (!CheckNewFile(path)) return 2;
   const std::string preset = "KV-PILE" + (variant.empty() ? "" : "_" + variant) + " Vorbelegung.kvx";
   const fs::path presetPath = pile::env::ProgramRoot() / "Vorlagen" / preset;
   if (TD_HANDLE doc = TREEDOC_OpenDoc(presetPath.c_str())) {
     DocCloser closer{doc};
-    if (!TREEDOC_SaveDocAs(doc, path.c_str())) return Fail(1, "cannot write " + path);
-    fmt::print("{} created from {}\n", path, presetPath.string());
+    if (!TREEDOC_SaveDocAs(doc, path.c_str())) return Fail(1, path + " kann nicht geschrieben werden");
+    fmt::print("{} aus {} angelegt\n", path, presetPath.string());
     return 0;
   }
   // No preset: the module's defaults.
@@ -270,15 +274,15 @@ int New(const std::string& path, const std::string& variant) {
   CallDocument create("CreateInputDlg");
   create.Add("CWnd*", 0);
   const std::intptr_t dialog = module.Call(create.Handle());
-  if (!dialog) return Fail(1, "the module did not create its dialog");
+  if (!dialog) return Fail(1, kNoDialog);
   CallDocument empty("CreateEmptyDoc");
   empty.Add("CWnd*", dialog);
   const TD_HANDLE doc = static_cast<TD_HANDLE>(module.Call(empty.Handle()));
-  if (!doc) return Fail(1, "the module did not create a document");
+  if (!doc) return Fail(1, "Das Modul hat kein Dokument angelegt.");
   DocCloser closer{doc};
   if (!variant.empty()) TREEDOC_SetString(TREEDOC_GetRootElement(doc), "modulename", variant.c_str());
-  if (!TREEDOC_SaveDocAs(doc, path.c_str())) return Fail(1, "cannot write " + path);
-  fmt::print("{} created with the module's defaults\n", path);
+  if (!TREEDOC_SaveDocAs(doc, path.c_str())) return Fail(1, path + " kann nicht geschrieben werden");
+  fmt::print("{} mit den Vorgaben des Moduls angelegt\n", path);
   return 0;
 }
 
@@ -301,14 +305,14 @@ int Export(const std::string& source, std::string moduleCode, std::string varian
   DocCloser closer{doc};
   if (!LoadModule(module, error)) return Fail(1, error);
   vecExportToStruct targets;
-  if (!ExportTargets(module, targets)) return Fail(1, "the module refused CanExportTo");
+  if (!ExportTargets(module, targets)) return Fail(1, kNoTargets);
   bool known = false;
   for (const ExportTarget& t : targets) known = known || (SameText(t.module, moduleCode) && SameText(t.variant, variant));
-  if (!known) return Fail(1, moduleCode + "/" + variant + " is not a variant of this module");
+  if (!known) return Fail(1, moduleCode + "/" + variant + " ist keine Variante dieses Moduls");
   CallDocument call("Export");
   call.Add("int", doc).Add("CString*", &moduleCode).Add("CString*", &variant).Add("CString*", &target);
-  if (module.Call(call.Handle()) != 1) return Fail(1, "cannot write " + target);
-  fmt::print("{} written as {}/{}\n", target, moduleCode, variant);
+  if (module.Call(call.Handle()) != 1) return Fail(1, target + " kann nicht geschrieben werden");
+  fmt::print("{} als {}/{} geschrieben\n", target, moduleCode, variant);
   return 0;
 }
 
@@ -317,7 +321,7 @@ int CanExport() {
   std::string error;
   if (!LoadModule(module, error)) return Fail(1, error);
   vecExportToStruct targets;
-  if (!ExportTargets(module, targets)) return Fail(1, "the module refused CanExportTo");
+  if (!ExportTargets(module, targets)) return Fail(1, kNoTargets);
   for (const ExportTarget& t : targets) fmt::print("{} {}\n", t.module, t.variant);
   return 0;
 }
@@ -333,10 +337,19 @@ int Info(const std::string& path) {
   if (input && *TREEDOC_GetString(input, "posDesc"))
     fmt::print("Position: {}\n", TREEDOC_GetString(input, "posDesc"));
   if (TREEDOC_FindFirstChild(root, "result")) {
-    unsigned char stored[16] = {}, now[16] = {};
-    TREEDOC_GetBinData(TREEDOC_FindFirstChild(root, "info"), "input_fingerprint", stored, sizeof stored);
+    const TD_HANDLE info = TREEDOC_FindFirstChild(root, "info");
+    unsigned char stored[16] = {}, now[16] = {}, report[16] = {}, file[16] = {};
+    TREEDOC_GetBinData(info, "input_fingerprint", stored, sizeof stored);
     TREEDOC_GetFingerPrint(input, now);
-    fmt::print("Ergebnisse: {}\n", std::memcmp(stored, now, 16) == 0 ? "aktuell" : "veraltet (Eingabe geändert)");
+    // The report is current when the position holds the fingerprint of the
+    // file beside it: one that could not be written leaves none.
+    TREEDOC_GetBinData(info, "output_fingerprint", report, sizeof report);
+    const std::string reportFile = pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf");
+    const bool reportCurrent = TREEDOC_GetFingerPrintOfFile(reportFile.c_str(), file) == 1 &&
+                               std::memcmp(report, file, sizeof report) == 0;
+    fmt::print("Ergebnisse: {}\n", std::memcmp(stored, now, 16) != 0 ? "veraltet (Eingabe geändert)"
+                                    : reportCurrent                    ? "aktuell"
+                                                                       : "aktuell, der Bericht nicht");
   }
   PrintResults(root);
   return 0;
@@ -354,7 +367,8 @@ bool HasDisplay() {
 // until the window is closed; otherwise every tab is pictured and the run
 // ends as `thenOk` says.
 int Show(int argc, char** argv, const std::string& path, const std::string& grabDir, bool thenOk) {
-  if (!HasDisplay()) return Fail(2, "show needs a display: DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM is not set");
+  if (!HasDisplay())
+    return Fail(2, "show braucht eine Anzeige: weder DISPLAY noch WAYLAND_DISPLAY noch QT_QPA_PLATFORM ist gesetzt");
   TD_HANDLE doc = OpenPosition(path, pile::host::PositionUse::Calculate);
   if (!doc) return 2;
   DocCloser closer{doc};
@@ -392,7 +406,7 @@ int Show(int argc, char** argv, const std::string& path, const std::string& grab
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Fail(2, std::string("missing command\n") + kUsage);
+  if (args.empty()) return Fail(2, std::string("Befehl fehlt\n") + kUsage);
   const std::string& cmd = args[0];
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     std::fputs(kUsage, stdout);
@@ -409,5 +423,5 @@ int main(int argc, char** argv) {
   if (cmd == "show" && args.size() == 6 && args[2] == "--grab" && args[4] == "--then" &&
       (args[5] == "ok" || args[5] == "cancel"))
     return Show(argc, argv, args[1], args[3], args[5] == "ok");
-  return Fail(2, "wrong use\n" + std::string(kUsage));
+  return Fail(2, "falscher Aufruf\n" + std::string(kUsage));
 }

@@ -449,8 +449,20 @@ TEST_F(FileSystemTest, CompareFileSets) {
 }
 
 TEST_F(FileSystemTest, WritabilityProbeLeavesNothingBehind) {
-  EXPECT_FALSE(fsys_.IsDirectoryReadOnly(dir_.string()));
-  EXPECT_FALSE(fs::exists(dir_ / "xxxxtest.999"));
+  // A file of the probe's old fixed name, and a link of that name to a
+  // file elsewhere, stay as they are.
+  Write("xxxxtest.999", "Daten");
+  fs::create_directories(dir_ / "link");
+  Write("elsewhere.txt", "anderswo");
+  fs::create_symlink(dir_ / "elsewhere.txt", dir_ / "link" / "xxxxtest.999");
+  for (const fs::path& folder : {dir_, dir_ / "link"}) {
+    const auto entries = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    EXPECT_FALSE(fsys_.IsDirectoryReadOnly(folder.string()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), entries);
+  }
+  EXPECT_EQ(pile::test::ReadFile(dir_ / "xxxxtest.999"), "Daten");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link" / "xxxxtest.999"));
+  EXPECT_EQ(pile::test::ReadFile(dir_ / "elsewhere.txt"), "anderswo");
   EXPECT_TRUE(fsys_.IsDirectoryReadOnly(P("missing")));
 }
 

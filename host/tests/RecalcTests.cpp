@@ -623,6 +623,15 @@ TEST(OutputFileNameTest, SketchPicturesGoBesideTheOutputFileUnderBareNames) {
   drawer.saveSucceeds = true;
   EXPECT_EQ(unnamed.SaveSketch2D(&name, canvas2D, 1), "");
   EXPECT_TRUE(drawer.saved.empty());
+  // Two positions whose names differ only after a point draw two pictures.
+  drawer.saved.clear();
+  for (const char* file : {"/P/wand.v1.kvx", "/P/wand.v2.kvx"}) {
+    TestPosition variant;
+    variant.m_hDoc = TREEDOC_CreateDoc(file);
+    variant.SaveSketch2D(&name, canvas2D, 1);
+    TREEDOC_CloseDoc(variant.m_hDoc);
+  }
+  EXPECT_EQ(drawer.saved, (std::vector<std::string>{"/P/wand.v12D.png", "/P/wand.v22D.png"}));
   TREEDOC_CloseDoc(unnamed.m_hDoc);
 }
 

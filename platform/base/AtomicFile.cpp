@@ -129,8 +129,34 @@ std::string WriteProtection(const fs::path& path) {
 
 void SyncFolderOf(const fs::path& file) { SyncFolder(file.parent_path()); }
 
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st) {
+  FileIdentity id;
+  id.device = static_cast<std::uint64_t>(st.st_dev);
+  id.inode = static_cast<std::uint64_t>(st.st_ino);
+  id.size = static_cast<std::uint64_t>(st.st_size);
+  id.modifiedSeconds = st.st_mtim.tv_sec;
+  id.modifiedNanoseconds = st.st_mtim.tv_nsec;
+  return id;
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return IdentityOf(st);
+}
+
+std::optional<FileIdentity> IdentityOf(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return IdentityOf(st);
+}
+
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : temporary_(std::move(other.temporary_)), place_(std::move(other.place_)) {
+    : temporary_(std::move(other.temporary_)), place_(std::move(other.place_)), written_(other.written_) {
   other.temporary_.clear();
 }
 
@@ -139,6 +165,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     Discard();
     temporary_ = std::move(other.temporary_);
     place_ = std::move(other.place_);
+    written_ = other.written_;
     other.temporary_.clear();
   }
   return *this;
@@ -163,7 +190,8 @@ bool ReplacementFile::Write(const fs::path& target, std::string_view bytes, Dura
   const bool exists = ::stat(place.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) {
     errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
-    return Fail(error, place.string() + ": " + (S_ISDIR(old.st_mode) ? std::strerror(EISDIR) : "not a regular file"));
+    return Fail(error,
+                place.string() + ": " + (S_ISDIR(old.st_mode) ? std::strerror(EISDIR) : "keine gewöhnliche Datei"));
   }
   if (exists && protection == Protected::Keep) {
     if (const std::string why = WriteProtection(place); !why.empty()) {
@@ -188,6 +216,9 @@ bool ReplacementFile::Write(const fs::path& target, std::string_view bytes, Dura
     ok = false;
     savedErrno = errno;
   }
+  // Taken before the rename: afterwards the place may already hold
+  // another program's file.
+  const std::optional<FileIdentity> written = ok ? IdentityOf(fd) : std::nullopt;
   if (::close(fd) != 0 && ok) {
     ok = false;
     savedErrno = errno;
@@ -199,11 +230,12 @@ bool ReplacementFile::Write(const fs::path& target, std::string_view bytes, Dura
   }
   temporary_ = temp;
   place_ = place;
+  written_ = written.value_or(FileIdentity{});
   return true;
 }
 
 bool ReplacementFile::Commit(std::string* error) {
-  if (temporary_.empty()) return Fail(error, place_.string() + ": nothing written");
+  if (temporary_.empty()) return Fail(error, place_.string() + ": nichts geschrieben");
   if (::rename(temporary_.c_str(), place_.c_str()) != 0) {
     const int saved = errno;
     Discard();

@@ -1,7 +1,9 @@
 // Saving a file so that a failure never leaves it half written:
 // write beside it, flush, rename over it.
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,19 @@ enum class Protected {
   Replace,  // the file's mode does not matter (a copy that is the user's to write)
   Keep,     // a file protected from writing stays (see WriteProtection)
 };
+
+// Which version of a file is on disk: the file it is (device, inode), its
+// size and the time of its last change. A file replaced by a rename,
+// rewritten in place or emptied has another identity.
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the open file, or of the file at `path` (a link
+// followed); nothing when there is none.
+std::optional<FileIdentity> IdentityOf(int fd);
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 
 // Writes the bytes to `target` atomically. On failure the old file is
 // untouched, no temporary file stays behind, and `error` says why. A link
@@ -53,6 +68,9 @@ class ReplacementFile {
   void Discard();
 
   bool Waiting() const { return !temporary_.empty(); }
+  // The identity of the file written: after the commit, of the file in
+  // its place.
+  const FileIdentity& Written() const { return written_; }
   // The temporary file that holds the new content ("" when none waits).
   const std::filesystem::path& Temporary() const { return temporary_; }
   // The file it replaces: the target, or the file a link there names.
@@ -60,6 +78,7 @@ class ReplacementFile {
 
  private:
   std::filesystem::path temporary_, place_;
+  FileIdentity written_;
 };
 
 // Makes the renames in the folder of `file` survive a power cut.

@@ -75,7 +75,7 @@ std::string OutputFileFor(std::string_view documentPath, std::string_view extens
 std::string SketchFileName(std::string_view outputFile, std::string_view suffix) {
   std::string_view name = outputFile;
   if (const size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos) name.remove_prefix(slash + 1);
-  name = name.substr(0, name.find('.'));
+  name = name.substr(0, name.rfind('.'));
   return std::string(name) + std::string(suffix);
 }
 
@@ -83,6 +83,8 @@ std::string SketchFileName(std::string_view outputFile, std::string_view suffix)
 
 namespace pile {
 namespace {
+
+constexpr const char* kMissing = "nicht vorhanden";
 
 // What the system says about the entry itself (a link not followed): its
 // status, or the reason it cannot be looked at.
@@ -98,7 +100,8 @@ fs::file_status TargetStatus(const fs::path& path, std::string& problem) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   if (ec && ec != std::errc::no_such_file_or_directory) problem = ec.message();
-  else if (!fs::exists(st)) problem = fs::is_symlink(fs::symlink_status(path, ec)) ? "dangling symbolic link" : "no such file";
+  else if (!fs::exists(st))
+    problem = fs::is_symlink(fs::symlink_status(path, ec)) ? "Verknüpfung ins Leere" : kMissing;
   return st;
 }
 
@@ -112,8 +115,8 @@ std::string ReadableFileProblem(const fs::path& path) {
   std::string problem;
   const fs::file_status st = TargetStatus(path, problem);
   if (!problem.empty()) return problem;
-  if (fs::is_directory(st)) return "is a folder";
-  if (!fs::is_regular_file(st)) return "not a regular file";
+  if (fs::is_directory(st)) return "ist ein Ordner";
+  if (!fs::is_regular_file(st)) return "keine gewöhnliche Datei";
   return AccessProblem(path, R_OK);
 }
 
@@ -124,14 +127,14 @@ std::string WritableFileProblem(const fs::path& path) {
   if (fs::is_symlink(st)) {
     const fs::file_status target = TargetStatus(path, problem);
     if (!problem.empty()) return problem;
-    if (!fs::is_regular_file(target)) return "not a regular file";
+    if (!fs::is_regular_file(target)) return "keine gewöhnliche Datei";
   } else if (fs::exists(st) && !fs::is_regular_file(st)) {
-    return fs::is_directory(st) ? "is a folder" : "not a regular file";
+    return fs::is_directory(st) ? "ist ein Ordner" : "keine gewöhnliche Datei";
   }
   const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
   const fs::file_status folderStatus = TargetStatus(folder, problem);
   if (!problem.empty()) return folder.string() + ": " + problem;
-  if (!fs::is_directory(folderStatus)) return folder.string() + ": Not a directory";
+  if (!fs::is_directory(folderStatus)) return folder.string() + ": kein Ordner";
   return {};
 }
 
@@ -139,7 +142,7 @@ std::string NewFileProblem(const fs::path& path) {
   std::string problem = WritableFileProblem(path);
   if (problem.empty()) {
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(path, ec))) problem = "exists already";
+    if (fs::exists(fs::symlink_status(path, ec))) problem = kExistsAlready;
   }
   return problem;
 }
@@ -149,22 +152,22 @@ std::string FolderProblem(const fs::path& path, bool mayBeMissing) {
   const fs::file_status entry = EntryStatus(path, problem);
   if (!problem.empty()) return problem;
   if (!fs::exists(entry) && !fs::is_symlink(entry)) {
-    if (!mayBeMissing) return "no such folder";
+    if (!mayBeMissing) return "Ordner nicht vorhanden";
     // Created on first use: whatever exists above it must be a folder.
     for (fs::path up = path.parent_path(); !up.empty() && up != up.root_path(); up = up.parent_path()) {
       const fs::file_status s = TargetStatus(up, problem);
-      if (problem == "no such file") {
+      if (problem == kMissing) {
         problem.clear();
         continue;
       }
       if (!problem.empty()) return problem;
-      return fs::is_directory(s) ? std::string() : up.string() + ": Not a directory";
+      return fs::is_directory(s) ? std::string() : up.string() + ": kein Ordner";
     }
     return {};
   }
   const fs::file_status st = TargetStatus(path, problem);
   if (!problem.empty()) return problem;
-  if (!fs::is_directory(st)) return "Not a directory";
+  if (!fs::is_directory(st)) return "kein Ordner";
   return AccessProblem(path, R_OK | X_OK);
 }
 

@@ -33,9 +33,9 @@ bool MatchWildcard(std::string_view pattern, std::string_view name);
 std::string OutputFileFor(std::string_view documentPath, std::string_view extension);
 
 // The bare name of a sketch picture of a position: its output file's last
-// path part up to the first ".", then the suffix. The picture lies beside
-// the output file. SketchFileName("/P/Wand 1.rtf", "2D.png") gives
-// "Wand 12D.png".
+// path part without its last suffix, then the suffix. The picture lies
+// beside the output file. SketchFileName("/P/Wand 1.rtf", "2D.png") gives
+// "Wand 12D.png"; "wand.v1.rtf" and "wand.v2.rtf" keep their pictures apart.
 std::string SketchFileName(std::string_view outputFile, std::string_view suffix);
 
 }  // namespace pile
@@ -43,16 +43,19 @@ std::string SketchFileName(std::string_view outputFile, std::string_view suffix)
 namespace pile {
 
 // Checks of paths from outside (command line, environment) that never
-// throw. Each returns "" when the path is fit for its use, else the reason
-// in words of the system ("Too many levels of symbolic links",
-// "Not a directory", "Permission denied", ...).
+// throw. Each returns "" when the path is fit for its use, else the reason:
+// ours in German ("ist ein Ordner", "keine gewöhnliche Datei", "nicht
+// vorhanden", ...), else in words of the system ("Too many levels of
+// symbolic links", "Permission denied", ...).
 
 // An existing regular file that can be read.
 std::string ReadableFileProblem(const std::filesystem::path& path);
 // A file that may be written: a regular file (or a link to one), or no
 // entry at all, in an existing folder.
 std::string WritableFileProblem(const std::filesystem::path& path);
-// A name a new file may take: as above, and nothing there yet.
+// A name a new file may take: as above, and nothing there yet
+// (kExistsAlready).
+inline constexpr const char* kExistsAlready = "existiert bereits";
 std::string NewFileProblem(const std::filesystem::path& path);
 // An existing folder that can be read, or with `mayBeMissing`, a name where
 // one can be created.

@@ -128,4 +128,10 @@ bool FingerprintFile(const std::filesystem::path& path, unsigned char out[16]) {
   return true;
 }
 
+void FingerprintBytes(std::string_view bytes, unsigned char out[16]) {
+  Hasher h;
+  h.Bytes(bytes.data(), bytes.size());
+  h.Finish(out);
+}
+
 }  // namespace pile::docstore

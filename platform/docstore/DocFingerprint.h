@@ -2,6 +2,7 @@
 // form or of a file's bytes, as 16 bytes that are never all zero.
 #pragma once
 #include <filesystem>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -15,5 +16,7 @@ void FingerprintElement(pugi::xml_node element, unsigned char out[16]);
 
 // False (and 16 zero bytes) when the file cannot be read.
 bool FingerprintFile(const std::filesystem::path& path, unsigned char out[16]);
+// The same of bytes in memory: a file of these bytes has this fingerprint.
+void FingerprintBytes(std::string_view bytes, unsigned char out[16]);
 
 }  // namespace pile::docstore

@@ -66,6 +66,14 @@ TREEDOC_API int TREEDOC_SaveDocAs(TD_HANDLE doc, const char* path); /* saves und
  * says so in German with both sizes; any other failure gives the system's
  * reason. */
 TREEDOC_API const char* TREEDOC_GetSaveError(TD_HANDLE doc);
+/* A save under the document's own name checks first that the file in its
+ * place is still the one read or last saved (the same file, size, time of
+ * change and bytes). When another program replaced, rewrote or emptied
+ * it meanwhile, nothing is saved (no file that goes with the document
+ * either), and TREEDOC_GetSaveError says "<file> wurde seit dem
+ * Lesen geändert; nicht gespeichert". TREEDOC_ChangedSinceRead: 1 when
+ * that is the case now. */
+TREEDOC_API int TREEDOC_ChangedSinceRead(TD_HANDLE doc);
 /* Files that go with a document (a position's report beside it) are saved
  * with it. TREEDOC_WriteDocFile writes such a file beside its place, where
  * it waits; the document's next TREEDOC_SaveDoc writes the document beside

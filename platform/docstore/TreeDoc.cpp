@@ -2,6 +2,7 @@
 // pugixml documents.
 #include "platform/docstore/TREEDOC.h"
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,11 +33,22 @@ namespace {
 
 enum class Kind : uint8_t { Element, Attribute };
 
+// One version of a document's file: which file it is, and the fingerprint
+// of its bytes (a rewrite within one tick of the file system's clock keeps
+// the time of change).
+struct FileVersion {
+  FileIdentity identity;
+  std::array<unsigned char, 16> bytes{};
+};
+
 struct Doc {
   TD_HANDLE handle = 0;
   pugi::xml_document xml;
   std::string fileName;  // absolute native path, "" for none
   std::string saveError;  // why the last save failed, "" after success
+  // The file as it was read or last saved: a save of the same name puts
+  // nothing in place over another program's change.
+  std::optional<FileVersion> onDisk;
   // Files saved with the document, by the absolute path of their place:
   // what waits to replace each, and why the last write of one failed.
   std::map<std::string, ReplacementFile> waiting;
@@ -262,7 +275,8 @@ std::string AbsoluteName(const fs::path& p) {
 }
 
 // Reads and parses a document; its file stays untouched whatever happens.
-bool LoadFile(const fs::path& path, pugi::xml_document& xml) {
+// `read` gets the version of the file read.
+bool LoadFile(const fs::path& path, pugi::xml_document& xml, std::optional<FileVersion>& read) {
   const int fd = pile::OpenRegularFileForReading(path);
   if (fd < 0) return false;
   struct stat st {};
@@ -270,6 +284,7 @@ bool LoadFile(const fs::path& path, pugi::xml_document& xml) {
     ::close(fd);
     return false;
   }
+  const std::optional<FileIdentity> identity = pile::IdentityOf(fd);
   const size_t size = static_cast<size_t>(st.st_size);
   // The document owns the buffer and parses it in place, as pugixml's own
   // load_file does.
@@ -294,6 +309,11 @@ bool LoadFile(const fs::path& path, pugi::xml_document& xml) {
   if (!ok) {
     pugi::get_memory_deallocation_function()(buf);
     return false;
+  }
+  // Before the parse, which works in the buffer.
+  if (identity) {
+    read = FileVersion{*identity, {}};
+    FingerprintBytes(std::string_view(buf, got), read->bytes.data());
   }
   const pugi::xml_parse_result r = xml.load_buffer_inplace_own(buf, got, kParseFlags, pugi::encoding_auto);
   if (!r) return false;
@@ -339,6 +359,18 @@ std::string Bytes(uint64_t n) {
   return out;
 }
 
+// Whether a save under `path` would replace another version of the file
+// than the one the document was read from or last saved to. A file that
+// is gone holds nothing to keep.
+bool ChangedSinceRead(const Doc& d, const std::string& path) {
+  if (d.fileName.empty() || path != d.fileName || !d.onDisk) return false;
+  const std::optional<FileIdentity> now = pile::IdentityOf(path);
+  if (!now) return false;
+  if (*now != d.onDisk->identity) return true;
+  std::array<unsigned char, 16> bytes{};
+  return !FingerprintFile(path, bytes.data()) || bytes != d.onDisk->bytes;
+}
+
 // A document larger than the store opens again is not written: saved, the
 // file could not be read back. With `withFiles`, the files that wait to be
 // saved with the document go into their places between its write and its
@@ -365,6 +397,13 @@ bool SaveTo(Doc* d, const fs::path& path, bool withFiles) {
   };
   ReplacementFile file;
   if (!file.Write(path, w.out, S().durability, Protected::Keep, &d->saveError)) return failed();
+  // Checked before anything is put in place: then neither the document
+  // nor a file saved with it replaces what another program wrote.
+  if (ChangedSinceRead(*d, path.string())) {
+    d->saveError = file.Place().string() + " wurde seit dem Lesen geändert; nicht gespeichert";
+    errno = ESTALE;
+    return false;
+  }
   std::vector<fs::path> placed;
   if (withFiles) {
     for (auto it = d->waiting.begin(); it != d->waiting.end(); it = d->waiting.erase(it)) {
@@ -376,6 +415,8 @@ bool SaveTo(Doc* d, const fs::path& path, bool withFiles) {
     }
   }
   if (!file.Commit(&d->saveError)) return failed();
+  d->onDisk = FileVersion{file.Written(), {}};
+  FingerprintBytes(w.out, d->onDisk->bytes.data());
   if (S().durability == Durability::Fsync) {
     for (const fs::path& p : placed) SyncFolderOf(p);
     SyncFolderOf(file.Place());
@@ -440,7 +481,7 @@ TD_HANDLE TREEDOC_OpenDoc(const char* path) {
     if (!path || !*path || !HandlesLeft()) return 0;
     const fs::path p = pile::FromStoredPath(path);
     auto d = std::make_unique<Doc>();
-    if (!LoadFile(p, d->xml)) return 0;
+    if (!LoadFile(p, d->xml, d->onDisk)) return 0;
     d->fileName = AbsoluteName(p);
     d->handle = NewHandle();
     const TD_HANDLE h = d->handle;
@@ -521,6 +562,13 @@ const char* TREEDOC_GetFirstWins(TD_HANDLE element) {
       cur = NextElement(cur.next_sibling());
     }
     return out.c_str();
+  });
+}
+
+int TREEDOC_ChangedSinceRead(TD_HANDLE doc) {
+  return Call(0, [&] {
+    const Doc* d = FindDoc(doc);
+    return d && ChangedSinceRead(*d, d->fileName) ? 1 : 0;
   });
 }
 

@@ -50,6 +50,11 @@ InputShape CheckInput(std::string_view bytes, long* depth) {
 
 long GroupDepth(std::string_view rtf) { return ScanGroups(rtf).deepest; }
 
+std::string TooDeepText(long depth) {
+  return std::to_string(depth) + " Gruppenebenen tief verschachtelt, gelesen werden höchstens " +
+         std::to_string(kMaxGroupDepth);
+}
+
 int ReadInput(const char* program, const std::string& path, std::string& bytes) {
   if (!pile::ReadFileBytes(pile::FromStoredPath(path), bytes)) {
     std::fprintf(stderr, "%s: Datei '%s' nicht lesbar\n", program, path.c_str());
@@ -64,8 +69,7 @@ int ReadInput(const char* program, const std::string& path, std::string& bytes) 
       std::fprintf(stderr, "%s: '%s' ist unvollständig (RTF bricht ab)\n", program, path.c_str());
       return 1;
     case InputShape::TooDeep:
-      std::fprintf(stderr, "%s: '%s' ist %ld Gruppenebenen tief verschachtelt, gelesen werden höchstens %zu; nichts geschrieben\n",
-                   program, path.c_str(), depth, kMaxGroupDepth);
+      std::fprintf(stderr, "%s: '%s' ist %s; nichts geschrieben\n", program, path.c_str(), TooDeepText(depth).c_str());
       return 1;
     case InputShape::Whole: break;
   }

@@ -21,6 +21,11 @@ InputShape CheckInput(std::string_view bytes, long* depth = nullptr);
 // The deepest nesting of groups in the text (the outermost group is 1).
 long GroupDepth(std::string_view rtf);
 
+// Why a text nested `depth` groups deep is refused, as every reader of a
+// finished report says it: "1001 Gruppenebenen tief verschachtelt,
+// gelesen werden höchstens 1000".
+std::string TooDeepText(long depth);
+
 // Reads the input of the converter `program` (for the messages) and checks
 // it: 0 with `bytes` filled, else the exit status after the reason went to
 // standard error (1 unreadable, cut short or nested too deep, 2 not RTF at

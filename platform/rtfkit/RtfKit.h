@@ -30,7 +30,7 @@ namespace rtfkit {
 void Reset();
 
 // 26: the output file: the path without its last four characters + ".rtf"
-// (callers pass "<x>.tmp.rtf").
+// (callers pass a name ending in ".rtf", in a private folder).
 void SetOutputFile(const std::filesystem::path& path);
 
 // 1: starts a document written to `path` (empty: the file of 26). `a` and

@@ -25,9 +25,11 @@ void Log(const std::string& line) {
   out << line << '\n';
 }
 
+// A name in the report's folder: no folder part, no drive. Points inside
+// it are part of the name ("wand..v12D.png"): without a slash, ".." leads
+// nowhere else.
 bool IsBareName(const std::string& name) {
-  if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos ||
-      (name.size() >= 2 && name[1] == ':'))
+  if (name.empty() || name.find_first_of("/\\") != std::string::npos || (name.size() >= 2 && name[1] == ':'))
     return false;
   std::string lower = name;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -3,7 +3,9 @@
 // their names; a command that keeps nothing never reports success.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -12,16 +14,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <regex>
+#include <thread>
 #include <vector>
 
 #include "apps/pilehost/tests/PilehostFixture.h"
 #include "foundation/Settings.h"
+#include "platform/rtfkit/RtfInput.h"
 
 namespace fs = std::filesystem;
 using pile::test::Outcome;
 using pile::test::PilehostTest;
 using pile::test::ReadFile;
+using pile::test::StoreReport;
 using pile::test::StoredReport;
 using pile::test::TempBase;
 using pile::test::WriteFile;
@@ -96,6 +102,23 @@ class FileSafetyTest : public PilehostTest {
     EXPECT_TRUE(ReadFile(pos) == position);
     if (!old.empty()) EXPECT_TRUE(ReadFile(report) == old) << "the old report was replaced";
     EXPECT_EQ(Leftovers(pos.parent_path(), files), std::vector<std::string>{});
+  }
+  // `pilehost calc` of the position while another program changes it: as
+  // soon as pilehost has read the file (closed it unwritten), `change`
+  // acts, while the position's report macro keeps the calculation busy.
+  Outcome CalcWhileChanged(const fs::path& pos, const std::function<void()>& change) {
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(::inotify_add_watch(watch, pos.c_str(), IN_CLOSE_NOWRITE), 0);
+    Outcome run;
+    std::thread calc([&] { run = Pilehost("calc " + Quoted(pos)); });
+    struct pollfd event {watch, POLLIN, 0};
+    const bool read = ::poll(&event, 1, 120000) == 1;
+    if (read) change();
+    calc.join();
+    ::close(watch);
+    EXPECT_TRUE(read) << "pilehost did not read the position";
+    return run;
   }
 };
 
@@ -245,4 +268,138 @@ TEST_F(FileSafetyTest, PositionsWithTheLongestNamesAreSaved) {
     EXPECT_NE(ReadFile(folder / (stem + ".rtf")).find("h_aushub = 6.00 m"), std::string::npos);
     EXPECT_EQ(Leftovers(folder, {stem + ".kvx", stem + ".rtf"}), std::vector<std::string>{});
   }
+}
+
+// The preface of the report (the variable table) passes through a file of
+// the program's own, never one beside the position: a neighbouring
+// position "wall.tmp.kvx" keeps its report "wall.tmp.rtf", and a link of
+// that name keeps leading to a file that stays untouched, whether calc or
+// the window calculates.
+TEST_F(FileSafetyTest, TheReportsPrefaceTouchesNoFileBesideThePosition) {
+  const fs::path elsewhere = WriteFile(TempBase() / "anderswo" / "fremd.rtf", "fremde Datei");
+  for (const bool link : {false, true}) {
+    for (const std::string command : {"calc", "show"}) {
+      SCOPED_TRACE(command + (link ? " mit Verknüpfung" : " mit Nachbar"));
+      const fs::path folder = TempBase() / (command + (link ? "-verknuepft" : "-nachbar"));
+      const fs::path pos = WithOldReport(folder), neighbour = folder / "wall.tmp.rtf";
+      if (link) {
+        fs::create_symlink(elsewhere, neighbour);
+      } else {
+        fs::copy_file(pos, folder / "wall.tmp.kvx");
+        WriteFile(neighbour, "Bericht der Nachbarposition");
+      }
+      const fs::path pictures = TempBase() / (folder.filename().string() + "-bilder");
+      const std::string then = " --grab " + Quoted(pictures) + " --then ok";
+      const Outcome run = Pilehost(command + " " + Quoted(pos) + (command == "show" ? then : ""));
+      EXPECT_EQ(run.status, 0) << run.output;
+      // The preface reached the report.
+      EXPECT_NE(ReadFile(folder / "wall.rtf").find("Aushubtiefe"), std::string::npos);
+      if (link) {
+        EXPECT_TRUE(fs::is_symlink(neighbour));
+        EXPECT_EQ(ReadFile(elsewhere), "fremde Datei");
+      } else {
+        EXPECT_EQ(ReadFile(neighbour), "Bericht der Nachbarposition");
+      }
+    }
+  }
+}
+
+// Another program changes the position while calc runs (replaces it by a
+// rename, rewrites it in place, empties it): calc saves nothing over the
+// change, says so and fails; the report beside it stays.
+TEST_F(FileSafetyTest, CalcKeepsAChangeAnotherProgramMadeMeanwhile) {
+  const std::string busy =
+      "function OnStartCalculation(name, folder) local x = 0 for i = 1, 20000000 do x = x + i end end\n";
+  const std::string other = "<root progname=\"PILE\" modulename=\"G2\"><input posDesc=\"von anderswo\"/></root>";
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+    std::string left;
+  } cases[] = {
+      {"umbenannt",
+       [&](const fs::path& pos) {
+         WriteFile(pos.parent_path() / "anderes.kvx", other);
+         fs::rename(pos.parent_path() / "anderes.kvx", pos);
+       },
+       other},
+      {"ueberschrieben", [&](const fs::path& pos) { WriteFile(pos, other); }, other},
+      {"geleert", [](const fs::path& pos) { fs::resize_file(pos, 0); }, ""},
+  };
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path pos = WithOldReport(TempBase() / c.what);
+    StoreReport(pos, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Bericht\\par}", busy);
+    const Outcome run = CalcWhileChanged(pos, [&] { c.change(pos); });
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(pos.string() + " wurde seit dem Lesen geändert; nicht gespeichert"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(ReadFile(pos) == c.left) << "the other program's change was overwritten";
+    EXPECT_TRUE(ReadFile(pos.parent_path() / "wall.rtf") == kOldReport) << "the old report was replaced";
+    EXPECT_EQ(Leftovers(pos.parent_path(), {"wall.kvx", "wall.rtf"}), std::vector<std::string>{});
+  }
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+}
+
+// A folder, a pipe or a link to a device where the report belongs: the
+// window says the report cannot be written, and "show --then ok" fails as
+// calc does; the position it saves does not count its report as current.
+TEST_F(FileSafetyTest, ShowThenOkFailsWhenTheReportIsNotWritten) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"Ordner", [](const fs::path& report) { fs::create_directories(report); }},
+      {"Rohr", [](const fs::path& report) { ASSERT_EQ(::mkfifo(report.c_str(), 0600), 0); }},
+      {"Geraet", [](const fs::path& report) { fs::create_symlink("/dev/null", report); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = TempBase() / c.what, pos = folder / "wall.kvx", report = folder / "wall.rtf";
+    fs::create_directories(folder);
+    fs::copy_file(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx", pos);
+    c.make(report);
+    const fs::file_type place = fs::symlink_status(report).type();
+    const fs::path pictures = TempBase() / (std::string(c.what) + "-bilder");
+    const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(pictures) + " --then ok");
+    EXPECT_EQ(run.status, 1) << run.output;
+    // Named by the place, or by the device a link there leads to.
+    EXPECT_NE(run.output.find("Der Bericht kann nicht geschrieben werden: "), std::string::npos) << run.output;
+    EXPECT_EQ(fs::symlink_status(report).type(), place);
+    const Outcome info = Pilehost("info " + Quoted(pos));
+    EXPECT_NE(info.output.find("Ergebnisse: aktuell, der Bericht nicht\n"), std::string::npos) << info.output;
+    EXPECT_FALSE(pile::test::HoldsReportFingerprint(pos));
+  }
+}
+
+// A report nested deeper than the readers of the written report read (the
+// program's own groups counted) is refused by calc with their words before
+// anything is written; one level less is written and read whole.
+TEST_F(FileSafetyTest, AReportDeeperThanItsReadersReadIsRefused) {
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  for (const int depth : {998, 999, 1000, 1001}) {
+    SCOPED_TRACE(depth);
+    const std::string name = "tief" + std::to_string(depth);
+    const std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Bericht\\par " +
+                               std::string(depth - 1, '{') + "tief" + std::string(depth - 1, '}') + "}";
+    const fs::path pos = WithReport(name + ".kvx", report), written = TempBase() / (name + ".rtf");
+    const std::string before = ReadFile(pos);
+    const Outcome run = Pilehost("calc " + Quoted(pos));
+    if (depth == 998) {
+      EXPECT_EQ(run.status, 0) << run.output;
+      long deepest = 0;
+      EXPECT_EQ(rtf::CheckInput(ReadFile(written), &deepest), rtf::InputShape::Whole) << deepest;
+      EXPECT_NE(ReadFile(written).find("tief"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Der Bericht kann nicht geschrieben werden: " + written.string() + ": "),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(" Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(ReadFile(pos), before);
+    EXPECT_FALSE(fs::exists(written));
+  }
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
 }

@@ -72,17 +72,20 @@ class PilehostTest : public ::testing::Test {
   }
 
   // "show" of a position whose report the editor leaves as it is: the
-  // window says `told` once, and OK keeps the report byte for byte.
-  void ShowKeepsTheReport(const std::string& name, const std::string& report, const std::string& told) {
+  // window says `told` once, and OK keeps the report byte for byte; the
+  // run ends with `status`.
+  Outcome ShowKeepsTheReport(const std::string& name, const std::string& report, const std::string& told,
+                             int status = 0) {
     const fs::path pos = WithReport(name + ".kvx", report);
-    ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+    EXPECT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
     const fs::path grab = pile::test::TempBase() / name;
     const Outcome run = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then ok");
-    ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
-    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+    EXPECT_EQ(run.status, status) << run.output;
     EXPECT_EQ(pile::test::CountOf(run.output, told), 1u) << run.output;
     const std::string stored = StoredReport(pos);
     EXPECT_TRUE(stored == report) << stored.size() << " bytes kept of " << report.size();
+    return run;
   }
 };
 

@@ -1,6 +1,7 @@
 // pilehost as an engineer runs it: a separate process on a program tree.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,12 +71,12 @@ TEST_F(PilehostTest, UnreadableInputIsRefusedAndLeftAsItWas) {
   const fs::path damaged = pile::test::WriteFile(pile::test::TempBase() / "damaged.kvx", "<root progname=\"PILE\"");
   const Outcome run = Pilehost("calc " + Quoted(damaged));
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.output.find("not a position document"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("kein Positionsdokument (beschädigt"), std::string::npos) << run.output;
   EXPECT_EQ(pile::test::ReadFile(damaged), "<root progname=\"PILE\"");
 
   const Outcome missing = Pilehost("calc " + Quoted(pile::test::TempBase() / "missing.kvx"));
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.output.find("no such file"), std::string::npos);
+  EXPECT_NE(missing.output.find("missing.kvx: nicht vorhanden"), std::string::npos) << missing.output;
 
   EXPECT_EQ(Pilehost("calc").status, 2);
   EXPECT_EQ(Pilehost("frobnicate x").status, 2);
@@ -95,7 +96,37 @@ TEST_F(PilehostTest, ARefusedCalculationLeavesTheFileAlone) {
   const Outcome run = Pilehost("calc " + Quoted(pos));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("Nachrechnung"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(": Die Position wurde nicht gespeichert."), std::string::npos) << run.output;
   EXPECT_EQ(pile::test::ReadFile(pos), before);
+}
+
+// What the host says to the engineer, it says in German (the usage text
+// may stay as it is).
+TEST_F(PilehostTest, TheHostsOwnMessagesAreGerman) {
+  const fs::path pos = Example();
+  const fs::path folder = pile::test::TempBase() / "Ordner.kvx";
+  fs::create_directories(folder);
+  const fs::path pipe = pile::test::TempBase() / "Rohr.kvx";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const struct {
+    std::string args, env, message;
+  } cases[] = {
+      {"calc " + Quoted(folder), "", "Ordner.kvx: ist ein Ordner"},
+      {"info " + Quoted(pipe), "", "Rohr.kvx: keine gewöhnliche Datei"},
+      {"new " + Quoted(pos), "", "wall.kvx: existiert bereits; bitte einen anderen Namen wählen"},
+      {"new x.kvx --variant G7", "", "unbekannte Variante G7 (G1, G2 oder G3)"},
+      {"", "", "pilehost: Befehl fehlt"},
+      {"frobnicate x", "", "pilehost: falscher Aufruf"},
+      {"info " + Quoted(pos), "PILE_PROGRAM_ROOT=" + Quoted(folder),
+       "Programmordner (PILE_PROGRAM_ROOT) " + (folder / "prog").string() + ": Ordner nicht vorhanden"},
+      {"info " + Quoted(pos), "PILE_USER_DIR=" + Quoted(pos),
+       "Benutzerordner (PILE_USER_DIR) " + pos.string() + ": kein Ordner"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Pilehost(c.args, c.env);
+    EXPECT_EQ(run.status, 2) << c.args << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
+  }
 }
 
 // A name no table defines in an input would be calculated as 0: the run
@@ -186,7 +217,7 @@ TEST_F(PilehostTest, ExportAndItsTargets) {
   const fs::path foreign = pile::test::TempBase() / "als H1.kvx";
   const Outcome refused = Pilehost("export " + Quoted(pos) + " ROOF H1 " + Quoted(foreign));
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.output.find("ROOF/H1 is not a variant of this module"), std::string::npos) << refused.output;
+  EXPECT_NE(refused.output.find("ROOF/H1 ist keine Variante dieses Moduls"), std::string::npos) << refused.output;
   EXPECT_FALSE(fs::exists(foreign));
 
   const Outcome targets = Pilehost("can-export");
@@ -350,17 +381,17 @@ TEST_F(PilehostTest, DocumentsThatAreNoUsablePositionAreRefused) {
     const char* command;
     const char* message;
   } cases[] = {
-      {"bare.kvx", "<root/>", "info", "no position of this module: the program database knows no program \"/\""},
-      {"bare.kvx", "<root/>", "calc", "no position of this module"},
+      {"bare.kvx", "<root/>", "info", "keine Position dieses Moduls: die Programmdatenbank kennt kein Programm \"/\""},
+      {"bare.kvx", "<root/>", "calc", "keine Position dieses Moduls"},
       {"foreign.kvx", "<root progname=\"KV-PILE\" modulename=\"G2\"><input/></root>", "info",
-       "the program database knows no program \"KV-PILE/G2\""},
+       "die Programmdatenbank kennt kein Programm \"KV-PILE/G2\""},
       {"noinput.kvx", "<root progname=\"PILE\" modulename=\"G2\" version=\"1.00\"><info/></root>", "calc",
-       "the position has no \"input\" element"},
-      {"twice.kvx", withSecondInput, "calc", "a second \"input\" element"},
+       "Die Position hat kein Element \"input\"."},
+      {"twice.kvx", withSecondInput, "calc", "ein zweites Element \"input\""},
       {"layers.kvx", withGroups("bode", 1001), "calc", "mehr als 1000 Bodenschichten"},
       {"loads.kvx", withGroups("last", 1001), "calc", "mehr als 1000 Lasten"},
-      {"large.kvx", padded, "calc", "larger than 64 MB, more than a position may hold"},
-      {"large.kvx", padded, "info", "larger than 64 MB"},
+      {"large.kvx", padded, "calc", "größer als 64 MB, mehr als eine Position enthalten darf"},
+      {"large.kvx", padded, "info", "größer als 64 MB"},
   };
   for (const auto& c : cases) {
     const fs::path pos = pile::test::WriteFile(pile::test::TempBase() / c.name, c.content);
@@ -467,7 +498,7 @@ TEST_F(PilehostTest, APositionTheStoreWouldNotOpenIsNotSaved) {
 
   const Outcome run = Pilehost("calc " + Quoted(pos));
   EXPECT_EQ(run.status, 1) << run.output.substr(0, 4000);
-  EXPECT_NE(run.output.find("cannot save the position: Das Dokument wäre "), std::string::npos)
+  EXPECT_NE(run.output.find("Die Position kann nicht gespeichert werden: Das Dokument wäre "), std::string::npos)
       << run.output.substr(0, 4000);
   EXPECT_NE(run.output.find("die Datei bleibt, wie sie war"), std::string::npos);
   EXPECT_TRUE(pile::test::ReadFile(pos) == before);
@@ -477,13 +508,18 @@ TEST_F(PilehostTest, APositionTheStoreWouldNotOpenIsNotSaved) {
 
 // A report nested deeper than the RTF reader reads, behind a zero byte:
 // "show" names the depth and keeps the report byte for byte through OK;
-// the text below that depth is not lost.
+// the text below that depth is not lost. No output is written of it, which
+// fails the run.
 TEST_F(PilehostTest, ShowKeepsAReportNestedTooDeepAsItIs) {
   std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard ";
   while (report.size() < 200000) report += "Zeile der Bemessung\\par\r\n";
   report += '\0' + std::string(1199, '{') + "tief" + std::string(1199, '}') + "}";
-  ShowKeepsTheReport("tief", report,
-                     "Der Bericht ist 1200 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000.");
+  const Outcome run = ShowKeepsTheReport(
+      "tief", report, "Der Bericht ist 1200 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000.", 1);
+  EXPECT_NE(run.output.find("tief.rtf: 1202 Gruppenebenen tief verschachtelt, gelesen werden höchstens 1000"),
+            std::string::npos)
+      << run.output;
+  EXPECT_FALSE(fs::exists(pile::test::TempBase() / "tief.rtf"));
 }
 
 // A report whose table cell holds one word of 300 kB: "show" opens it at
@@ -524,8 +560,7 @@ TEST_F(PilehostTest, EveryCalcRemovesStaleTemporaryFiles) {
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // now a pid of no live process
   const std::string dead = std::to_string(child);
   const fs::path stale[] = {pile::test::TempBase() / ("wall.rtf.tmp" + dead + ".17"),
-                            pile::test::TempBase() / ("wall.kvx.tmp" + dead + ".18"),
-                            pile::test::TempBase() / ("wall.tmp.rtf.tmp" + dead + ".19")};
+                            pile::test::TempBase() / ("wall.kvx.tmp" + dead + ".18")};
   for (const fs::path& f : stale) pile::test::WriteFile(f, "halb geschrieben");
   // The report is current: this run does not write it.
   const std::string report = pile::test::ReadFile(pile::test::TempBase() / "wall.rtf");
@@ -656,11 +691,11 @@ TEST_F(PilehostTest, ShowRefusesWithoutADisplayOrAPosition) {
   const fs::path pos = Example();
   const Outcome noDisplay = Pilehost("show " + Quoted(pos), "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
   EXPECT_EQ(noDisplay.status, 2) << noDisplay.output;
-  EXPECT_NE(noDisplay.output.find("needs a display"), std::string::npos) << noDisplay.output;
+  EXPECT_NE(noDisplay.output.find("show braucht eine Anzeige"), std::string::npos) << noDisplay.output;
 
   const Outcome missing = Pilehost("show " + Quoted(pile::test::TempBase() / "missing.kvx"));
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.output.find("no such file"), std::string::npos) << missing.output;
+  EXPECT_NE(missing.output.find("missing.kvx: nicht vorhanden"), std::string::npos) << missing.output;
   const fs::path damaged = pile::test::WriteFile(pile::test::TempBase() / "damaged.kvx", "<root progname=\"PILE\"");
   const Outcome bad = Pilehost("show " + Quoted(damaged));
   EXPECT_EQ(bad.status, 2);

@@ -32,6 +32,7 @@
 #include "gui/framework/ModalScript.h"
 #include "module/tests/ProgramTree.h"
 #include "apps/pilehost/ShowWindow.h"
+#include "apps/pilehost/tests/StoredReport.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +72,16 @@ ModalScript::Action Answer(const QString& caption) {
   return [caption](QWidget* modal) {
     for (QAbstractButton* b : static_cast<QMessageBox*>(modal)->buttons())
       if (b->text() == caption) b->click();
+  };
+}
+
+// Types a name into the field of the "Speichern unter" dialog.
+ModalScript::Action TypeFileName(const fs::path& file) {
+  return [file](QWidget* modal) {
+    auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->setText(QString::fromStdString(file.string()));
   };
 }
 
@@ -492,11 +503,7 @@ TEST_F(ShowWindowTest, AReportThatCannotBeWrittenIsSaid) {
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(fs::is_directory(report));
   EXPECT_TRUE(InputIsCurrent(path));
-  const TD_HANDLE saved = TREEDOC_OpenDoc(path.c_str());
-  unsigned char fp[16] = {1};
-  TREEDOC_GetBinData(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(saved), "info"), "output_fingerprint", fp, 16);
-  TREEDOC_CloseDoc(saved);
-  EXPECT_EQ(std::count(fp, fp + 16, 0), 16);
+  EXPECT_FALSE(pile::test::HoldsReportFingerprint(path));
 }
 
 // A position the user protected from writing is not written: the window
@@ -527,13 +534,7 @@ TEST_F(ShowWindowTest, AWriteProtectedPositionIsSavedUnderAnotherName) {
     script.Expect("WriteProtected", Answer("Speichern unter …"));
     // The name typed into the dialog's field, then Enter.
     script.Expect("SaveAs", ModalScript::Then({ModalScript::Grab(std::string(PILE_BINARY_DIR) + "/show-save-as.png"),
-                                               [&copy](QWidget* modal) {
-                                                 auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                                                 ASSERT_NE(name, nullptr);
-                                                 name->setFocus();
-                                                 name->setText(QString::fromStdString(copy.string()));
-                                               },
-                                               ModalScript::Key(Qt::Key_Return)}));
+                                               TypeFileName(copy), ModalScript::Key(Qt::Key_Return)}));
     EXPECT_TRUE(window.Save());
     EXPECT_EQ(script.StepsLeft(), 0);
   }
@@ -546,6 +547,46 @@ TEST_F(ShowWindowTest, AWriteProtectedPositionIsSavedUnderAnotherName) {
   EXPECT_TRUE(window.Save());
   EXPECT_NE(pile::test::ReadFile(copy).find("wieder gespeichert"), std::string::npos);
   EXPECT_EQ(pile::test::ReadFile(path), before);
+}
+
+// A position another program replaced since it was read is not
+// overwritten: the window says so and offers another name, as for a
+// position protected from writing.
+TEST_F(ShowWindowTest, APositionChangedSinceReadingIsSavedUnderAnotherName) {
+  const std::unique_ptr<ShowWindow> shown = OpenShown();
+  ASSERT_NE(shown, nullptr);
+  ShowWindow& window = *shown;
+  Describe(window, "im Fenster geändert");
+  std::string other = pile::test::ReadFile(path);
+  other.replace(other.find("Spundwand Baugrube Nord"), 23, "Von anderswo gespeichert");
+  pile::test::WriteFile(path.string() + ".neu", other);
+  fs::rename(path.string() + ".neu", path);
+  {
+    ModalScript script;
+    const std::string told = path.string() +
+                             " wurde seit dem Lesen geändert; nicht gespeichert.\n\n"
+                             "Sie kann unter einem anderen Namen gespeichert werden.";
+    script.Expect("ChangedSinceRead",
+                  ModalScript::Then({ModalScript::Grab(std::string(PILE_BINARY_DIR) + "/show-changed-since-read.png"),
+                                     [&told](QWidget* modal) {
+                                       EXPECT_EQ(static_cast<QMessageBox*>(modal)->text().toStdString(), told);
+                                     },
+                                     Answer("Abbrechen")}));
+    EXPECT_FALSE(window.Save());
+    EXPECT_EQ(script.StepsLeft(), 0);
+  }
+  EXPECT_EQ(pile::test::ReadFile(path), other);
+  const fs::path copy = path.parent_path() / "Wand Nord eigene.kvx";
+  {
+    ModalScript script;
+    script.Expect("ChangedSinceRead", Answer("Speichern unter …"));
+    script.Expect("SaveAs", ModalScript::Then({TypeFileName(copy), ModalScript::Key(Qt::Key_Return)}));
+    EXPECT_TRUE(window.Save());
+    EXPECT_EQ(script.StepsLeft(), 0);
+  }
+  EXPECT_EQ(pile::test::ReadFile(path), other);
+  EXPECT_NE(pile::test::ReadFile(copy).find("im Fenster geändert"), std::string::npos);
+  EXPECT_EQ(window.windowTitle().toStdString(), "Wand Nord eigene.kvx – Spundwand");
 }
 
 TEST_F(ShowWindowTest, ANonFiniteValueIsRefusedOnOpening) {

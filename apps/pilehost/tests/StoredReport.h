@@ -34,4 +34,16 @@ inline std::string StoredReport(const std::filesystem::path& pos) {
   return stored;
 }
 
+// Whether the saved position holds the fingerprint of a report: one that
+// could not be written leaves none, and the report counts as not current.
+inline bool HoldsReportFingerprint(const std::filesystem::path& pos) {
+  const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  unsigned char fp[16] = {};
+  TREEDOC_GetBinData(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "info"), "output_fingerprint", fp, 16);
+  TREEDOC_CloseDoc(doc);
+  for (const unsigned char b : fp)
+    if (b != 0) return true;
+  return false;
+}
+
 }  // namespace pile::test

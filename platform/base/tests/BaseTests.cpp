@@ -62,9 +62,11 @@ TEST(PathEdge, OutputFileForADocument) {
 }
 
 TEST(PathEdge, SketchFileNameOfAnOutputFile) {
-  // The part up to the first point, so a name with several keeps only its start.
+  // Only the last suffix goes: positions that differ after a point have
+  // pictures of their own.
   EXPECT_EQ(SketchFileName("/P/Wand 1.rtf", "2D.png"), "Wand 12D.png");
-  EXPECT_EQ(SketchFileName("C:\\P\\pos.v2.rtf", "3D.png"), "pos3D.png");
+  EXPECT_EQ(SketchFileName("C:\\P\\pos.v2.rtf", "3D.png"), "pos.v23D.png");
+  EXPECT_EQ(SketchFileName("/P/pos.v1.rtf", "3D.png"), "pos.v13D.png");
   EXPECT_EQ(SketchFileName("/P.x/wand", "2D.png"), "wand2D.png");
 }
 

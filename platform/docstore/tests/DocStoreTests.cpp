@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -653,6 +654,64 @@ TEST(DocStore, AFileGoesWithItsDocumentOrNotAtAll) {
   EXPECT_STREQ(TREEDOC_GetWaitingFile(doc, P(dir / "r.rtf").c_str()), "");
   EXPECT_STREQ(TREEDOC_GetDocFileError(doc, P(report).c_str()), "");
   TREEDOC_CloseDoc(doc);
+}
+
+// A save under the document's own name puts nothing in place over a change
+// another program made since the document was read: a replacement by a
+// rename, a rewrite in place (of the same size, within the same tick of
+// the clock), an emptied file. Neither the document nor the file that
+// waits with it is saved; under another name it is, and from then on that
+// file is the one its saves check. A removed file holds nothing to keep.
+TEST(DocStore, ASaveKeepsAnotherProgramsChange) {
+  const std::string original = "<root progname=\"PILE\"><input/></root>";
+  const std::string rewritten = "<root progname=\"ROOF\"><input/></root>";
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+    std::string left;  // what the other program left
+  } cases[] = {
+      {"umbenannt",
+       [&](const fs::path& f) {
+         WriteFile(f.string() + ".anderes", rewritten);
+         fs::rename(f.string() + ".anderes", f);
+       },
+       rewritten},
+      {"ueberschrieben", [&](const fs::path& f) { WriteFile(f, rewritten); }, rewritten},
+      {"geleert", [](const fs::path& f) { fs::resize_file(f, 0); }, ""},
+  };
+  for (const auto& c : cases) {
+    const fs::path dir = TempBase() / c.what;
+    fs::create_directories(dir);
+    const fs::path file = WriteFile(dir / "p.kvx", original), report = WriteFile(dir / "p.rtf", "alter Bericht");
+    DocGuard doc(TREEDOC_OpenDoc(P(file).c_str()));
+    ASSERT_NE(doc.h, 0u);
+    EXPECT_EQ(TREEDOC_ChangedSinceRead(doc), 0);
+    TREEDOC_SetString(TREEDOC_GetRootElement(doc), "modulename", "G2");
+    ASSERT_EQ(TREEDOC_WriteDocFile(doc, P(report).c_str(), "neuer Bericht", 13), 1);
+    c.change(file);
+    EXPECT_EQ(TREEDOC_ChangedSinceRead(doc), 1) << c.what;
+    EXPECT_EQ(TREEDOC_SaveDoc(doc), 0) << c.what;
+    EXPECT_EQ(TREEDOC_SaveDocAs(doc, P(file).c_str()), 0) << c.what;
+    EXPECT_EQ(std::string(TREEDOC_GetSaveError(doc)), P(file) + " wurde seit dem Lesen geändert; nicht gespeichert");
+    EXPECT_EQ(ReadFile(file), c.left) << c.what;
+    EXPECT_EQ(ReadFile(report), "alter Bericht") << c.what;
+    // Under another name it is saved, and then saved again and again.
+    const fs::path copy = dir / "kopie.kvx";
+    ASSERT_EQ(TREEDOC_SaveDocAs(doc, P(copy).c_str()), 1) << c.what;
+    EXPECT_EQ(TREEDOC_ChangedSinceRead(doc), 0);
+    TREEDOC_SetString(TREEDOC_GetRootElement(doc), "modulename", "G3");
+    EXPECT_EQ(TREEDOC_SaveDoc(doc), 1) << TREEDOC_GetSaveError(doc);
+    EXPECT_EQ(TREEDOC_SaveDoc(doc), 1) << TREEDOC_GetSaveError(doc);
+    EXPECT_NE(ReadFile(copy).find("G3"), std::string::npos);
+    // Only the documents and the old report: nothing waits or was left.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << c.what;
+  }
+  const fs::path removed = WriteFile(TempBase() / "entfernt.kvx", original);
+  DocGuard doc(TREEDOC_OpenDoc(P(removed).c_str()));
+  fs::remove(removed);
+  EXPECT_EQ(TREEDOC_ChangedSinceRead(doc), 0);
+  EXPECT_EQ(TREEDOC_SaveDoc(doc), 1) << TREEDOC_GetSaveError(doc);
+  EXPECT_NE(ReadFile(removed).find("progname=\"PILE\""), std::string::npos);
 }
 
 // A document, or a file saved with it, that the user protected from

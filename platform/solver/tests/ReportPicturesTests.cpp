@@ -38,6 +38,7 @@ TEST(ReportPictures, OnlyBareNamesOfPngFilesBesideTheReportAreTaken) {
   fs::create_directories(dir);
   pile::test::WriteFile(dir / "wand2D.png", Png(20, 10));
   pile::test::WriteFile(pile::test::TempBase() / "x.png", Png(20, 10));
+  pile::test::WriteFile(dir / "wand..v12D.png", Png(20, 10));
   struct Case {
     const char* name2D;
     const char* name3D;
@@ -45,7 +46,7 @@ TEST(ReportPictures, OnlyBareNamesOfPngFilesBesideTheReportAreTaken) {
   } cases[] = {
       {"wand2D.png", "", 1},        {"wand2D.png", "wand2D.png", 2}, {"../x.png", "", 0},
       {"wand2D.emf", "", 0},        {"C:wand2D.png", "", 0},         {"sub/wand2D.png", "", 0},
-      {"fehlt2D.png", "", 0},       {"", "", 0},
+      {"fehlt2D.png", "", 0},       {"", "", 0},                     {"wand..v12D.png", "", 1},
   };
   for (const Case& c : cases) {
     walltest::Wall w;
