@@ -11,7 +11,12 @@
 #include <QClipboard>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -28,6 +33,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -66,6 +72,14 @@ void ClickAt(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   QWidget* top = w->window();
   QPointer<QWindow> window = top->windowHandle();
   const QPoint pos = w->mapTo(top, at);
+  // A press into a window without the keyboard brings it forward, as Qt's
+  // X11 platform asks of the display on every such press (a window that a
+  // dialog blocks takes no click).
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (window != QGuiApplication::focusWindow() && !QApplication::activePopupWidget() && (!modal || modal == top)) {
+    window->requestActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+  }
   QTest::mousePress(window, button, Qt::NoModifier, pos);
   QCoreApplication::processEvents();
   // A list window that the press closed for good takes no release.
@@ -165,6 +179,17 @@ QComboBox* OpenList(QAbstractScrollArea* grid) {
   return list;
 }
 
+// A cell's text typed over: clicked, its editor's text selected, typed and
+// taken with Return (which may go on into the next cell's editor).
+void TypeIntoCell(QAbstractScrollArea* grid, int row, int col, const char* text) {
+  ClickCell(grid, row, col);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type(text);
+  Key(Qt::Key_Return);
+  Settle();
+}
+
 void ClickItem(QComboBox* list, const char* item) {
   const int row = list->findText(QString::fromUtf8(item), Qt::MatchExactly);
   ASSERT_GE(row, 0) << item << " is not offered";
@@ -181,6 +206,17 @@ void Picture(QWidget* w, const std::string& name) {
   const QString dir = QString::fromStdString(std::string(PILE_BINARY_DIR) + "/tests/display");
   QDir().mkpath(dir);
   EXPECT_TRUE(w->grab().save(dir + "/" + QString::fromStdString(name) + ".png")) << name;
+}
+
+// A message box's text kept, then its first button clicked.
+ModalScript::Action ReadAndConfirm(QString& told) {
+  return [&told](QWidget* box) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    told = static_cast<QMessageBox*>(box)->text();
+    QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
+    ASSERT_NE(ok, nullptr);
+    ClickAt(ok, ok->rect().center());
+  };
 }
 
 // ---- One editor of a table, driven one way ----
@@ -363,7 +399,6 @@ class RealDisplay : public ::testing::Test {
 
   // Ctrl+S in the window, then what the file holds.
   std::map<std::string, std::string> SaveAndRead() {
-    if (QApplication::activeModalWidget() == nullptr) window->activateWindow();
     Key(Qt::Key_S, Qt::ControlModifier);
     Settle();
     return InputOf(path);
@@ -520,7 +555,7 @@ class RealDisplay : public ::testing::Test {
     ClickAt(b, b->rect().center());
     Settle();
     EXPECT_EQ(modals->StepsLeft(), 0) << form << " did not open";
-    window->activateWindow();
+    // No hand brings the window forward: the keyboard comes back itself.
     EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
   }
 
@@ -1017,14 +1052,7 @@ TEST_F(RealDisplay, AnUndefinedNameIsToldAndStopsTheCalculation) {
   const char* const phi = "input/bode[0]/gruppe[0]@phi";
   const auto before = InputOf(path);
   // Columns: 6 moist unit weight, 7 friction angle.
-  for (const auto& [col, text] : {std::pair{7, "phi_sandd"}, std::pair{6, "abc"}}) {
-    ClickCell(soil, 1, col);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(soil) != nullptr; }, 5000));
-    Key(Qt::Key_A, Qt::ControlModifier);
-    Type(text);
-    Key(Qt::Key_Return);
-    Settle();
-  }
+  for (const auto& [col, text] : {std::pair{7, "phi_sandd"}, std::pair{6, "abc"}}) TypeIntoCell(soil, 1, col, text);
   // Return went on to the next cell, the friction angle: its editor shows
   // the formula.
   if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
@@ -1242,7 +1270,6 @@ TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
   EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
   EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
   // Once for the window.
-  window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   Key(Qt::Key_F1);
   Settle();
@@ -1263,13 +1290,7 @@ TEST_F(RealDisplay, AReportOnlyShownTakesNoTypingAndCopiesItsText) {
   pile::test::StoreReport(path, report);
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
   QString told;
-  modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
-    told = static_cast<QMessageBox*>(box)->text();
-    QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
-    ASSERT_NE(ok, nullptr);
-    ClickAt(ok, ok->rect().center());
-  });
+  modals->Expect(QStringLiteral("MessageBox"), ReadAndConfirm(told));
   Open();
   Settle();
   EXPECT_EQ(modals->StepsLeft(), 0);
@@ -1309,4 +1330,191 @@ TEST_F(RealDisplay, AReportOnlyShownTakesNoTypingAndCopiesItsText) {
   const std::string stored = pile::test::StoredReport(path);
   EXPECT_TRUE(stored == report) << stored.size() << " bytes kept of " << report.size();
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+}
+
+// After the results tab refused to calculate and its list of messages was
+// closed, by the jump or by "Abbrechen", the keyboard is back in the
+// window, on the cell the jump leads to or on a control of the page shown:
+// Ctrl+S saves what the window shows, and a second one too.
+TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
+  const char* const gamma2 = "input/bode[0]/gruppe[1]@gamma_feucht";
+  const struct {
+    const char* close;
+    const char* gamma;
+    int tab;  // the tab shown afterwards
+  } cases[] = {{"IDC_PLAU_JUMP", "19.6", 3}, {"IDCANCEL", "19.7", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.close);
+    ShowTab(3);
+    QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+    ASSERT_NE(soil, nullptr);
+    // Columns: 6 moist unit weight, 7 friction angle.
+    for (const auto& [row, col, text] : {std::tuple{2, 6, c.gamma}, std::tuple{1, 7, "yy_undef"}})
+      TypeIntoCell(soil, row, col, text);
+    if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+    Settle();
+    ASSERT_NE(InputOf(path).at(gamma2), c.gamma);
+    modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(plau));
+      auto* button = plau->findChild<QPushButton*>(QString::fromLatin1(c.close));
+      ASSERT_NE(button, nullptr);
+      ClickAt(button, button->rect().center());
+    });
+    QTabBar* tabs = Dialog()->findChild<QTabBar*>();
+    ClickAt(tabs, tabs->tabRect(5).center());
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_EQ(tabs->currentIndex(), c.tab);
+    // No hand brings the window forward: the keys go where the display
+    // sends them.
+    ASSERT_NE(KeyWindow(), nullptr) << "no window has the keyboard";
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->window(), window.get());
+    EXPECT_TRUE(Dialog()->isAncestorOf(focus) && focus->isVisible()) << focus->metaObject()->className();
+    if (c.tab == 3) {
+      EXPECT_EQ(focus, soil);
+      EXPECT_EQ(FocusCell(soil), QPoint(7, 1));
+      Picture(window.get(), "jumped-to-the-cell");
+    }
+    for (int save = 0; save < 2; ++save) {
+      Key(Qt::Key_S, Qt::ControlModifier);
+      Settle();
+      EXPECT_EQ(InputOf(path).at(gamma2), c.gamma) << "Strg+S Nr. " << save + 1;
+    }
+  }
+}
+
+// Escape with the focus in the grid of "Einwirkungen definieren", no cell
+// being edited, does what "Abbrechen" does: the dialog closes and what it
+// changed is dropped; the keyboard is back in the window.
+TEST_F(RealDisplay, EscapeInTheActionGridCancels) {
+  const char* const category = "input/lastUeberlagerung[0]/einwirkungen[0]/einwirkung[1]@indexKategorie";
+  const auto at = [](const std::map<std::string, std::string>& m, const char* key) {
+    return m.count(key) ? m.at(key) : std::string("(fehlt)");
+  };
+  const std::string before = at(InputOf(path), category);
+  ShowTab(4);
+  auto* button = Dialog()->findChild<QPushButton*>(QStringLiteral("IDC_LAST_ACTIONS"));
+  ASSERT_NE(button, nullptr);
+  // How the grid got the focus: it has it when the dialog opens; a
+  // category chosen in its list, a list left with Escape, the edit of a
+  // number left with Escape or Return.
+  enum class Then { Opened, ItemChosen, ListLeft, EditLeft, EditReturn };
+  for (Then then : {Then::Opened, Then::ItemChosen, Then::ListLeft, Then::EditLeft, Then::EditReturn}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    bool closed = false;
+    modals->Expect(QStringLiteral("IDD_LK_DLG"), [&](QWidget* dialog) {
+      // Shown and holding the keyboard, as by the time a hand reaches it.
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      EXPECT_EQ(KeyWindow(), dialog->windowHandle());
+      Settle();
+      QPointer<QWidget> alive(dialog);
+      QAbstractScrollArea* grid = Grid(dialog, "IDC_LK_GRID");
+      ASSERT_NE(grid, nullptr);
+      // Columns: 0 the rows' headers, 1 number, 4 category.
+      switch (then) {
+        case Then::ItemChosen: {
+          ClickCell(grid, 2, 4);
+          QComboBox* list = OpenList(grid);
+          ASSERT_NE(list, nullptr);
+          ClickItem(list, "Kat. B Büros");
+          Settle();
+          ASSERT_EQ(Shown(grid, 2, 4).toStdString(), "Kat. B Büros");
+          break;
+        }
+        case Then::EditLeft:
+          ClickCell(grid, 1, 1);
+          ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+          Type("9");
+          Key(Qt::Key_Escape);
+          break;
+        case Then::Opened: break;
+        case Then::ListLeft:
+          ClickCell(grid, 2, 4);
+          ASSERT_NE(OpenList(grid), nullptr);
+          Key(Qt::Key_Escape);
+          break;
+        case Then::EditReturn:
+          ClickCell(grid, 1, 1);
+          ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+          Key(Qt::Key_Return);
+          break;
+      }
+      Settle();
+      ASSERT_EQ(OpenEditor<QComboBox>(grid), nullptr);
+      ASSERT_EQ(OpenEditor<QLineEdit>(grid), nullptr);
+      EXPECT_TRUE(grid->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+      Key(Qt::Key_Escape);
+      Settle();
+      closed = !alive || !alive->isVisible();
+    });
+    ClickAt(button, button->rect().center());
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_TRUE(closed) << "Escape left the dialog open";
+    Key(Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(at(InputOf(path), category), before);
+  }
+}
+
+// The combinations looked at from "Einwirkungen definieren" and closed:
+// the keyboard is back in the dialog, Tab leads into its grid, and Escape
+// there cancels the dialog.
+TEST_F(RealDisplay, EscapeAfterTheCombinationsWereShown) {
+  ShowTab(4);
+  // Load case 2 gets action 3: there is something to combine.
+  QAbstractScrollArea* cases = Grid(Dialog(), "IDC_LAST_LOADCASES");
+  ASSERT_NE(cases, nullptr);
+  TypeIntoCell(cases, 2, 2, "3");
+  auto* button = Dialog()->findChild<QPushButton*>(QStringLiteral("IDC_LAST_ACTIONS"));
+  ASSERT_NE(button, nullptr);
+  QPointer<QWidget> actions;
+  bool gridHadFocus = false;
+  modals->Expect(QStringLiteral("IDD_LK_DLG"), [&](QWidget* dialog) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    actions = dialog;
+    auto* show = dialog->findChild<QPushButton*>(QStringLiteral("IDC_LK_SHOW_RULES"));
+    ASSERT_NE(show, nullptr);
+    // Clicked from the dialog's own loop: the combinations open above it.
+    QTimer::singleShot(0, show, [show] { ClickAt(show, show->rect().center()); });
+  });
+  modals->Expect(QStringLiteral("IDD_LK_RESULT"), [&](QWidget* shown) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    auto* ok = shown->findChild<QPushButton*>(QStringLiteral("IDOK"));
+    ASSERT_NE(ok, nullptr);
+    ClickAt(ok, ok->rect().center());
+    // Back in the actions' loop, by keys only.
+    QTimer::singleShot(0, actions, [&] {
+      QAbstractScrollArea* grid = Grid(actions, "IDC_LK_GRID");
+      for (int i = 0; i < 10 && grid && !grid->hasFocus(); ++i) Key(Qt::Key_Tab);
+      gridHadFocus = grid && grid->hasFocus();
+      Key(Qt::Key_Escape);
+    });
+  });
+  ClickAt(button, button->rect().center());
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_TRUE(gridHadFocus);
+  EXPECT_TRUE(!actions || !actions->isVisible()) << "Escape left the dialog open";
+}
+
+// F1 in the preview's window helps as F1 elsewhere: the message names the
+// help file and the topic of the preview's tab.
+TEST_F(RealDisplay, HelpFromThePreview) {
+  QTabBar* tabs = window->PreviewDialog()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  ClickAt(tabs, tabs->tabRect(0).center());
+  Settle();
+  QString told;
+  modals->Expect(QStringLiteral("MessageBox"), ReadAndConfirm(told));
+  ASSERT_EQ(KeyWindow(), window->PreviewWindow()->windowHandle());
+  Key(Qt::Key_F1);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("Thema: Visualisierung.htm"))) << told.toStdString();
+  // The keyboard is back in the preview's window.
+  EXPECT_EQ(KeyWindow(), window->PreviewWindow()->windowHandle());
 }
