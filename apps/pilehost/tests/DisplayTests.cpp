@@ -1385,6 +1385,157 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
   }
 }
 
+// "Speichern unter" for a position protected from writing: Qt's own dialog
+// speaks German, dates and types included, and shows every column's text
+// whole; the name typed and Return save the copy.
+TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
+  ::chmod(path.c_str(), 0444);
+  const fs::path copy = path.parent_path() / "Wand Ost.kvx";
+  modals->Expect(QStringLiteral("WriteProtected"), [&](QWidget* box) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
+      if (b->text() == QStringLiteral("Speichern unter …")) ClickAt(b, b->rect().center());
+  });
+  std::vector<std::string> texts, cut, menu;
+  modals->Expect(QStringLiteral("SaveAs"), [&](QWidget* dialog) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    Settle();
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 5000));
+    Settle();
+    // Captions as they read, without their mnemonics' marks.
+    const auto read = [](QString text) { return text.remove(QLatin1Char('&')).toStdString(); };
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+      if (l->isVisible()) texts.push_back(read(l->text()));
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      if (b->isVisible()) texts.push_back(read(b->text()));
+    QAbstractItemModel* model = view->model();
+    for (int col = 0; col < model->columnCount(); ++col) {
+      if (view->isColumnHidden(col)) continue;
+      texts.push_back(model->headerData(col, Qt::Horizontal).toString().toStdString());
+      for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, col, view->rootIndex());
+        const QString text = index.data().toString();
+        texts.push_back(text.toStdString());
+        // The cell's text and its decoration fit the column.
+        if (view->sizeHintForIndex(index).width() > view->columnWidth(col))
+          cut.push_back(text.toStdString() + " (" + std::to_string(view->sizeHintForIndex(index).width()) +
+                        " px, Spalte " + std::to_string(view->columnWidth(col)) + " px)");
+      }
+    }
+    Picture(dialog, "save-as");
+    // The name field's own menu.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    OnNextMenu(menu, [](QMenu* m) {
+      Picture(m, "save-as-edit-menu");
+      Key(Qt::Key_Escape);
+    });
+    ClickAt(name, name->rect().center(), Qt::RightButton);
+    // The field's menu pops up without a loop of its own.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu.empty() && !QApplication::activePopupWidget(); }, 5000));
+    ClickAt(name, name->rect().center());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type("Wand Ost");
+    Key(Qt::Key_Return);
+  });
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  const auto has = [&](const char* text) {
+    return std::find(texts.begin(), texts.end(), std::string(text)) != texts.end();
+  };
+  for (const char* text : {"Speichern", "Abbrechen", "Name", "Größe", "Typ", "Änderungsdatum", "Dateiname:",
+                           "Dateien des Typs:", "Suchen in:", "Wand Nord.kvx"})
+    EXPECT_TRUE(has(text)) << text;
+  // The position's date in the German short form.
+  const QDateTime changed = QFileInfo(QString::fromStdString(path.string())).lastModified();
+  EXPECT_TRUE(has(QLocale(QLocale::German, QLocale::Germany).toString(changed, QLocale::ShortFormat).toUtf8().constData()))
+      << ::testing::PrintToString(texts);
+  EXPECT_EQ(cut, std::vector<std::string>{});
+  EXPECT_TRUE(std::find(menu.begin(), menu.end(), "&Rückgängig\tCtrl+Z") != menu.end() ||
+              std::find(menu.begin(), menu.end(), "&Rückgängig\tStrg+Z") != menu.end())
+      << ::testing::PrintToString(menu);
+  EXPECT_TRUE(fs::exists(copy));
+}
+
+namespace {
+
+// What the status line shows: a control's message while it lasts, else
+// the tip of the page.
+QString ShownStatus(ShowWindow& window) {
+  if (!window.statusBar()->currentMessage().isEmpty()) return window.statusBar()->currentMessage();
+  auto* tip = window.statusBar()->findChild<QLabel*>(QStringLiteral("TipText"));
+  return tip && tip->isVisible() ? tip->text() : QString();
+}
+
+}  // namespace
+
+// The status line shows the text of a page's tip where its tip file is
+// installed, and nothing of it where it is not: never a file's name, on
+// the dialog's tabs, the preview's, or with the list of messages open.
+TEST_F(RealDisplay, TheStatusLineShowsTipsNotFileNames) {
+  const fs::path prog = pile::test::ProgramRoot() / "prog";
+  pile::test::WriteFile(prog / "PileBodeDlg.rtf",
+                        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\r\n"
+                        "\\pard Die Schichten von oben nach unten;\\tab {\\f1 f} und {\\f1 g} je Schicht.\\par\r\n"
+                        "\\pard Wichten in kN/m\\'b3.\\par}");
+  pile::test::WriteFile(prog / "Bolt2DDlg.rtf", "{\\rtf1\\ansi Ein Rechtsklick zeigt die Schalter der Skizze.\\par}");
+  const QString soilTip = QStringLiteral("Die Schichten von oben nach unten; φ und γ je Schicht. Wichten in kN/m³.");
+  QTabBar* tabs = Dialog()->findChild<QTabBar*>();
+  QTabBar* previewTabs = window->PreviewDialog()->findChild<QTabBar*>();
+  ASSERT_NE(previewTabs, nullptr);
+  const struct {
+    QTabBar* bar;
+    int tab;
+    QString shown;
+  } steps[] = {
+      {tabs, 3, soilTip},
+      {tabs, 2, QString()},
+      {previewTabs, 0, QString()},
+      {previewTabs, 1, QStringLiteral("Ein Rechtsklick zeigt die Schalter der Skizze.")},
+      {tabs, 3, soilTip},
+      {tabs, 1, QString()},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.bar->tabText(s.tab).toStdString());
+    ClickAt(s.bar, s.bar->tabRect(s.tab).center());
+    Settle();
+    EXPECT_EQ(ShownStatus(*window).toStdString(), s.shown.toStdString());
+  }
+  ShowTab(3);
+  Picture(window.get(), "status-line-tip");
+  // A tip longer than the line: cut with "…", the window as wide as it was.
+  const QSize size = window->size();
+  pile::test::WriteFile(prog / "PileLastDlg.rtf", "{\\rtf1\\ansi " + std::string(80, 'x') + " " +
+                                                       std::string(200, 'y') + "\\par}");
+  ShowTab(4);
+  EXPECT_TRUE(ShownStatus(*window).endsWith(QStringLiteral("…"))) << ShownStatus(*window).toStdString();
+  EXPECT_EQ(window->size(), size);
+
+  // The list of messages open: what the calculation's tab changes name
+  // shows nothing of them.
+  ShowTab(3);
+  QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+  TypeIntoCell(soil, 1, 7, "yy_undef");
+  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+  QString whileOpen = QStringLiteral("(nicht geöffnet)");
+  modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau));
+    whileOpen = ShownStatus(*window);
+    Picture(window.get(), "status-line-plausibility");
+    auto* cancel = plau->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
+    ASSERT_NE(cancel, nullptr);
+    ClickAt(cancel, cancel->rect().center());
+  });
+  ClickAt(tabs, tabs->tabRect(5).center());
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_FALSE(whileOpen.contains(QStringLiteral(".rtf"))) << whileOpen.toStdString();
+  EXPECT_FALSE(ShownStatus(*window).contains(QStringLiteral(".rtf"))) << ShownStatus(*window).toStdString();
+}
+
 // Escape with the focus in the grid of "Einwirkungen definieren", no cell
 // being edited, does what "Abbrechen" does: the dialog closes and what it
 // changed is dropped; the keyboard is back in the window.
