@@ -218,21 +218,51 @@ bool ShowWindow::Open(std::string& error) {
   }
   // What the dialog writes without any change is the state loaded.
   IsModified();
-  m_Saved = InputFingerprint();
+  m_Saved = Current();
   return true;
 }
 
-QByteArray ShowWindow::InputFingerprint() const {
+namespace {
+
+QByteArray FingerPrint(TD_HANDLE element) {
   unsigned char fp[16] = {};
-  TREEDOC_GetFingerPrint(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(m_hDoc), "input"), fp);
+  TREEDOC_GetFingerPrint(element, fp);
   return QByteArray(reinterpret_cast<const char*>(fp), sizeof fp);
+}
+
+}  // namespace
+
+ShowWindow::State ShowWindow::Current() const {
+  const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
+  const TD_HANDLE input = TREEDOC_FindFirstChild(root, "input");
+  State state;
+  // Results are current when the calculation's record of its input is the
+  // input's fingerprint.
+  unsigned char stored[16] = {};
+  TREEDOC_GetBinData(TREEDOC_FindFirstChild(root, "info"), "input_fingerprint", stored, sizeof stored);
+  state.resultsCurrent = TREEDOC_FindFirstChild(root, "result") &&
+                         FingerPrint(input) == QByteArray(reinterpret_cast<const char*>(stored), sizeof stored);
+  // The names of the sketch pictures are the calculation's, not the
+  // engineer's: a calculation in the window writes them, one without a
+  // window clears them.
+  const TD_HANDLE scratch = TREEDOC_CreateDoc("");
+  const TD_HANDLE copy = TREEDOC_AddChildElement(TREEDOC_GetRootElement(scratch), "input");
+  TREEDOC_CloneElementTree(input, copy);
+  const TD_HANDLE steu = TREEDOC_FindFirstChild(copy, "steu");
+  for (const char* name : {"skizze2d_datei", "skizze3d_datei"}) TREEDOC_DeleteAttr(steu, name);
+  state.input = FingerPrint(copy);
+  TREEDOC_CloseDoc(scratch);
+  return state;
 }
 
 bool ShowWindow::IsModified() {
   CallDocument get("GetData");
   get.Add("CWnd*", m_Dialog).Add("int", m_hDoc);
   m_Module.Call(get.Handle());
-  return InputFingerprint() != m_Saved;
+  const State now = Current();
+  // Results the window calculated where the position's were not current
+  // are a change too.
+  return now.input != m_Saved.input || (now.resultsCurrent && !m_Saved.resultsCurrent);
 }
 
 bool ShowWindow::Save() {
@@ -297,7 +327,7 @@ void ShowWindow::SetTitles() {
 }
 
 void ShowWindow::Saved() {
-  m_Saved = InputFingerprint();
+  m_Saved = Current();
   KeepSketches();
 }
 

@@ -1536,6 +1536,69 @@ TEST_F(RealDisplay, TheStatusLineShowsTipsNotFileNames) {
   EXPECT_FALSE(ShownStatus(*window).contains(QStringLiteral(".rtf"))) << ShownStatus(*window).toStdString();
 }
 
+// "Abbrechen" asks only when something changed: not after the results tab
+// only recalculated current results (of a position calculated without a
+// window or by the window), but after an input changed, and after the
+// results tab calculated results the position's input had left behind.
+TEST_F(RealDisplay, CancelAsksOnlyAfterAChange) {
+  enum class Calculated { WithoutWindow, ByTheWindow, BeforeAnEdit };
+  const struct {
+    Calculated how;
+    bool edit;  // a layer's name typed before the results tab
+    bool asks;
+  } cases[] = {
+      {Calculated::WithoutWindow, false, false},
+      {Calculated::ByTheWindow, false, false},
+      {Calculated::WithoutWindow, true, true},
+      {Calculated::BeforeAnEdit, false, true},
+  };
+  const std::string example = pile::test::ReadFile(path);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.how)) + (c.edit ? " mit Eingabe" : ""));
+    window.reset();
+    Settle();
+    TREEDOC_CloseDoc(doc);
+    pile::test::WriteFile(path, example);
+    doc = TREEDOC_OpenDoc(path.c_str());
+    ASSERT_NE(doc, 0u);
+    if (c.how != Calculated::ByTheWindow) {
+      pile::host::CallDocument calc("SilentCalc", false);
+      calc.Add("int", doc);
+      ASSERT_EQ(module.Call(calc.Handle()), 1);
+      // Calculated, then an input changed without calculating again.
+      if (c.how == Calculated::BeforeAnEdit)
+        TREEDOC_SetDouble(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "geom"),
+                          "hoehenkote", 101.5);
+      ASSERT_TRUE(TREEDOC_SaveDoc(doc));
+    }
+    TREEDOC_CloseDoc(doc);
+    Open();
+    if (c.how == Calculated::ByTheWindow) {
+      ShowTab(5);
+      Reopen();
+    }
+    if (c.edit) {
+      ShowTab(3);
+      TypeIntoCell(Grid(Dialog(), "IDC_BODE_GRID"), 1, 4, "Torf");
+    }
+    const std::string before = pile::test::ReadFile(path);
+    ShowTab(5);
+    QString asked;
+    if (c.asks)
+      modals->Expect(QStringLiteral("SaveQuestion"), [&](QWidget* box) {
+        asked = static_cast<QMessageBox*>(box)->text();
+        for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
+          if (b->text() == QStringLiteral("Nein")) ClickAt(b, b->rect().center());
+      });
+    ClickAt(window->CancelButton(), window->CancelButton()->rect().center());
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(asked.toStdString(), c.asks ? "Änderungen an Wand Nord.kvx speichern?" : "");
+    EXPECT_TRUE(pile::test::ReadFile(path) == before);
+  }
+}
+
 // Escape with the focus in the grid of "Einwirkungen definieren", no cell
 // being edited, does what "Abbrechen" does: the dialog closes and what it
 // changed is dropped; the keyboard is back in the window.

@@ -374,10 +374,9 @@ TEST_F(ShowWindowTest, ARefusedRunShowsItsOwnReportAndNoOldOne) {
   const std::string old = "{\\rtf1 alter Bericht mit alten Zahlen\\par}";
   pile::test::WriteFile(report, old);
   {
-    // No box on the way but the question at the end (the calculation
-    // named its sketch pictures in the input).
+    // No box on the way, nor a question at the end: the engineer changed
+    // nothing, and a refused run calculated no results.
     ModalScript script;
-    script.Expect("SaveQuestion", Answer("Nein"));
     ShowWindow window(module, doc, path.string());
     std::string error;
     ASSERT_TRUE(window.Open(error)) << error;
