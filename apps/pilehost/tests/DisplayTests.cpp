@@ -15,9 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
-#include <QTreeView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -29,16 +28,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
 
 #include "apps/pilehost/ShowWindow.h"
 #include "foundation/Settings.h"
