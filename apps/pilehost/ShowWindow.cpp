@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,8 +24,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "apps/pilehost/TipText.h"
+#include "gui/framework/Look.h"
 #include "module/HostCalls.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/Env.h"
 #include "platform/base/PathEdge.h"
 #include "platform/solver/WallInput.h"
 
@@ -56,11 +60,42 @@ class DialogScroll : public QScrollArea {
   }
 };
 
-// The window whose status line shows the tip file of the page shown.
+// The tip in the status line: one line, cut with "…" where the line is too
+// short, whole in its tool tip. It takes no width of its own, so that a
+// long tip never widens the window. A message of a control (a cell's
+// warning) stands over it while it lasts.
+class TipLine : public QLabel {
+ public:
+  explicit TipLine(QWidget* parent) : QLabel(parent) {
+    setObjectName(QStringLiteral("TipText"));
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  void SetTip(const QString& tip) {
+    m_Tip = tip;
+    setToolTip(tip);
+    Fit();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    Fit();
+  }
+
+ private:
+  void Fit() { setText(fontMetrics().elidedText(m_Tip, Qt::ElideRight, contentsRect().width())); }
+  QString m_Tip;
+};
+
+// The window whose status line shows the tip of the page shown.
 ShowWindow* g_pTipWindow = nullptr;
 
 void ShowTip(const char* file) {
-  if (g_pTipWindow && file && *file) g_pTipWindow->statusBar()->showMessage(QString::fromUtf8(file));
+  if (!g_pTipWindow) return;
+  auto* line = g_pTipWindow->statusBar()->findChild<TipLine*>();
+  if (!line) return;
+  // A page without an installed tip shows none, nor the last page's.
+  line->SetTip(QString::fromStdString(TipText(pile::env::ProgramDir(), file ? file : "")));
 }
 
 void Pump() {
@@ -97,6 +132,7 @@ ShowWindow::ShowWindow(Module& module, TD_HANDLE doc, const std::string& path)
   auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
   connect(save, &QShortcut::activated, this, [this] { Save(); });
   statusBar()->setSizeGripEnabled(false);
+  statusBar()->addWidget(new TipLine(statusBar()), 1);
 
   // The preview beside the dialog, a window of its own that this one owns.
   m_pPreviewWindow = new QWidget(this, Qt::Window);
@@ -182,21 +218,51 @@ bool ShowWindow::Open(std::string& error) {
   }
   // What the dialog writes without any change is the state loaded.
   IsModified();
-  m_Saved = InputFingerprint();
+  m_Saved = Current();
   return true;
 }
 
-QByteArray ShowWindow::InputFingerprint() const {
+namespace {
+
+QByteArray FingerPrint(TD_HANDLE element) {
   unsigned char fp[16] = {};
-  TREEDOC_GetFingerPrint(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(m_hDoc), "input"), fp);
+  TREEDOC_GetFingerPrint(element, fp);
   return QByteArray(reinterpret_cast<const char*>(fp), sizeof fp);
+}
+
+}  // namespace
+
+ShowWindow::State ShowWindow::Current() const {
+  const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
+  const TD_HANDLE input = TREEDOC_FindFirstChild(root, "input");
+  State state;
+  // Results are current when the calculation's record of its input is the
+  // input's fingerprint.
+  unsigned char stored[16] = {};
+  TREEDOC_GetBinData(TREEDOC_FindFirstChild(root, "info"), "input_fingerprint", stored, sizeof stored);
+  state.resultsCurrent = TREEDOC_FindFirstChild(root, "result") &&
+                         FingerPrint(input) == QByteArray(reinterpret_cast<const char*>(stored), sizeof stored);
+  // The names of the sketch pictures are the calculation's, not the
+  // engineer's: a calculation in the window writes them, one without a
+  // window clears them.
+  const TD_HANDLE scratch = TREEDOC_CreateDoc("");
+  const TD_HANDLE copy = TREEDOC_AddChildElement(TREEDOC_GetRootElement(scratch), "input");
+  TREEDOC_CloneElementTree(input, copy);
+  const TD_HANDLE steu = TREEDOC_FindFirstChild(copy, "steu");
+  for (const char* name : {"skizze2d_datei", "skizze3d_datei"}) TREEDOC_DeleteAttr(steu, name);
+  state.input = FingerPrint(copy);
+  TREEDOC_CloseDoc(scratch);
+  return state;
 }
 
 bool ShowWindow::IsModified() {
   CallDocument get("GetData");
   get.Add("CWnd*", m_Dialog).Add("int", m_hDoc);
   m_Module.Call(get.Handle());
-  return InputFingerprint() != m_Saved;
+  const State now = Current();
+  // Results the window calculated where the position's were not current
+  // are a change too.
+  return now.input != m_Saved.input || (now.resultsCurrent && !m_Saved.resultsCurrent);
 }
 
 bool ShowWindow::Save() {
@@ -245,8 +311,9 @@ bool ShowWindow::SaveAs(const QString& boxName, const QString& why) {
   dialog.setObjectName(QStringLiteral("SaveAs"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("kvx"));
-  // The same dialog on every desktop, and one that tests can fill.
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The same dialog on every desktop, and one that tests can fill; its
+  // dates and columns German and whole.
+  pile::dialogs::ShowFileDetails(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const std::string target = dialog.selectedFiles().front().toStdString();
   if (!TREEDOC_SaveDocAs(m_hDoc, target.c_str())) {
@@ -266,7 +333,7 @@ void ShowWindow::SetTitles() {
 }
 
 void ShowWindow::Saved() {
-  m_Saved = InputFingerprint();
+  m_Saved = Current();
   KeepSketches();
 }
 

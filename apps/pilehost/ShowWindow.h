@@ -60,7 +60,8 @@ class ShowWindow : public QMainWindow {
   // name ("Speichern unter"), which it then shows. True when saved.
   bool Save();
   // The dialog collected into the document; true when its input differs
-  // from the last load or save.
+  // from the last load or save, or when results were calculated for an
+  // input the stored ones were not.
   bool IsModified();
   // Shows the windows, chooses every tab of the preview and then of the
   // dialog in turn with a picture after each ("preview-tabN.png",
@@ -106,7 +107,13 @@ class ShowWindow : public QMainWindow {
   // position is saved.)
   void KeepSketches();
   void RestoreSketches();
-  QByteArray InputFingerprint() const;
+  // What the question before closing compares: the input as the engineer
+  // gave it, and whether the results are those of the input.
+  struct State {
+    QByteArray input;
+    bool resultsCurrent = false;
+  };
+  State Current() const;
   void GrabModal();
   // Chooses every tab of the dialog's tab bar, picturing `window` after
   // each as PREFIXtabN.png; false when a picture was not written.
@@ -122,7 +129,7 @@ class ShowWindow : public QMainWindow {
   QPushButton* m_pOk = nullptr;
   QPushButton* m_pSave = nullptr;
   QPushButton* m_pCancel = nullptr;
-  QByteArray m_Saved;  // the input's fingerprint at the last load or save
+  State m_Saved;  // at the last load or save
   // The 2D and 3D pictures beside the position, each with its bytes at the
   // last load or save (none: there was no such file).
   struct KeptFile {

@@ -27,7 +27,9 @@ void TellOnce(QWidget* from, const std::string& why, const std::string& topic) {
 
 void ShowHelp(QWidget* from, const std::string& file, const std::string& topic) {
   std::string why;
-  if (!ShellOpenInProgramDir(file, topic, &why)) TellOnce(from, why, topic);
+  // Without a topic the file opens at its start.
+  const bool shown = topic.empty() ? ShellOpenInProgramDir(file, &why) : ShellOpenInProgramDir(file, topic, &why);
+  if (!shown) TellOnce(from, why, topic);
 }
 
 void ShowHelpDocument(QWidget* from, const std::string& relativePath) {

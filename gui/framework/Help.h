@@ -1,5 +1,6 @@
-// Help for the engineer: a help file of the program folder at a topic, or
-// a document below the program root, opened with the desktop's opener.
+// Help for the engineer: a help file of the program folder at a topic (at
+// its start for none), or a document below the program root, opened with
+// the desktop's opener.
 // Where it is not installed (or cannot be opened), a message says so, once
 // per window; the log names every request.
 #pragma once

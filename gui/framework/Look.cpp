@@ -1,12 +1,45 @@
 #include "gui/framework/Look.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFont>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QStyle>
 #include <QTranslator>
+#include <QTreeView>
 
 namespace pile::dialogs {
+namespace {
+
+// The file system's columns: the sizes and dates the model writes in the
+// system's locale, written again in the application's.
+class LocalFileDetails : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || !index.isValid()) return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    switch (index.column()) {
+      case kSize:
+        return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
+      case kDate: return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+      default: return QIdentityProxyModel::data(index, role);
+    }
+  }
+
+ private:
+  // The columns of QFileSystemModel: name, size, type, date.
+  static constexpr int kSize = 1;
+  static constexpr int kDate = 3;
+};
+
+}  // namespace
 
 void ApplyPinnedLook() {
   QApplication::setStyle(QStringLiteral("Fusion"));
@@ -14,6 +47,9 @@ void ApplyPinnedLook() {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(12);
   QApplication::setFont(font);
+  // Dates, sizes and the names of file types as the module's language
+  // writes them; numbers the module writes and reads stay its own.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   // Qt's own texts (file dialogs, message-box buttons, edit menus) in the
   // module's language. Without the translation package they stay English.
   static QTranslator german;
@@ -22,6 +58,19 @@ void ApplyPinnedLook() {
   if (!loaded) return;
   QCoreApplication::removeTranslator(&german);  // once per application, however often called
   QCoreApplication::installTranslator(&german);
+}
+
+void ShowFileDetails(QFileDialog& dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.setProxyModel(new LocalFileDetails(&dialog));
+  // The views take the proxy now; the columns follow their texts as the
+  // folder's entries come in.
+  if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    for (int col = 0; col < header->count(); ++col) header->setSectionResizeMode(col, QHeaderView::ResizeToContents);
+  }
 }
 
 }  // namespace pile::dialogs

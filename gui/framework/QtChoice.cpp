@@ -41,8 +41,7 @@ QMessageBox::Icon IconOf(unsigned type) {
   }
 }
 
-// German captions: the application's translations of Qt's own are not
-// installed.
+// German captions, also in a host that did not load Qt's translations.
 QString GermanText(QMessageBox::StandardButton b) {
   switch (b) {
     case QMessageBox::Ok: return QStringLiteral("OK");

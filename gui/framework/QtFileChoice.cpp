@@ -6,16 +6,18 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "gui/framework/Look.h"
+
 namespace pile::dialogs {
 
 void PrepareFileDialog(QFileDialog& dlg, const pile::choice::FileQuestion& q) {
   dlg.setObjectName(QStringLiteral("FileDialog"));
-  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  ShowFileDetails(dlg);
   dlg.setAcceptMode(q.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(q.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !q.overwritePrompt);
   if (!q.title.empty()) dlg.setWindowTitle(QString::fromStdString(q.title));
-  // German captions: Qt's own translations are not installed.
+  // German captions, also in a host that did not load Qt's translations.
   dlg.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
   dlg.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
   dlg.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
@@ -26,9 +28,6 @@ void PrepareFileDialog(QFileDialog& dlg, const pile::choice::FileQuestion& q) {
   if (!filters.isEmpty()) dlg.setNameFilters(filters);
   const std::string suffix = pile::choice::BareSuffix(q.defaultSuffix);
   if (!suffix.empty()) dlg.setDefaultSuffix(QString::fromStdString(suffix));
-  // Names only: the details' column titles and the sidebar's "Computer"
-  // would be Qt's English.
-  dlg.setViewMode(QFileDialog::List);
   QList<QUrl> places{QUrl::fromLocalFile(QDir::homePath())};
   if (!q.startFolder.empty()) {
     dlg.setDirectory(QString::fromStdString(q.startFolder));

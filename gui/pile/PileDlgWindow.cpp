@@ -9,24 +9,30 @@
 #include "gui/pile/PileGeomDlg.h"
 #include "gui/pile/PileLastDlg.h"
 #include "gui/pile/PileSteuDlg.h"
+#include "gui/framework/KeyboardReturn.h"
 #include "gui/framework/QtChoice.h"
 #include "gui/framework/TabCtrl.h"
 
 namespace {
 
 // Windows of the module alive; with the first the module's questions go to
-// real message boxes unless someone else answers them already.
+// real message boxes unless someone else answers them already, and the
+// keyboard returns to the window after each dialog.
 int g_nWindows = 0;
 bool g_bChoiceInstalled = false;
 
 void OnFirstWindow() {
-  if (g_nWindows++ > 0 || pile::choice::CurrentHandler()) return;
+  if (g_nWindows++ > 0) return;
+  pile::dialogs::KeepKeyboardAfterDialogs(true);
+  if (pile::choice::CurrentHandler()) return;
   pile::choice::SetHandler(&pile::dialogs::TheQtChoiceHandler());
   g_bChoiceInstalled = true;
 }
 
 void OnWindowGone() {
-  if (--g_nWindows > 0 || !g_bChoiceInstalled) return;
+  if (--g_nWindows > 0) return;
+  pile::dialogs::KeepKeyboardAfterDialogs(false);
+  if (!g_bChoiceInstalled) return;
   if (pile::choice::CurrentHandler() == &pile::dialogs::TheQtChoiceHandler()) pile::choice::SetHandler(nullptr);
   g_bChoiceInstalled = false;
 }

@@ -1,12 +1,14 @@
 #include "gui/pile/PilePreviewDlg.h"
 
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <filesystem>
 #include <fstream>
 
 #include "gui/pile/CommonResultsDlg.h"
 #include "gui/framework/FormGlue.h"
+#include "gui/framework/Help.h"
 #include "gui/framework/ImageList.h"
 #include "gui/pile/LiveDialogs.h"
 #include "platform/base/PathEdge.h"
@@ -25,6 +27,9 @@ constexpr std::array<const char*, CPilePreviewDlg::kTabCount> kTitles{"3D - Ansi
                                                                       "Vorschau Ausgabe", "Ergebnis Ausgabe"};
 constexpr std::array<const char*, CPilePreviewDlg::kTabCount> kTipFiles{"Bolt3DDlg.rtf", "Bolt2DDlg.rtf",
                                                                         "BoltRtfVorschau.rtf", "BoltResuDlg.rtf"};
+// The output page has no topic of its own: its help opens at the start.
+constexpr std::array<const char*, CPilePreviewDlg::kTabCount> kHelpTopics{"Visualisierung.htm", "Visualisierung.htm",
+                                                                          "", "Ergebnisse.htm"};
 
 std::string Tr(const char* text) { return pile::Translate("fermo_i_pile", "PilePreview", text); }
 
@@ -215,6 +220,16 @@ std::string CPilePreviewDlg::TipFileOfTab(int tab) { return IsTab(tab) ? Tr(kTip
 
 std::string CPilePreviewDlg::TitleOfTab(int tab) { return IsTab(tab) ? Tr(kTitles[static_cast<size_t>(tab)]) : ""; }
 
+std::string CPilePreviewDlg::HelpTopicOfTab(int tab) {
+  if (!IsTab(tab) || !*kHelpTopics[static_cast<size_t>(tab)]) return "";
+  return Tr(kHelpTopics[static_cast<size_t>(tab)]);
+}
+
+void CPilePreviewDlg::OnHelp() {
+  const int tab = GetCurSel();
+  if (IsTab(tab)) pile::dialogs::ShowHelp(this, Tr("pile.chm"), HelpTopicOfTab(tab));
+}
+
 bool CPilePreviewDlg::OnInitDialog() {
   CDlgBasePile::OnInitDialog();
   ui.IDC_PREVIEW_PAGES->hide();
@@ -238,6 +253,10 @@ bool CPilePreviewDlg::OnInitDialog() {
   ui.IDC_PREVIEW_PRINT->setText(QString::fromStdString(Tr("drucken")));
   OnCommandId(IDC_PREVIEW_EDIT, [this] { OnEditOutput(); });
   OnCommandId(IDC_PREVIEW_PRINT, [this] { OnPrintOutput(); });
+  // F1 from anywhere inside, as in the main dialog.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  help->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(help, &QShortcut::activated, this, [this] { OnHelp(); });
   return true;
 }
 

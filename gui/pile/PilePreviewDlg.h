@@ -162,9 +162,13 @@ class CPilePreviewDlg : public CDlgBasePile {
   // The main dialog owning the position is going: the preview lets go of it.
   void OnInputDlgGone();
 
-  // The tip file and the title of a page, translated ("" outside the pages).
+  // The tip file, the title and the help topic of a page, translated (""
+  // outside the pages, and for a page without a topic).
   static std::string TipFileOfTab(int tab);
   static std::string TitleOfTab(int tab);
+  static std::string HelpTopicOfTab(int tab);
+  // F1: the help file at the topic of the page shown.
+  void OnHelp();
 
   CPilePreviewDlg2D m_dlg2D;
   CPilePreviewDlg3D m_dlg3D;

@@ -11,8 +11,12 @@
 #include <QClipboard>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -24,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -33,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
 
 #include "apps/pilehost/ShowWindow.h"
 #include "foundation/Settings.h"
@@ -66,6 +72,14 @@ void ClickAt(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   QWidget* top = w->window();
   QPointer<QWindow> window = top->windowHandle();
   const QPoint pos = w->mapTo(top, at);
+  // A press into a window without the keyboard brings it forward, as Qt's
+  // X11 platform asks of the display on every such press (a window that a
+  // dialog blocks takes no click).
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (window != QGuiApplication::focusWindow() && !QApplication::activePopupWidget() && (!modal || modal == top)) {
+    window->requestActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+  }
   QTest::mousePress(window, button, Qt::NoModifier, pos);
   QCoreApplication::processEvents();
   // A list window that the press closed for good takes no release.
@@ -165,6 +179,17 @@ QComboBox* OpenList(QAbstractScrollArea* grid) {
   return list;
 }
 
+// A cell's text typed over: clicked, its editor's text selected, typed and
+// taken with Return (which may go on into the next cell's editor).
+void TypeIntoCell(QAbstractScrollArea* grid, int row, int col, const char* text) {
+  ClickCell(grid, row, col);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type(text);
+  Key(Qt::Key_Return);
+  Settle();
+}
+
 void ClickItem(QComboBox* list, const char* item) {
   const int row = list->findText(QString::fromUtf8(item), Qt::MatchExactly);
   ASSERT_GE(row, 0) << item << " is not offered";
@@ -181,6 +206,17 @@ void Picture(QWidget* w, const std::string& name) {
   const QString dir = QString::fromStdString(std::string(PILE_BINARY_DIR) + "/tests/display");
   QDir().mkpath(dir);
   EXPECT_TRUE(w->grab().save(dir + "/" + QString::fromStdString(name) + ".png")) << name;
+}
+
+// A message box's text kept, then its first button clicked.
+ModalScript::Action ReadAndConfirm(QString& told) {
+  return [&told](QWidget* box) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    told = static_cast<QMessageBox*>(box)->text();
+    QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
+    ASSERT_NE(ok, nullptr);
+    ClickAt(ok, ok->rect().center());
+  };
 }
 
 // ---- One editor of a table, driven one way ----
@@ -363,7 +399,6 @@ class RealDisplay : public ::testing::Test {
 
   // Ctrl+S in the window, then what the file holds.
   std::map<std::string, std::string> SaveAndRead() {
-    if (QApplication::activeModalWidget() == nullptr) window->activateWindow();
     Key(Qt::Key_S, Qt::ControlModifier);
     Settle();
     return InputOf(path);
@@ -520,7 +555,7 @@ class RealDisplay : public ::testing::Test {
     ClickAt(b, b->rect().center());
     Settle();
     EXPECT_EQ(modals->StepsLeft(), 0) << form << " did not open";
-    window->activateWindow();
+    // No hand brings the window forward: the keyboard comes back itself.
     EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
   }
 
@@ -1017,14 +1052,7 @@ TEST_F(RealDisplay, AnUndefinedNameIsToldAndStopsTheCalculation) {
   const char* const phi = "input/bode[0]/gruppe[0]@phi";
   const auto before = InputOf(path);
   // Columns: 6 moist unit weight, 7 friction angle.
-  for (const auto& [col, text] : {std::pair{7, "phi_sandd"}, std::pair{6, "abc"}}) {
-    ClickCell(soil, 1, col);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(soil) != nullptr; }, 5000));
-    Key(Qt::Key_A, Qt::ControlModifier);
-    Type(text);
-    Key(Qt::Key_Return);
-    Settle();
-  }
+  for (const auto& [col, text] : {std::pair{7, "phi_sandd"}, std::pair{6, "abc"}}) TypeIntoCell(soil, 1, col, text);
   // Return went on to the next cell, the friction angle: its editor shows
   // the formula.
   if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
@@ -1242,7 +1270,6 @@ TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
   EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
   EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
   // Once for the window.
-  window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   Key(Qt::Key_F1);
   Settle();
@@ -1263,13 +1290,7 @@ TEST_F(RealDisplay, AReportOnlyShownTakesNoTypingAndCopiesItsText) {
   pile::test::StoreReport(path, report);
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
   QString told;
-  modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
-    told = static_cast<QMessageBox*>(box)->text();
-    QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
-    ASSERT_NE(ok, nullptr);
-    ClickAt(ok, ok->rect().center());
-  });
+  modals->Expect(QStringLiteral("MessageBox"), ReadAndConfirm(told));
   Open();
   Settle();
   EXPECT_EQ(modals->StepsLeft(), 0);
@@ -1309,4 +1330,405 @@ TEST_F(RealDisplay, AReportOnlyShownTakesNoTypingAndCopiesItsText) {
   const std::string stored = pile::test::StoredReport(path);
   EXPECT_TRUE(stored == report) << stored.size() << " bytes kept of " << report.size();
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+}
+
+// After the results tab refused to calculate and its list of messages was
+// closed, by the jump or by "Abbrechen", the keyboard is back in the
+// window, on the cell the jump leads to or on a control of the page shown:
+// Ctrl+S saves what the window shows, and a second one too.
+TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
+  const char* const gamma2 = "input/bode[0]/gruppe[1]@gamma_feucht";
+  const struct {
+    const char* close;
+    const char* gamma;
+    int tab;  // the tab shown afterwards
+  } cases[] = {{"IDC_PLAU_JUMP", "19.6", 3}, {"IDCANCEL", "19.7", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.close);
+    ShowTab(3);
+    QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+    ASSERT_NE(soil, nullptr);
+    // Columns: 6 moist unit weight, 7 friction angle.
+    for (const auto& [row, col, text] : {std::tuple{2, 6, c.gamma}, std::tuple{1, 7, "yy_undef"}})
+      TypeIntoCell(soil, row, col, text);
+    if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+    Settle();
+    ASSERT_NE(InputOf(path).at(gamma2), c.gamma);
+    modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(plau));
+      auto* button = plau->findChild<QPushButton*>(QString::fromLatin1(c.close));
+      ASSERT_NE(button, nullptr);
+      ClickAt(button, button->rect().center());
+    });
+    QTabBar* tabs = Dialog()->findChild<QTabBar*>();
+    ClickAt(tabs, tabs->tabRect(5).center());
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_EQ(tabs->currentIndex(), c.tab);
+    // No hand brings the window forward: the keys go where the display
+    // sends them.
+    ASSERT_NE(KeyWindow(), nullptr) << "no window has the keyboard";
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->window(), window.get());
+    EXPECT_TRUE(Dialog()->isAncestorOf(focus) && focus->isVisible()) << focus->metaObject()->className();
+    if (c.tab == 3) {
+      EXPECT_EQ(focus, soil);
+      EXPECT_EQ(FocusCell(soil), QPoint(7, 1));
+      Picture(window.get(), "jumped-to-the-cell");
+    }
+    for (int save = 0; save < 2; ++save) {
+      Key(Qt::Key_S, Qt::ControlModifier);
+      Settle();
+      EXPECT_EQ(InputOf(path).at(gamma2), c.gamma) << "Strg+S Nr. " << save + 1;
+    }
+  }
+}
+
+// "Speichern unter" for a position protected from writing: Qt's own dialog
+// speaks German, dates and types included, and shows every column's text
+// whole; the name typed and Return save the copy.
+TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
+  ::chmod(path.c_str(), 0444);
+  const fs::path copy = path.parent_path() / "Wand Ost.kvx";
+  modals->Expect(QStringLiteral("WriteProtected"), [&](QWidget* box) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
+      if (b->text() == QStringLiteral("Speichern unter …")) ClickAt(b, b->rect().center());
+  });
+  std::vector<std::string> texts, cut, menu;
+  modals->Expect(QStringLiteral("SaveAs"), [&](QWidget* dialog) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    Settle();
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 5000));
+    Settle();
+    // Captions as they read, without their mnemonics' marks.
+    const auto read = [](QString text) { return text.remove(QLatin1Char('&')).toStdString(); };
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+      if (l->isVisible()) texts.push_back(read(l->text()));
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      if (b->isVisible()) texts.push_back(read(b->text()));
+    QAbstractItemModel* model = view->model();
+    for (int col = 0; col < model->columnCount(); ++col) {
+      if (view->isColumnHidden(col)) continue;
+      texts.push_back(model->headerData(col, Qt::Horizontal).toString().toStdString());
+      for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, col, view->rootIndex());
+        const QString text = index.data().toString();
+        texts.push_back(text.toStdString());
+        // The cell's text and its decoration fit the column.
+        if (view->sizeHintForIndex(index).width() > view->columnWidth(col))
+          cut.push_back(text.toStdString() + " (" + std::to_string(view->sizeHintForIndex(index).width()) +
+                        " px, Spalte " + std::to_string(view->columnWidth(col)) + " px)");
+      }
+    }
+    Picture(dialog, "save-as");
+    // The name field's own menu.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    OnNextMenu(menu, [](QMenu* m) {
+      Picture(m, "save-as-edit-menu");
+      Key(Qt::Key_Escape);
+    });
+    ClickAt(name, name->rect().center(), Qt::RightButton);
+    // The field's menu pops up without a loop of its own.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu.empty() && !QApplication::activePopupWidget(); }, 5000));
+    ClickAt(name, name->rect().center());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type("Wand Ost");
+    Key(Qt::Key_Return);
+  });
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  const auto has = [&](const char* text) {
+    return std::find(texts.begin(), texts.end(), std::string(text)) != texts.end();
+  };
+  for (const char* text : {"Speichern", "Abbrechen", "Name", "Größe", "Typ", "Änderungsdatum", "Dateiname:",
+                           "Dateien des Typs:", "Suchen in:", "Wand Nord.kvx"})
+    EXPECT_TRUE(has(text)) << text;
+  // The position's date in the German short form.
+  const QDateTime changed = QFileInfo(QString::fromStdString(path.string())).lastModified();
+  EXPECT_TRUE(has(QLocale(QLocale::German, QLocale::Germany).toString(changed, QLocale::ShortFormat).toUtf8().constData()))
+      << ::testing::PrintToString(texts);
+  EXPECT_EQ(cut, std::vector<std::string>{});
+  EXPECT_TRUE(std::find(menu.begin(), menu.end(), "&Rückgängig\tCtrl+Z") != menu.end() ||
+              std::find(menu.begin(), menu.end(), "&Rückgängig\tStrg+Z") != menu.end())
+      << ::testing::PrintToString(menu);
+  EXPECT_TRUE(fs::exists(copy));
+}
+
+namespace {
+
+// What the status line shows: a control's message while it lasts, else
+// the tip of the page.
+QString ShownStatus(ShowWindow& window) {
+  if (!window.statusBar()->currentMessage().isEmpty()) return window.statusBar()->currentMessage();
+  auto* tip = window.statusBar()->findChild<QLabel*>(QStringLiteral("TipText"));
+  return tip && tip->isVisible() ? tip->text() : QString();
+}
+
+}  // namespace
+
+// The status line shows the text of a page's tip where its tip file is
+// installed, and nothing of it where it is not: never a file's name, on
+// the dialog's tabs, the preview's, or with the list of messages open.
+TEST_F(RealDisplay, TheStatusLineShowsTipsNotFileNames) {
+  const fs::path prog = pile::test::ProgramRoot() / "prog";
+  pile::test::WriteFile(prog / "PileBodeDlg.rtf",
+                        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\r\n"
+                        "\\pard Die Schichten von oben nach unten;\\tab {\\f1 f} und {\\f1 g} je Schicht.\\par\r\n"
+                        "\\pard Wichten in kN/m\\'b3.\\par}");
+  pile::test::WriteFile(prog / "Bolt2DDlg.rtf", "{\\rtf1\\ansi Ein Rechtsklick zeigt die Schalter der Skizze.\\par}");
+  const QString soilTip = QStringLiteral("Die Schichten von oben nach unten; φ und γ je Schicht. Wichten in kN/m³.");
+  QTabBar* tabs = Dialog()->findChild<QTabBar*>();
+  QTabBar* previewTabs = window->PreviewDialog()->findChild<QTabBar*>();
+  ASSERT_NE(previewTabs, nullptr);
+  const struct {
+    QTabBar* bar;
+    int tab;
+    QString shown;
+  } steps[] = {
+      {tabs, 3, soilTip},
+      {tabs, 2, QString()},
+      {previewTabs, 0, QString()},
+      {previewTabs, 1, QStringLiteral("Ein Rechtsklick zeigt die Schalter der Skizze.")},
+      {tabs, 3, soilTip},
+      {tabs, 1, QString()},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.bar->tabText(s.tab).toStdString());
+    ClickAt(s.bar, s.bar->tabRect(s.tab).center());
+    Settle();
+    EXPECT_EQ(ShownStatus(*window).toStdString(), s.shown.toStdString());
+  }
+  ShowTab(3);
+  Picture(window.get(), "status-line-tip");
+  // A tip longer than the line: cut with "…", the window as wide as it was.
+  const QSize size = window->size();
+  pile::test::WriteFile(prog / "PileLastDlg.rtf", "{\\rtf1\\ansi " + std::string(80, 'x') + " " +
+                                                       std::string(200, 'y') + "\\par}");
+  ShowTab(4);
+  EXPECT_TRUE(ShownStatus(*window).endsWith(QStringLiteral("…"))) << ShownStatus(*window).toStdString();
+  EXPECT_EQ(window->size(), size);
+
+  // The list of messages open: what the calculation's tab changes name
+  // shows nothing of them.
+  ShowTab(3);
+  QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+  TypeIntoCell(soil, 1, 7, "yy_undef");
+  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+  QString whileOpen = QStringLiteral("(nicht geöffnet)");
+  modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau));
+    whileOpen = ShownStatus(*window);
+    Picture(window.get(), "status-line-plausibility");
+    auto* cancel = plau->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
+    ASSERT_NE(cancel, nullptr);
+    ClickAt(cancel, cancel->rect().center());
+  });
+  ClickAt(tabs, tabs->tabRect(5).center());
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_FALSE(whileOpen.contains(QStringLiteral(".rtf"))) << whileOpen.toStdString();
+  EXPECT_FALSE(ShownStatus(*window).contains(QStringLiteral(".rtf"))) << ShownStatus(*window).toStdString();
+}
+
+// "Abbrechen" asks only when something changed: not after the results tab
+// only recalculated current results (of a position calculated without a
+// window or by the window), but after an input changed, and after the
+// results tab calculated results the position's input had left behind.
+TEST_F(RealDisplay, CancelAsksOnlyAfterAChange) {
+  enum class Calculated { WithoutWindow, ByTheWindow, BeforeAnEdit };
+  const struct {
+    Calculated how;
+    bool edit;  // a layer's name typed before the results tab
+    bool asks;
+  } cases[] = {
+      {Calculated::WithoutWindow, false, false},
+      {Calculated::ByTheWindow, false, false},
+      {Calculated::WithoutWindow, true, true},
+      {Calculated::BeforeAnEdit, false, true},
+  };
+  const std::string example = pile::test::ReadFile(path);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.how)) + (c.edit ? " mit Eingabe" : ""));
+    window.reset();
+    Settle();
+    TREEDOC_CloseDoc(doc);
+    pile::test::WriteFile(path, example);
+    doc = TREEDOC_OpenDoc(path.c_str());
+    ASSERT_NE(doc, 0u);
+    if (c.how != Calculated::ByTheWindow) {
+      pile::host::CallDocument calc("SilentCalc", false);
+      calc.Add("int", doc);
+      ASSERT_EQ(module.Call(calc.Handle()), 1);
+      // Calculated, then an input changed without calculating again.
+      if (c.how == Calculated::BeforeAnEdit)
+        TREEDOC_SetDouble(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "geom"),
+                          "hoehenkote", 101.5);
+      ASSERT_TRUE(TREEDOC_SaveDoc(doc));
+    }
+    TREEDOC_CloseDoc(doc);
+    Open();
+    if (c.how == Calculated::ByTheWindow) {
+      ShowTab(5);
+      Reopen();
+    }
+    if (c.edit) {
+      ShowTab(3);
+      TypeIntoCell(Grid(Dialog(), "IDC_BODE_GRID"), 1, 4, "Torf");
+    }
+    const std::string before = pile::test::ReadFile(path);
+    ShowTab(5);
+    QString asked;
+    if (c.asks)
+      modals->Expect(QStringLiteral("SaveQuestion"), [&](QWidget* box) {
+        asked = static_cast<QMessageBox*>(box)->text();
+        for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
+          if (b->text() == QStringLiteral("Nein")) ClickAt(b, b->rect().center());
+      });
+    ClickAt(window->CancelButton(), window->CancelButton()->rect().center());
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(asked.toStdString(), c.asks ? "Änderungen an Wand Nord.kvx speichern?" : "");
+    EXPECT_TRUE(pile::test::ReadFile(path) == before);
+  }
+}
+
+// Escape with the focus in the grid of "Einwirkungen definieren", no cell
+// being edited, does what "Abbrechen" does: the dialog closes and what it
+// changed is dropped; the keyboard is back in the window.
+TEST_F(RealDisplay, EscapeInTheActionGridCancels) {
+  const char* const category = "input/lastUeberlagerung[0]/einwirkungen[0]/einwirkung[1]@indexKategorie";
+  const auto at = [](const std::map<std::string, std::string>& m, const char* key) {
+    return m.count(key) ? m.at(key) : std::string("(fehlt)");
+  };
+  const std::string before = at(InputOf(path), category);
+  ShowTab(4);
+  auto* button = Dialog()->findChild<QPushButton*>(QStringLiteral("IDC_LAST_ACTIONS"));
+  ASSERT_NE(button, nullptr);
+  // How the grid got the focus: it has it when the dialog opens; a
+  // category chosen in its list, a list left with Escape, the edit of a
+  // number left with Escape or Return.
+  enum class Then { Opened, ItemChosen, ListLeft, EditLeft, EditReturn };
+  for (Then then : {Then::Opened, Then::ItemChosen, Then::ListLeft, Then::EditLeft, Then::EditReturn}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    bool closed = false;
+    modals->Expect(QStringLiteral("IDD_LK_DLG"), [&](QWidget* dialog) {
+      // Shown and holding the keyboard, as by the time a hand reaches it.
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      EXPECT_EQ(KeyWindow(), dialog->windowHandle());
+      Settle();
+      QPointer<QWidget> alive(dialog);
+      QAbstractScrollArea* grid = Grid(dialog, "IDC_LK_GRID");
+      ASSERT_NE(grid, nullptr);
+      // Columns: 0 the rows' headers, 1 number, 4 category.
+      switch (then) {
+        case Then::ItemChosen: {
+          ClickCell(grid, 2, 4);
+          QComboBox* list = OpenList(grid);
+          ASSERT_NE(list, nullptr);
+          ClickItem(list, "Kat. B Büros");
+          Settle();
+          ASSERT_EQ(Shown(grid, 2, 4).toStdString(), "Kat. B Büros");
+          break;
+        }
+        case Then::EditLeft:
+          ClickCell(grid, 1, 1);
+          ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+          Type("9");
+          Key(Qt::Key_Escape);
+          break;
+        case Then::Opened: break;
+        case Then::ListLeft:
+          ClickCell(grid, 2, 4);
+          ASSERT_NE(OpenList(grid), nullptr);
+          Key(Qt::Key_Escape);
+          break;
+        case Then::EditReturn:
+          ClickCell(grid, 1, 1);
+          ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+          Key(Qt::Key_Return);
+          break;
+      }
+      Settle();
+      ASSERT_EQ(OpenEditor<QComboBox>(grid), nullptr);
+      ASSERT_EQ(OpenEditor<QLineEdit>(grid), nullptr);
+      EXPECT_TRUE(grid->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+      Key(Qt::Key_Escape);
+      Settle();
+      closed = !alive || !alive->isVisible();
+    });
+    ClickAt(button, button->rect().center());
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_TRUE(closed) << "Escape left the dialog open";
+    Key(Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(at(InputOf(path), category), before);
+  }
+}
+
+// The combinations looked at from "Einwirkungen definieren" and closed:
+// the keyboard is back in the dialog, Tab leads into its grid, and Escape
+// there cancels the dialog.
+TEST_F(RealDisplay, EscapeAfterTheCombinationsWereShown) {
+  ShowTab(4);
+  // Load case 2 gets action 3: there is something to combine.
+  QAbstractScrollArea* cases = Grid(Dialog(), "IDC_LAST_LOADCASES");
+  ASSERT_NE(cases, nullptr);
+  TypeIntoCell(cases, 2, 2, "3");
+  auto* button = Dialog()->findChild<QPushButton*>(QStringLiteral("IDC_LAST_ACTIONS"));
+  ASSERT_NE(button, nullptr);
+  QPointer<QWidget> actions;
+  bool gridHadFocus = false;
+  modals->Expect(QStringLiteral("IDD_LK_DLG"), [&](QWidget* dialog) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    actions = dialog;
+    auto* show = dialog->findChild<QPushButton*>(QStringLiteral("IDC_LK_SHOW_RULES"));
+    ASSERT_NE(show, nullptr);
+    // Clicked from the dialog's own loop: the combinations open above it.
+    QTimer::singleShot(0, show, [show] { ClickAt(show, show->rect().center()); });
+  });
+  modals->Expect(QStringLiteral("IDD_LK_RESULT"), [&](QWidget* shown) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    auto* ok = shown->findChild<QPushButton*>(QStringLiteral("IDOK"));
+    ASSERT_NE(ok, nullptr);
+    ClickAt(ok, ok->rect().center());
+    // Back in the actions' loop, by keys only.
+    QTimer::singleShot(0, actions, [&] {
+      QAbstractScrollArea* grid = Grid(actions, "IDC_LK_GRID");
+      for (int i = 0; i < 10 && grid && !grid->hasFocus(); ++i) Key(Qt::Key_Tab);
+      gridHadFocus = grid && grid->hasFocus();
+      Key(Qt::Key_Escape);
+    });
+  });
+  ClickAt(button, button->rect().center());
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_TRUE(gridHadFocus);
+  EXPECT_TRUE(!actions || !actions->isVisible()) << "Escape left the dialog open";
+}
+
+// F1 in the preview's window helps as F1 elsewhere: the message names the
+// help file and the topic of the preview's tab.
+TEST_F(RealDisplay, HelpFromThePreview) {
+  QTabBar* tabs = window->PreviewDialog()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  ClickAt(tabs, tabs->tabRect(0).center());
+  Settle();
+  QString told;
+  modals->Expect(QStringLiteral("MessageBox"), ReadAndConfirm(told));
+  ASSERT_EQ(KeyWindow(), window->PreviewWindow()->windowHandle());
+  Key(Qt::Key_F1);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("Thema: Visualisierung.htm"))) << told.toStdString();
+  // The keyboard is back in the preview's window.
+  EXPECT_EQ(KeyWindow(), window->PreviewWindow()->windowHandle());
 }

@@ -32,6 +32,7 @@
 #include "gui/framework/ModalScript.h"
 #include "module/tests/ProgramTree.h"
 #include "apps/pilehost/ShowWindow.h"
+#include "apps/pilehost/TipText.h"
 #include "apps/pilehost/tests/StoredReport.h"
 #include "testsupport/TestSupport.h"
 
@@ -173,7 +174,10 @@ TEST_F(ShowWindowTest, SaveWithCtrlSAndCloseWithoutSavingTheLaterEdit) {
   auto* tree = dialog->findChild<QTreeWidget*>(QStringLiteral("IDC_RESULTS_TREE"));
   ASSERT_NE(tree, nullptr);
   EXPECT_GT(tree->topLevelItemCount(), 1);
-  EXPECT_EQ(window.statusBar()->currentMessage(), "PileResuDlg.rtf");
+  // No tip installed: the status line names no tip file.
+  auto* tip = window.statusBar()->findChild<QLabel*>(QStringLiteral("TipText"));
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->text().toStdString(), "");
 
   QTest::keyClick(tree, Qt::Key_S, Qt::ControlModifier);
   const std::string saved = pile::test::ReadFile(path);
@@ -381,10 +385,9 @@ TEST_F(ShowWindowTest, ARefusedRunShowsItsOwnReportAndNoOldOne) {
   const std::string old = "{\\rtf1 alter Bericht mit alten Zahlen\\par}";
   pile::test::WriteFile(report, old);
   {
-    // No box on the way but the question at the end (the calculation
-    // named its sketch pictures in the input).
+    // No box on the way, nor a question at the end: the engineer changed
+    // nothing, and a refused run calculated no results.
     ModalScript script;
-    script.Expect("SaveQuestion", Answer("Nein"));
     ShowWindow window(module, doc, path.string());
     std::string error;
     ASSERT_TRUE(window.Open(error)) << error;
@@ -709,4 +712,27 @@ TEST_F(ShowWindowTest, NoTextIsCutOff) {
   }
   EXPECT_TRUE(forces) << "no entry lists \"Summe Querkräfte aktiv\"";
   EXPECT_EQ(cut, std::vector<std::string>{});
+}
+
+// The text of a tip file: paragraphs and cells on one line, hidden text
+// left out; nothing of a file that is missing, outside the folder or too
+// large for a tip.
+TEST(TipTextTest, OneLineFromTheFolderOnly) {
+  const fs::path folder = pile::test::TempBase() / "prog";
+  pile::test::WriteFile(folder / "Tabelle.rtf",
+                        "{\\rtf1\\ansi \\trowd\\cellx1000\\cellx2000 \\intbl Dicke\\cell in m\\cell\\row"
+                        "\\pard Nur {\\v verborgen }Sichtbares\\par}");
+  pile::test::WriteFile(folder / "Gross.rtf", "{\\rtf1 " + std::string(70 * 1024, 'x') + "}");
+  pile::test::WriteFile(folder.parent_path() / "Daneben.rtf", "{\\rtf1 daneben\\par}");
+  const struct {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"Tabelle.rtf", "Dicke in m Nur Sichtbares"},
+      {"Fehlt.rtf", ""},
+      {"Gross.rtf", ""},
+      {"../Daneben.rtf", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pile::host::TipText(folder, c.name), c.text) << c.name;
 }
