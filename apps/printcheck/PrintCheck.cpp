@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <regex>
 
+#include "platform/rtfkit/RtfCharsets.h"
+
 namespace printcheck {
 namespace {
 
@@ -93,10 +95,25 @@ class TokenWriter {
   bool glue_ = false;
 };
 
-void Paragraph(const rtf::Paragraph& p, TokenWriter& w) {
+// A paragraph's words; Symbol text prints as its Greek letters.
+void Paragraph(const rtf::Document& doc, const rtf::Paragraph& p, TokenWriter& w) {
   w.Segment();
-  for (const rtf::Run& r : p.runs)
-    if (r.object < 0 && !r.format.hidden) w.Text(r.text);
+  for (const rtf::Run& r : p.runs) {
+    if (r.object >= 0 || r.format.hidden) continue;
+    if (!doc.IsSymbolFont(r.format.font)) {
+      w.Text(r.text);
+      continue;
+    }
+    std::string shown;
+    for (std::size_t i = 0; i < r.text.size();) {
+      char32_t c = 0;
+      std::size_t n = rtf::DecodeUtf8(std::string_view(r.text).substr(i), &c);
+      if (n == 0) c = static_cast<unsigned char>(r.text[i]), n = 1;
+      i += n;
+      rtf::AppendUtf8(shown, c <= 0xFF ? rtf::SymbolToUnicode(static_cast<unsigned char>(c)) : c);
+    }
+    w.Text(shown);
+  }
   w.End();
 }
 
@@ -170,7 +187,7 @@ std::vector<Token> Tokens(const rtf::Document& doc) {
   for (const rtf::Block& b : doc.body) {
     if (const auto* p = std::get_if<rtf::Paragraph>(&b)) {
       inTable = false;
-      Paragraph(*p, w);
+      Paragraph(doc, *p, w);
       continue;
     }
     const rtf::Row& row = std::get<rtf::Row>(b);
@@ -184,7 +201,7 @@ std::vector<Token> Tokens(const rtf::Document& doc) {
     inHeader = inHeader && header;
     const std::size_t first = out.size();
     for (const rtf::Cell& c : row.cells)
-      for (const rtf::Paragraph& p : c.paragraphs) Paragraph(p, w);
+      for (const rtf::Paragraph& p : c.paragraphs) Paragraph(doc, p, w);
     if (inHeader) repeatTo = static_cast<int>(out.size());
     for (std::size_t i = first; i < out.size(); ++i) {
       out[i].repeatFrom = repeatFrom;
@@ -247,7 +264,7 @@ Result Check(const rtf::Document& doc, const PdfText& pdf, const std::vector<std
   std::size_t ti = 0, off = 0;
   // A header row drawn again where its table goes on: the next of its
   // tokens, and where they end.
-  std::size_t repeatAt = 0, repeatEnd = 0;
+  std::size_t repeatAt = 0, repeatEnd = 0, repeatOff = 0;
   std::vector<const PdfWord*> body;
   for (const PdfWord& w : pdf.words) {
     const Box& b = w.box;
@@ -264,11 +281,16 @@ Result Check(const rtf::Document& doc, const PdfText& pdf, const std::vector<std
     std::string_view s = body[wi]->text;
     while (!s.empty()) {
       if (repeatAt < repeatEnd) {
-        const std::string& t = tokens[repeatAt].text;
+        const std::string_view t = std::string_view(tokens[repeatAt].text).substr(repeatOff);
         if (s.substr(0, t.size()) == t) {
           s.remove_prefix(t.size());
           ++repeatAt;
+          repeatOff = 0;
           continue;
+        }
+        if (t.substr(0, s.size()) == s) {  // a piece of it
+          repeatOff += s.size();
+          break;
         }
         repeatAt = repeatEnd;  // the header was shorter than thought: back to the text
       }
@@ -301,11 +323,10 @@ Result Check(const rtf::Document& doc, const PdfText& pdf, const std::vector<std
       }
       // A new page of a table with header rows starts with them.
       const Token& at = tokens[ti];
-      if (off == 0 && at.repeatFrom < at.repeatTo &&
-          s.substr(0, tokens[static_cast<std::size_t>(at.repeatFrom)].text.size()) ==
-              tokens[static_cast<std::size_t>(at.repeatFrom)].text) {
+      if (off == 0 && at.repeatFrom < at.repeatTo && prefixOf(tokens[static_cast<std::size_t>(at.repeatFrom)].text, s)) {
         repeatAt = static_cast<std::size_t>(at.repeatFrom);
         repeatEnd = static_cast<std::size_t>(at.repeatTo);
+        repeatOff = 0;
         continue;
       }
       // Not what follows: look ahead for the word, where the word after it

@@ -415,6 +415,19 @@ class Builder {
     return kind == QChar::Mark_NonSpacing || kind == QChar::Mark_SpacingCombining || kind == QChar::Mark_Enclosing;
   }
 
+  // A character of no width that only says where a line may or may not
+  // break: a word joiner, a break chance. The report's face has no glyph
+  // for it, and Qt would take one from another face, which a printed
+  // report would then carry.
+  static bool IsInvisibleBreakControl(QChar ch) {
+    return ch == QChar(0x2060) || ch == QChar(0x200B) || ch == QChar(0xFEFF);
+  }
+
+  static QTextCharFormat OwnFaceOnly(QTextCharFormat f) {
+    f.setFontStyleStrategy(QFont::NoFontMerging);
+    return f;
+  }
+
   void InsertText(QTextCursor& at, const QString& text, const QTextCharFormat& f) {
     if (!shown) {
       at.insertText(text, f);
@@ -423,6 +436,12 @@ class Builder {
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
       const QChar ch = text[i];
+      if (IsInvisibleBreakControl(ch)) {
+        at.insertText(text.mid(from, i - from), f);
+        at.insertText(QString(ch), OwnFaceOnly(f));
+        from = i + 1;
+        continue;
+      }
       const bool blank = ch.isSpace();
       // Never inside a character of two units or before a combining mark.
       const bool between = !ch.isLowSurrogate() && !IsMark(ch.unicode());
@@ -432,7 +451,7 @@ class Builder {
         if (blockLength >= longBlock) {
           ContinueBlock(at);
         } else {
-          at.insertText(QString(kBreakChance), f);
+          at.insertText(QString(kBreakChance), OwnFaceOnly(f));
         }
         wordLength = 0;
       }

@@ -128,6 +128,18 @@ TEST(PrintCheck, PiecesOnOneLineAndNamesWithAHyphen) {
   digit.text = "4";
   digit.box.x0 = number.box.x1;
   p.pdf.words.insert(p.pdf.words.begin() + 3, digit);
+  // ... also in a header row drawn again on the next page.
+  for (size_t i = 0; i < p.pdf.words.size(); ++i) {
+    PdfWord& head = p.pdf.words[i];
+    if (head.text != "Lamelle" || head.box.page != 2) continue;
+    PdfWord tail = head;
+    head.text = "Lam";
+    head.box.x1 = head.box.x0 + 12;
+    tail.text = "elle";
+    tail.box.x0 = head.box.x1;
+    p.pdf.words.insert(p.pdf.words.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
+    break;
+  }
   EXPECT_TRUE(Checked(p.pdf).problems.empty());
 
   Page q = Whole();

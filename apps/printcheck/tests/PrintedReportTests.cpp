@@ -2,7 +2,9 @@
 // with pilehost, printed with JoinPdf and read back from the PDF with
 // pdftotext. No word, number or unit of the report may be broken over two
 // lines, nothing may lie outside the text area, every word must reach the
-// paper, and the text prints in the report's faces only. The reports, their
+// paper once, the text prints in the report's faces only and the pictures
+// without loss. Every row keeps together, in the RTF and in JoinDocx's
+// DOCX. The reports, their
 // PDFs and pictures of their pages stay in <build>/apps/printcheck/printed/.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -94,7 +96,34 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::vector<Case> Cases() {
+  const Edit none = [](pugi::xml_node) {};
   return {
+      {"beispiel", nullptr, none},
+      {"g1", "G1", none},
+      {"g2", "G2", none},
+      {"g3", "G3", none},
+      {"70_lasten", nullptr, [](pugi::xml_node in) {
+         for (int i = 2; i <= 70; ++i) {
+           pugi::xml_node g = in.child("last").append_child("gruppe");
+           const int art = i % 4;
+           const std::string values[][2] = {{"lf", std::to_string(1 + i % 2)},
+                                            {"art", std::to_string(art)},
+                                            {"bez", "Last Nr. " + std::to_string(i)},
+                                            {"v", std::to_string(1 + i % 5)},
+                                            {"h", art == 0 || art == 3 ? "0.5" : "0"},
+                                            {"m", "0"},
+                                            {"x", art >= 2 ? std::to_string(0.5 * (i % 7)) : "0"},
+                                            {"y", "0"},
+                                            {"b", art == 2 ? "1.5" : "0"},
+                                            {"stelle", "0"}};
+           for (const auto& [k, v] : values) g.append_attribute(k.c_str()).set_value(v.c_str());
+         }
+       }},
+      // A check the wall fails: every utilisation above 1 marked.
+      {"nachweis_0_80", nullptr, [](pugi::xml_node in) {
+         Set(in, "steu", "berart", "1");
+         Set(in, "geom", "einbindetiefe", "0.8");
+       }},
       // Tables of different columns back to back (the deep slip joint's).
       {"g3_alle_schalter", "G3", [](pugi::xml_node in) {
          AllSwitches(in);
@@ -142,6 +171,12 @@ std::vector<Case> Cases() {
   };
 }
 
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
 class PrintedReports : public pile::test::PilehostTest, public ::testing::WithParamInterface<Case> {};
 
 // A command's standard output (its standard error apart) and status.
@@ -183,6 +218,22 @@ TEST_P(PrintedReports, ShowEveryValueWhole) {
   rtf.replace_extension(".rtf");
   fs::path pdf = pos;
   pdf.replace_extension(".pdf");
+  std::string bytes;
+  ASSERT_TRUE(pile::ReadFileBytes(rtf, bytes));
+
+  // Every row keeps together: in the RTF and in the DOCX.
+  size_t rows = 0;
+  for (size_t at = bytes.find("\\trowd"); at != std::string::npos; at = bytes.find("\\trowd", at + 1), ++rows)
+    EXPECT_LT(bytes.find("\\trkeep", at), bytes.find("\\cellx", at)) << bytes.substr(at, 80);
+  ASSERT_GT(rows, 20u);
+  ASSERT_EQ(Sh("env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(PILE_JOINDOCX) + "' " + Quoted(rtf)).status, 0);
+  fs::path docx = rtf;
+  docx.replace_extension(".docx");
+  const Shell document = Sh("python3 -c 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1])"
+                            ".read(\"word/document.xml\"))' " + Quoted(docx));
+  ASSERT_EQ(document.status, 0) << document.err;
+  EXPECT_EQ(Count(document.out, "<w:tr>"), rows);
+  EXPECT_EQ(Count(document.out, "<w:cantSplit"), rows);
   // A note of the printer (a row it had to fit) is the writer's fault.
   const Shell print = Sh("'" + std::string(PILE_JOINPDF) + "' " + Quoted(rtf));
   ASSERT_EQ(print.status, 0) << print.err;
@@ -192,11 +243,9 @@ TEST_P(PrintedReports, ShowEveryValueWhole) {
   ASSERT_EQ(read.status, 0) << read.err;
   printcheck::PdfText text;
   ASSERT_TRUE(printcheck::ParseBbox(read.out, text));
-  std::string bytes;
-  ASSERT_TRUE(pile::ReadFileBytes(rtf, bytes));
   const printcheck::Result res = printcheck::Check(rtf::Read(bytes), text, {kLongLayer, kLongLoad});
-  EXPECT_GE(res.pages, 3);
-  EXPECT_GT(res.words, 500);
+  EXPECT_GE(res.pages, 2);
+  EXPECT_GT(res.words, 300);
   for (const printcheck::Problem& p : res.problems)
     ADD_FAILURE() << c.name << ", Seite " << p.page << ": " << printcheck::KindName(p.kind) << ": " << p.text;
 
@@ -205,13 +254,15 @@ TEST_P(PrintedReports, ShowEveryValueWhole) {
   ASSERT_EQ(fonts.status, 0) << fonts.err;
   size_t faces = 0;
   const std::string& table = fonts.out;
-  for (size_t at = table.find('\n', table.find("\n---")) + 1; at < table.size(); at = table.find('\n', at) + 1) {
+  for (size_t at = table.find('\n', table.find("\n---") + 1) + 1; at < table.size(); at = table.find('\n', at) + 1) {
     const std::string line = table.substr(at, table.find('\n', at) - at);
     if (line.empty()) break;
     ++faces;
     EXPECT_EQ(line.rfind("Liberation", 0), 0u) << c.name << ": " << line;
   }
   EXPECT_GE(faces, 1u);
+  // The pictures without loss: no JPEG.
+  EXPECT_EQ(pile::test::ReadFile(pdf).find("/DCTDecode"), std::string::npos);
 
   // The report, its PDF and pictures of its pages, for reviewers and for
   // scripts/print-check, which prints the same reports with an office suite.
