@@ -10,6 +10,7 @@
 #include "reports/ImpValWarning.h"
 #include "foundation/Settings.h"
 #include "platform/docstore/TREEDOC.h"
+#include "testsupport/GeneratedVariables.h"
 #include "testsupport/TestSupport.h"
 #include "reports/VarDef.h"
 
@@ -249,23 +250,14 @@ TEST(VarDefTest, DamagedCountsAndIndicesAreRefusedWithALogLine) {
 // calculated whole, in memory and time that grow with the entries (a
 // variable's formula is looked up through the list's index, never along
 // it). Half of it a chain, each variable the one before plus one, half
-// variables that all name the first.
+// variables that all name the first of that half (whose names hide the
+// first half's).
 TEST(VarDefTest, TheLongestListIsCalculatedWhole) {
   constexpr int kEntries = 100000, kChain = kEntries / 2;
   Doc doc;
-  const TD_HANDLE vardef = TREEDOC_AddChildElement(doc.input, "vardef");
-  TREEDOC_SetDouble(vardef, "version", 1.1);
-  TREEDOC_SetInt(vardef, "numOfEntries", kEntries);
-  for (int i = 0; i < kEntries; ++i) {
-    const TD_HANDLE e = TREEDOC_AddChildElement(vardef, "entry");
-    TREEDOC_SetInt(e, "idx", i);
-    TREEDOC_SetInt(e, "type", V::kVariable);
-    TREEDOC_SetString(e, "varName", ("v" + std::to_string(i)).c_str());
-    TREEDOC_SetDouble(e, "val", 1.0);
-    if (i == 0) continue;
-    const std::string formula = i < kChain ? "v" + std::to_string(i - 1) + " + 1" : std::string("v0 + 1");
-    TREEDOC_SetString(TREEDOC_AddChildElement(e, "val"), "exp", formula.c_str());
-  }
+  const TD_HANDLE vardef = pile::test::AddVardef(doc.input);
+  pile::test::AddVariables(vardef, 0, kChain, pile::test::VariableShape::Chain);
+  pile::test::AddVariables(vardef, kChain, kEntries - kChain, pile::test::VariableShape::OnFirst);
   CVarDef vd;
   vd.ReadData(doc.input);
   ASSERT_EQ(vd.GetCount(), kEntries);
@@ -274,7 +266,8 @@ TEST(VarDefTest, TheLongestListIsCalculatedWhole) {
   vd.GetVariableList(names, descs, values, units);
   ASSERT_EQ(values.size(), static_cast<std::size_t>(kEntries));
   EXPECT_EQ(values[kChain - 1], kChain);
-  EXPECT_EQ(values[kChain], 2.0);
+  EXPECT_EQ(values[kChain], 1.0);  // the second half's own v0
+  EXPECT_EQ(values[kChain + 1], 2.0);
   EXPECT_EQ(values[kEntries - 1], 2.0);
   const auto* last = dynamic_cast<const V::CVarDefVariable*>(vd.GetEntry(kEntries - 1));
   ASSERT_NE(last, nullptr);
