@@ -29,6 +29,8 @@ namespace {
 constexpr const char* kElement = "vardef";
 constexpr int kMaxEntries = 100000;  // more slots than any table has: a damaged document
 
+std::string Entries(int n) { return n == 1 ? std::string("1 Eintrag") : fmt::format("{} Einträge", n); }
+
 // The slots a stored count asks for. A count below 0 or beyond the limit
 // is refused with a log line: the entries are then read in document order,
 // no more than the limit. Entries beyond the limit, or whose index lies
@@ -46,12 +48,12 @@ class Slots {
   }
   ~Slots() {
     if (m_nOutside > 0)
-      pile::choice::Log(fmt::format("Variablendefinitionen: {} Einträge mit \"idx\" außerhalb 0 bis {} übersprungen "
-                                    "(der erste: {})",
-                                    m_nOutside, m_nCount - 1, m_nFirstOutside));
+      pile::choice::Log(fmt::format("Variablendefinitionen: {} mit \"idx\" außerhalb 0 bis {} übersprungen (der "
+                                    "erste: {})",
+                                    Entries(m_nOutside), m_nCount - 1, m_nFirstOutside));
     if (m_nBeyond > 0)
-      pile::choice::Log(fmt::format("Variablendefinitionen: {} Einträge über {} hinaus übersprungen", m_nBeyond,
-                                    kMaxEntries));
+      pile::choice::Log(
+          fmt::format("Variablendefinitionen: {} über {} hinaus übersprungen", Entries(m_nBeyond), kMaxEntries));
   }
   // No count: the entries in document order.
   explicit Slots(std::vector<std::unique_ptr<CVarDef::CVarDefEntry>>& entries) : Slots(entries, -1, nullptr) {}
