@@ -46,6 +46,8 @@ class Slots {
                                     "der Reihe nach gelesen, höchstens {}",
                                     key, count, kMaxEntries, kMaxEntries));
   }
+  // No count: the entries in document order.
+  explicit Slots(std::vector<std::unique_ptr<CVarDef::CVarDefEntry>>& entries) : Slots(entries, -1, nullptr) {}
   ~Slots() {
     if (m_nOutside > 0)
       pile::choice::Log(fmt::format("Variablendefinitionen: {} mit \"idx\" außerhalb 0 bis {} übersprungen (der "
@@ -55,8 +57,6 @@ class Slots {
       pile::choice::Log(
           fmt::format("Variablendefinitionen: {} über {} hinaus übersprungen", Entries(m_nBeyond), kMaxEntries));
   }
-  // No count: the entries in document order.
-  explicit Slots(std::vector<std::unique_ptr<CVarDef::CVarDefEntry>>& entries) : Slots(entries, -1, nullptr) {}
   Slots(const Slots&) = delete;
   Slots& operator=(const Slots&) = delete;
 
