@@ -13,6 +13,8 @@
 // report tab to the whole report against one second (and the example's
 // against 0.2 s); and the main dialog's tab switch with the preview open,
 // up to the input limit, against the same without one and against a frame.
+// The variable definitions on tab 0 from 50 to 10 000 rows: SetData (the
+// grid filled, its menu built) and GetData, per row.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -43,6 +45,7 @@
 #include "platform/docstore/TREEDOC.h"
 #include "gui/pile/dialog_ids.h"
 #include "bench/PilehostCalc.h"
+#include "testsupport/GeneratedVariables.h"
 
 namespace fs = std::filesystem;
 
@@ -262,6 +265,37 @@ void BM_RoundTrip(benchmark::State& state) {
     for (TD_HANDLE d : pair) TREEDOC_CloseDoc(d);
 }
 BENCHMARK(BM_RoundTrip)->Args({15, 40})->Args({150, 400})->Unit(benchmark::kMillisecond);
+
+// A position of the example whose variable definitions hold `rows` more
+// variables, each the one before plus one, written into its document.
+TD_HANDLE VariablesPosition(int rows, const std::string& name) {
+  const TD_HANDLE doc = Position(15, 40, name);
+  const TD_HANDLE vardef = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "vardef");
+  pile::test::AddVariables(vardef, TREEDOC_GetInt(vardef, "numOfEntries"), rows, pile::test::VariableShape::Chain);
+  return doc;
+}
+
+// The variable definitions shown on tab 0: "SetData" fills their grid
+// (every row typed, the context menu built), "GetData" reads it back; the
+// time per row stays flat from 50 rows to 10 000.
+void BM_VariableRows(benchmark::State& state) {
+  Tree();
+  const int rows = static_cast<int>(state.range(0));
+  const TD_HANDLE doc = VariablesPosition(rows, "variablen.kvx");
+  TREEDOC_DeleteAttr(TREEDOC_GetRootElement(doc), "bJustLoaded");
+  Shown shown(0);
+  shown.dlg.GetData().m_TabOfDoc[doc] = 0;
+  Clock::duration spent{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    shown.dlg.OnHostSetData(doc);
+    shown.dlg.OnHostGetData(doc);
+    spent += Clock::now() - t0;
+  }
+  state.counters["ms_per_row"] = Ms(spent) / static_cast<double>(state.iterations()) / rows;
+  TREEDOC_CloseDoc(doc);
+}
+BENCHMARK(BM_VariableRows)->Arg(50)->Arg(500)->Arg(2000)->Arg(10000)->ArgName("rows")->Unit(benchmark::kMillisecond);
 
 // The time per iteration of a subject and of its yardstick, and their ratio.
 void ReportAgainst(benchmark::State& state, const char* subject, Clock::duration a, const char* yardstick,

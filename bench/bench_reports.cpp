@@ -1,17 +1,27 @@
 // The report's byte scanners on generated reports: formula evaluation and
 // the export preparation, each at two sizes, with the cost per megabyte
 // compared (a scanner that looks back over the text, or rewrites it per
-// formula, costs more per megabyte the larger the report).
+// formula, costs more per megabyte the larger the report). The variable
+// definitions read and calculated, from 4000 entries to the 100 000 a
+// position may hold, as a chain (each variable the one before plus one)
+// and with every variable naming the first: the time and the memory per
+// entry, compared between the largest list and the smallest.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
-#include <unistd.h>
 
+#include "platform/docstore/TREEDOC.h"
+#include "reports/VarDef.h"
 #include "reports/eTXTRichEditRtf.h"
+#include "testsupport/GeneratedVariables.h"
 
 namespace {
 
@@ -89,16 +99,61 @@ void BM_PrepareRtfForExport(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareRtfForExport)->Arg(100)->Arg(1024)->ArgName("kB")->Unit(benchmark::kMillisecond);
 
+// A document whose "input" holds a "vardef" of `entries` variables.
+TD_HANDLE VariablesDocument(int entries, bool chain) {
+  const TD_HANDLE doc = TREEDOC_CreateDoc("");
+  const TD_HANDLE input = TREEDOC_AddChildElement(TREEDOC_GetRootElement(doc), "input");
+  pile::test::AddVariables(pile::test::AddVardef(input), 0, entries,
+                           chain ? pile::test::VariableShape::Chain : pile::test::VariableShape::OnFirst);
+  return doc;
+}
+
+// Reading the list and calculating it (its variables listed, as the
+// position data defines them in its parser), per entry; the heap the list
+// and that listing hold afterwards, per entry.
+void BM_VarDefReadAndCalculate(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  const TD_HANDLE doc = VariablesDocument(entries, state.range(1) != 0);
+  const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
+  double heap = 0;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    auto list = std::make_unique<CVarDef>();
+    list->ReadData(input);
+    std::vector<std::string> names, descriptions, units;
+    std::vector<double> values;
+    list->GetVariableList(names, descriptions, values, units);
+    benchmark::DoNotOptimize(values.data());
+    state.PauseTiming();
+    heap = static_cast<double>(mallinfo2().uordblks - before);
+    list.reset();  // freed outside the timing
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * entries);
+  state.counters["heap_bytes_per_entry"] = heap / entries;
+  TREEDOC_CloseDoc(doc);
+}
+BENCHMARK(BM_VarDefReadAndCalculate)
+    ->ArgsProduct({{4000, 16000, 100000}, {1, 0}})
+    ->ArgNames({"entries", "chain"})
+    ->Unit(benchmark::kMillisecond);
+
 // Prints the runs and, per benchmark, the cost per megabyte of the larger
-// report over that of the smaller one (the goal: at most 1.5).
+// report over that of the smaller one, or the cost per entry of the
+// largest list over that of the smallest (the goal: at most 1.5).
 class FlatnessReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      const auto rate = r.counters.find("bytes_per_second");
-      if (rate != r.counters.end() && rate->second.value > 0)
-        costs[r.run_name.function_name].push_back(1e6 / rate->second.value);  // seconds per MB
+      std::string name = r.run_name.function_name;
+      if (const auto chain = r.run_name.args.find("chain:"); chain != std::string::npos)
+        name += "/" + r.run_name.args.substr(chain);
+      for (const char* rate : {"bytes_per_second", "items_per_second"}) {
+        const auto it = r.counters.find(rate);
+        if (it != r.counters.end() && it->second.value > 0)
+          costs[name].push_back(1e6 / it->second.value);  // seconds per MB, or per million entries
+      }
     }
   }
   std::map<std::string, std::vector<double>> costs;
@@ -127,9 +182,9 @@ int main(int argc, char** argv) {
   FlatnessReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const auto& [name, costs] : reporter.costs)
-    if (costs.size() == 2)
-      std::printf("%-24s cost per MB, larger / smaller report: %.2f (goal: at most 1.5)\n", name.c_str(),
-                  costs[1] / costs[0]);
+    if (costs.size() >= 2)
+      std::printf("%-34s cost per MB or entry, largest / smallest: %.2f (goal: at most 1.5)\n", name.c_str(),
+                  costs.back() / costs.front());
   benchmark::Shutdown();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

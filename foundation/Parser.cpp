@@ -42,75 +42,212 @@ std::string MenuText(std::string_view label, const CParserVariable& v) {
   return t;
 }
 
-// The binding still holds when every parser of the chain is the one it
-// saw, unchanged.
-inline bool BindingCurrent(const FormulaBinding& b, const CTEVOParser* parser) {
-  if (!b.valid) return false;
-  size_t i = 0;
-  for (const CTEVOParser* p = parser; p; p = p->GetParent(), ++i) {
-    if (i >= b.chain.size() || b.chain[i].first != p || b.chain[i].second != p->GetStamp()) return false;
-  }
-  return i == b.chain.size();
-}
-
 bool Contains(const std::vector<std::string>& list, std::string_view s) {
   return std::find(list.begin(), list.end(), s) != list.end();
 }
 
 }  // namespace
 
+// A run of parsers, each the parent of the next: the lookups of its
+// parsers go through an index of its names (for each name the parsers
+// that define it, in run order) rather than along the run. The index is
+// built again at the next lookup after a change it cannot follow (a table
+// emptied, a name defined out of run order); defining names in run order,
+// as a calculation does, keeps it.
+class CTEVOParser::Run {
+ public:
+  std::vector<CTEVOParser*> members;  // null where a parser was destroyed
+  CTEVOParser* base = nullptr;
+  std::uint64_t stamp = ++g_LastStamp;
+
+  void Changed() { stamp = ++g_LastStamp; }
+  void Stale() {
+    m_bIndexed = false;
+    Changed();
+  }
+  void Added(std::uint32_t member, std::string_view name) {
+    Changed();
+    if (!m_bIndexed) return;
+    auto it = m_Index.find(name);
+    if (it == m_Index.end()) it = m_Index.emplace(std::string(name), std::vector<std::uint32_t>()).first;
+    std::vector<std::uint32_t>& at = it->second;
+    if (at.empty() || at.back() < member)
+      at.push_back(member);
+    else if (at.back() > member)
+      Stale();
+  }
+  // The variable of the name that the run's parser `upTo` sees: the one of
+  // the nearest parser at or before it.
+  const CParserVariable* Find(std::string_view name, std::uint32_t upTo) {
+    if (!m_bIndexed) Index();
+    const auto it = m_Index.find(name);
+    if (it == m_Index.end()) return nullptr;
+    const std::vector<std::uint32_t>& at = it->second;
+    const auto after = std::upper_bound(at.begin(), at.end(), upTo);
+    if (after == at.begin()) return nullptr;
+    return members[*(after - 1)]->m_Variables.find(name)->second.get();
+  }
+
+ private:
+  void Index() {
+    m_Index.clear();
+    for (std::uint32_t i = 0; i < members.size(); ++i)
+      if (members[i])
+        for (const auto& entry : members[i]->m_Variables) m_Index[entry.first].push_back(i);
+    m_bIndexed = true;
+  }
+
+  bool m_bIndexed = false;
+  std::unordered_map<std::string, std::vector<std::uint32_t>, NameHash, std::equal_to<>> m_Index;
+};
+
 CTEVOParser::CTEVOParser() : m_nStamp(++g_LastStamp) {}
 
 CTEVOParser::CTEVOParser(const CTEVOParser& other) : CTEVOParser() { *this = other; }
 
-CTEVOParser::~CTEVOParser() { RemoveAllVariables(); }
+// A parser of a run leaves a gap in it, which its lookups pass over.
+CTEVOParser::~CTEVOParser() {
+  RemoveAllVariables();
+  if (m_pRun) m_pRun->members[m_nRunIndex] = nullptr;
+}
 
 void CTEVOParser::Touch() { m_nStamp = ++g_LastStamp; }
 
+void CTEVOParser::Changed() {
+  Touch();
+  if (m_pRun) m_pRun->Changed();
+}
+
+void CTEVOParser::Added(std::string_view name) {
+  Touch();
+  if (m_pRun) m_pRun->Added(m_nRunIndex, name);
+}
+
+void CTEVOParser::Emptied() {
+  Touch();
+  if (m_pRun) m_pRun->Stale();
+}
+
+// In a run the stored link may name a parser since destroyed: the run's
+// list says which one is next.
+CTEVOParser* CTEVOParser::GetParent() const {
+  if (!m_pRun) return m_pParent;
+  for (std::uint32_t i = m_nRunIndex; i-- > 0;)
+    if (CTEVOParser* p = m_pRun->members[i]) return p;
+  return m_pRun->base;
+}
+
+const CTEVOParser* CTEVOParser::Next() const { return m_pRun ? m_pRun->base : m_pParent; }
+
+std::uint64_t CTEVOParser::ChainStamp() const { return m_pRun ? m_pRun->stamp : m_nStamp; }
+
+bool CTEVOParser::IsOnChainOf(const CTEVOParser* start) const {
+  for (const CTEVOParser* p = start; p; p = p->Next()) {
+    if (p == this) return true;
+    if (m_pRun && p->m_pRun == m_pRun && m_nRunIndex <= p->m_nRunIndex) return true;
+  }
+  return false;
+}
+
 CTEVOParser& CTEVOParser::operator=(const CTEVOParser& other) {
   if (this == &other) return *this;
-  SetParent(other.m_pParent);
-  for (const auto& [name, var] : other.m_Variables) m_Variables[name] = std::make_unique<CParserVariable>(*var);
+  SetParent(other.GetParent());
+  for (const auto& [name, var] : other.m_Variables) {
+    m_Variables[name] = std::make_unique<CParserVariable>(*var);
+    Added(name);
+  }
   Touch();
   return *this;
 }
 
+// Every parser of the run becomes a plain one, linked to the one before it.
+void CTEVOParser::LeaveRun() {
+  const std::shared_ptr<Run> run = m_pRun;
+  if (!run) return;
+  CTEVOParser* parent = run->base;
+  for (CTEVOParser* p : run->members) {
+    if (!p) continue;
+    p->m_pParent = parent;
+    p->m_pRun.reset();
+    p->Touch();
+    parent = p;
+  }
+  run->Changed();
+}
+
 int CTEVOParser::SetParent(CTEVOParser* parent) {
-  for (const CTEVOParser* p = parent; p; p = p->m_pParent)
-    if (p == this) return 0;
+  if (m_pRun && parent == GetParent()) return 1;
+  if (IsOnChainOf(parent)) return 0;
+  LeaveRun();
   m_pParent = parent;
   Touch();
   return 1;
 }
 
+int CTEVOParser::LinkRun(const std::vector<CTEVOParser*>& parsers, CTEVOParser* base) {
+  std::unordered_set<const CTEVOParser*> linked;
+  for (const CTEVOParser* p : parsers)
+    if (!p || !linked.insert(p).second) return 0;
+  for (const CTEVOParser* p = base; p; p = p->Next()) {
+    if (linked.count(p)) return 0;
+    // The parsers of a run before this one are on the chain as well.
+    if (p->m_pRun)
+      for (std::uint32_t i = 0; i < p->m_nRunIndex; ++i)
+        if (linked.count(p->m_pRun->members[i])) return 0;
+  }
+  for (CTEVOParser* p : parsers) p->LeaveRun();
+  auto run = std::make_shared<Run>();
+  run->base = base;
+  run->members = parsers;
+  CTEVOParser* parent = base;
+  for (std::uint32_t i = 0; i < parsers.size(); ++i) {
+    CTEVOParser* p = parsers[i];
+    p->m_pRun = run;
+    p->m_nRunIndex = i;
+    p->m_pParent = parent;
+    p->Touch();
+    parent = p;
+  }
+  return 1;
+}
+
 void CTEVOParser::RemoveAllVariables() {
   m_Variables.clear();
-  Touch();
+  Emptied();
 }
 
 void CTEVOParser::SetVariable(std::string_view path, std::string_view description, std::string_view unit,
                               double value) {
   std::string_view name = NameOfPath(path);
   CParserVariable* var;
-  if (auto it = m_Variables.find(name); it != m_Variables.end()) {
+  const auto it = m_Variables.find(name);
+  const bool created = it == m_Variables.end();
+  if (!created) {
     var = it->second.get();
     if (std::fabs(var->value - value) > 1e-8)
       m_Warnings.emplace_back(std::string(name) + " wird überschrieben mit " + FormatFixed2(value), 1);
   } else {
-    auto created = std::make_unique<CParserVariable>();
-    var = created.get();
-    m_Variables.emplace(std::string(name), std::move(created));
+    auto entry = std::make_unique<CParserVariable>();
+    var = entry.get();
+    m_Variables.emplace(std::string(name), std::move(entry));
   }
   var->path.assign(path);
   var->name.assign(name);
   var->description.assign(description);
   var->unit.assign(unit);
   var->value = value;
-  Touch();
+  if (created)
+    Added(var->name);
+  else
+    Changed();
 }
 
 const CParserVariable* CTEVOParser::FindVariable(std::string_view name) const {
-  for (const CTEVOParser* p = this; p; p = p->m_pParent) {
+  for (const CTEVOParser* p = this; p; p = p->Next()) {
+    if (p->m_pRun) {
+      if (const CParserVariable* v = p->m_pRun->Find(name, p->m_nRunIndex)) return v;
+      continue;
+    }
     if (p->m_Variables.empty()) continue;
     if (auto it = p->m_Variables.find(name); it != p->m_Variables.end()) return it->second.get();
   }
@@ -160,7 +297,7 @@ void CTEVOParser::Bind(FormulaCache& cache) const {
   FormulaBinding& b = cache.Binding();
   const CompiledFormula& program = *cache.Program();
   b.chain.clear();
-  for (const CTEVOParser* p = this; p; p = p->m_pParent) b.chain.emplace_back(p, p->m_nStamp);
+  for (const CTEVOParser* p = this; p; p = p->Next()) b.chain.emplace_back(p, p->ChainStamp());
   b.values.assign(program.slotNames.size(), &g_Zero);
   b.undefined.clear();
   // Slots are numbered in the order of their first reference, so the
@@ -179,10 +316,22 @@ void CTEVOParser::Bind(FormulaCache& cache) const {
   b.valid = true;
 }
 
+// The binding still holds when every parser of the chain is the one it
+// saw, unchanged (a run counting as one, changed with any of its parsers).
+bool CTEVOParser::BindingCurrent(const FormulaCache& cache) const {
+  const FormulaBinding& b = cache.Binding();
+  if (!b.valid) return false;
+  size_t i = 0;
+  for (const CTEVOParser* p = this; p; p = p->Next(), ++i) {
+    if (i >= b.chain.size() || b.chain[i].first != p || b.chain[i].second != p->ChainStamp()) return false;
+  }
+  return i == b.chain.size();
+}
+
 int CTEVOParser::Evaluate(FormulaCache& cache, std::string_view text, double* result) {
   const CompiledFormula* program = cache.Program();
   if (!program) return Evaluate(text, result);
-  if (!BindingCurrent(cache.Binding(), this)) Bind(cache);
+  if (!BindingCurrent(cache)) Bind(cache);
   const FormulaBinding& b = cache.Binding();
 
   const size_t n = program->slotNames.size();
@@ -217,7 +366,7 @@ int CTEVOParser::Evaluate(FormulaCache& cache, std::string_view text, double* re
 int CTEVOParser::GetVariables(std::vector<std::string>& paths, std::vector<std::string>& descriptions,
                               std::vector<std::string>& units, std::vector<double>& values) const {
   int count = 0;
-  if (m_pParent) count += m_pParent->GetSortedVariables(paths, descriptions, units, values);
+  if (const CTEVOParser* parent = GetParent()) count += parent->GetSortedVariables(paths, descriptions, units, values);
   std::vector<const CParserVariable*> own;
   own.reserve(m_Variables.size());
   for (const auto& entry : m_Variables) own.push_back(entry.second.get());
@@ -257,7 +406,7 @@ int CTEVOParser::GetSortedVariables(std::vector<std::string>& paths, std::vector
 
 std::vector<CTEVOParser::SortedEntry> CTEVOParser::SortedEntries() const {
   std::vector<SortedEntry> entries;
-  for (const CTEVOParser* p = this; p; p = p->m_pParent) {
+  for (const CTEVOParser* p = this; p; p = p->GetParent()) {
     for (const auto& [name, v] : p->m_Variables)
       entries.push_back({v->path + "|" + v->description + "|" + v->unit + "|" + FormatE16(v->value), v.get()});
   }

@@ -1,7 +1,8 @@
 // The formula parser: a table of named variables, chained to the tables of
-// its ancestors, against which formula texts are evaluated; the messages
-// of the last evaluation; the variable lists and menu texts built from the
-// chain; and the normalisation of formula text.
+// its ancestors (a long chain linked as one run, indexed by name), against
+// which formula texts are evaluated; the messages of the last evaluation;
+// the variable lists and menu texts built from the chain; and the
+// normalisation of formula text.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -43,10 +44,21 @@ class CTEVOParser {
   // of the same name); this table's other variables and warnings stay.
   CTEVOParser& operator=(const CTEVOParser& other);
 
-  CTEVOParser* GetParent() const { return m_pParent; }
+  CTEVOParser* GetParent() const;
   // Refuses (returns 0, keeps the old parent) a parent whose chain leads
-  // back to this parser.
+  // back to this parser. A parser of a run given another parent breaks the
+  // run up (its links stay, as plain parent links).
   int SetParent(CTEVOParser* parent);
+
+  // Links the parsers into one run: each the parent of the next, the first
+  // the child of `base`. A formula's names are found through the run's
+  // index of its names instead of a walk along it, and a formula's binding
+  // remembers the run as one link: a chain of one parser per variable (the
+  // variable definitions) costs a lookup what a short chain does, in time
+  // and in memory, however long it grows. The parsers leave the runs they
+  // were in (which break up). Refuses (returns 0, changes nothing) a null
+  // parser, one given twice, or one of the base's chain.
+  static int LinkRun(const std::vector<CTEVOParser*>& parsers, CTEVOParser* base);
 
   void RemoveAllVariables();
   // Defines or redefines the variable named by the last part of `path`.
@@ -99,11 +111,27 @@ class CTEVOParser {
     const CParserVariable* variable;
   };
 
+  class Run;
+
   void Touch();
+  // This table changed: a value, a variable added, the table emptied.
+  void Changed();
+  void Added(std::string_view name);
+  void Emptied();
+  void LeaveRun();
+  // Whether this parser is `start` or one of its ancestors.
+  bool IsOnChainOf(const CTEVOParser* start) const;
+  // The next table a lookup reads after this one's (a run's base after
+  // its parsers), and the stamp a binding remembers for this parser.
+  const CTEVOParser* Next() const;
+  std::uint64_t ChainStamp() const;
   std::vector<SortedEntry> SortedEntries() const;
   void Bind(pile::formula::FormulaCache& cache) const;
+  bool BindingCurrent(const pile::formula::FormulaCache& cache) const;
 
   CTEVOParser* m_pParent = nullptr;
+  std::shared_ptr<Run> m_pRun;  // null: not linked into a run
+  std::uint32_t m_nRunIndex = 0;
   std::unordered_map<std::string, std::unique_ptr<CParserVariable>, NameHash, std::equal_to<>> m_Variables;
   std::vector<CParserWarning> m_Warnings;
   std::uint64_t m_nStamp;

@@ -1,6 +1,8 @@
 // Arbitrary bytes as a formula: evaluated as text, through the compiled
-// form (which must agree bit for bit, warnings included) and typed into a
-// value, against a small chain of variables; and as the macro a report's
+// form (which must agree bit for bit, warnings included, also through a
+// run of parsers holding the same variables, as the variable definitions
+// link theirs) and typed into a value, against a small chain of variables;
+// and as the macro a report's
 // formulas call (@f(...)): loaded into a sandbox and f called, within
 // short limits that every run keeps whatever its code does (a run that
 // does not end is a hang libFuzzer reports). The dictionary fuzz_formula.dict
@@ -21,20 +23,31 @@
 
 namespace {
 
+// The variables of the root of a chain and of its leaf.
+void Define(CTEVOParser& root, CTEVOParser& leaf) {
+  root.SetVariable("Gruppe\\a", "A", "m", 1.5);
+  root.SetVariable("b", "B", "kN", -2.0);
+  root.SetVariable("zero", "", "", 0.0);
+  leaf.SetVariable("a", "near", "m", 3.0);
+  leaf.SetVariable("h1e", "", "", 7.0);
+  leaf.SetVariable("big", "", "", 1e308);
+}
+
 CTEVOParser& Chain() {
   static CTEVOParser root, leaf;
-  static bool ready = false;
-  if (!ready) {
-    leaf.SetParent(&root);
-    root.SetVariable("Gruppe\\a", "A", "m", 1.5);
-    root.SetVariable("b", "B", "kN", -2.0);
-    root.SetVariable("zero", "", "", 0.0);
-    leaf.SetVariable("a", "near", "m", 3.0);
-    leaf.SetVariable("h1e", "", "", 7.0);
-    leaf.SetVariable("big", "", "", 1e308);
-    ready = true;
-  }
+  static const bool ready = (leaf.SetParent(&root), Define(root, leaf), true);
+  (void)ready;
   return leaf;
+}
+
+// The chain's variables through a run of parsers: the first one's "a"
+// hidden by the last one's, as the leaf's hides the root's.
+CTEVOParser& RunOfParsers() {
+  static CTEVOParser base, first, last;
+  static const bool ready = (CTEVOParser::LinkRun({&first, &last}, &base), Define(base, last),
+                             first.SetVariable("a", "far", "m", 9.0), true);
+  (void)ready;
+  return last;
 }
 
 bool SameWarnings(const CTEVOParser& p, const std::vector<CTEVOParser::CParserWarning>& w) {
@@ -96,6 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         !SameWarnings(parser, plainWarnings))
       __builtin_trap();
   }
+  std::srand(7);
+  double viaRun = 0.0;
+  CTEVOParser& run = RunOfParsers();
+  const int runOk = run.Evaluate(cache, text, &viaRun);
+  if (runOk != plainOk || (plainOk && std::memcmp(&viaRun, &plain, sizeof plain) != 0) ||
+      !SameWarnings(run, plainWarnings))
+    __builtin_trap();
   // A text is well formed exactly when it compiles.
   if (!cache.Program() && plainOk) __builtin_trap();
 

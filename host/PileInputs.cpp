@@ -44,23 +44,24 @@ class Collector {
 
 void VariableDefinitions(CPileData& d, Collector& c) {
   const CVarDef& varDef = d.GetReportVarDef();
-  const std::string table = Translate("fermo_i_common", "BaseData", "Vortexttabelle");
+  // Translated once for the table, not for each of its rows.
+  const std::string row = Translate("fermo_i_common", "BaseData", "Vortexttabelle") + ", " +
+                          Translate("fermo_i_common", "VarDefGrid", "Zeile") + " ";
+  const std::string valueColumn = Translate("fermo_i_common", "VarDefGrid", "Wert/Formel");
+  const std::string formulaColumn = Translate("fermo_i_common", "VarDefGrid", "Formel");
   for (int i = 0; i < varDef.GetCount(); ++i) {
     const CVarDef::CVarDefEntry* e = varDef.GetEntry(i);
     const CDouble* value = nullptr;
-    const char* column = nullptr;
+    const std::string* column = nullptr;
     if (const auto* v = dynamic_cast<const CVarDef::CVarDefVariable*>(e)) {
       value = &v->val;
-      column = "Wert/Formel";
+      column = &valueColumn;
     } else if (const auto* f = dynamic_cast<const CVarDef::CVarDefFormula*>(e)) {
       value = &f->val;
-      column = "Formel";
+      column = &formulaColumn;
     }
     if (!value) continue;
-    c.Cell(*value,
-           table + ", " + Translate("fermo_i_common", "VarDefGrid", "Zeile") + " " + std::to_string(i + 1) + ", " +
-               Translate("fermo_i_common", "VarDefGrid", column),
-           0, PageGrid::VarDef, i + 1, 3);
+    c.Cell(*value, row + std::to_string(i + 1) + ", " + *column, 0, PageGrid::VarDef, i + 1, 3);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/choice/Choice.h"
@@ -28,24 +29,46 @@ namespace {
 constexpr const char* kElement = "vardef";
 constexpr int kMaxEntries = 100000;  // more slots than any table has: a damaged document
 
-// The slots a stored count asks for. A damaged count is refused with a log
-// line; the entries are then appended in document order instead.
+std::string Entries(int n) { return n == 1 ? std::string("1 Eintrag") : fmt::format("{} Einträge", n); }
+
+// The slots a stored count asks for. A count below 0 or beyond the limit
+// is refused with a log line: the entries are then read in document order,
+// no more than the limit. Entries beyond the limit, or whose index lies
+// outside the slots, are skipped; one log line counts them.
 class Slots {
  public:
   Slots(std::vector<std::unique_ptr<CVarDef::CVarDefEntry>>& entries, int count, const char* key)
       : m_Entries(entries), m_nCount(count), m_bValid(count >= 0 && count <= kMaxEntries) {
     if (m_bValid)
       entries.resize(static_cast<std::size_t>(count));
-    else
-      pile::choice::Log(fmt::format("Variablendefinitionen, \"{}\": {} abgelehnt, die vorhandenen Einträge "
-                                    "werden der Reihe nach gelesen",
-                                    key, count));
+    else if (key)
+      pile::choice::Log(fmt::format("Variablendefinitionen, \"{}\": {} abgelehnt (0 bis {}), die Einträge werden "
+                                    "der Reihe nach gelesen, höchstens {}",
+                                    key, count, kMaxEntries, kMaxEntries));
   }
-  // False (with a log line) for an index outside the slots.
-  bool Accepts(int idx) const {
-    if (!m_bValid || (idx >= 0 && idx < m_nCount)) return true;
-    pile::choice::Log(fmt::format("Variablendefinition {}, \"idx\": außerhalb 0 bis {}, übersprungen", idx,
-                                  m_nCount - 1));
+  // No count: the entries in document order.
+  explicit Slots(std::vector<std::unique_ptr<CVarDef::CVarDefEntry>>& entries) : Slots(entries, -1, nullptr) {}
+  ~Slots() {
+    if (m_nOutside > 0)
+      pile::choice::Log(fmt::format("Variablendefinitionen: {} mit \"idx\" außerhalb 0 bis {} übersprungen (der "
+                                    "erste: {})",
+                                    Entries(m_nOutside), m_nCount - 1, m_nFirstOutside));
+    if (m_nBeyond > 0)
+      pile::choice::Log(
+          fmt::format("Variablendefinitionen: {} über {} hinaus übersprungen", Entries(m_nBeyond), kMaxEntries));
+  }
+  Slots(const Slots&) = delete;
+  Slots& operator=(const Slots&) = delete;
+
+  // False for an entry that is not read.
+  bool Accepts(int idx) {
+    if (!m_bValid) {
+      if (m_Entries.size() < static_cast<std::size_t>(kMaxEntries)) return true;
+      ++m_nBeyond;
+      return false;
+    }
+    if (idx >= 0 && idx < m_nCount) return true;
+    if (m_nOutside++ == 0) m_nFirstOutside = idx;
     return false;
   }
   void Place(int idx, std::unique_ptr<CVarDef::CVarDefEntry> entry) {
@@ -59,6 +82,7 @@ class Slots {
   std::vector<std::unique_ptr<CVarDef::CVarDefEntry>>& m_Entries;
   int m_nCount;
   bool m_bValid;
+  int m_nOutside = 0, m_nFirstOutside = 0, m_nBeyond = 0;
 };
 
 template <class T>
@@ -467,7 +491,9 @@ void CVarDef::ReadOldData(TD_HANDLE vardef) {
 // The first port kept variables only; their names carried group paths, of
 // which the variable name is the last part.
 void CVarDef::ReadFirstPortData(TD_HANDLE vardef) {
+  Slots slots(m_Entries);
   for (TD_HANDLE v = TREEDOC_FindFirstChild(vardef, "variable"); v; v = TREEDOC_FindNextChild(v, "variable")) {
+    if (!slots.Accepts(0)) continue;
     const std::string name = Str(v, "name");
     const std::size_t slash = name.find_last_of('\\');
     auto var = std::make_unique<CVarDefVariable>();
@@ -477,7 +503,7 @@ void CVarDef::ReadFirstPortData(TD_HANDLE vardef) {
     var->bExported = TREEDOC_GetInt(v, "export") != 0 ? 1 : 0;
     var->val = ReadCDouble(v, "value");
     var->lastValue = TREEDOC_GetDouble(v, "value");
-    m_Entries.push_back(std::move(var));
+    slots.Place(0, std::move(var));
   }
 }
 
@@ -502,11 +528,16 @@ void CVarDef::WriteData(TD_HANDLE input) {
 
 void CVarDef::WriteExports(TD_HANDLE exports) {
   if (!exports) return;
-  const auto write = [exports](const std::string& desc, const std::string& varName, double value,
-                               const std::string& unit) {
-    // A value written before under the same description is reused, so
-    // writing the position again leaves one value per description.
-    TD_HANDLE v = TREEDOC_FindFirstChildWithAttr(exports, "desc", desc.c_str());
+  // A value written before under the same description is reused, so
+  // writing the position again leaves one value per description. They are
+  // looked up once, not searched for every line: a long list is written in
+  // linear time.
+  std::unordered_map<std::string, TD_HANDLE> written;
+  for (TD_HANDLE c = TREEDOC_GetFirstChild(exports); c; c = TREEDOC_GetNextChild(c))
+    if (TREEDOC_HasAttr(c, "desc")) written.emplace(TREEDOC_GetString(c, "desc"), c);
+  const auto write = [exports, &written](const std::string& desc, const std::string& varName, double value,
+                                         const std::string& unit) {
+    TD_HANDLE& v = written[desc];
     if (!v) v = TREEDOC_AddChildElement(exports, "value");
     TREEDOC_SetString(v, "desc", desc.c_str());
     TREEDOC_SetString(v, "varName", varName.c_str());
@@ -523,20 +554,24 @@ void CVarDef::WriteExports(TD_HANDLE exports) {
 
 // --- Calculation -------------------------------------------------------------------
 
+// The parsers of the variables and sums are linked as one run: a list of
+// any length is looked up through the run's index, never walked.
 void CVarDef::Attach() {
+  std::vector<CTEVOParser*> run;
   CTEVOParser* scope = &m_RootParser;
   for (const auto& e : m_Entries) {
     if (auto* v = dynamic_cast<CVarDefVariable*>(e.get())) {
-      v->parser.SetParent(scope);
       v->val.SetParser(scope);
       scope = &v->parser;
+      run.push_back(scope);
     } else if (auto* f = dynamic_cast<CVarDefFormula*>(e.get())) {
       f->val.SetParser(scope);
     } else if (auto* s = dynamic_cast<CVarDefTableSum*>(e.get())) {
-      s->parser.SetParent(scope);
       scope = &s->parser;
+      run.push_back(scope);
     }
   }
+  CTEVOParser::LinkRun(run, &m_RootParser);
 }
 
 void CVarDef::Calculate() {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,68 @@ TEST(Parser, CompiledFormFollowsChangesOfTheChain) {
   EXPECT_EQ(root.Evaluate(cache, "a*10", &r), 1);
   EXPECT_EQ(r, 30);
   EXPECT_TRUE(root.GetWarnings().empty());
+}
+
+// A run of parsers (one per variable of a long list) is looked up through
+// its index: each parser sees the nearest definition at or before it, then
+// the base's chain, as the parent links say; a compiled formula's binding
+// holds the run as one link, so that its memory does not grow with the
+// run; every change of the run is followed; linked anew or given another
+// parent, the run breaks up into plain links.
+TEST(Parser, ARunOfParsersIsLookedUpThroughItsIndex) {
+  CTEVOParser root;
+  root.SetVariable("g", "", "", 9.0);
+  constexpr int kRun = 5000;
+  std::vector<std::unique_ptr<CTEVOParser>> run;
+  std::vector<CTEVOParser*> links;
+  for (int i = 0; i < kRun; ++i) links.push_back(run.emplace_back(std::make_unique<CTEVOParser>()).get());
+  ASSERT_EQ(CTEVOParser::LinkRun(links, &root), 1);
+  for (int i = 0; i < kRun; ++i) {
+    run[i]->SetVariable("v" + std::to_string(i), "", "", i);
+    if (i % 10 == 0) run[i]->SetVariable("x", "", "", i);
+  }
+  EXPECT_EQ(run[kRun - 1]->FindVariable("v0")->value, 0.0);
+  EXPECT_EQ(run[17]->FindVariable("x")->value, 10.0);
+  EXPECT_EQ(run[17]->FindVariable("v18"), nullptr);  // below it
+  EXPECT_EQ(run[17]->FindVariable("g")->value, 9.0);
+  EXPECT_EQ(run[17]->GetParent(), run[16].get());
+  EXPECT_EQ(run[0]->GetParent(), &root);
+
+  const char* const formula = "v0 + x + g";
+  pile::formula::FormulaCache cache(formula);
+  CTEVOParser& last = *run[kRun - 1];
+  const auto value = [&] {
+    double r = -1;
+    EXPECT_EQ(last.Evaluate(cache, formula, &r), 1);
+    return r;
+  };
+  EXPECT_EQ(value(), 0 + 4990 + 9);
+  EXPECT_EQ(cache.Binding().chain.size(), 2u);  // the run and the root
+  run[4990]->SetVariable("x", "", "", 1.0);
+  EXPECT_EQ(value(), 0 + 1 + 9);
+  run[4990]->RemoveAllVariables();
+  EXPECT_EQ(value(), 0 + 4980 + 9);
+  run[4980].reset();  // a gap, passed over
+  EXPECT_EQ(value(), 0 + 4970 + 9);
+  EXPECT_EQ(run[4981]->GetParent(), run[4979].get());
+  run[0]->SetVariable("x", "", "", 0.5);  // defined out of the run's order
+  EXPECT_EQ(run[5]->FindVariable("x")->value, 0.5);
+  EXPECT_EQ(value(), 0 + 4970 + 9);
+
+  // A parser may not become its own ancestor, in the run or through it.
+  EXPECT_EQ(run[5]->SetParent(run[7].get()), 0);
+  EXPECT_EQ(CTEVOParser::LinkRun({run[1].get(), run[1].get()}, &root), 0);
+  EXPECT_EQ(CTEVOParser::LinkRun({&root}, run[3].get()), 0);
+  EXPECT_EQ(value(), 0 + 4970 + 9);
+
+  // Given another parent, the run breaks up: the links stay.
+  ASSERT_EQ(run[10]->SetParent(&root), 1);
+  EXPECT_EQ(value(), 0 + 4970 + 9);
+  EXPECT_EQ(run[4981]->GetParent(), run[4979].get());
+  ASSERT_EQ(run[11]->SetParent(run[9].get()), 1);  // v10 and its x out of the chain
+  EXPECT_EQ(last.FindVariable("v10"), nullptr);
+  run[4970]->RemoveAllVariables();
+  EXPECT_EQ(value(), 0 + 4960 + 9);
 }
 
 TEST(Parser, GlobalParserIsUsable) {

@@ -100,18 +100,41 @@ int CVarDefGrid::RowKind(int nRow) {
   return index >= 0 && index <= 7 ? index : -1;
 }
 
+const CVarDefGrid::Texts& CVarDefGrid::Text() {
+  if (m_Texts) return *m_Texts;
+  Texts& t = m_Texts.emplace();
+  for (const char* k : kKindNames) t.kinds.push_back(Tr(k));
+  t.chooseFile = Tr("Datei wählen");
+  t.draw = Tr("Erstellen");
+  t.choose = Tr("Auswahl");
+  t.deleteRow = Tr("Zeile löschen");
+  t.copyRow = Tr("Zeile kopieren");
+  t.rowUp = Tr("Zeile nach oben schieben");
+  t.rowToTop = Tr("Zeile an den Anfang schieben");
+  t.rowDown = Tr("Zeile nach unten schieben");
+  t.rowToEnd = Tr("Zeile ans Ende schieben");
+  static constexpr std::array<const char*, 6> kFormats{"Format\\Fett",    "Format\\Kursiv",       "Format\\Unterstrichen",
+                                                       "Format\\Zentriert", "Format\\Rechtsbündig", "Format\\Blocksatz"};
+  for (std::size_t bit = 0; bit < kFormats.size(); ++bit) t.formats[bit] = Tr(kFormats[bit]);
+  t.heightStandard = Tr("Schriftgrad\\Standard");
+  t.height = Tr("Schriftgrad\\");
+  t.noDecimals = Tr("Nachkommastellen\\Keine");
+  t.decimals = Tr("Nachkommastellen\\");
+  return t;
+}
+
+// While the grid is filled, the menu waits for the last row.
 void CVarDefGrid::SetRowFormat(int nRow) {
   FormatRow(nRow, RowKind(nRow));
-  BuildMenu();
+  if (!IsFilling()) BuildMenu();
 }
 
 void CVarDefGrid::FormatRow(int nRow, int kind) {
   if (nRow < 1) return;
+  const Texts& texts = Text();
   if (GetCellType(nRow, 0) != ctComboList) {
     SetCellType(nRow, 0, ctComboList);
-    std::vector<std::string> kinds;
-    for (const char* k : kKindNames) kinds.push_back(Tr(k));
-    SetComboOptions(nRow, 0, kinds);
+    SetComboOptions(nRow, 0, texts.kinds);
   }
   for (int col = 1; col < kCols; ++col) {
     EnableCell(nRow, col, true);
@@ -138,9 +161,9 @@ void CVarDefGrid::FormatRow(int nRow, int kind) {
     SetCellType(nRow, col, ctDouble);
     SetCellFormat(nRow, col, "%lf", "%.1lf cm", 1.0);
   };
-  auto button = [&](int col, const char* caption) {
+  auto button = [&](int col, const std::string& caption) {
     SetCellType(nRow, col, ctButton);
-    SetButtonText(nRow, col, Tr(caption));
+    SetButtonText(nRow, col, caption);
   };
   switch (kind) {
     case CVarDef::kHeader:
@@ -153,14 +176,14 @@ void CVarDefGrid::FormatRow(int nRow, int kind) {
       text(1), off(2), off(3), off(4), readOnly(5);
       break;
     case CVarDef::kPicture:
-      readOnly(1), button(2, "Datei wählen"), measure(3), measure(4), readOnly(5);
+      readOnly(1), button(2, texts.chooseFile), measure(3), measure(4), readOnly(5);
       break;
     case CVarDef::kSkizze:
-      readOnly(1), button(2, "Erstellen"), measure(3), measure(4), readOnly(5);
+      readOnly(1), button(2, texts.draw), measure(3), measure(4), readOnly(5);
       break;
     case CVarDef::kImpVal:
       readOnly(1), readOnly(2), SetCellType(nRow, 3, ctDouble), SetCellReadOnly(nRow, 3, true), readOnly(4),
-          button(5, "Auswahl");
+          button(5, texts.choose);
       break;
     case CVarDef::kTableSum:
       text(1), text(2), SetCellType(nRow, 3, ctDouble), SetCellReadOnly(nRow, 3, true), unit(4),
@@ -303,45 +326,60 @@ void CVarDefGrid::OnSelectCell(int nRow, int nCol) {
   if (const CVarDef::CVarDefEntry* e = m_pData->GetReportVarDef().GetEntry(nRow - 1)) SetTitles(e->type);
 }
 
+namespace {
+
+bool HasDecimals(const CVarDef::CVarDefEntry& e) {
+  return e.type == CVarDef::kVariable || e.type == CVarDef::kFormula || e.type == CVarDef::kImpVal ||
+         e.type == CVarDef::kTableSum;
+}
+
+// Whether two entries' rows show the same menu.
+bool SameMenu(const CVarDef::CVarDefEntry& a, const CVarDef::CVarDefEntry* b) {
+  return b && a.format == b->format && a.textHeight == b->textHeight && HasDecimals(a) == HasDecimals(*b) &&
+         (!HasDecimals(a) || a.digits == b->digits);
+}
+
+}  // namespace
+
 void CVarDefGrid::BuildMenu() {
   ClearMenuItems();
   const int n = GetRowCount() - 2;
   if (n < 1) return;
+  const Texts& t = Text();
   const auto id = [](int i) { return static_cast<unsigned>(i); };
-  AddMenuItem(CCellRange(1, 0, n, 6), Tr("Zeile löschen"), kDeleteRow);
-  AddMenuItem(CCellRange(1, 0, n, 6), Tr("Zeile kopieren"), kCopyRow);
+  AddMenuItem(CCellRange(1, 0, n, 6), t.deleteRow, kDeleteRow);
+  AddMenuItem(CCellRange(1, 0, n, 6), t.copyRow, kCopyRow);
   if (n >= 2) {
     AddMenuItem(CCellRange(2, 1, n, 6), "SeparatorUp", id(-1));
-    AddMenuItem(CCellRange(2, 1, n, 6), Tr("Zeile nach oben schieben"), kRowUp);
-    AddMenuItem(CCellRange(2, 1, n, 6), Tr("Zeile an den Anfang schieben"), kRowToTop);
+    AddMenuItem(CCellRange(2, 1, n, 6), t.rowUp, kRowUp);
+    AddMenuItem(CCellRange(2, 1, n, 6), t.rowToTop, kRowToTop);
     AddMenuItem(CCellRange(1, 0, n - 1, 6), "SeparatorDown", id(-1));
-    AddMenuItem(CCellRange(1, 0, n - 1, 6), Tr("Zeile nach unten schieben"), kRowDown);
-    AddMenuItem(CCellRange(1, 0, n - 1, 6), Tr("Zeile ans Ende schieben"), kRowToEnd);
+    AddMenuItem(CCellRange(1, 0, n - 1, 6), t.rowDown, kRowDown);
+    AddMenuItem(CCellRange(1, 0, n - 1, 6), t.rowToEnd, kRowToEnd);
   }
   if (!m_pData) return;
   const CVarDef& varDef = m_pData->GetReportVarDef();
-  static constexpr std::array<const char*, 6> kFormats{"Format\\Fett",    "Format\\Kursiv",       "Format\\Unterstrichen",
-                                                       "Format\\Zentriert", "Format\\Rechtsbündig", "Format\\Blocksatz"};
-  for (int row = 1; row <= n; ++row) {
-    const CVarDef::CVarDefEntry* e = varDef.GetEntry(row - 1);
+  for (int first = 1; first <= n;) {
+    const CVarDef::CVarDefEntry* e = varDef.GetEntry(first - 1);
+    int last = first;
+    if (e)
+      while (last < n && SameMenu(*e, varDef.GetEntry(last))) ++last;
+    const int row = first;
+    first = last + 1;
     if (!e) continue;
-    const CCellRange text(row, 1, row, 1);
+    const CCellRange text(row, 1, last, 1);
     AddMenuItem(text, "SeparatorFormat", id(-1));
     for (int bit = 0; bit < 6; ++bit)
-      AddMenuItem(text, Tr(kFormats[static_cast<std::size_t>(bit)]), kFormatFirst + id(bit),
-                  (e->format & (1 << bit)) != 0);
-    AddMenuItem(text, Tr("Schriftgrad\\Standard"), kHeightStandard, e->textHeight == 0);
+      AddMenuItem(text, t.formats[static_cast<std::size_t>(bit)], kFormatFirst + id(bit), (e->format & (1 << bit)) != 0);
+    AddMenuItem(text, t.heightStandard, kHeightStandard, e->textHeight == 0);
     for (int height : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22})
-      AddMenuItem(text, Tr("Schriftgrad\\") + std::to_string(height), kHeightStandard + id(height),
-                  e->textHeight == height);
-    if (e->type != CVarDef::kVariable && e->type != CVarDef::kFormula && e->type != CVarDef::kImpVal &&
-        e->type != CVarDef::kTableSum)
-      continue;
-    const CCellRange value(row, 3, row, 3);
+      AddMenuItem(text, t.height + std::to_string(height), kHeightStandard + id(height), e->textHeight == height);
+    if (!HasDecimals(*e)) continue;
+    const CCellRange value(row, 3, last, 3);
     AddMenuItem(value, "SeparatorDigits", id(-1));
     for (int digits = 0; digits <= 6; ++digits)
-      AddMenuItem(value, digits == 0 ? Tr("Nachkommastellen\\Keine") : Tr("Nachkommastellen\\") + std::to_string(digits),
-                  kDigitsFirst + id(digits), e->digits == digits);
+      AddMenuItem(value, digits == 0 ? t.noDecimals : t.decimals + std::to_string(digits), kDigitsFirst + id(digits),
+                  e->digits == digits);
   }
 }
 

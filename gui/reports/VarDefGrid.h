@@ -4,7 +4,10 @@
 // the others follow it. The grid keeps no copy: every recalculation writes
 // into the variable definitions.
 #pragma once
+#include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "grid/TEVOGridCtrl.h"
 
@@ -49,10 +52,25 @@ class CVarDefGrid : public CTEVOGridCtrl {
   CBaseData* m_pData = nullptr;  // not owned
 
  private:
+  // The texts of the rows' cells and of the menu, translated once for the
+  // grid, not for every row.
+  struct Texts {
+    std::vector<std::string> kinds;
+    std::string chooseFile, draw, choose;
+    std::string deleteRow, copyRow, rowUp, rowToTop, rowDown, rowToEnd;
+    std::array<std::string, 6> formats;
+    std::string heightStandard, height, noDecimals, decimals;
+  };
+  const Texts& Text();
+
   void FormatRow(int nRow, int kind);
+  // The context menu of all rows, built once the rows are filled; rows
+  // alike in format, height and decimals share their items.
   void BuildMenu();
   void ChoosePicture(int nRow);
   void MakeSketch(int nRow);
+
+  std::optional<Texts> m_Texts;
 };
 
 namespace pile::reports {

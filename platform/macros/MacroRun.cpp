@@ -3,6 +3,8 @@
 
 #include <lua.hpp>
 
+#include <locale.h>
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -35,6 +37,16 @@ constexpr int kHookMask = LUA_MASKCALL | LUA_MASKCOUNT;
 constexpr unsigned kCallsBetweenLooks = 64;
 constexpr std::size_t kLargeAllocation = 64u << 10;
 constexpr unsigned kAllocationsBetweenLooks = 1024;
+// One instruction may walk a string as long as the longest the session
+// holds (a comparison reads both sides, a call of the C library for every
+// zero byte they hold, some 6 ns each): with long strings the time is
+// looked at after fewer instructions, so that between two looks no more
+// than this many bytes are walked (some 0.1 s), or one instruction's
+// (a string of the 64 MiB the memory cap allows: some 0.4 s).
+constexpr double kBytesBetweenLooks = 16u << 20;
+// A macro text is handed to the compiler in pieces of this size; the time
+// is looked at before each.
+constexpr std::size_t kLoadPiece = 4096;
 // The work one library call may do: characters compared or copied, table
 // elements moved (counted ten steps each) or compared in a sort (n log2 n
 // steps). A call above it is refused before it starts.
@@ -96,24 +108,63 @@ struct Session {
   // document), and whether their skip was told.
   Clock::duration spent{};
   bool toldSpent = false;
+  // The sizes of the large blocks the state holds, ascending: the longest
+  // string an instruction may walk is among them. The cap leaves room for
+  // no more than the capacity taken at the start.
+  std::vector<std::size_t> large;
+  // Whether the index of the functions' names (by lower case) holds what
+  // the globals hold: no macro code has run since it was built.
+  bool namesIndexed = false;
 };
 
 bool PastDeadline(const Session& s) {
   return s.deadline != Clock::time_point::max() && Clock::now() > s.deadline;
 }
 
-// Memory of a session, counted against its cap. A large allocation after
-// the deadline fails, and so does any after it once the time is looked at
-// again, so that a library call building a result stops.
+bool Running(const Session& s) { return s.deadline != Clock::time_point::max(); }
+
+// Every this many instructions the time is looked at: fewer while the
+// state holds long strings.
+int HookCount(const Session& s) {
+  if (s.large.empty()) return kHookInstructions;
+  const double every = kBytesBetweenLooks / static_cast<double>(s.large.back());
+  return static_cast<int>(std::clamp(every, 1.0, static_cast<double>(kHookInstructions)));
+}
+
+void TimeHook(lua_State* L, lua_Debug*);
+
+// A large block was made, grown, shrunk or freed.
+void Resized(Session& s, std::size_t old, std::size_t now) {
+  const int count = HookCount(s);
+  std::vector<std::size_t>& large = s.large;
+  if (old >= kLargeAllocation) {
+    const auto at = std::lower_bound(large.begin(), large.end(), old);
+    if (at != large.end() && *at == old) large.erase(at);
+  }
+  if (now >= kLargeAllocation && large.size() < large.capacity())
+    large.insert(std::upper_bound(large.begin(), large.end(), now), now);
+  // A run not yet stopped looks at the time as often as its longest
+  // string asks, from the next instruction on (a stopped one at every).
+  if (s.L && Running(s) && s.stop == Stop::None && HookCount(s) != count)
+    lua_sethook(s.L, TimeHook, kHookMask, HookCount(s));
+}
+
+// Memory of a session, counted against its cap while macro code runs. The
+// host's own few steps between runs (a name, the arguments, the results)
+// are not refused: Lua would end the program for a failed allocation
+// outside a protected call. A large allocation after the deadline fails,
+// and so does any after it once the time is looked at again, so that a
+// library call building a result stops.
 void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
   auto* s = static_cast<Session*>(ud);
   const std::size_t old = ptr ? osize : 0;
   if (nsize == 0) {
     s->used -= old;
+    if (old >= kLargeAllocation) Resized(*s, old, 0);
     std::free(ptr);
     return nullptr;
   }
-  if (nsize > old && s->used + (nsize - old) > kMemoryLimit) return nullptr;
+  if (nsize > old && Running(*s) && s->used + (nsize - old) > kMemoryLimit) return nullptr;
   const bool look = nsize > old && (nsize - old >= kLargeAllocation || ++s->allocations >= kAllocationsBetweenLooks);
   if (look) s->allocations = 0;
   if (look && (s->stop != Stop::None || PastDeadline(*s))) {
@@ -123,6 +174,7 @@ void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
   void* p = std::realloc(ptr, nsize);
   if (!p) return nullptr;
   s->used = s->used - old + nsize;
+  if (old >= kLargeAllocation || nsize >= kLargeAllocation) Resized(*s, old, nsize);
   return p;
 }
 
@@ -265,7 +317,8 @@ int GuardedCall(lua_State* L) {
         const double steps = guard == kFind && lua_toboolean(L, 4)
                                  ? (n + 1.0) * static_cast<double>(m)
                                  : pile::macros::PatternSteps(std::string_view(p, m), std::string_view(text, ln),
-                                                              guard != kGmatch, kPatternStepLimit);
+                                                              guard != kGmatch, guard == kGmatch || guard == kGsub,
+                                                              kPatternStepLimit);
         if (steps > kPatternStepLimit) return RefuseSearch(L, "Suchmuster");
         // Every match (at most one per start) walks a replacement text once more.
         if (guard == kGsub && lua_type(L, 3) == LUA_TSTRING) {
@@ -484,20 +537,25 @@ int SandboxXpcall(lua_State* L) {
   return AfterProtected(L, status, 2);
 }
 
-// One line of the macro's output into the log, marked as the macro's, cut
-// and cleaned of line breaks and other control characters but the tab;
-// false once the run has written its share.
-bool Emit(Session& s, const char* mark, std::string_view text) {
-  if (s.printed >= kOutputLines) return false;
-  ++s.printed;
-  std::string line = "Makro '" + s.running + "'" + mark + ": ";
+// A text of the macro's for one line of the log: cut, and cleaned of line
+// breaks and other control characters but the tab.
+std::string LogText(std::string_view text) {
+  std::string line;
   const std::size_t keep = std::min(text.size(), kOutputLineBytes);
   for (std::size_t i = 0; i < keep; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     line += (c < 0x20 && c != '\t') || c == 0x7f ? ' ' : static_cast<char>(c);
   }
   if (keep < text.size()) line += " ...";
-  pile::choice::Log(line);
+  return line;
+}
+
+// One line of the macro's output into the log, marked as the macro's;
+// false once the run has written its share.
+bool Emit(Session& s, const char* mark, std::string_view text) {
+  if (s.printed >= kOutputLines) return false;
+  ++s.printed;
+  pile::choice::Log("Makro '" + s.running + "'" + mark + ": " + LogText(text));
   return true;
 }
 
@@ -601,7 +659,7 @@ std::string ErrorText(lua_State* L, int index) {
     const char* s = lua_tolstring(L, index, &n);
     return std::string(s, n);
   }
-  return "Fehler im Makro";
+  return std::string("Fehler im Makro (Fehlerwert vom Typ ") + luaL_typename(L, index) + ")";
 }
 
 // The line of a message "chunk:12: text"; -1 when it names none.
@@ -649,6 +707,9 @@ class Table {
 
   static bool Open(Session& s) {
     s.used = 0;
+    s.large.clear();
+    s.large.reserve(kMemoryLimit / kLargeAllocation + 1);
+    s.namesIndexed = false;
     s.L = lua_newstate(Allocate, &s);
     if (!s.L) return false;
     lua_sethook(s.L, TimeHook, kHookMask, kHookInstructions);
@@ -728,24 +789,47 @@ Run Skip(Session& s, const std::string& name, Stop why, bool& told) {
   return Run::Stopped;
 }
 
-// Runs `nargs` arguments under the function on the stack top, within the
-// time limit; leaves the results on the stack. On failure the error is
-// set. A run that hits a limit ends with a message naming the macro
-// (`name`) and the limit, which also goes into the log (Stopped); so does
-// a run skipped because its command's time, or its document's, is spent.
-// A run ends by the earliest of three deadlines: its own, its command's,
-// and the one its session's time left (one command's time for all runs
-// of a document however many commands follow).
-Run ProtectedCall(Session& s, int nargs, const std::string& name) {
+// Macro code runs (and its values are read) under the C locale, whatever
+// the program's: strings compare in byte order, on every machine alike,
+// and fast (a comparison by a language's collation can take seconds on a
+// long string, inside one instruction, where no hook looks at the time).
+class ByteOrder {
+ public:
+  ByteOrder() : m_old(uselocale(CLocale())) {}
+  ~ByteOrder() { uselocale(m_old); }
+  ByteOrder(const ByteOrder&) = delete;
+  ByteOrder& operator=(const ByteOrder&) = delete;
+
+ private:
+  static locale_t CLocale() {
+    // Without it (no memory at the first run) the locale stays: 0 only asks.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+  }
+  locale_t m_old;
+};
+
+// Starts a run of the macro `name` (a load or a call): it ends by the
+// earliest of three deadlines, its own, its command's, and the one its
+// session's time left (one command's time for all runs of a document
+// however many commands follow). Nothing when its command's or its
+// document's time is spent: the run is skipped, with its error.
+std::optional<Clock::time_point> BeginRun(Session& s, const std::string& name) {
   const Clock::time_point now = Clock::now();
-  if (g_Command.depth > 0 && now >= g_Command.deadline) return Skip(s, name, Stop::CommandTime, g_Command.told);
-  if (s.spent >= g_CommandLimit) return Skip(s, name, Stop::DocumentTime, s.toldSpent);
+  if (g_Command.depth > 0 && now >= g_Command.deadline) {
+    Skip(s, name, Stop::CommandTime, g_Command.told);
+    return std::nullopt;
+  }
+  if (s.spent >= g_CommandLimit) {
+    Skip(s, name, Stop::DocumentTime, s.toldSpent);
+    return std::nullopt;
+  }
   s.running = name;
   s.stop = Stop::None;
   s.printed = 0;
   s.allocations = 0;
   s.calls = 0;
-  lua_sethook(s.L, TimeHook, kHookMask, kHookInstructions);
+  s.namesIndexed = false;  // the run may define or drop functions
   s.deadline = now + g_TimeLimit;
   s.deadlineStop = Stop::Time;
   if (g_Command.depth > 0 && g_Command.deadline < s.deadline) {
@@ -756,9 +840,17 @@ Run ProtectedCall(Session& s, int nargs, const std::string& name) {
     s.deadline = now + (g_CommandLimit - s.spent);
     s.deadlineStop = Stop::DocumentTime;
   }
-  const int status = lua_pcall(s.L, nargs, LUA_MULTRET, 0);
+  lua_sethook(s.L, TimeHook, kHookMask, HookCount(s));
+  return now;
+}
+
+// Ends the run begun at `started` with the status of its protected call or
+// load; leaves the results on the stack. On failure the error is set. A
+// run that hit a limit ends with a message naming the macro and the limit,
+// which also goes into the log (Stopped).
+Run EndRun(Session& s, int status, const std::string& name, Clock::time_point started) {
   s.deadline = Clock::time_point::max();
-  s.spent += Clock::now() - now;
+  s.spent += Clock::now() - started;
   if (status == LUA_ERRMEM && s.stop == Stop::None) s.stop = Stop::Memory;
   const Stop stop = std::exchange(s.stop, Stop::None);
   if (status == LUA_OK && stop == Stop::None) return Run::Done;
@@ -776,6 +868,14 @@ Run ProtectedCall(Session& s, int nargs, const std::string& name) {
   return run;
 }
 
+// Runs `nargs` arguments under the function on the stack top as a run of
+// the macro `name` (a skipped run is Stopped as well).
+Run ProtectedCall(Session& s, int nargs, const std::string& name) {
+  const std::optional<Clock::time_point> started = BeginRun(s, name);
+  if (!started) return Run::Stopped;
+  return EndRun(s, lua_pcall(s.L, nargs, LUA_MULTRET, 0), name, *started);
+}
+
 // A macro that did not load says which and why in the log, as a stop
 // does; its error stays as it is for the editor.
 void LoadFailed(Session& s, const std::string& chunkName, std::string text) {
@@ -783,20 +883,39 @@ void LoadFailed(Session& s, const std::string& chunkName, std::string text) {
   pile::choice::Log("Makro '" + chunkName + "' nicht geladen: " + s.error);
 }
 
+// Hands a macro text to the compiler piece by piece, looking at the time
+// before each: a text the compiler would work on for long (thousands of
+// labels in one block, each compared with all before it) ends at the
+// run's time, as running it would.
+struct ChunkReader {
+  std::string_view text;
+  std::size_t done = 0;
+
+  static const char* Read(lua_State* L, void* data, std::size_t* size) {
+    auto* r = static_cast<ChunkReader*>(data);
+    CheckRun(L);
+    *size = std::min(kLoadPiece, r->text.size() - r->done);
+    const char* piece = r->text.data() + r->done;
+    r->done += *size;
+    return *size ? piece : nullptr;
+  }
+};
+
+// Loading and running a macro text is one run, within one time.
 void LoadText(Session& s, std::string_view text, const std::string& chunkName) {
   ClearResult(s);
   if (!s.L) return;
   // Text chunks only: a precompiled chunk could break the interpreter.
   if (!text.empty() && text.front() == LUA_SIGNATURE[0])
     return LoadFailed(s, chunkName, "vorübersetzter Code (Bytecode) ist in Makros nicht erlaubt");
+  const ByteOrder byteOrder;
   const int top = lua_gettop(s.L);
-  const int status = luaL_loadbufferx(s.L, text.data(), text.size(), ("=" + chunkName).c_str(), "t");
-  if (status != LUA_OK) {
-    LoadFailed(s, chunkName, status == LUA_ERRMEM ? std::string("Zu wenig Speicher für das Makro") : ErrorText(s.L, -1));
-    lua_settop(s.L, top);
-    return;
+  if (const std::optional<Clock::time_point> started = BeginRun(s, chunkName)) {
+    ChunkReader reader{text};
+    int status = lua_load(s.L, ChunkReader::Read, &reader, ("=" + chunkName).c_str(), "t");
+    if (status == LUA_OK) status = lua_pcall(s.L, 0, 0, 0);
+    if (EndRun(s, status, chunkName, *started) == Run::Failed) LoadFailed(s, chunkName, s.error);
   }
-  if (ProtectedCall(s, 0, chunkName) == Run::Failed) LoadFailed(s, chunkName, s.error);
   lua_settop(s.L, top);
 }
 
@@ -879,32 +998,85 @@ std::optional<Statement> ParseStatement(std::string_view s) {
   return st;
 }
 
-// Pushes the global function of the name (the exact spelling first, then
-// any spelling); raw access, so no code of the macro runs. False when none.
-bool PushFunction(lua_State* L, const std::string& name) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-  lua_pushlstring(L, name.data(), name.size());
-  lua_rawget(L, -2);
-  if (lua_isfunction(L, -1)) {
-    lua_remove(L, -2);
-    return true;
-  }
-  lua_pop(L, 1);
+// Where the index of the functions' names lives: the registry, so that
+// the state's memory cap counts it.
+constexpr const char* kNamesKey = "pile.functionNames";
+
+// Pushes the name in lower case (A to Z only, as EqualNoCase compares).
+void PushLower(lua_State* L, const char* name, std::size_t n) {
+  luaL_Buffer b;
+  char* out = luaL_buffinitsize(L, &b, n);
+  for (std::size_t i = 0; i < n; ++i)
+    out[i] = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+  luaL_pushresultsize(&b, n);
+}
+
+// Builds the index of the global functions by their names in lower case
+// (of several spellings the first the walk finds). Runs as a run of the
+// macro asked for: a walk over millions of globals ends at its time.
+int IndexFunctionNames(lua_State* L) {
+  lua_newtable(L);                                      // 1: the index
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);  // 2: the globals
+  unsigned steps = 0;
   lua_pushnil(L);
-  while (lua_next(L, -2) != 0) {
+  while (lua_next(L, 2) != 0) {
+    if (++steps % 1024 == 0) CheckRun(L);
     if (lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1)) {
       std::size_t n = 0;
       const char* key = lua_tolstring(L, -2, &n);
-      if (EqualNoCase(std::string_view(key, n), name)) {
-        lua_remove(L, -2);  // the key
-        lua_remove(L, -2);  // the globals
-        return true;
+      PushLower(L, key, n);  // key, function, name
+      lua_pushvalue(L, -1);
+      if (lua_rawget(L, 1) == LUA_TNIL) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, 1);
+      } else {
+        lua_pop(L, 2);
       }
     }
     lua_pop(L, 1);
   }
+  lua_settop(L, 1);
+  lua_setfield(L, LUA_REGISTRYINDEX, kNamesKey);
+  return 0;
+}
+
+enum class Found { Yes, No, Stopped };
+
+// With a table and a key on the stack top: leaves the table's function of
+// that key in their place (raw access: no code of the macro runs); false,
+// and neither, when it has none.
+bool TakeFunction(lua_State* L) {
+  if (!lua_istable(L, -2)) {
+    lua_pop(L, 2);
+    return false;
+  }
+  lua_rawget(L, -2);
+  lua_remove(L, -2);
+  if (lua_isfunction(L, -1)) return true;
   lua_pop(L, 1);
   return false;
+}
+
+// Pushes the global function of the name: the exact spelling first, then
+// any spelling through the index of the functions' names, which is built
+// once after each run of macro code (so that the case-blind lookups of a
+// report's formulas cost one walk over the globals, not one each); raw
+// access, so no code of the macro runs. A walk stopped by its time leaves
+// its stop as the error (Stopped).
+Found PushFunction(Session& s, const std::string& name) {
+  lua_State* L = s.L;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_pushlstring(L, name.data(), name.size());
+  if (TakeFunction(L)) return Found::Yes;
+  if (!s.namesIndexed) {
+    lua_pushcfunction(L, IndexFunctionNames);
+    if (ProtectedCall(s, 0, name) != Run::Done) return Found::Stopped;
+    s.namesIndexed = true;
+  }
+  lua_getfield(L, LUA_REGISTRYINDEX, kNamesKey);
+  PushLower(L, name.data(), name.size());
+  return TakeFunction(L) ? Found::Yes : Found::No;
 }
 
 bool IsEvent(std::string_view name) {
@@ -993,6 +1165,7 @@ double MACRORUN_Execute(MACRO_SESSION session, std::string_view statement) {
   if (!s) return 0.0;
   ClearResult(*s);
   if (!s->L) return 0.0;
+  const ByteOrder byteOrder;
   const std::optional<Statement> st = ParseStatement(statement);
   if (!st) {
     SetError(*s, "Makroaufruf nicht lesbar: " + std::string(statement));
@@ -1004,10 +1177,15 @@ double MACRORUN_Execute(MACRO_SESSION session, std::string_view statement) {
     SetError(*s, "Zu viele Argumente");
     return 0.0;
   }
-  if (!PushFunction(L, st->name)) {
-    if (!IsEvent(st->name)) SetError(*s, "Funktion '" + st->name + "' nicht gefunden");
-    lua_settop(L, top);
-    return 0.0;
+  switch (PushFunction(*s, st->name)) {
+    case Found::Yes:
+      break;
+    case Found::No:
+      if (!IsEvent(st->name)) SetError(*s, "Funktion '" + st->name + "' nicht gefunden");
+      [[fallthrough]];
+    case Found::Stopped:
+      lua_settop(L, top);
+      return 0.0;
   }
   for (const auto& arg : st->args) {
     if (arg.isString)
@@ -1018,8 +1196,16 @@ double MACRORUN_Execute(MACRO_SESSION session, std::string_view statement) {
       lua_pushnumber(L, arg.number);
   }
   double value = 0.0;
-  if (ProtectedCall(*s, static_cast<int>(st->args.size()), st->name) == Run::Done)
-    value = TakeResults(*s, top + 1, lua_gettop(L) - top);
+  switch (ProtectedCall(*s, static_cast<int>(st->args.size()), st->name)) {
+    case Run::Done:
+      value = TakeResults(*s, top + 1, lua_gettop(L) - top);
+      break;
+    case Run::Failed:  // an error of the macro's own, logged as a stop is
+      pile::choice::Log("Makro '" + st->name + "' fehlgeschlagen: " + LogText(s->error));
+      break;
+    case Run::Stopped:
+      break;
+  }
   lua_settop(L, top);
   return value;
 }

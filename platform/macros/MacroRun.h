@@ -6,45 +6,56 @@
 // reaches files, processes or the environment.
 //
 // Limits hold whatever the script does. A session's memory is capped at
-// 64 MiB and every run of its code (a load or a call) ends after 10 s, and
-// all runs of one command (CommandBudget) after 30 s together; all runs of
-// one session (a document's macros) share that time too: once they have
-// spent it, they do not run again (see CommandBudget). A run ends however
-// it spends its time: the time is looked at every 64 calls of a function
-// (a library function's own calls of a comparator, a metamethod or an
-// iterator included), every 1000 instructions and in the allocator, and
-// every library function that walks a length or count in C without such a
-// call is counted before it starts: a call whose work exceeds its budget
-// (10^8 steps) is refused at once, so that no single call outlasts a run's
-// time: string.rep, table.move and table.concat over their counts and
-// lengths, table.insert, table.remove and table.sort over the table's
-// length, which they ask for once (a __len cannot pass the count with one
-// answer and walk another); the other functions work in proportion to
-// their text, their result or the stack, which the caps bound. A run that
-// hits a limit stops, with the error "Makro 'NAME' abgebrochen: " and the
-// limit, e.g. "Zeitüberschreitung im Makro (Grenze 10 s)", which also goes
-// to the log (pile::choice::Log); the sandbox's pcall and xpcall pass such
-// a stop on instead of catching it. A search (find, match, gmatch, gsub)
-// that Lua's backtracking matcher could not finish within 10^9 steps on
-// its text (PatternCost.h; gsub's replacement text counted once per
-// possible match) is refused before it starts with an error of the call,
-// "Suchmuster zu aufwendig für eine Zeichenkette dieser Länge (Grenze
-// 1000000000 Schritte)", which the macro may catch. Finalisers (__gc) are
-// refused, since Lua runs them where no limit can stop them; so is
-// precompiled code. A macro text or file that does not load (its syntax, a
-// refusal, a stop) says so in the log: "Makro 'NAME' nicht geladen: " and
-// why. print and warn write lines into the log, "Makro 'NAME': text" (cut
-// at 500 bytes, control characters but the tab as blanks), at most 100 per
-// run: the next one stops the run.
+// 64 MiB while its code runs (the host's own steps between runs, a name,
+// the arguments, the results, are not refused: Lua would end the program
+// for them) and every run of its code (a load, its compiling included, or
+// a call) ends after 10 s, and all runs of one command (CommandBudget)
+// after 30 s together; all runs of one session (a document's macros) share
+// that time too: once they have spent it, they do not run again (see
+// CommandBudget). A run ends however it spends its time: the time is
+// looked at every 64 calls of a function (a library function's own calls
+// of a comparator, a metamethod or an iterator included), every 1000
+// instructions (fewer while the session holds long strings, which one
+// instruction, a comparison, may walk whole), before every 4 KiB of a text
+// being compiled and in the allocator, and every library function that
+// walks a length or count in C without such a call is counted before it
+// starts: a call whose work exceeds its budget (10^8 steps) is refused at
+// once, so that no single call outlasts a run's time: string.rep,
+// table.move and table.concat over their counts and lengths, table.insert,
+// table.remove and table.sort over the table's length, which they ask for
+// once (a __len cannot pass the count with one answer and walk another);
+// the other functions work in proportion to their text, their result or
+// the stack, which the caps bound. Macro code runs under the C locale:
+// strings compare in byte order. A run that hits a limit stops, with the
+// error "Makro 'NAME' abgebrochen: " and the limit, e.g.
+// "Zeitüberschreitung im Makro (Grenze 10 s)", which also goes to the log
+// (pile::choice::Log); the sandbox's pcall and xpcall pass such a stop on
+// instead of catching it. An error the macro raises and does not catch is
+// its call's error and goes to the log too: "Makro 'NAME' fehlgeschlagen:
+// " and the message (cut and cleaned as printed lines are). A search
+// (find, match, gmatch, gsub) that Lua's backtracking matcher could not
+// finish within 10^9 steps on its text (PatternCost.h; gsub's replacement
+// text counted once per possible match) is refused before it starts with
+// an error of the call, "Suchmuster zu aufwendig für eine Zeichenkette
+// dieser Länge (Grenze 1000000000 Schritte)", which the macro may catch.
+// Finalisers (__gc) are refused, since Lua runs them where no limit can
+// stop them; so is precompiled code. A macro text or file that does not
+// load (its syntax, a refusal) says so in the log: "Makro 'NAME' nicht
+// geladen: " and why. print and warn write lines into the log, "Makro
+// 'NAME': text" (cut at 500 bytes, control characters but the tab as
+// blanks), at most 100 per run: the next one stops the run.
 //
 // Statements given to MACRORUN_Execute are never run as code: only the two
 // forms the module builds are read,
 //     name
 //     name( a, b, ...)      with numbers or double-quoted strings (\" and \\)
-// and the function of that name (compared without regard to case) is
-// called with the arguments (a whole number as a Lua integer). A missing event routine (OnInitDocument,
-// OnExitDocument, OnStartCalculation, OnEndCalculation) succeeds silently;
-// any other missing name gives 0.0 and "Funktion '%s' nicht gefunden".
+// and the function of that name is called with the arguments (a whole
+// number as a Lua integer). The name is compared without regard to case,
+// through an index of the functions' names built once after macro code
+// ran (its walk over the globals a run of its own, within the time). A
+// missing event routine (OnInitDocument, OnExitDocument,
+// OnStartCalculation, OnEndCalculation) succeeds silently; any other
+// missing name gives 0.0 and "Funktion '%s' nicht gefunden".
 //
 // Results: a number or boolean is the value; a string is the value when it
 // reads as a number, else the value is 0.0 and the string the text result;

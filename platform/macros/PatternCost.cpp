@@ -16,10 +16,18 @@
 //   repeating item can fail ("%a+", "%s+", "(%w+)%s*"), every start either
 //   fails within the items before it or matches at the first length each
 //   item takes, so the search is linear in the text;
-// - on the text itself, item by item from the pattern's end: the cost of
-//   the rest of the pattern from each position of the text, where a
-//   repeating item adds the rest's cost at each length its run of
-//   characters allows. Linear in the text per item.
+// - on the text itself, item by item from the pattern's end: what the
+//   rest of the pattern costs from each position of the text, whether it
+//   matches there and where that match ends. A repeating item adds the
+//   rest's cost at each length its run of characters allows, in the
+//   matcher's order, up to the first length with which the rest matches
+//   (the longest first for '*' and '+', the shortest first for '-'), so
+//   that "^(.-)%s*$" costs what the matcher spends on it: linear in the
+//   text, blanks or not. The starts are walked as the search walks them
+//   (find and match up to the first match, gmatch and gsub on from the end
+//   of each). Linear in the text per item. A balance or a back reference
+//   (whose match this walk does not follow) counts as never matching, so
+//   that every length and every start is counted.
 #include "platform/macros/PatternCost.h"
 
 #include <algorithm>
@@ -48,7 +56,7 @@ struct Item {
     Minus,     // the class, as few as will do
     Optional,  // one of the class or none
     Capture,   // '(', '()' or ')': no character, no choice
-    Frontier,  // %f[set]: looks at two characters, takes none
+    Frontier,  // %f[set]: looks at two characters, takes none (the set as the class)
     Balance,   // %bxy: scans ahead to where the balance closes
     BackRef,   // %1..%9: compares as much as the capture holds
     End,       // '$' at the pattern's end: the text must end here
@@ -116,6 +124,8 @@ bool Read(std::string_view p, bool anchors, Visit&& visit) {
         const std::size_t setEnd = SetEnd(p, i + 2);
         if (setEnd == std::string_view::npos) break;
         item.kind = Item::Frontier;
+        item.begin = i + 2;
+        item.end = setEnd;
         item.weight = static_cast<double>(setEnd - i);
         i = setEnd;
         visit(item);
@@ -251,71 +261,127 @@ double LinearBound(const Shape& shape, double n) {
   return (n + 1) * (shape.bytes + 1) + n * shape.widest;
 }
 
-// The bound on the text: cost[i] is, item by item from the pattern's end,
-// what the rest of the pattern can cost from position i. Each item's
-// sweep runs from the text's end, so the run of its class from i and the
-// sum of the rest's costs over that run grow one position per step.
-// Counts saturate at the limit (plus one), which 32 bits hold.
-double TextBound(std::string_view pattern, const std::vector<Item>& items, bool anchored, std::string_view text,
-                 double limit) {
+// The bound on the text. Item by item from the pattern's end, for each
+// position i of the text: cost[i], what the rest of the pattern costs the
+// matcher from i, and end[i], where the match it finds from i ends (kNone:
+// none). Each item's sweep runs from the text's end, so the run of its
+// class from i, the sum of the rest's costs over that run and the rest's
+// first match on it grow one position per step. Counts saturate at the
+// limit (plus one), which 32 bits hold.
+double TextBound(std::string_view pattern, const std::vector<Item>& items, bool anchored, bool all,
+                 std::string_view text, double limit) {
+  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
   const std::size_t n = text.size();
   const std::uint64_t cap = static_cast<std::uint64_t>(limit) + 1;
   const auto add = [cap](std::uint64_t a, std::uint64_t b) { return std::min(cap, a + b); };
-  std::vector<std::uint32_t> cost(n + 1, 1);  // the pattern's end: one step
+  // The pattern's end: one step, and a match ending where it starts.
+  std::vector<std::uint32_t> cost(n + 1, 1), end(n + 1);
+  for (std::size_t i = 0; i <= n; ++i) end[i] = static_cast<std::uint32_t>(i);
   for (auto item = items.rbegin(); item != items.rend(); ++item) {
-    const std::bitset<256> in = item->Repeats() || item->kind == Item::Single ? CharactersOf(pattern, *item)
-                                                                               : std::bitset<256>();
+    const bool classed = item->Repeats() || item->kind == Item::Single || item->kind == Item::Frontier;
+    const std::bitset<256> in = classed ? CharactersOf(pattern, *item) : std::bitset<256>();
     const auto w = static_cast<std::uint64_t>(item->weight);
-    std::uint64_t next = 0;     // the rest's cost one position on
-    std::uint64_t runSum = 0;   // the rest's costs over the class's run from here
-    std::uint64_t run = 0;      // that run's length
+    std::uint64_t next = 0;         // the rest's cost one position on
+    std::uint32_t nextEnd = kNone;  // and where its match ends
+    // The rest over the class's run from here: the run's length, the sum
+    // of the rest's costs over it and, once the rest matches on it, the
+    // sum from its last match on and where that match ends.
+    std::uint64_t run = 0, runSum = 0, foundSum = 0;
+    std::uint32_t foundEnd = kNone;
+    std::uint64_t star = 0, starNext = 0;  // a '*' of the class from here and one position on
+    std::uint32_t starEnd = kNone, starNextEnd = kNone;
     std::uint64_t restMax = 0;  // the rest's highest cost from here on
     for (std::size_t i = n + 1; i-- > 0;) {
       const std::uint64_t rest = cost[i];
+      const std::uint32_t restEnd = end[i];
       const bool matches = i < n && in[static_cast<unsigned char>(text[i])];
-      const std::uint64_t runSumAfter = runSum;  // from i + 1 on
-      run = matches ? run + 1 : 0;
-      runSum = matches ? add(rest, runSumAfter) : rest;
+      if (matches) {
+        ++run;
+        runSum = add(rest, runSum);
+        if (foundEnd == kNone && restEnd != kNone) foundSum = runSum, foundEnd = restEnd;
+      } else {
+        run = 0;
+        runSum = foundSum = rest;
+        foundEnd = restEnd;
+      }
+      starNext = star, starNextEnd = starEnd;
+      // The run counted, then the rest at each length from the longest,
+      // up to the first that matches.
+      star = add(std::min(cap, (run + 1) * w), foundEnd != kNone ? foundSum : runSum);
+      starEnd = foundEnd;
       restMax = std::max(restMax, rest);
       std::uint64_t here = w;
+      std::uint32_t hereEnd = kNone;
       switch (item->kind) {
         case Item::Single:
-          if (matches) here = add(here, next);
+          if (matches) here = add(here, next), hereEnd = nextEnd;
           break;
         case Item::Optional:  // with the character, then without
-          here = add(here, matches ? add(next, rest) : rest);
+          if (matches && nextEnd != kNone) {
+            here = add(here, next), hereEnd = nextEnd;
+          } else {
+            here = add(here, matches ? add(next, rest) : rest), hereEnd = restEnd;
+          }
           break;
-        case Item::Star:  // the run counted, then the rest at each length
-        case Item::Minus:  // the rest at each length, the class tested between
-          here = add(std::min(cap, (run + 1) * w), runSum);
+        case Item::Star:
+          here = star, hereEnd = starEnd;
           break;
-        case Item::Plus:
-          if (matches) here = add(std::min(cap, (run + 1) * w), runSumAfter);
+        case Item::Plus:  // one of the class, then a '*' of it
+          if (matches) here = add(here, starNext), hereEnd = starNextEnd;
+          break;
+        case Item::Minus:  // the rest at each length from the shortest, the class tested between
+          here = rest, hereEnd = restEnd;
+          if (restEnd == kNone) {
+            here = add(here, w);
+            if (matches) here = add(here, cost[i + 1]), hereEnd = end[i + 1];
+          }
           break;
         case Item::Capture:
-        case Item::Frontier:
-          here = add(here, rest);
+          here = add(here, rest), hereEnd = restEnd;
           break;
+        case Item::Frontier: {
+          const unsigned char before = i > 0 ? static_cast<unsigned char>(text[i - 1]) : 0;
+          const unsigned char at = i < n ? static_cast<unsigned char>(text[i]) : 0;
+          if (!in[before] && in[at]) here = add(here, rest), hereEnd = restEnd;
+          break;
+        }
         case Item::End:
+          hereEnd = i == n ? static_cast<std::uint32_t>(n) : kNone;
           break;
         case Item::Balance:
         case Item::BackRef:
           here = add(add(here, n - i), restMax);
           break;
       }
-      next = rest;
+      next = rest, nextEnd = restEnd;
       cost[i] = static_cast<std::uint32_t>(here);
+      end[i] = hereEnd;
     }
   }
-  if (anchored) return static_cast<double>(cost[0]);
+  // The starts as the search takes them: one when anchored; find and match
+  // up to the first match; gmatch and gsub on from where each match ends
+  // (an empty match where the last one ended is passed over).
   std::uint64_t total = 0;
-  for (const std::uint32_t c : cost) total = add(total, c);
+  std::uint32_t last = kNone;
+  for (std::size_t start = 0; total < cap;) {
+    total = add(total, cost[start]);
+    if (anchored) break;
+    const std::uint32_t e = end[start];
+    if (e != kNone && !all) break;
+    if (e != kNone && e != last) {
+      start = last = e;
+    } else if (start < n) {
+      ++start;
+    } else {
+      break;
+    }
+  }
   return static_cast<double>(total);
 }
 
 }  // namespace
 
-double PatternSteps(std::string_view pattern, std::string_view text, bool anchors, double limit) {
+double PatternSteps(std::string_view pattern, std::string_view text, bool anchors, bool all, double limit) {
   Shape shape;
   shape.anchored = Read(pattern, anchors, [&](const Item& item) { shape.Add(item); });
   const double n = static_cast<double>(text.size());
@@ -330,7 +396,7 @@ double PatternSteps(std::string_view pattern, std::string_view text, bool anchor
     std::vector<Item> items;
     items.reserve(static_cast<std::size_t>(shape.items));
     Read(pattern, anchors, [&](const Item& item) { items.push_back(item); });
-    steps = std::min(steps, TextBound(pattern, items, shape.anchored, text, limit));
+    steps = std::min(steps, TextBound(pattern, items, shape.anchored, all, text, limit));
   } catch (const std::bad_alloc&) {
     // No room for the walk: the other bounds stand.
   }

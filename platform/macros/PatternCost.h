@@ -10,8 +10,9 @@ namespace pile::macros {
 // search `text` with `pattern`: every test of a character against a class
 // counts the class's bytes, every other step of the matcher one. `anchors`:
 // a leading '^' anchors the search (not in gmatch, which reads it as a
-// character). Counting stops soon after the bound passes `limit`; the
-// value returned is then above it.
-double PatternSteps(std::string_view pattern, std::string_view text, bool anchors, double limit);
+// character). `all`: the search goes on after a match (gmatch, gsub).
+// Counting stops soon after the bound passes `limit`; the value returned
+// is then above it.
+double PatternSteps(std::string_view pattern, std::string_view text, bool anchors, bool all, double limit);
 
 }  // namespace pile::macros

@@ -235,6 +235,7 @@ TEST(EvaluateTest, MacroTextsLongerThanAMebibyteAreCutAndSaidSo) {
   EXPECT_EQ(Count(out, "k"), std::size_t{1} << 20);  // exactly 1 MiB stays whole
   const std::vector<std::string> expected = {
       "Formel \"a = @Lang() = 0\": Ergebnis des Makros länger als 1 MiB, nach 1 MiB abgeschnitten",
+      "Makro 'Kaputt' fehlgeschlagen: " + std::string(500, 'x') + " ...",  // the macro's error, cut for the log
       "Formel \"b = @Kaputt() = 0\": Fehlertext des Makros länger als 1 MiB, nach 1 MiB abgeschnitten",
   };
   EXPECT_EQ(log.lines, expected);

@@ -10,6 +10,7 @@
 #include "reports/ImpValWarning.h"
 #include "foundation/Settings.h"
 #include "platform/docstore/TREEDOC.h"
+#include "testsupport/GeneratedVariables.h"
 #include "testsupport/TestSupport.h"
 #include "reports/VarDef.h"
 
@@ -229,8 +230,9 @@ TEST(VarDefTest, DamagedCountsAndIndicesAreRefusedWithALogLine) {
   EXPECT_EQ(vd.GetEntry(0), nullptr);
   EXPECT_EQ(dynamic_cast<V::CVarDefText*>(vd.GetEntry(1))->text, "t1");
   EXPECT_EQ(vd.GetEntry(1)->Digits(), 15);
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_NE(log[0].find("\"idx\""), std::string::npos) << log[0];
+  // One line for all the entries skipped, however many.
+  EXPECT_EQ(log, std::vector<std::string>{
+                     "Variablendefinitionen: 2 Einträge mit \"idx\" außerhalb 0 bis 1 übersprungen (der erste: 7)"});
 
   for (int count : {-5, 2000000}) {
     log.clear();
@@ -242,6 +244,63 @@ TEST(VarDefTest, DamagedCountsAndIndicesAreRefusedWithALogLine) {
     EXPECT_NE(log[0].find("\"numOfEntries\""), std::string::npos);
   }
   pile::choice::SetLogSink(nullptr);
+}
+
+// A list of the most entries a position may hold, generated: read and
+// calculated whole, in memory and time that grow with the entries (a
+// variable's formula is looked up through the list's index, never along
+// it). Half of it a chain, each variable the one before plus one, half
+// variables that all name the first of that half (whose names hide the
+// first half's).
+TEST(VarDefTest, TheLongestListIsCalculatedWhole) {
+  constexpr int kEntries = 100000, kChain = kEntries / 2;
+  Doc doc;
+  const TD_HANDLE vardef = pile::test::AddVardef(doc.input);
+  pile::test::AddVariables(vardef, 0, kChain, pile::test::VariableShape::Chain);
+  pile::test::AddVariables(vardef, kChain, kEntries - kChain, pile::test::VariableShape::OnFirst);
+  CVarDef vd;
+  vd.ReadData(doc.input);
+  ASSERT_EQ(vd.GetCount(), kEntries);
+  std::vector<std::string> names, descs, units;
+  std::vector<double> values;
+  vd.GetVariableList(names, descs, values, units);
+  ASSERT_EQ(values.size(), static_cast<std::size_t>(kEntries));
+  EXPECT_EQ(values[kChain - 1], kChain);
+  EXPECT_EQ(values[kChain], 1.0);  // the second half's own v0
+  EXPECT_EQ(values[kChain + 1], 2.0);
+  EXPECT_EQ(values[kEntries - 1], 2.0);
+  const auto* last = dynamic_cast<const V::CVarDefVariable*>(vd.GetEntry(kEntries - 1));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->val.GetWarning(), "");
+}
+
+// A count beyond the limit is refused, as the log says: no more entries
+// than the limit are read, in document order, and the rest are counted.
+TEST(VarDefTest, ACountBeyondTheLimitReadsNoMoreThanTheLimit) {
+  constexpr int kLimit = 100000;
+  Doc doc;
+  const TD_HANDLE vardef = TREEDOC_AddChildElement(doc.input, "vardef");
+  TREEDOC_SetDouble(vardef, "version", 1.1);
+  TREEDOC_SetInt(vardef, "numOfEntries", kLimit + 1);
+  for (int i = 0; i < kLimit + 3; ++i) {
+    const TD_HANDLE e = TREEDOC_AddChildElement(vardef, "entry");
+    TREEDOC_SetInt(e, "idx", i);
+    TREEDOC_SetInt(e, "type", V::kText);
+    TREEDOC_SetString(e, "text", std::to_string(i).c_str());
+  }
+  std::vector<std::string> log;
+  pile::choice::SetLogSink([&](const std::string& line) { log.push_back(line); });
+  CVarDef vd;
+  vd.ReadData(doc.input);
+  pile::choice::SetLogSink(nullptr);
+  ASSERT_EQ(vd.GetCount(), kLimit);
+  EXPECT_EQ(dynamic_cast<const V::CVarDefText*>(vd.GetEntry(kLimit - 1))->text, std::to_string(kLimit - 1));
+  const std::vector<std::string> expected = {
+      "Variablendefinitionen, \"numOfEntries\": 100001 abgelehnt (0 bis 100000), die Einträge werden der Reihe nach "
+      "gelesen, höchstens 100000",
+      "Variablendefinitionen: 3 Einträge über 100000 hinaus übersprungen",
+  };
+  EXPECT_EQ(log, expected);
 }
 
 TEST(VarDefTest, ScopingAndTableSums) {

@@ -473,6 +473,27 @@ TEST_F(PilehostTest, HostileReportMacrosStopAndTheCalculationGoesOn) {
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
 }
 
+// A report macro whose document events raise errors: each error is
+// printed and logged with the event's name, and the calculation goes on.
+TEST_F(PilehostTest, ErrorsOfDocumentEventsArePrintedAndLogged) {
+  const std::string macro = "function OnInitDocument(name, folder) error('Wand zu kurz') end\n"
+                            "function OnStartCalculation(name, folder) error({}) end\n"
+                            "function OnEndCalculation(name, folder) return nil + 1 end\n";
+  const fs::path pos = WithReport("Fehler.kvx", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Bericht\\par}", macro);
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  const Outcome run = Pilehost("calc " + Quoted(pos));
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::string log = pile::test::ReadFile(pile::test::TempBase() / "user" / "pile.log");
+  for (const char* error : {"Makro 'OnInitDocument' fehlgeschlagen: Dokumentmakro:1: Wand zu kurz",
+                            "Makro 'OnStartCalculation' fehlgeschlagen: Fehler im Makro (Fehlerwert vom Typ table)",
+                            "Makro 'OnEndCalculation' fehlgeschlagen: Dokumentmakro:3: attempt to perform arithmetic "
+                            "on a nil value"}) {
+    EXPECT_NE(run.output.find(error), std::string::npos) << error << "\n" << run.output;
+    EXPECT_NE(log.find(error), std::string::npos) << error << "\n" << log;
+  }
+}
+
 // A position the calculation would save larger than the document store
 // opens: the save is refused with the store's reason, and the file stays
 // as it was, to be opened again, with the report beside it.

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "gui/reports/DlgVarDef.h"
@@ -144,6 +145,40 @@ TEST(VarDefGridTest, CopyFormatsHeightsAndDecimals) {
     if (item.range.minRow == 1) {
       EXPECT_EQ(item.strText.find("Nachkommastellen"), std::string::npos);
     }
+}
+
+// A long table gets its menu once its rows are filled, and rows alike in
+// format, height and decimals share their items: a generated table of
+// thousands of variables has the items of a few rows, and each row still
+// shows its own marks.
+TEST(VarDefGridTest, ALongTableSharesItsMenuItemsAmongRowsAlike) {
+  constexpr int kRows = 3000;
+  Page p;
+  for (int i = 0; i < kRows; ++i)
+    p.List().AddEntry(CVarDef::MakeVariable("v" + std::to_string(i), "Wert", "m", CDouble(1.0), 0));
+  p.List().GetEntry(1000)->format = CVarDef::kItalic;
+  p.List().InsertEntry(2000, std::make_unique<CVarDef::CVarDefHeader>());
+  p.page->TransferData(false);
+  ASSERT_EQ(p.Grid().GetRowCount(), kRows + 3);
+  const auto& items = p.Grid().GetMenuItems();
+  EXPECT_LT(items.size(), 200u);
+  // The items a right click on a row's description or value offers.
+  const auto menu = [&](int row, int col) {
+    std::vector<std::string> texts;
+    for (const auto& item : items)
+      if (item.range.InRange(row, col)) texts.push_back(item.strText + (item.bChecked ? "*" : ""));
+    return texts;
+  };
+  const std::vector<std::string> plain = menu(2, 1);
+  EXPECT_NE(std::find(plain.begin(), plain.end(), "Schriftgrad\\Standard*"), plain.end());
+  EXPECT_EQ(menu(1000, 1), plain);
+  EXPECT_EQ(menu(1002, 1), plain);
+  const std::vector<std::string> italic = menu(1001, 1);
+  EXPECT_NE(std::find(italic.begin(), italic.end(), "Format\\Kursiv*"), italic.end());
+  EXPECT_EQ(std::find(plain.begin(), plain.end(), "Format\\Kursiv*"), plain.end());
+  const std::vector<std::string> value = menu(kRows, 3);
+  EXPECT_NE(std::find(value.begin(), value.end(), "Nachkommastellen\\2*"), value.end());
+  for (const std::string& text : menu(2001, 3)) EXPECT_EQ(text.find("Nachkommastellen"), std::string::npos) << text;
 }
 
 // Answers the file chooser from a list (an empty answer cancels) and

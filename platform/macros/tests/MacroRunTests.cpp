@@ -337,7 +337,7 @@ TEST(MacroRunTest, SearchesAreRefusedBeforeTheyStartBeyondTheirWork) {
   // 1 MiB of a report's words, and the same length as one word or blanks.
   const char* const kTexts =
       "words = ('Moment max 12.5 kNm/m bei z = 3.2 m; '):rep(30000):sub(1, 1 << 20) "
-      "word = ('a'):rep(1 << 20) blanks = (' '):rep(1 << 20) .. 'x' ";
+      "word = ('a'):rep(1 << 20) spaces = (' '):rep(1 << 20) blanks = spaces .. 'x' ";
   const struct {
     const char* name;
     const char* body;    // of Probe(), which returns a number
@@ -354,6 +354,8 @@ TEST(MacroRunTest, SearchesAreRefusedBeforeTheyStartBeyondTheirWork) {
       {"a run of letters tried at each length from each start", "return (word .. ' '):find('%a+$') or 0",
        "Suchmuster zu aufwendig"},
       {"trailing blanks tried at each length", "return #blanks:match('^(.-)%s*$')", "Suchmuster zu aufwendig"},
+      {"blanks before the end tried at each length", "return #('Wert' .. blanks):gsub('%s+$', '')",
+       "Suchmuster zu aufwendig"},
       {"blanks squeezed", "local s = ('a b  '):rep(1200) return #s:gsub('%s+', ' ')", ""},
       {"words counted", "local n = 0 for w in (('Wand '):rep(2000)):gmatch('%a+') do n = n + 1 end return n", ""},
       {"a set with ranges repeated", "return #(('x1-y2 '):rep(500)):gsub('[a-z][0-9]%-?', '')", ""},
@@ -364,6 +366,11 @@ TEST(MacroRunTest, SearchesAreRefusedBeforeTheyStartBeyondTheirWork) {
       {"a number found in 1 MiB", "return (word .. '7'):find('%d+')", ""},
       {"the last word of 1 MiB", "return #(words .. 'Ende'):match('%a+$')", ""},
       {"1 MiB trimmed", "return #(words .. '   '):match('^(.-)%s*$')", ""},
+      {"a value trimmed of 1 MiB of blanks", "return #('Wert' .. spaces):match('^(.-)%s*$')", ""},
+      {"1 MiB of blanks trimmed at both ends", "return #(spaces .. 'Wert' .. spaces):match('^%s*(.-)%s*$')", ""},
+      {"trailing blanks replaced", "return #('Wert' .. spaces):gsub('%s+$', '')", ""},
+      {"lines of 1 MiB", "local n = 0 for l in (words .. '\\n'):rep(2):gmatch('([^\\n]*)\\n') do n = n + 1 end return n",
+       ""},
       {"a long word in gmatch", "local n = 0 for w in word:gmatch('%a+') do n = n + #w end return n", ""},
       {"a refusal caught",
        "local s = ('a'):rep(3000) local ok, e = pcall(string.find, s, '.-' .. s .. 'b') "
@@ -388,6 +395,130 @@ TEST(MacroRunTest, SearchesAreRefusedBeforeTheyStartBeyondTheirWork) {
   }
 }
 
+// A macro that keeps all the memory its session may have (in a global)
+// leaves the host room to call it: Lua ends the program when memory fails
+// outside a protected call, as when the host pushes a name or an argument.
+TEST(MacroRunTest, ASessionAtItsMemoryCapStaysUsable) {
+  Session s;
+  s.Add("t = {} function Fuelle() for i = 1, 1e9 do t[#t + 1] = string.rep('x', 1000) .. i end end "
+        "function Echo(s) return 0, s end function Leeren() t = {} collectgarbage() return 1 end");
+  EXPECT_EQ(MACRORUN_Execute(s.h, "Fuelle"), 0.0);
+  EXPECT_EQ(s.Error(), "Makro 'Fuelle' abgebrochen: Zu wenig Speicher für das Makro (Grenze 64 MiB)");
+  const std::string text(100000, 'a');
+  EXPECT_EQ(MACRORUN_Execute(s.h, "Echo( \"" + text + "\")"), 0.0);
+  EXPECT_EQ(MACRORUN_GetStrResult(s.h), text);
+  EXPECT_EQ(MACRORUN_Execute(s.h, "Fehlt( \"" + text + "\")"), 0.0);
+  EXPECT_NE(s.Error(), "");
+  EXPECT_EQ(MACRORUN_Execute(s.h, "Leeren"), 1.0);
+  EXPECT_EQ(MACRORUN_Execute(s.h, "Fuelle"), 0.0);  // and so on
+  EXPECT_EQ(s.Error(), "Makro 'Fuelle' abgebrochen: Zu wenig Speicher für das Makro (Grenze 64 MiB)");
+}
+
+// A comparison of two strings is one instruction, which no hook
+// interrupts, and it walks them whole where they hold zero bytes: while a
+// session holds long strings, the time is looked at after fewer
+// instructions, so that a run of such comparisons ends soon after its
+// time, not a thousand instructions later. Strings compare in byte order,
+// whatever the machine's language.
+TEST(MacroRunTest, ComparingLongStringsEndsSoonAfterTheRunsTime) {
+  Session s;
+  s.Add("nul = string.rep('\\0', 8 << 20) n = 0 "
+        "function Vergleiche() local a = nul while true do n = n + 1 if a < a then end end end "
+        "function Anzahl() return n end function Kleiner(a, b) return a < b end");
+  ASSERT_EQ(s.Error(), "");
+  const auto old = pile::macros::SetTimeLimit(std::chrono::milliseconds(1));
+  EXPECT_EQ(MACRORUN_Execute(s.h, "Vergleiche"), 0.0);
+  pile::macros::SetTimeLimit(old);
+  EXPECT_EQ(s.Error(), "Makro 'Vergleiche' abgebrochen: Zeitüberschreitung im Makro (Grenze 0.001 s)");
+  // Each comparison alone outlasts the time: the run ended after a few.
+  EXPECT_LE(MACRORUN_Execute(s.h, "Anzahl"), 10.0);
+  const bool german = pile::test::UnderCommaLocale([&] {
+    EXPECT_EQ(MACRORUN_Execute(s.h, R"(Kleiner( "a", "B"))"), 0.0);
+    EXPECT_EQ(MACRORUN_Execute(s.h, R"(Kleiner( "B", "a"))"), 1.0);
+  });
+  EXPECT_TRUE(german) << "no German locale to compare in";
+}
+
+// A function is found whatever the case of its name through an index of
+// the functions' names, built once after macro code ran: the formulas of a
+// report that name a missing function cost one walk over the globals, not
+// one each, and the walk is a run of its own, which ends at its time.
+TEST(MacroRunTest, FunctionsAreFoundWhateverTheCaseThroughAnIndexBuiltWithinTheTime) {
+  LogCapture log;
+  Session s;
+  s.Add("for i = 1, 2e6 do _G[i] = i end function Neu() function SpaeterDefiniert() return 7 end end");
+  ASSERT_EQ(s.Error(), "");
+  EXPECT_EQ(MACRORUN_Execute(s.h, "Fehlt()"), 0.0);
+  EXPECT_EQ(s.Error(), "Funktion 'Fehlt' nicht gefunden");
+  // The index serves the lookups that follow, with no time for a walk.
+  const auto old = pile::macros::SetTimeLimit(std::chrono::milliseconds(0));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(MACRORUN_Execute(s.h, "FEHLT()"), 0.0);
+    EXPECT_EQ(s.Error(), "Funktion 'FEHLT' nicht gefunden");
+  }
+  EXPECT_EQ(MACRORUN_Execute(s.h, "OnStartCalculation"), 0.0);  // a missing event: no error
+  EXPECT_EQ(s.Error(), "");
+  // Once macro code has run, the globals are walked again, within the time.
+  pile::macros::SetTimeLimit(old);
+  EXPECT_EQ(MACRORUN_Execute(s.h, "neu"), 0.0);
+  EXPECT_EQ(s.Error(), "");
+  pile::macros::SetTimeLimit(std::chrono::milliseconds(1));
+  EXPECT_EQ(MACRORUN_Execute(s.h, "fehlt()"), 0.0);
+  EXPECT_EQ(s.Error(), "Makro 'fehlt' abgebrochen: Zeitüberschreitung im Makro (Grenze 0.001 s)");
+  EXPECT_EQ(log.lines, std::vector<std::string>{s.Error()});
+  pile::macros::SetTimeLimit(old);
+  EXPECT_EQ(MACRORUN_Execute(s.h, "spaeterdefiniert()"), 7.0);  // defined since, and found
+  EXPECT_EQ(s.Error(), "");
+}
+
+// Loading a macro text is a run: a text the compiler would work on for long
+// (here thousands of labels in one block, each compared with those before
+// it) ends at the run's time, as running it would, and loads nothing.
+TEST(MacroRunTest, LoadingAMacroEndsAtTheRunsTime) {
+  std::string text = "do ";
+  for (int i = 0; i < 30000; ++i) text += "::m" + std::to_string(i) + ":: x = 1 ";
+  text += "end function Klein() return 3 end";
+  LogCapture log;
+  Session s;
+  const auto old = pile::macros::SetTimeLimit(std::chrono::milliseconds(10));
+  s.Add(text.c_str());
+  pile::macros::SetTimeLimit(old);
+  EXPECT_EQ(s.Error(), "Makro 'Dokumentmakro' abgebrochen: Zeitüberschreitung im Makro (Grenze 0.01 s)");
+  EXPECT_EQ(log.lines, std::vector<std::string>{s.Error()});
+  EXPECT_EQ(MACRORUN_Execute(s.h, "Klein"), 0.0);
+  EXPECT_EQ(s.Error(), "Funktion 'Klein' nicht gefunden");
+  // The session goes on.
+  s.Add("function Klein() return 3 end");
+  EXPECT_EQ(MACRORUN_Execute(s.h, "Klein"), 3.0);
+}
+
+// An error a macro raises (a document event's too) is logged with the
+// macro's name and the message, as stops and load failures are, cut and
+// cleaned as printed lines are; the error itself stays for the report.
+TEST(MacroRunTest, ErrorsOfMacrosAreLoggedWithTheirName) {
+  LogCapture log;
+  Session s;
+  s.Add("function OnInitDocument(name, folder) error('Wand zu kurz') end\n"
+        "function OnStartCalculation(name, folder) error({}) end\n"
+        "function OnEndCalculation(name, folder) return nil + 1 end\n"
+        "function Lang() error(string.rep('x', 600) .. '\\nweiter', 0) end\n"
+        "function Gefangen() pcall(error, 'still') return 1 end");
+  ASSERT_EQ(s.Error(), "");
+  EXPECT_EQ(MACRORUN_Execute(s.h, R"(OnInitDocument( "Pos 3", "/p"))"), 0.0);
+  EXPECT_EQ(s.Error(), "Dokumentmakro:1: Wand zu kurz");
+  MACRORUN_Execute(s.h, R"(OnStartCalculation( "Pos 3", "/p"))");
+  MACRORUN_Execute(s.h, R"(OnEndCalculation( "Pos 3", "/p"))");
+  MACRORUN_Execute(s.h, "Lang");
+  EXPECT_EQ(MACRORUN_Execute(s.h, "Gefangen"), 1.0);  // caught: nothing to tell
+  const std::vector<std::string> expected = {
+      "Makro 'OnInitDocument' fehlgeschlagen: Dokumentmakro:1: Wand zu kurz",
+      "Makro 'OnStartCalculation' fehlgeschlagen: Fehler im Makro (Fehlerwert vom Typ table)",
+      "Makro 'OnEndCalculation' fehlgeschlagen: Dokumentmakro:3: attempt to perform arithmetic on a nil value",
+      "Makro 'Lang' fehlgeschlagen: " + std::string(500, 'x') + " ...",
+  };
+  EXPECT_EQ(log.lines, expected);
+}
+
 // All macro runs of one command share its time: once it is spent, the
 // rest are skipped, each with its own error, the command once in the log.
 TEST(MacroRunTest, OneCommandSharesOneTimeForAllItsRuns) {
@@ -395,9 +526,11 @@ TEST(MacroRunTest, OneCommandSharesOneTimeForAllItsRuns) {
   const auto oldCommand = pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(150));
   LogCapture log;
   Session s;
-  s.Add("function Schleife() while true do end end function Klein() return 3 end");
   {
     const pile::macros::CommandBudget command;
+    // Loaded within the command: its time counts for both alike (the
+    // document's time would otherwise end first).
+    s.Add("function Schleife() while true do end end function Klein() return 3 end");
     const pile::macros::CommandBudget inner;  // nested: the outer one counts
     EXPECT_EQ(MACRORUN_Execute(s.h, "Schleife"), 0.0);
     EXPECT_EQ(s.Error(), "Makro 'Schleife' abgebrochen: Zeitüberschreitung im Makro (Grenze 0.1 s)");
