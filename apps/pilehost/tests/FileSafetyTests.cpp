@@ -265,7 +265,7 @@ TEST_F(FileSafetyTest, PositionsWithTheLongestNamesAreSaved) {
     const Outcome run = Pilehost("calc " + Quoted(pos));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(Pilehost("info " + Quoted(pos)).output.find("Ergebnisse: aktuell"), std::string::npos);
-    EXPECT_NE(ReadFile(folder / (stem + ".rtf")).find("h_aushub = 6.00 m"), std::string::npos);
+    EXPECT_NE(ReadFile(folder / (stem + ".rtf")).find("h_aushub = 6.00\\~m"), std::string::npos);
     EXPECT_EQ(Leftovers(folder, {stem + ".kvx", stem + ".rtf"}), std::vector<std::string>{});
   }
 }
