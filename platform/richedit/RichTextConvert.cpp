@@ -763,7 +763,6 @@ class Builder {
     return width;
   }
 
-
   static int WordValue(const std::vector<rtf::Word>& words, const char* name, int fallback) {
     for (const rtf::Word& w : words)
       if (w.name == name) return w.hasParam ? w.param : fallback;

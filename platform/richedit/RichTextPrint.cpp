@@ -41,6 +41,10 @@ constexpr double kColumnPage = kLayoutEnd - 4096;
 // asked to, and then to the end of the block or table it is in (at most
 // 16384 characters), each perhaps a line of its own.
 constexpr double kLazyLines = 2000 + 16384;
+// The most pages fit in the column: of A4 with the margins reports have,
+// in text of 12 pt (a line taken as 1.5 times the size, as TallestLine does).
+static_assert(kMaxPages * (kA4Height - 2.0 * kMargin) * kLayoutDpi / 1440 < kLongestColumn);
+static_assert(kLongestColumn + kLazyLines * 12 * 1.5 * kLayoutDpi / 72 < kColumnPage);
 
 // The tallest line the model's text can make, in pixels: its
 // largest font (a line taken as 1.5 times the font's size, times the
@@ -97,10 +101,6 @@ rtf::Document Filled(const rtf::Document& model, const std::vector<rtf::Block>& 
   return part;
 }
 
-// Laid out with the font's design metrics, unhinted, as other word
-// processors print: at kLayoutDpi every font size of half points is a
-// whole number of pixels, so that Qt, which rounds a font's pixel size,
-// draws it at its size.
 // A table's part of other borders right below the one before, where the
 // two draw a line between them (kJoinLine), overlaps it by that line, so
 // that they draw it once. Qt lays a collapsed border out on whole pixels, one
@@ -117,6 +117,12 @@ void JoinParts(QTextDocument& doc) {
   }
 }
 
+// Laid out with the font's design metrics, unhinted, as other word
+// processors print: at kLayoutDpi every font size of half points is a
+// whole number of pixels, so that Qt, which rounds a font's pixel size,
+// draws it at its size. The document is built with its layout off: laid
+// out as it grows, it would be one page of 8 388 607 pixels (see
+// kColumnPage) at the screen's resolution.
 void LayOut(QTextDocument& doc, QPaintDevice& device, double width) {
   doc.setDocumentMargin(0);
   doc.setUseDesignMetrics(true);
@@ -125,6 +131,7 @@ void LayOut(QTextDocument& doc, QPaintDevice& device, double width) {
   doc.setDefaultFont(font);
   doc.documentLayout()->setPaintDevice(&device);
   doc.setPageSize(QSizeF(width, kColumnPage));
+  doc.setLayoutEnabled(true);
 }
 
 // Draws the document at x, y within `clip` (all of it when not valid); the
@@ -359,6 +366,7 @@ PageLayout::PageLayout(const rtf::Document& model, QPaintDevice& device)
   firstNumber_ = pg.firstPageNumber.value_or(1);
 
   body_ = std::make_unique<QTextDocument>();
+  body_->setLayoutEnabled(false);
   ToDocument(model, *body_, textTwips_);
   JoinParts(*body_);
   LayOut(*body_, layoutDevice_, textW_);
@@ -496,8 +504,13 @@ void PageLayout::Paginate() {
 
 namespace {
 
-// The right edge of a table as laid out (of its first row's last cell), and
-// its left edge, in pixels.
+// Qt lays a table's outer borders out beside its columns, not across their
+// edges as word processors draw them; with its rounding to whole pixels, a
+// table of columns up to the text's edge ends up to 2 pixels past it.
+constexpr double kBorderSlack = 2;
+
+// The right edge of a table as laid out (of its first row's last cell's
+// padding), and its left edge, in pixels.
 std::pair<double, double> TableEdges(const QTextTable& t) {
   const QAbstractTextDocumentLayout& layout = *t.document()->documentLayout();
   const QTextTableCell cell = t.cellAt(0, t.columns() - 1);
@@ -559,12 +572,12 @@ void ScaleTable(QTextTable& t, double k) {
 
 bool PageLayout::FitTable(QTextTable& t) {
   // Qt widens a column its cell's gap and widest character or picture do
-  // not fit in: the whole table is then set smaller, in a few steps, as
-  // the font sizes come out in whole pixels.
+  // not fit in: the whole table is then set smaller, in a few steps.
   bool fitted = t.format().hasProperty(kFitted);
   for (int step = 0; step < 4; ++step) {
     const auto [left, right] = TableEdges(t);
-    if (right <= textW_ + 0.5 || right <= left) break;
+    if (right <= textW_ + kBorderSlack || right <= left) break;
+    // A hair smaller than the measure says: font sizes come out in whole pixels.
     ScaleTable(t, std::max((textW_ - left) / (right - left) * 0.995, 0.01));
     fitted = true;
   }
@@ -597,6 +610,7 @@ QSizeF PageLayout::PaperMillimetres() const {
 std::unique_ptr<QTextDocument> PageLayout::Decoration(const std::vector<rtf::Block>& blocks, int index) const {
   if (blocks.empty()) return nullptr;
   auto doc = std::make_unique<QTextDocument>();
+  doc->setLayoutEnabled(false);
   ToDocument(Filled(model_, blocks, firstNumber_ + index, PageCount()), *doc, textTwips_);
   LayOut(*doc, layoutDevice_, textW_);
   return doc;

@@ -4,12 +4,15 @@
 // numbers counted from \pgnstarts. QTextDocument::print would add margins
 // and numbers of its own and knows no running headers.
 //
-// The body is laid out once as one long column; the pages are bands of it,
-// cut between lines and between table rows: a paragraph marked \keep stays
-// whole, one marked \keepn stays with what follows, a table row is never
-// cut (\trkeep is what every row gets), a row marked \trkeepfollow stays
-// with the next, and header rows (\trhdr) open every page their table
-// continues on. Pictures are decoded when their page is drawn and released
+// The body is laid out once as one long column, at kLayoutDpi with the
+// fonts' design metrics; the pages are bands of it, cut between lines and
+// between table rows: a paragraph marked \keep stays whole, one marked
+// \keepn stays with what follows, a table row is never cut (\trkeep is
+// what every row gets), a row marked \trkeepfollow stays with the next,
+// and header rows (\trhdr) open every page their table continues on, also
+// over rows of other borders. Nothing is drawn outside the text area: a
+// table laid out wider than the text is set smaller to fit, and the note
+// names it. Pictures are decoded when their page is drawn and released
 // after it.
 #pragma once
 #include <QImage>
@@ -60,15 +63,15 @@ class PageLayout {
   std::string HeaderText(int index) const;
   std::string FooterText(int index) const;
   // What was set differently from the page words (paper or margins out of
-  // bounds); empty when nothing was.
+  // bounds, tables wider than the text); empty when nothing was.
   const std::string& Note() const { return note_; }
   // More than kMaxPages, or longer than the layout can place: not
   // printable, and why (empty when printable).
   bool TooLong() const { return !refusal_.empty(); }
   const std::string& Refusal() const { return refusal_; }
 
-  // A band of the body's one long column, in pixels at kLayoutDpi; a page shows
-  // its bands one below the other from the top of the text area.
+  // A band of the body's one long column, in pixels at kLayoutDpi; a page
+  // shows its bands one below the other from the top of the text area.
   struct Band {
     double top = 0, bottom = 0;
     // A band that starts inside a paragraph the page break cut: its

@@ -447,6 +447,7 @@ TEST(PageBreaks, AColumnLongerThanTheLayoutCanPlaceIsRefused) {
   QImage device = Device();
   const PageLayout pages(model, device);
   EXPECT_TRUE(pages.TooLong());
+  EXPECT_NE(pages.Refusal().find("Text zu lang für das Seitenlayout"), std::string::npos) << pages.Refusal();
 }
 
 // A column longer than the page Qt assumes for a document without pages
