@@ -438,16 +438,23 @@ TEST(PageBreaks, ALongReportIsPrintedWholeOrRefused) {
   EXPECT_FALSE(fs::exists(refused));
 }
 
-// A column longer than the layout can place (a letter a line in a cell a
-// twip wide) is refused before Qt lays it out that far, where its layout
-// never ended.
+// A column longer than the layout can place is refused, saying so, before
+// Qt lays it out that far, where its layout never ended: a letter a line
+// in a cell a twip wide, and 9000 words at 200 pt (which, laid out at the
+// screen's resolution while the document was built, already passed the
+// page of 8 388 607 pixels Qt takes a document without page height for).
 TEST(PageBreaks, AColumnLongerThanTheLayoutCanPlaceIsRefused) {
-  const rtf::Document model =
-      rtf::Read(kHead + "\\trowd\\cellx1\\pard\\intbl\\plain\\f0\\fs20 " + std::string(720000, 'x') + "\\cell\\row}");
-  QImage device = Device();
-  const PageLayout pages(model, device);
-  EXPECT_TRUE(pages.TooLong());
-  EXPECT_NE(pages.Refusal().find("Text zu lang für das Seitenlayout"), std::string::npos) << pages.Refusal();
+  std::string words;
+  for (int i = 0; i < 9000; ++i) words += "Spundwand" + std::to_string(i % 10) + " ";
+  for (const std::string& body :
+       {"\\trowd\\cellx1\\pard\\intbl\\plain\\f0\\fs20 " + std::string(720000, 'x') + "\\cell\\row",
+        "\\pard\\plain\\f0\\fs400 " + words + "\\par"}) {
+    const rtf::Document model = rtf::Read(kHead + body + "}");
+    QImage device = Device();
+    const PageLayout pages(model, device);
+    EXPECT_TRUE(pages.TooLong());
+    EXPECT_NE(pages.Refusal().find("Text zu lang für das Seitenlayout"), std::string::npos) << pages.Refusal();
+  }
 }
 
 // A column longer than the page Qt assumes for a document without pages
