@@ -4,7 +4,8 @@
 // the print loop against QTextDocument::print, and the editor's GetRtf →
 // SetRtf cycle with placeholders at 500 kB and 5 MB; long unbroken text
 // printed (one word of 400 kB to 5 MB) and shown (a paragraph of 30 MB);
-// long text in a table cell printed and shown whole (256 kB to 5 MB).
+// long text in a table cell printed and shown whole (256 kB to 5 MB);
+// large type printed (paragraphs and tables at 200 pt, 1000 to 4000 pages).
 //
 // The reports are generated: headings, text, formula lines with Symbol
 // runs and sum ranges, five-column tables; the cycle also carries a 2 MB PNG.
@@ -230,7 +231,7 @@ int PrintPdf(const rtf::Document& model) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QPdfWriter writer(&buffer);
-  writer.setResolution(300);
+  writer.setResolution(richedit::kLayoutDpi);
   richedit::PageLayout layout(model, writer);
   writer.setPageSize(QPageSize(layout.PaperMillimetres(), QPageSize::Millimeter));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -339,6 +340,40 @@ void BM_ViewLongDescription(benchmark::State& state) {
 BENCHMARK(BM_ViewLongDescription)
     ->ArgNames({"bytes", "spaced"})
     ->ArgsProduct({{1'000'000, 30'000'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// ---- large type: a paragraph of words at 200 pt, a few lines each, and a
+// table of rows at 200 pt, printed
+//
+// Past about 3000 pages the column passes the page Qt takes a document
+// without page height for (8 388 607 pixels), where printing never ended;
+// linear time shows as a cost per page that stays the same.
+
+void BM_PrintLargeType(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::string body;
+  if (state.range(1) == 0) {
+    body = "\\pard\\fs400 ";
+    for (int i = 0; i < n; ++i) body += "Spundwand" + std::to_string(i % 10) + " ";
+    body += "\\par\r\n";
+  } else {
+    for (int i = 0; i < n; ++i) body += "\\trowd\\cellx6000\\pard\\intbl\\fs400 ab\\cell\\row\r\n";
+  }
+  const rtf::Document model = rtf::Read(std::string(kHead) + body + "}");
+  int pages = 0;
+  for (auto _ : state) pages = PrintPdf(model);
+  state.counters["pages"] = pages;
+  state.counters["per_page"] =
+      benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PrintLargeType)
+    ->ArgNames({"n", "rows"})
+    ->Args({1000, 0})
+    ->Args({2000, 0})
+    ->Args({4000, 0})
+    ->Args({3000, 1})
+    ->Args({9500, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

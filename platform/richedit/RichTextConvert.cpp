@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <limits>
 #include <set>
 #include <unordered_map>
@@ -263,22 +262,31 @@ class Builder {
         ++next;
         continue;
       }
-      // A run of rows (asked for row by row above); a page break or too many
-      // borders start another table, and a row whose text goes on in pieces
-      // ends it.
+      // A run of rows (asked for row by row above); a page break starts
+      // another table, and a row whose text goes on in pieces ends it. The
+      // editor, which reads its tables back, lays a run out on the union of
+      // its borders (up to kMaxColumns). A shown or printed document lays
+      // each row out on its own borders, as word processors do: a row of
+      // other borders goes on in a table of its own right below, one
+      // table with the rows before it (its header rows, its rows kept
+      // together), so that no narrow sliver of a column the others make
+      // widens a row past its borders.
       std::vector<const rtf::Row*> rows;
       std::set<std::int32_t> union_;
+      const bool goesOn = next > 0 && std::holds_alternative<rtf::Row>(blocks[next - 1]) &&
+                          !std::get<rtf::Row>(blocks[next]).breakBefore;
       while (next < blocks.size() && std::holds_alternative<rtf::Row>(blocks[next])) {
         const rtf::Row& r = std::get<rtf::Row>(blocks[next]);
         std::set<std::int32_t> joined = union_;
         for (const std::int32_t x : rtf::LayoutRights(r)) joined.insert(x);
-        if (!rows.empty() && (r.breakBefore || joined.size() > kMaxColumns)) break;
+        const bool other = shown ? !rows.empty() && !SameBorders(*rows.front(), r) : joined.size() > kMaxColumns;
+        if (!rows.empty() && (r.breakBefore || other)) break;
         union_ = std::move(joined);
         rows.push_back(&r);
         ++next;
         if (shown && InPieces(r)) break;
       }
-      StartTable(std::move(rows), union_);
+      StartTable(std::move(rows), union_, goesOn);
     }
   }
 
@@ -300,7 +308,14 @@ class Builder {
   };
 
   QTextBlockFormat BlockFormat(const rtf::ParaFormat& pf, bool breakBefore) {
-    return blockFormats.Get({pf, breakBefore}, [&] { return ToBlockFormat(pf, breakBefore); });
+    return blockFormats.Get({pf, breakBefore}, [&] {
+      QTextBlockFormat f = ToBlockFormat(pf, breakBefore);
+      // Printed, the print loop makes the page breaks; Qt, which lays the
+      // text out as one tall page, would move the text below them down by
+      // that page's height.
+      if (printWidth > 0) f.clearProperty(QTextFormat::PageBreakPolicy);
+      return f;
+    });
   }
   QTextCharFormat CharFormat(const rtf::CharFormat& f) {
     return charFormats.Get(f, [&] { return ToCharFormat(f, m); });
@@ -328,7 +343,13 @@ class Builder {
       if (p.runs.empty()) c.setBlockCharFormat(CharFormat(p.mark));
       Numbering(p.format.numbering);
     }
+    objectRoom = printWidth > 0 ? Room(p.format, printWidth) : 0;
     Runs(p, c);
+  }
+
+  // The width a paragraph's lines have at least (twips): a box's less its indents.
+  static int Room(const rtf::ParaFormat& pf, int width) {
+    return std::max(width - std::max(pf.leftIndent, 0) - std::max(pf.rightIndent, 0) - std::max(pf.firstIndent, 0), 1);
   }
 
   // The paragraph mark's own format, where it is not that of the last run.
@@ -365,7 +386,11 @@ class Builder {
       if (IsObject(r)) {
         if (budget == 0) return CellPos{from.paragraph, k, 0};
         f.setObjectType(kObjectType);
-        f.setProperty(kObjectId, store.AddObject(m.objects[static_cast<std::size_t>(r.object)]));
+        const rtf::Object& object = m.objects[static_cast<std::size_t>(r.object)];
+        // Printed, a picture wider than its line is set to the line's width.
+        if (objectRoom > 0 && object.ShownWidth() > objectRoom)
+          f.setProperty(kObjectScale, static_cast<double>(objectRoom) / object.ShownWidth());
+        f.setProperty(kObjectId, store.AddObject(object));
         at.insertText(QString(QChar::ObjectReplacementCharacter), f);
         --budget;
         continue;
@@ -486,7 +511,13 @@ class Builder {
     for (const int id : {kPageBreakWord, kBreakBefore, kNumberIndent}) f.clearProperty(id);
   }
 
-  void StartTable(std::vector<const rtf::Row*> rows, const std::set<std::int32_t>& borderSet) {
+  static bool SameBorders(const rtf::Row& a, const rtf::Row& b) {
+    return rtf::LayoutRights(a) == rtf::LayoutRights(b) && WordValue(a.words, "trleft", 0) == WordValue(b.words, "trleft", 0);
+  }
+
+  // `goesOn`: the rows go on with the table of the rows just before (a
+  // shown document's row of other borders).
+  void StartTable(std::vector<const rtf::Row*> rows, const std::set<std::int32_t>& borderSet, bool goesOn) {
     list = nullptr;
     tableRows = std::move(rows);
     tableNext = 0;
@@ -511,11 +542,25 @@ class Builder {
     }
     tf.setAlignment(Qt::AlignLeft);
     if (tableRows.front()->breakBefore) {
-      tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+      if (printWidth == 0) tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
       tf.setProperty(kBreakBefore, true);
+    }
+    if (shown) {
+      if (!goesOn) ++tableRun;
+      tf.setProperty(kTableRun, tableRun);
     }
     tableFormat = tf;
     fillerBefore = !merge && useCurrent && c.block().length() == 1;
+    fillerBetween = shown && goesOn;
+    // Printed, a part of other borders right below a row that draws a line
+    // along its foot, where this one draws one along its head, is to draw
+    // one line there, not two side by side.
+    if (printWidth > 0 && fillerBetween && rowAbove) {
+      int above = 0, below = 0;
+      for (const rtf::Cell& cell : rowAbove->cells) above = std::max(above, BorderWidth(cell, 'b'));
+      for (const rtf::Cell& cell : tableRows.front()->cells) below = std::max(below, BorderWidth(cell, 't'));
+      if (std::min(above, below) > 0) tableFormat.setProperty(kJoinLine, std::min(above, below));
+    }
   }
 
   // The table's next rows: the first one, and more while `more()` allows,
@@ -531,7 +576,9 @@ class Builder {
       while (end < tableRows.size() && end - tableNext < kBatch && (allowed = more())) ++end;
       if (tableNext == 0) {
         table = c.insertTable(static_cast<int>(end), static_cast<int>(borders.size()), tableFormat);
-        if (fillerBefore) MarkFiller(table->firstCursorPosition().block().previous());
+        const QTextBlock before = table->firstCursorPosition().block().previous();
+        if (fillerBetween) MarkBetween(before);
+        else if (fillerBefore) MarkFiller(before);
       } else if (!table) {
         return false;
       } else {
@@ -568,6 +615,7 @@ class Builder {
       for (const rtf::Word& w : src.words)
         if (w.name == "clcbpat" && w.color) cf.setBackground(ToQColor(*w.color));
       if (printWidth > 0) PrintCellFormat(row, src, width, cf);
+      cellRoom = width - Twips(cf.leftPadding() + cf.rightPadding());
       if (piece) {
         cf.setTopBorder(0);  // the cell goes on from the piece above
         cf.setProperty(kRowPiece, pieceNumber);
@@ -584,6 +632,7 @@ class Builder {
       column = end + 1;
     }
     longWord = kLongWord;
+    rowAbove = &row;
     if (!more) {
       pieceFrom.clear();
       pieceRow = nullptr;
@@ -617,6 +666,7 @@ class Builder {
         at.insertBlock(bf, CharFormat(p.mark));
         if (p.runs.empty()) at.setBlockCharFormat(CharFormat(p.mark));
       }
+      objectRoom = printWidth > 0 ? Room(p.format, cellRoom) : 0;
       const CellPos stop = Runs(p, at, j == from.paragraph ? from : CellPos{j, 0, 0}, budget);
       if (stop.run < p.runs.size()) {
         // The paragraph goes on in the next piece: no space below it here.
@@ -652,11 +702,7 @@ class Builder {
     tf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
     tf.clearProperty(kBreakBefore);
     table = c.insertTable(1, static_cast<int>(borders.size()), tf);
-    QTextCursor between(table->firstCursorPosition().block().previous());
-    QTextBlockFormat none;
-    none.setProperty(kFiller, true);
-    none.setLineHeight(0, QTextBlockFormat::FixedHeight);
-    between.setBlockFormat(none);
+    MarkBetween(table->firstCursorPosition().block().previous());
     Row(*pieceRow, 0, true);
     EndTable();
   }
@@ -690,6 +736,7 @@ class Builder {
     tf.setLeftMargin(Px(left) * fit);
     tf.setBorder(0);
     tf.setBorderCollapse(true);
+    if (fit < 1) tf.setProperty(kFitted, fit);
   }
 
   // Printing: the cell gap as padding left and right, the cell's borders
@@ -707,27 +754,32 @@ class Builder {
     cf.setRightPadding(std::min(padding("trpaddr"), most));
     cf.setTopPadding(0);
     cf.setBottomPadding(0);
-    char side = 0;
-    std::map<char, int> width;  // twips; 0: none
-    for (const rtf::Word& w : cell.words) {
-      if (w.name.size() == 7 && w.name.compare(0, 6, "clbrdr") == 0) {
-        side = w.name[6];
-        width[side] = 10;  // a line of half a point unless \brdrw says otherwise
-      } else if (side && w.name == "brdrw" && w.hasParam) {
-        width[side] = std::clamp(w.param, 1, 255);
-      } else if (side && w.name == "brdrnone") {
-        width[side] = 0;
-      } else if (w.name == "cellx" || w.name.compare(0, 2, "cl") == 0) {
-        side = 0;
-      }
-    }
-    const auto border = [&](char s) { return width.count(s) ? Px(width[s]) : 0.0; };
-    cf.setTopBorder(border('t'));
-    cf.setBottomBorder(border('b'));
-    cf.setLeftBorder(border('l'));
-    cf.setRightBorder(border('r'));
+    cf.setTopBorder(Px(BorderWidth(cell, 't')));
+    cf.setBottomBorder(Px(BorderWidth(cell, 'b')));
+    cf.setLeftBorder(Px(BorderWidth(cell, 'l')));
+    cf.setRightBorder(Px(BorderWidth(cell, 'r')));
     cf.setBorderBrush(QColor(Qt::black));
     cf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+  }
+
+  // The width of a cell's border on a side ('t', 'b', 'l', 'r') in twips, 0
+  // when it has none (\clbrdrt … with \brdrw, \brdrnone).
+  static int BorderWidth(const rtf::Cell& cell, char side) {
+    bool on = false;
+    int width = 0;
+    for (const rtf::Word& w : cell.words) {
+      if (w.name.size() == 7 && w.name.compare(0, 6, "clbrdr") == 0) {
+        on = w.name[6] == side;
+        if (on) width = 10;  // a line of half a point unless \brdrw says otherwise
+      } else if (on && w.name == "brdrw" && w.hasParam) {
+        width = std::clamp(w.param, 1, 255);
+      } else if (on && w.name == "brdrnone") {
+        width = 0;
+      } else if (w.name == "cellx" || w.name.compare(0, 2, "cl") == 0) {
+        on = false;
+      }
+    }
+    return width;
   }
 
   static int WordValue(const std::vector<rtf::Word>& words, const char* name, int fallback) {
@@ -736,12 +788,16 @@ class Builder {
     return fallback;
   }
 
-  static void MarkFiller(const QTextBlock& block) {
+  static void MarkFiller(const QTextBlock& block, bool noHeight = false) {
     QTextCursor at(block);
     QTextBlockFormat f;
     f.setProperty(kFiller, true);
+    if (noHeight) f.setLineHeight(0, QTextBlockFormat::FixedHeight);
     at.setBlockFormat(f);
   }
+
+  // The block between two tables that make one: nothing of height.
+  static void MarkBetween(const QTextBlock& block) { MarkFiller(block, true); }
 
   QTextCursor& c;
   const rtf::Document& m;
@@ -754,6 +810,8 @@ class Builder {
   int blockLength = 0;  // shown: characters in the current block
   int longWord = kLongWord;  // shown: characters of a word between break chances
   int longBlock;             // shown: characters of a paragraph's block
+  int cellRoom = 0;          // printed: the width of the cell being built less its gap (twips)
+  int objectRoom = 0;        // printed: the width of the paragraph's lines (twips), 0 in the editor
   // Shown: the row whose cells go on in the next piece, and where each does.
   const rtf::Row* pieceRow = nullptr;
   std::vector<CellPos> pieceFrom;
@@ -773,6 +831,9 @@ class Builder {
   std::vector<std::int32_t> borders;
   QTextTableFormat tableFormat;
   bool fillerBefore = false;
+  bool fillerBetween = false;  // the block before it lies between two tables that make one
+  const rtf::Row* rowAbove = nullptr;  // the row built last
+  int tableRun = 0;  // shown: the table the rows make, counted
   Recent<std::pair<rtf::ParaFormat, bool>, QTextBlockFormat> blockFormats;
   Recent<rtf::CharFormat, QTextCharFormat> charFormats;
   Recent<std::vector<rtf::Word>, int> wordIds;

@@ -1,11 +1,13 @@
 // The RTF model and QTextDocument, both ways.
 //
 // Model to document: paragraphs become blocks, consecutive table rows one
-// QTextTable on the union of their cell borders, pictures and objects one
-// object character each (U+FFFC) with an id into the document's store,
-// Symbol-font text its Greek and mathematical characters, hidden text grey
-// and dotted. Document to model: the same back, so that the canonical text
-// of a model stays the same after one pass through a document.
+// QTextTable on the union of their cell borders (in a document only shown
+// or printed, rows of other borders a table of their own right below),
+// pictures and objects one object character each (U+FFFC) with an id into
+// the document's store, Symbol-font text its Greek and mathematical
+// characters, hidden text grey and dotted. Document to model: the same
+// back, so that the canonical text of a model stays the same after one
+// pass through a document.
 #pragma once
 #include <QTextCharFormat>
 
@@ -24,20 +26,26 @@ namespace richedit {
 // `printWidth` > 0 (twips) lays it out for printing on that text width:
 // tables as their row words say (the cell gap \trgaph or \trpadd as the
 // cells' padding inside their \cellx, borders only where the cells have
-// them, no grid lines), never wider than the text width, and words longer
-// than their line or cell broken rather than widening it.
+// them, no grid lines), never wider than the text width, words longer
+// than their line or cell broken rather than widening it, and pictures
+// wider than their line set to its width. Page breaks are left to the
+// print loop (kBreakBefore, kPageBreakWord), not to Qt.
 // A document for printing, or one DocumentBuild makes, is laid out in time
 // linear in its text however long its words and paragraphs are: a break
 // chance of no width (U+200B) follows every 1024 characters of one word,
 // and after 16384 characters a paragraph goes on in a block of its own (at
-// a blank or such a break chance). Such a document is shown, never read
-// back.
+// a blank or such a break chance). Each of its table rows is laid out on
+// its own borders: rows of other borders than the row above go on in a
+// table of their own right below it (the same kTableRun, a block of no
+// height between), as word processors lay them out. Such a document is
+// shown, never read back.
 void ToDocument(const rtf::Document& model, QTextDocument& doc, int printWidth = 0);
 
 // Builds a document from a model in steps, for a view that shows the start
 // of a long report while the rest comes in: the document ends up the same
-// as ToDocument's for the editor's view, however the steps cut it, but for
-// the breaks of long words and paragraphs a shown document gets.
+// however the steps cut it, and reads back as ToDocument's for the
+// editor's view (it has the breaks of long words and paragraphs and the
+// tables of each row's borders a shown document gets).
 // Making the build clears the document; a document deleted meanwhile ends
 // the build. Builds may share their model.
 class DocumentBuild {

@@ -26,18 +26,27 @@ namespace {
 
 constexpr int kA4Width = 11906, kA4Height = 16838, kMargin = 1134;  // twips
 constexpr int kHeaderDistance = 720;  // from the paper's edge to header and footer
-// Coordinates of the layout are 26.6 fixed point: beyond 2^25 device
-// pixels they wrap, and Qt's layout no longer ends (it looks for a page
-// below the line for ever). A body that long is refused before the layout
-// gets there, not printed blank.
+// Coordinates of the layout are 26.6 fixed point: beyond 2^25 pixels they
+// wrap, and Qt's layout no longer ends. A body that long is refused before
+// the layout gets there, not printed blank.
 constexpr double kLongestColumn = 3.0e7;
 constexpr double kLayoutEnd = 33554432.0;
+// A document without a page height is one page of 8 388 607 pixels to Qt,
+// and its line loop never ends on a line that crosses that page's foot: it
+// waits for a page break it cannot make. The column is one page as tall as
+// the coordinates reach (less a little room for the margins Qt adds to
+// it), and the layout is stopped before its foot.
+constexpr double kColumnPage = kLayoutEnd - 4096;
 // Laid out lazily, Qt goes on up to 2000 characters past where it was
 // asked to, and then to the end of the block or table it is in (at most
 // 16384 characters), each perhaps a line of its own.
 constexpr double kLazyLines = 2000 + 16384;
+// The most pages fit in the column: of A4 with the margins reports have,
+// in text of 12 pt (a line taken as 1.5 times the size, as TallestLine does).
+static_assert(kMaxPages * (kA4Height - 2.0 * kMargin) * kLayoutDpi / 1440 < kLongestColumn);
+static_assert(kLongestColumn + kLazyLines * 12 * 1.5 * kLayoutDpi / 72 < kColumnPage);
 
-// The tallest line the model's text can make, in device pixels: its
+// The tallest line the model's text can make, in pixels: its
 // largest font (a line taken as 1.5 times the font's size, times the
 // largest line multiple) or its largest line spacing.
 double TallestLine(const rtf::Document& model, double pixelsPerTwip) {
@@ -92,10 +101,37 @@ rtf::Document Filled(const rtf::Document& model, const std::vector<rtf::Block>& 
   return part;
 }
 
+// A table's part of other borders right below the one before, where the
+// two draw a line between them (kJoinLine), overlaps it by that line, so
+// that they draw it once. Qt lays a collapsed border out on whole pixels, one
+// of an odd number of them a pixel apart: the overlap is the line's width
+// rounded up to an even number of pixels.
+void JoinParts(QTextDocument& doc) {
+  for (QTextFrame* f : doc.rootFrame()->childFrames()) {
+    auto* t = qobject_cast<QTextTable*>(f);
+    if (!t || !t->format().hasProperty(kJoinLine)) continue;
+    QTextTableFormat tf = t->format();
+    const double pixels = 2 * std::ceil(tf.intProperty(kJoinLine) * kLayoutDpi / 1440.0 / 2);
+    tf.setTopMargin(-pixels * 96 / kLayoutDpi);  // the format counts 96 to the inch
+    t->setFormat(tf);
+  }
+}
+
+// Laid out with the font's design metrics, unhinted, as other word
+// processors print: at kLayoutDpi every font size of half points is a
+// whole number of pixels, so that Qt, which rounds a font's pixel size,
+// draws it at its size. The document is built with its layout off: laid
+// out as it grows, it would be one page of 8 388 607 pixels (see
+// kColumnPage) at the screen's resolution.
 void LayOut(QTextDocument& doc, QPaintDevice& device, double width) {
   doc.setDocumentMargin(0);
+  doc.setUseDesignMetrics(true);
+  QFont font = doc.defaultFont();
+  font.setHintingPreference(QFont::PreferNoHinting);
+  doc.setDefaultFont(font);
   doc.documentLayout()->setPaintDevice(&device);
-  doc.setTextWidth(width);
+  doc.setPageSize(QSizeF(width, kColumnPage));
+  doc.setLayoutEnabled(true);
 }
 
 // Draws the document at x, y within `clip` (all of it when not valid); the
@@ -155,12 +191,11 @@ struct Unit {
   bool keepNext = false;     // stays on the page of the next unit
   const QTextTable* table = nullptr;
   int row = -1;
+  int run = 0;          // the table its rows make (its parts of other borders share it); 0 none
   bool header = false;  // a header row, repeated where its table goes on
 };
 
-bool BreaksBefore(const QTextFormat& f) {
-  return (f.intProperty(QTextFormat::PageBreakPolicy) & QTextFormat::PageBreak_AlwaysBefore) != 0;
-}
+bool BreaksBefore(const QTextFormat& f) { return f.boolProperty(kBreakBefore) || f.boolProperty(kPageBreakWord); }
 
 bool HasWord(const std::vector<rtf::Word>* words, std::string_view name) {
   if (!words) return false;
@@ -178,6 +213,9 @@ void EachLine(const QTextBlock& b, const QAbstractTextDocumentLayout& layout, Li
 
 void BlockUnits(const QTextBlock& b, const QAbstractTextDocumentLayout& layout, std::vector<Unit>& out) {
   const QTextBlockFormat f = b.blockFormat();
+  // A block that is only there beside a table holds nothing to print (and
+  // between two parts of a table, no place to break).
+  if (f.boolProperty(kFiller) && b.length() == 1) return;
   const bool whole = f.boolProperty(kKeep);
   const std::size_t first = out.size();
   EachLine(b, layout, [&](int i, double top, double bottom) {
@@ -192,16 +230,18 @@ void BlockUnits(const QTextBlock& b, const QAbstractTextDocumentLayout& layout, 
   out.back().keepNext = f.boolProperty(kKeepNext);
 }
 
+// `headers`: the rows of the table so far (of its parts above this one)
+// are all header rows.
 void TableUnits(const QTextTable& t, const QAbstractTextDocumentLayout& layout, const RichTextStore* store,
-                std::vector<Unit>& out) {
+                bool& headers, std::vector<Unit>& out) {
   const QRectF frame = layout.frameBoundingRect(const_cast<QTextTable*>(&t));
   std::vector<double> tops(static_cast<std::size_t>(t.rows()), frame.bottom());
-  bool headers = true;
   const std::size_t first = out.size();
   for (int r = 0; r < t.rows(); ++r) {
     Unit u;
     u.table = &t;
     u.row = r;
+    u.run = t.format().intProperty(kTableRun);
     for (int c = 0; c < t.columns(); ++c) {
       const QTextTableCell cell = t.cellAt(r, c);
       if (cell.row() != r || cell.column() != c) continue;
@@ -228,7 +268,9 @@ void TableUnits(const QTextTable& t, const QAbstractTextDocumentLayout& layout, 
   }
   for (std::size_t i = first; i < out.size(); ++i) {
     const std::size_t r = i - first;
-    out[i].top = r == 0 ? frame.top() : std::min(tops[r], frame.bottom());
+    // A part that overlaps the one above (JoinParts) starts with the line they share.
+    out[i].top = r == 0 ? frame.top() + std::min(t.format().topMargin(), 0.0) * kLayoutDpi / 96
+                        : std::min(tops[r], frame.bottom());
     out[i].bottom = r + 1 < tops.size() ? std::min(tops[r + 1], frame.bottom()) : frame.bottom();
     if (out[i].bottom < out[i].top) out[i].bottom = out[i].top;
   }
@@ -274,7 +316,13 @@ void TableUnits(const QTextTable& t, const QAbstractTextDocumentLayout& layout, 
 
 }  // namespace
 
-PageLayout::PageLayout(const rtf::Document& model, QPaintDevice& device) : model_(model), device_(device) {
+PageLayout::PageLayout(const rtf::Document& model, QPaintDevice& device)
+    : model_(model), layoutDevice_(1, 1, QImage::Format_Mono) {
+  // A QImage's resolution is whole dots per metre; this one rounds to kLayoutDpi.
+  layoutDevice_.setDotsPerMeterX(static_cast<int>(std::lround(kLayoutDpi / 0.0254)));
+  layoutDevice_.setDotsPerMeterY(layoutDevice_.dotsPerMeterX());
+  deviceScaleX_ = static_cast<double>(device.logicalDpiX()) / kLayoutDpi;
+  deviceScaleY_ = static_cast<double>(device.logicalDpiY()) / kLayoutDpi;
   const rtf::Page& pg = model.page;
   int w = pg.paperWidth.value_or(kA4Width), h = pg.paperHeight.value_or(kA4Height);
   if (w <= 0 || h <= 0) w = kA4Width, h = kA4Height;
@@ -306,7 +354,7 @@ PageLayout::PageLayout(const rtf::Document& model, QPaintDevice& device) : model
     if (!note_.empty()) note_ += "; ";
     note_ += "Seitenränder lassen weniger als 20 mm Text; verkleinert";
   }
-  scale_ = device.logicalDpiY() / 1440.0;
+  scale_ = kLayoutDpi / 1440.0;
   paperW_ = w * scale_;
   paperH_ = h * scale_;
   left_ = left * scale_;
@@ -318,8 +366,10 @@ PageLayout::PageLayout(const rtf::Document& model, QPaintDevice& device) : model
   firstNumber_ = pg.firstPageNumber.value_or(1);
 
   body_ = std::make_unique<QTextDocument>();
+  body_->setLayoutEnabled(false);
   ToDocument(model, *body_, textTwips_);
-  LayOut(*body_, device, textW_);
+  JoinParts(*body_);
+  LayOut(*body_, layoutDevice_, textW_);
   Paginate();
 }
 
@@ -332,35 +382,42 @@ void PageLayout::Paginate() {
   // lazily, a little past what is asked for), and refused as soon as it is
   // longer than the layout can place, early enough that Qt's last step
   // stays within its coordinates.
-  const double longest = std::min(kLongestColumn, kLayoutEnd - kLazyLines * TallestLine(model_, scale_));
+  const double longest = std::min(kLongestColumn, kColumnPage - kLazyLines * TallestLine(model_, scale_));
+  const auto refuse = [&] {
+    char metres[32];
+    std::snprintf(metres, sizeof metres, "%.1f", longest / kLayoutDpi * 0.0254 / 1000);
+    refusal_ = std::string("Text zu lang für das Seitenlayout (mehr als ") + metres + " km Spalte)";
+    std::replace(refusal_.begin(), refusal_.end(), '.', ',');
+    pages_.assign(1, {});
+  };
   const QTextFrame* root = body_->rootFrame();
+  std::vector<const QTextTable*> fitted;
   for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
+    if (auto* table = qobject_cast<QTextTable*>(it.currentFrame()); table && FitTable(*table)) fitted.push_back(table);
     const QTextBlock last = it.currentFrame() ? it.currentFrame()->lastCursorPosition().block() : it.currentBlock();
-    if (!(layout.blockBoundingRect(last).bottom() < longest)) {
-      tooLong_ = true;
-      pages_.push_back({});
-      return;
-    }
+    if (!(layout.blockBoundingRect(last).bottom() < longest)) return refuse();
   }
   const double height = body_->size().height();  // lays the rest of the column out
-  if (!(height < kLongestColumn)) {
-    tooLong_ = true;
-    pages_.push_back({});
-    return;
-  }
+  if (!(height < longest)) return refuse();
   const RichTextStore* store = RichTextStore::Find(*body_);
   std::vector<Unit> units;
+  bool headers = true;
   for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
     if (const QTextFrame* child = it.currentFrame()) {
-      if (const auto* table = qobject_cast<const QTextTable*>(child)) TableUnits(*table, layout, store, units);
+      if (const auto* table = qobject_cast<const QTextTable*>(child)) {
+        // A table's header rows are those its first part starts with.
+        if (units.empty() || units.back().run != table->format().intProperty(kTableRun)) headers = true;
+        TableUnits(*table, layout, store, headers, units);
+      }
       continue;
     }
     BlockUnits(it.currentBlock(), layout, units);
   }
-  // Blocks Qt tucks into a table's edge (empty ones beside it) add nothing.
+  // Blocks Qt tucks into a table's edge (empty ones beside it) add nothing;
+  // the parts of a table share the line between them and break there.
   std::vector<Unit> flow;
   for (const Unit& u : units) {
-    if (!flow.empty() && u.top < flow.back().bottom - 0.5) {
+    if (!flow.empty() && u.top < flow.back().bottom - 0.5 && !(u.table && flow.back().table && u.table != flow.back().table)) {
       Unit& back = flow.back();
       Unit merged = u.table && !back.table ? u : back;
       merged.top = std::min(back.top, u.top);
@@ -382,6 +439,9 @@ void PageLayout::Paginate() {
     if (end > start) page.push_back(Band{start, end, cut.block, cut.line});
     pages_.push_back(std::move(page));
   };
+  // The page closes before unit j (with the line a part of a table shares
+  // with the one above, which the next page opens with too).
+  const auto closeBefore = [&](std::size_t j) { close(j > 0 ? std::max(flow[j].top, flow[j - 1].bottom) : flow[j].top); };
   const auto startAt = [&](const Unit& u) {
     start = u.top;
     cut = Band{0, 0, u.block, u.line};
@@ -391,7 +451,7 @@ void PageLayout::Paginate() {
     std::vector<Band> bands;
     repeatHeight = 0;
     if (!flow[i].table || flow[i].header) return bands;
-    for (std::size_t j = i; j-- > 0 && flow[j].table == flow[i].table;) {
+    for (std::size_t j = i; j-- > 0 && flow[j].run == flow[i].run;) {
       if (!flow[j].header) continue;
       bands.insert(bands.begin(), Band{flow[j].top, flow[j].bottom});
       repeatHeight += flow[j].bottom - flow[j].top;
@@ -404,13 +464,10 @@ void PageLayout::Paginate() {
     return bands;
   };
   for (std::size_t i = 0; i < flow.size(); ++i) {
-    if (static_cast<int>(pages_.size()) > kMaxPages) {
-      tooLong_ = true;
-      return;
-    }
+    if (static_cast<int>(pages_.size()) > kMaxPages) return TooManyPages();
     const Unit& u = flow[i];
     if (u.breakBefore && i > pageFirst) {
-      close(u.top);
+      closeBefore(i);
       startAt(u);
       pageFirst = i;
       repeat = headersFor(i);
@@ -422,7 +479,7 @@ void PageLayout::Paginate() {
       std::size_t j = i;
       while (j > pageFirst + 1 && flow[j - 1].keepNext) --j;
       if (j == pageFirst + 1 && flow[pageFirst].keepNext) j = i;
-      close(flow[j].top);
+      closeBefore(j);
       startAt(flow[j]);
       pageFirst = j;
       repeat = headersFor(j);
@@ -437,15 +494,114 @@ void PageLayout::Paginate() {
       cut = Band{};
       repeat.clear();
       repeatHeight = 0;
-      if (static_cast<int>(pages_.size()) > kMaxPages) {
-        tooLong_ = true;
-        return;
-      }
+      if (static_cast<int>(pages_.size()) > kMaxPages) return TooManyPages();
     }
   }
   close(std::max(height, start));
-  if (static_cast<int>(pages_.size()) > kMaxPages) tooLong_ = true;
+  if (static_cast<int>(pages_.size()) > kMaxPages) return TooManyPages();
+  NoteFitted(fitted);
 }
+
+namespace {
+
+// Qt lays a table's outer borders out beside its columns, not across their
+// edges as word processors draw them; with its rounding to whole pixels, a
+// table of columns up to the text's edge ends up to 2 pixels past it.
+constexpr double kBorderSlack = 2;
+
+// The right edge of a table as laid out (of its first row's last cell's
+// padding), and its left edge, in pixels.
+std::pair<double, double> TableEdges(const QTextTable& t) {
+  const QAbstractTextDocumentLayout& layout = *t.document()->documentLayout();
+  const QTextTableCell cell = t.cellAt(0, t.columns() - 1);
+  const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+  const double right =
+      layout.blockBoundingRect(cell.firstCursorPosition().block()).right() + cf.rightPadding() * kLayoutDpi / 96;
+  return {t.format().leftMargin() * kLayoutDpi / 96, right};
+}
+
+// Sets a table's text, pictures, indents, gaps and columns `k` times as
+// large (its lines as they are).
+void ScaleTable(QTextTable& t, double k) {
+  QTextTableFormat tf = t.format();
+  QList<QTextLength> widths = tf.columnWidthConstraints();
+  for (QTextLength& w : widths) w = QTextLength(w.type(), w.rawValue() * k);
+  tf.setColumnWidthConstraints(widths);
+  tf.setLeftMargin(tf.leftMargin() * k);
+  tf.setProperty(kFitted, tf.hasProperty(kFitted) ? tf.doubleProperty(kFitted) * k : k);
+  t.setFormat(tf);
+  const auto scaled = [k](QTextCharFormat f) {
+    if (f.fontPointSize() > 0) f.setFontPointSize(f.fontPointSize() * k);
+    if (f.objectType() == kObjectType)
+      f.setProperty(kObjectScale, (f.hasProperty(kObjectScale) ? f.doubleProperty(kObjectScale) : 1.0) * k);
+    return f;
+  };
+  QTextCursor c(t.document());
+  for (int r = 0; r < t.rows(); ++r)
+    for (int col = 0; col < t.columns(); ++col) {
+      QTextTableCell cell = t.cellAt(r, col);
+      if (cell.row() != r || cell.column() != col) continue;
+      QTextTableCellFormat cf = cell.format().toTableCellFormat();
+      cf.setLeftPadding(cf.leftPadding() * k);
+      cf.setRightPadding(cf.rightPadding() * k);
+      cell.setFormat(scaled(cf).toTableCellFormat());
+      const QTextBlock last = cell.lastCursorPosition().block();
+      for (QTextBlock b = cell.firstCursorPosition().block(); b.isValid(); b = b.next()) {
+        QTextBlockFormat bf = b.blockFormat();
+        bf.setLeftMargin(bf.leftMargin() * k);
+        bf.setRightMargin(bf.rightMargin() * k);
+        bf.setTextIndent(bf.textIndent() * k);
+        c.setPosition(b.position());
+        c.setBlockFormat(bf);
+        c.setBlockCharFormat(scaled(b.charFormat()));
+        // The fragments first: setting a format joins and splits them.
+        std::vector<std::pair<int, int>> fragments;
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it)
+          fragments.emplace_back(it.fragment().position(), it.fragment().length());
+        for (const auto& [at, length] : fragments) {
+          c.setPosition(at);
+          c.setPosition(at + length, QTextCursor::KeepAnchor);
+          c.setCharFormat(scaled(c.charFormat()));
+        }
+        if (b == last) break;
+      }
+    }
+}
+
+}  // namespace
+
+bool PageLayout::FitTable(QTextTable& t) {
+  // Qt widens a column its cell's gap and widest character or picture do
+  // not fit in: the whole table is then set smaller, in a few steps.
+  bool fitted = t.format().hasProperty(kFitted);
+  for (int step = 0; step < 4; ++step) {
+    const auto [left, right] = TableEdges(t);
+    if (right <= textW_ + kBorderSlack || right <= left) break;
+    // A hair smaller than the measure says: font sizes come out in whole pixels.
+    ScaleTable(t, std::max((textW_ - left) / (right - left) * 0.995, 0.01));
+    fitted = true;
+  }
+  return fitted;
+}
+
+void PageLayout::NoteFitted(const std::vector<const QTextTable*>& tables) {
+  const QAbstractTextDocumentLayout& layout = *body_->documentLayout();
+  for (const QTextTable* t : tables) {
+    const double top = layout.frameBoundingRect(const_cast<QTextTable*>(t)).top();
+    int page = 0;
+    while (page + 1 < PageCount() && !pages_[static_cast<std::size_t>(page)].empty() &&
+           pages_[static_cast<std::size_t>(page)].back().bottom <= top)
+      ++page;
+    QTextCursor first = t->cellAt(0, 0).firstCursorPosition();
+    first.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    std::string text = first.selectedText().left(40).toStdString();
+    if (!note_.empty()) note_ += "; ";
+    note_ += "Tabelle „" + text + "“ auf Seite " + std::to_string(firstNumber_ + page) +
+             " breiter als der Text: verkleinert gedruckt";
+  }
+}
+
+void PageLayout::TooManyPages() { refusal_ = "mehr als " + std::to_string(kMaxPages) + " Seiten"; }
 
 QSizeF PageLayout::PaperMillimetres() const {
   return QSizeF(paperW_ / scale_ / 1440.0 * 25.4, paperH_ / scale_ / 1440.0 * 25.4);
@@ -454,8 +610,9 @@ QSizeF PageLayout::PaperMillimetres() const {
 std::unique_ptr<QTextDocument> PageLayout::Decoration(const std::vector<rtf::Block>& blocks, int index) const {
   if (blocks.empty()) return nullptr;
   auto doc = std::make_unique<QTextDocument>();
+  doc->setLayoutEnabled(false);
   ToDocument(Filled(model_, blocks, firstNumber_ + index, PageCount()), *doc, textTwips_);
-  LayOut(*doc, device_, textW_);
+  LayOut(*doc, layoutDevice_, textW_);
   return doc;
 }
 
@@ -464,6 +621,8 @@ void PageLayout::Paint(QPainter& p, int index) const {
   // Pictures go into a PDF as they are: JPEG would blur the line art of
   // sketches and diagrams.
   p.setRenderHint(QPainter::LosslessImageRendering);
+  p.save();
+  p.scale(deviceScaleX_, deviceScaleY_);
   double y = top_;
   for (const Band& band : pages_[static_cast<std::size_t>(index)]) {
     p.save();
@@ -479,6 +638,7 @@ void PageLayout::Paint(QPainter& p, int index) const {
   if (auto header = Decoration(model_.header, index)) DrawAt(p, *header, left_, edge, QRectF());
   if (auto footer = Decoration(model_.footer, index))
     DrawAt(p, *footer, left_, paperH_ - edge - footer->size().height(), QRectF());
+  p.restore();
   if (const RichTextStore* store = RichTextStore::Find(*body_)) {
     peakDecoded_ = std::max(peakDecoded_, store->DecodedImages());
     store->ReleaseImages();
@@ -502,12 +662,12 @@ bool PrintToPdf(std::string_view rtf, const std::filesystem::path& pdf, std::str
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setResolution(300);
+    writer.setResolution(kLayoutDpi);
     writer.setCreator(QStringLiteral("DlgPile"));
     PageLayout pages(model, writer);
     if (note) *note = pages.Note();
     if (pages.TooLong()) {
-      if (error) *error = "mehr als " + std::to_string(kMaxPages) + " Seiten";
+      if (error) *error = pages.Refusal();
       return false;
     }
     writer.setPageSize(QPageSize(pages.PaperMillimetres(), QPageSize::Millimeter));

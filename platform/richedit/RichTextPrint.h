@@ -4,14 +4,18 @@
 // numbers counted from \pgnstarts. QTextDocument::print would add margins
 // and numbers of its own and knows no running headers.
 //
-// The body is laid out once as one long column; the pages are bands of it,
-// cut between lines and between table rows: a paragraph marked \keep stays
-// whole, one marked \keepn stays with what follows, a table row is never
-// cut (\trkeep is what every row gets), a row marked \trkeepfollow stays
-// with the next, and header rows (\trhdr) open every page their table
-// continues on. Pictures are decoded when their page is drawn and released
+// The body is laid out once as one long column, at kLayoutDpi with the
+// fonts' design metrics; the pages are bands of it, cut between lines and
+// between table rows: a paragraph marked \keep stays whole, one marked
+// \keepn stays with what follows, a table row is never cut (\trkeep is
+// what every row gets), a row marked \trkeepfollow stays with the next,
+// and header rows (\trhdr) open every page their table continues on, also
+// over rows of other borders. Nothing is drawn outside the text area: a
+// table laid out wider than the text is set smaller to fit, and the note
+// names it. Pictures are decoded when their page is drawn and released
 // after it.
 #pragma once
+#include <QImage>
 #include <QSizeF>
 
 #include <filesystem>
@@ -26,6 +30,7 @@ class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QTextDocument;
+class QTextTable;
 
 namespace richedit {
 
@@ -35,11 +40,14 @@ namespace richedit {
 inline constexpr int kMinPaper = 2835, kMaxPaper = 85039, kMinText = 1134;
 // The most pages one report prints: a longer one is refused, not cut.
 inline constexpr int kMaxPages = 10000;
+// The resolution pages are laid out at, whatever they are drawn on: every
+// font size of half points is a whole number of pixels there.
+inline constexpr int kLayoutDpi = 288;
 
 class PageLayout {
  public:
-  // Lays the document out for the device (its resolution counts; its
-  // own page size does not).
+  // Lays the document out at kLayoutDpi, to be drawn on the device (its
+  // resolution scales the pages drawn; its own page size does not count).
   PageLayout(const rtf::Document& model, QPaintDevice& device);
   ~PageLayout();
   PageLayout(const PageLayout&) = delete;
@@ -55,13 +63,15 @@ class PageLayout {
   std::string HeaderText(int index) const;
   std::string FooterText(int index) const;
   // What was set differently from the page words (paper or margins out of
-  // bounds); empty when nothing was.
+  // bounds, tables wider than the text); empty when nothing was.
   const std::string& Note() const { return note_; }
-  // More than kMaxPages, or longer than the layout can place: not printable.
-  bool TooLong() const { return tooLong_; }
+  // More than kMaxPages, or longer than the layout can place: not
+  // printable, and why (empty when printable).
+  bool TooLong() const { return !refusal_.empty(); }
+  const std::string& Refusal() const { return refusal_; }
 
-  // A band of the body's one long column, in device pixels; a page shows
-  // its bands one below the other from the top of the text area.
+  // A band of the body's one long column, in pixels at kLayoutDpi; a page
+  // shows its bands one below the other from the top of the text area.
   struct Band {
     double top = 0, bottom = 0;
     // A band that starts inside a paragraph the page break cut: its
@@ -78,17 +88,23 @@ class PageLayout {
  private:
   std::unique_ptr<QTextDocument> Decoration(const std::vector<rtf::Block>& blocks, int index) const;
   void Paginate();
+  void TooManyPages();
+  // Sets a table laid out wider than the text smaller; true when it is
+  // printed smaller than its row words say.
+  bool FitTable(QTextTable& table);
+  void NoteFitted(const std::vector<const QTextTable*>& tables);
 
   const rtf::Document& model_;
-  QPaintDevice& device_;
+  mutable QImage layoutDevice_;  // of kLayoutDpi (Qt asks for a device it may change)
+  double deviceScaleX_ = 1, deviceScaleY_ = 1;  // device pixels per pixel of the layout
   std::unique_ptr<QTextDocument> body_;
-  double scale_ = 1;  // device pixels per twip
+  double scale_ = 1;  // pixels of the layout per twip
   double paperW_ = 0, paperH_ = 0, left_ = 0, top_ = 0, textW_ = 0, textH_ = 0, bottom_ = 0;
   int textTwips_ = 0;
   std::vector<std::vector<Band>> pages_;
   int firstNumber_ = 1;
   std::string note_;
-  bool tooLong_ = false;
+  std::string refusal_;
   mutable int peakDecoded_ = 0;
 };
 

@@ -145,7 +145,8 @@ QSizeF ObjectHandler::intrinsicSize(QTextDocument* doc, int, const QTextFormat& 
   const RichTextStore* store = doc ? RichTextStore::Find(*doc) : nullptr;
   const rtf::Object* o = store ? store->ObjectAt(format.intProperty(kObjectId)) : nullptr;
   if (!o) return QSizeF(16, 16);
-  const double scale = LayoutDpi(*doc) / 1440.0;
+  const double scale =
+      LayoutDpi(*doc) / 1440.0 * (format.hasProperty(kObjectScale) ? format.doubleProperty(kObjectScale) : 1.0);
   return QSizeF(o->ShownWidth() * scale, o->ShownHeight() * scale);
 }
 

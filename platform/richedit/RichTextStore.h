@@ -46,6 +46,10 @@ enum Property {
   kCellRight,        // cell: its \cellx
   kFiller,           // block: kept only because a table needs a block beside it
   kRowPiece,         // cell: which piece of a row whose long text goes on in tables of their own (0 the first; shown only)
+  kTableRun,         // table: which table of the document its rows make, counted from 1 (its parts of other borders and pieces share it; shown only)
+  kFitted,           // table: printed smaller than the row words say, to fit the text (double: the scale)
+  kJoinLine,         // table: a part of other borders that meets the one above along a line this wide (twips; printed only)
+  kObjectScale,      // object: drawn this much smaller than its goal size (double)
 };
 
 // The object type of pictures and embedded objects.

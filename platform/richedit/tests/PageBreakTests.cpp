@@ -1,5 +1,5 @@
-// Printed pages of reports: a table of layout cases, each laid out for a
-// 300 dpi device, then checked line by line: no line and no table wider
+// Printed pages of reports: a table of layout cases, each laid out for
+// printing, then checked line by line: no line and no table wider
 // than the text, no line cut by a page break, no table row spread over two
 // pages, a \keepn paragraph on the page of what follows it, header rows
 // opening every page their table goes on. Further: paper out of bounds,
@@ -21,10 +21,12 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/richedit/RichTextPrint.h"
 #include "platform/richedit/RichTextStore.h"
+#include "platform/richedit/tests/PdfText.h"
 #include "platform/rtfkit/RtfDocument.h"
 #include "testsupport/TestSupport.h"
 
@@ -67,6 +69,42 @@ std::string SoilTable(int rows) {
   return t;
 }
 
+// As the solver's report writes a check of the deep slip joint: rows of
+// two columns, of ten, of two again, back to back (no paragraph between),
+// the values right-aligned up to the text's right edge.
+std::string LayoutsBackToBack() {
+  return Row({{6813, "Gewicht des Gleitk\\'f6rpers mit Lasten"}, {9638, "\\qr 1373.70 kN/m"}}) +
+         Row({{925, "Lamelle"}, {1963, "\\qr x [m]"}, {2932, "\\qr G [kN/m]"}, {3849, "\\qr H [kN/m]"},
+              {4521, "\\qr\\f1 j\\f0  [\\'b0]"}, {5490, "\\qr Q [kN/m]"}, {6815, "\\qr X Ankerseite"},
+              {8118, "\\qr X Wandseite"}, {9035, "\\qr A [kN/m]"}, {9638, "\\qr Rest"}}) +
+         Row({{925, "1"}, {1963, "\\qr 0.00 \\u8211? 11.11"}, {2932, "\\qr 1373.70"}, {3849, "\\qr 0.00"},
+              {4521, "\\qr 32.50"}, {5490, "\\qr 1222.83"}, {6815, "\\qr 54.28"}, {8118, "\\qr 193.60"},
+              {9035, "\\qr 346.27"}, {9638, "\\qr 0.00"}}) +
+         Row({{6914, "m\\'f6gliche Ankerkraft A_m\\'f6gl,k"}, {9638, "\\qr 720.47 kN"}}) +
+         Row({{6914, "Ausnutzung A_d / A_m\\'f6gl,d"}, {9638, "\\qr 0.364"}});
+}
+
+// A blue picture of w x h pixels shown goalw x goalh twips, as a group.
+std::string Picture(int w, int h, int goalw, int goalh) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(QColor(20, 60, 160));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  return "{\\pict\\pngblip\\picw" + std::to_string(w) + "\\pich" + std::to_string(h) + "\\picwgoal" +
+         std::to_string(goalw) + "\\pichgoal" + std::to_string(goalh) + " " + png.toHex().toStdString() + "}";
+}
+
+// Forty cells too narrow for their letter and gap: laid out, the table is
+// wider than the text (the writer's fault).
+std::string CellsTooNarrow() {
+  std::string cells, texts;
+  for (int i = 1; i <= 40; ++i) cells += "\\cellx" + std::to_string(i * 240);
+  for (int i = 1; i <= 40; ++i) texts += "W\\cell ";
+  return "\\trowd\\trgaph60" + cells + "\\pard\\intbl\\plain\\f0\\fs24 " + texts + "\\row\n";
+}
+
 std::string Paragraphs(int n, const std::string& text) {
   return Repeat("\\pard\\plain\\f0\\fs24 " + text + "\\par\n", n);
 }
@@ -105,6 +143,10 @@ std::vector<LayoutCase> Cases() {
       {"heading_before_a_table", Paragraphs(44, words) + Heading("Schnittgr\\'f6\\'dfen") + SoilTable(4)},
       {"kept_paragraph", Paragraphs(40, words) + "\\pard\\keep " + Repeat(words + " ", 12) + "\\par\n"},
       {"page_breaks", Paragraphs(3, words) + "\\page " + SoilTable(3) + "\\pard\\page\\par" + Paragraphs(2, words)},
+      {"layouts_back_to_back", Paragraphs(2, words) + LayoutsBackToBack() + Paragraphs(2, words)},
+      {"cells_too_narrow", CellsTooNarrow()},
+      {"pictures_wider_than_their_line",
+       "\\pard " + Picture(40, 20, 17000, 4000) + "\\par\n" + Row({{3000, Picture(40, 20, 5000, 1000)}, {9637, "Skizze"}})},
   };
 }
 
@@ -137,7 +179,7 @@ std::vector<LineBox> Lines(const QTextDocument& doc, const QTextBlock& b) {
 
 QImage Device() {
   QImage device(1, 1, QImage::Format_ARGB32);
-  device.setDotsPerMeterX(11811);  // 300 dots per inch, as the PDF writer
+  device.setDotsPerMeterX(11811);  // 300 dots per inch, as a printer (pages are laid out at 288)
   device.setDotsPerMeterY(11811);
   return device;
 }
@@ -169,7 +211,7 @@ TEST(PageBreaks, EveryCaseStaysWithinTheTextAndIsCutOnlyBetweenLinesAndRows) {
     ASSERT_FALSE(pages.TooLong());
     const QTextDocument& doc = pages.Body();
     const double width = pages.TextWidth();
-    EXPECT_NEAR(width, 9638 * 300.0 / 1440.0, 0.5);
+    EXPECT_NEAR(width, 9638 * richedit::kLayoutDpi / 1440.0, 0.5);
     // Each cell's right border: its text's line width and right padding
     // beside where its text starts.
     for (const QTextFrame* f : doc.rootFrame()->childFrames()) {
@@ -191,9 +233,8 @@ TEST(PageBreaks, EveryCaseStaysWithinTheTextAndIsCutOnlyBetweenLinesAndRows) {
       const QTextTable* table = QTextCursor(b).currentTable();
       for (std::size_t i = 0; i < lines.size(); ++i) {
         const LineBox& l = lines[i];
-        if (b.length() > 1) {  // empty ones draw nothing
-          EXPECT_LE(l.right, width + 0.5) << b.text().toStdString();
-        }
+        if (b.length() == 1) continue;  // empty ones draw nothing
+        EXPECT_LE(l.right, width + 0.5) << b.text().toStdString();
         const int page = PageOf(pages, l.top, l.bottom);
         EXPECT_GE(page, 0) << "cut: " << b.text().toStdString();
         if (table) {
@@ -248,58 +289,105 @@ TEST(PageBreaks, ALongCellGoesOnFromPageToPageCutOnlyBetweenLines) {
 }
 
 TEST(PageBreaks, HeaderRowsOpenEveryPageTheirTableGoesOn) {
-  const rtf::Document model = rtf::Read(kHead + Paragraphs(10, "Vorspann") + SoilTable(200) + "}");
-  QImage device = Device();
-  const PageLayout pages(model, device);
-  ASSERT_GE(pages.PageCount(), 3);
-  // Pages 2.. begin with a band above their flow: the header row, the same
-  // each time, and its height is that of the first row.
-  const auto& p1 = pages.Pages()[1];
-  ASSERT_EQ(p1.size(), 2u);
-  for (int p = 1; p < pages.PageCount(); ++p) {
-    const auto& bands = pages.Pages()[static_cast<std::size_t>(p)];
-    ASSERT_EQ(bands.size(), 2u) << p;
-    EXPECT_DOUBLE_EQ(bands.front().top, p1.front().top);
-    EXPECT_DOUBLE_EQ(bands.front().bottom, p1.front().bottom);
+  // Also over rows of other borders that go on with the table.
+  std::string otherBorders;
+  for (int i = 0; i < 150; ++i) otherBorders += Row({{4800, "Auflagerkraft " + std::to_string(i + 1)}, {9637, "123.45 kN/m"}});
+  for (const std::string& table : {SoilTable(200), SoilTable(60) + otherBorders}) {
+    const rtf::Document model = rtf::Read(kHead + Paragraphs(10, "Vorspann") + table + "}");
+    QImage device = Device();
+    const PageLayout pages(model, device);
+    ASSERT_GE(pages.PageCount(), 3);
+    // Pages 2.. begin with a band above their flow: the header row, the same
+    // each time, and its height is that of the first row.
+    const auto& p1 = pages.Pages()[1];
+    ASSERT_EQ(p1.size(), 2u);
+    for (int p = 1; p < pages.PageCount(); ++p) {
+      const auto& bands = pages.Pages()[static_cast<std::size_t>(p)];
+      ASSERT_EQ(bands.size(), 2u) << p;
+      EXPECT_DOUBLE_EQ(bands.front().top, p1.front().top);
+      EXPECT_DOUBLE_EQ(bands.front().bottom, p1.front().bottom);
+    }
+    // It is the row that holds "Schicht".
+    const QTextDocument& doc = pages.Body();
+    const QTextBlock first = doc.find(QStringLiteral("Schicht")).block();
+    const QRectF r = doc.documentLayout()->blockBoundingRect(first);
+    EXPECT_GE(r.top(), p1.front().top - 0.5);
+    EXPECT_LE(r.bottom(), p1.front().bottom + 0.5);
+    SavePages(pages, table.size() > otherBorders.size() ? "header_rows_other_borders" : "header_rows");
   }
-  // It is the row that holds "Schicht".
-  const QTextDocument& doc = pages.Body();
-  const QTextBlock first = doc.find(QStringLiteral("Schicht")).block();
-  const QRectF r = doc.documentLayout()->blockBoundingRect(first);
-  EXPECT_GE(r.top(), p1.front().top - 0.5);
-  EXPECT_LE(r.bottom(), p1.front().bottom + 0.5);
-  SavePages(pages, "header_rows");
 }
 
 // A small table as the report writes it (every row kept together and with
 // the next) stays whole on one page with its heading, wherever the page
-// foot falls.
+// foot falls; also when every other row has other borders.
 TEST(PageBreaks, ASmallTableStaysWholeWithItsHeading) {
-  std::string table;
-  for (int i = 0; i < 8; ++i) {
-    std::string row = Row({{4800, "Auflagerkraft " + std::to_string(i + 1)}, {9637, "123.45 kN/m"}});
-    const std::string keep = i < 7 ? "\\trkeep\\trkeepfollow" : "\\trkeep";
-    row.insert(row.find("\\clbrdrt"), keep);
-    if (i < 7) row.insert(row.find("\\pard\\intbl") + 11, "\\keepn");
-    table += row;
-  }
   const std::string words = "Nachweis der Vertikalkomponente der Erddruckkraft mit dem Wandreibungswinkel";
-  for (int lead = 36; lead <= 48; ++lead) {
-    SCOPED_TRACE(lead);
-    const rtf::Document model =
-        rtf::Read(kHead + Paragraphs(lead, words) + Heading("Auflagerkr\\'e4fte") + table + Paragraphs(2, words) + "}");
-    QImage device = Device();
-    const PageLayout pages(model, device);
-    const QTextDocument& doc = pages.Body();
-    const auto pageOf = [&](const QTextBlock& b) {
-      const QRectF r = doc.documentLayout()->blockBoundingRect(b);
-      return PageOf(pages, r.top(), r.bottom());
-    };
-    const int heading = pageOf(doc.find(QStringLiteral("Auflagerkr")).block());
-    ASSERT_GE(heading, 0);
-    for (int i = 1; i <= 8; ++i)
-      EXPECT_EQ(pageOf(doc.find(QString::fromStdString("Auflagerkraft " + std::to_string(i))).block()), heading) << i;
+  for (const int other : {4800, 6000}) {
+    std::string table;
+    for (int i = 0; i < 8; ++i) {
+      std::string row = Row({{i % 2 ? other : 4800, "Auflagerkraft " + std::to_string(i + 1)}, {9637, "123.45 kN/m"}});
+      const std::string keep = i < 7 ? "\\trkeep\\trkeepfollow" : "\\trkeep";
+      row.insert(row.find("\\clbrdrt"), keep);
+      if (i < 7) row.insert(row.find("\\pard\\intbl") + 11, "\\keepn");
+      table += row;
+    }
+    for (int lead = 36; lead <= 48; ++lead) {
+      SCOPED_TRACE(std::to_string(other) + " " + std::to_string(lead));
+      const rtf::Document model =
+          rtf::Read(kHead + Paragraphs(lead, words) + Heading("Auflagerkr\\'e4fte") + table + Paragraphs(2, words) + "}");
+      QImage device = Device();
+      const PageLayout pages(model, device);
+      const QTextDocument& doc = pages.Body();
+      const auto pageOf = [&](const QTextBlock& b) {
+        const QRectF r = doc.documentLayout()->blockBoundingRect(b);
+        return PageOf(pages, r.top(), r.bottom());
+      };
+      const int heading = pageOf(doc.find(QStringLiteral("Auflagerkr")).block());
+      ASSERT_GE(heading, 0);
+      for (int i = 1; i <= 8; ++i)
+        EXPECT_EQ(pageOf(doc.find(QString::fromStdString("Auflagerkraft " + std::to_string(i))).block()), heading) << i;
+    }
   }
+}
+
+// Rows of other borders back to back print within the text, every value
+// whole: laid out on the union of their borders, narrow slivers of columns
+// widened the table past the right margin, where the page cut it ("0.364"
+// printed as "0.36", "720.47 kN" as "720.47 kl"). Read back from the PDF.
+TEST(PageBreaks, RowsOfOtherBordersPrintWithinTheTextEveryValueWhole) {
+  const fs::path pdf = pile::test::TempBase() / "gleitfuge.pdf";
+  std::string error;
+  ASSERT_TRUE(richedit::PrintToPdf(kHead + LayoutsBackToBack() + "}", pdf, &error)) << error;
+  const double right = (11906 - 1134) / 20.0;  // points
+  std::set<std::string> printed;
+  for (const pdftext::Word& w : pdftext::Words(pdf)) {
+    EXPECT_LE(w.xMax, right + 0.1) << w.text;
+    printed.insert(w.text);
+  }
+  for (const char* value : {"0.364", "720.47", "kN", "1373.70", "kN/m", "Rest", "0.00", "346.27", "Wandseite"})
+    EXPECT_EQ(printed.count(value), 1u) << value;
+}
+
+// A table still wider than the text once laid out (cells too narrow for
+// their letter: the writer's fault) is set smaller to fit, never cut off,
+// and the note names it, so that a test of the writer sees it.
+TEST(PageBreaks, ATableWiderThanTheTextIsSetSmallerWithANote) {
+  const rtf::Document model = rtf::Read(kHead + Paragraphs(2, "Vorspann") + CellsTooNarrow() + "}");
+  QImage device = Device();
+  const PageLayout pages(model, device);
+  EXPECT_NE(pages.Note().find("Tabelle „W“ auf Seite 1 breiter als der Text"), std::string::npos) << pages.Note();
+  const fs::path pdf = pile::test::TempBase() / "schmal.pdf";
+  std::string error, note;
+  ASSERT_TRUE(richedit::PrintToPdf(kHead + CellsTooNarrow() + "}", pdf, &error, &note)) << error;
+  EXPECT_NE(note.find("breiter als der Text"), std::string::npos) << note;
+  std::size_t letters = 0;
+  for (const pdftext::Word& w : pdftext::Words(pdf)) {
+    EXPECT_LE(w.xMax, (11906 - 1134) / 20.0 + 0.1) << w.text;
+    letters += w.text.size();
+  }
+  EXPECT_EQ(letters, 40u);
+  // A table that fits has no note.
+  EXPECT_EQ(PageLayout(rtf::Read(kHead + SoilTable(3) + "}"), device).Note(), "");
 }
 
 // Paper and margins out of bounds are set within them with a note; the
@@ -327,8 +415,8 @@ TEST(PageBreaks, PaperAndMarginsOutOfBoundsAreSetWithinThemWithANote) {
     const PageLayout pages(model, device);
     EXPECT_NEAR(pages.PaperMillimetres().width(), c.widthMm, 0.1);
     EXPECT_NEAR(pages.PaperMillimetres().height(), c.heightMm, 0.1);
-    EXPECT_GE(pages.TextWidth() / 300.0 * 25.4, c.textMm - 0.1);
-    EXPECT_GE(pages.TextHeight() / 300.0 * 25.4, 20.0 - 0.1);
+    EXPECT_GE(pages.TextWidth() / richedit::kLayoutDpi * 25.4, c.textMm - 0.1);
+    EXPECT_GE(pages.TextHeight() / richedit::kLayoutDpi * 25.4, 20.0 - 0.1);
     EXPECT_EQ(!pages.Note().empty(), c.note) << pages.Note();
     EXPECT_LE(pages.PageCount(), 100);
   }
@@ -350,28 +438,54 @@ TEST(PageBreaks, ALongReportIsPrintedWholeOrRefused) {
   EXPECT_FALSE(fs::exists(refused));
 }
 
-// A column longer than the layout can place (a letter a line in a cell a
-// twip wide) is refused before Qt lays it out that far, where its layout
-// never ended.
+// A column longer than the layout can place is refused, saying so, before
+// Qt lays it out that far, where its layout never ended: a letter a line
+// in a cell a twip wide, and 9000 words at 200 pt (which, laid out at the
+// screen's resolution while the document was built, already passed the
+// page of 8 388 607 pixels Qt takes a document without page height for).
 TEST(PageBreaks, AColumnLongerThanTheLayoutCanPlaceIsRefused) {
-  const rtf::Document model =
-      rtf::Read(kHead + "\\trowd\\cellx1\\pard\\intbl\\plain\\f0\\fs20 " + std::string(720000, 'x') + "\\cell\\row}");
-  QImage device = Device();
-  const PageLayout pages(model, device);
-  EXPECT_TRUE(pages.TooLong());
+  std::string words;
+  for (int i = 0; i < 9000; ++i) words += "Spundwand" + std::to_string(i % 10) + " ";
+  for (const std::string& body :
+       {"\\trowd\\cellx1\\pard\\intbl\\plain\\f0\\fs20 " + std::string(720000, 'x') + "\\cell\\row",
+        "\\pard\\plain\\f0\\fs400 " + words + "\\par"}) {
+    const rtf::Document model = rtf::Read(kHead + body + "}");
+    QImage device = Device();
+    const PageLayout pages(model, device);
+    EXPECT_TRUE(pages.TooLong());
+    EXPECT_NE(pages.Refusal().find("Text zu lang für das Seitenlayout"), std::string::npos) << pages.Refusal();
+  }
+}
+
+// A column longer than the page Qt assumes for a document without pages
+// (8 388 607 pixels): its line loop waited there for a page break that
+// never came, and printing never ended. A paragraph of 4000 words at
+// 200 pt (a few lines each) and a table of 200 pt rows print whole, a page
+// for each three lines or rows.
+TEST(PageBreaks, AColumnPastQtsPageOfEightMillionPixelsIsPrinted) {
+  std::string words, rows;
+  for (int i = 0; i < 4000; ++i) words += "Spundwand" + std::to_string(i % 10) + " ";
+  for (int i = 0; i < 9500; ++i) rows += "\\trowd\\cellx6000\\pard\\intbl\\plain\\f0\\fs400 ab\\cell\\row\n";
+  for (const std::string& body : {"\\pard\\plain\\f0\\fs400 " + words + "\\par\n", rows}) {
+    const rtf::Document model = rtf::Read(kHead + body + "}");
+    QImage device = Device();
+    const PageLayout pages(model, device);
+    ASSERT_FALSE(pages.TooLong());
+    EXPECT_GT(pages.Body().size().height(), 8388607.0);
+    // Every page is full but for a line or row, and the column ends on the last.
+    const double line = pages.TextHeight() / 3;
+    for (int p = 0; p + 1 < pages.PageCount(); ++p) {
+      const PageLayout::Band& b = pages.Pages()[static_cast<std::size_t>(p)].back();
+      EXPECT_GT(b.bottom - b.top, pages.TextHeight() - line) << "page " << p + 1;
+    }
+    EXPECT_NEAR(pages.Pages().back().back().bottom, pages.Body().size().height(), 1.0);
+  }
 }
 
 // Pictures are decoded when their page is drawn and released after it: with
 // one picture a page, never more than one is held, and none at the end.
 TEST(PageBreaks, PicturesAreDecodedPageByPage) {
-  QImage img(400, 300, QImage::Format_RGB32);
-  img.fill(QColor(20, 60, 160));
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  img.save(&buffer, "PNG");
-  const std::string picture =
-      "{\\pict\\pngblip\\picw400\\pich300\\picwgoal6000\\pichgoal4500 " + png.toHex().toStdString() + "}";
+  const std::string picture = Picture(400, 300, 6000, 4500);
   const rtf::Document model = rtf::Read(kHead + Repeat("\\pard " + picture + "\\par\\page ", 8) + "}");
   QImage device = Device();
   const PageLayout pages(model, device);

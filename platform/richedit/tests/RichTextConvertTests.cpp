@@ -1,6 +1,7 @@
 // The converter between the RTF model and QTextDocument: what the document
 // shows (Greek for Symbol codes, grey hidden text, tables on the union of
-// their borders, objects as one character) and that a pass through a
+// their borders in the editor, on each row's own borders when shown,
+// objects as one character) and that a pass through a
 // document keeps the canonical text.
 #include "platform/richedit/RichTextConvert.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -120,6 +122,46 @@ TEST(RichTextConvert, RowsShareOneTableOnTheUnionOfTheirBorders) {
   EXPECT_EQ(std::get<rtf::Row>(back.body[1]).cells.size(), 3u);
 }
 
+// Shown or printed, each row is laid out on its own borders, as word
+// processors do: rows of other borders go on in a table of their own right
+// below (one table with the rows before: the same run), with a block of no
+// height between; a paragraph or a page break starts another table. Read
+// back, the rows are those of the editor's document.
+TEST(RichTextConvert, ShownRowsOfOtherBordersGoOnInATableOfTheirOwn) {
+  const auto model = std::make_shared<const rtf::Document>(
+      rtf::Read("{\\rtf1\\trowd\\cellx1000\\cellx3000\\pard\\intbl a\\cell b\\cell\\row"
+                "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl 1\\cell 2\\cell 3\\cell\\row"
+                "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl 4\\cell 5\\cell 6\\cell\\row"
+                "\\trowd\\trleft500\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl 7\\cell 8\\cell 9\\cell\\row"
+                "\\pard z\\par\\trowd\\cellx1000\\pard\\intbl c\\cell\\row\\page"
+                "\\trowd\\cellx1000\\pard\\intbl d\\cell\\row}"));
+  QTextDocument shown, editor;
+  DocumentBuild(model, shown).Add(std::numeric_limits<int>::max());
+  ToDocument(*model, editor);
+  struct Part {
+    int rows, columns, run;
+  };
+  std::vector<Part> parts;
+  for (QTextFrame* f : shown.rootFrame()->childFrames()) {
+    const auto* t = qobject_cast<QTextTable*>(f);
+    ASSERT_NE(t, nullptr);
+    parts.push_back({t->rows(), t->columns(), t->format().intProperty(kTableRun)});
+    const QTextBlock before = t->firstCursorPosition().block().previous();
+    if (parts.size() > 1 && parts[parts.size() - 2].run == parts.back().run) {
+      EXPECT_TRUE(before.blockFormat().boolProperty(kFiller));
+      EXPECT_EQ(before.blockFormat().lineHeight(), 0);
+    }
+  }
+  ASSERT_EQ(parts.size(), 5u);
+  const Part expected[] = {{1, 2, 1}, {2, 3, 1}, {1, 3, 1}, {1, 1, 2}, {1, 1, 3}};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    EXPECT_EQ(parts[i].rows, expected[i].rows) << i;
+    EXPECT_EQ(parts[i].columns, expected[i].columns) << i;
+    EXPECT_EQ(parts[i].run, expected[i].run) << i;
+  }
+  EXPECT_EQ(rtf::Write(FromDocument(shown)), rtf::Write(FromDocument(editor)));
+}
+
 TEST(RichTextConvert, RangesTakeWholeRowsAndInsertionsMerge) {
   QTextDocument doc;
   ToDocument(rtf::Read("{\\rtf1 vorher\\par\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
@@ -149,7 +191,8 @@ TEST(RichTextConvert, RangesTakeWholeRowsAndInsertionsMerge) {
 }
 
 // Built in steps, cut after every piece or every few, the document is the
-// one built at once: the same formats, tables, merged cells and lists.
+// one built at once: the same formats, tables, merged cells and lists; it
+// reads back as the editor's document does.
 TEST(RichTextConvert, ADocumentBuiltInStepsIsTheDocumentBuiltAtOnce) {
   const std::string mixed =
       "{\\rtf1 Kopf\\par"
@@ -162,8 +205,10 @@ TEST(RichTextConvert, ADocumentBuiltInStepsIsTheDocumentBuiltAtOnce) {
       "\\trowd\\cellx2000\\pard\\intbl x\\cell\\row\\pard\\sb240 Ende\\par}";
   for (const std::string& rtf : {mixed, Fixture("build_table.rtf"), Fixture("old_report.rtf")}) {
     const auto model = std::make_shared<const rtf::Document>(rtf::Read(rtf));
-    QTextDocument whole;
-    ToDocument(*model, whole);
+    QTextDocument editor, whole;
+    ToDocument(*model, editor);
+    DocumentBuild(model, whole).Add(std::numeric_limits<int>::max());
+    EXPECT_EQ(rtf::Write(FromDocument(whole)), rtf::Write(FromDocument(editor)));
     for (const int units : {1, 2, 7}) {
       QTextDocument stepped;
       DocumentBuild build(model, stepped);

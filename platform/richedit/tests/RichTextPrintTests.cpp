@@ -12,8 +12,11 @@
 #include <QTextBlock>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextDocument>
+#include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +28,7 @@
 #include "platform/richedit/RichTextBox.h"
 #include "platform/rtfkit/RtfDocument.h"
 #include "platform/rtfkit/RtfKit.h"
+#include "platform/richedit/tests/PdfText.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -177,10 +181,61 @@ TEST(RichTextPrint, ReportFacesAreTheirMetricCompatibleFaces) {
     view.Complete();
     EXPECT_EQ(family(*view.document()), c.shown);
     QImage device(1, 1, QImage::Format_ARGB32);
-    device.setDotsPerMeterX(11811);  // 300 dots per inch, as the PDF writer
+    device.setDotsPerMeterX(11811);  // 300 dots per inch, as a printer
     device.setDotsPerMeterY(11811);
     const richedit::PageLayout pages(rtf::Read(rtf), device);
     EXPECT_EQ(family(pages.Body()), c.shown);
+  }
+}
+
+namespace {
+
+// The width of a text by the advances the font file gives its glyphs (its
+// design metrics), in points at `points`.
+double DesignWidth(const QString& face, const QString& text, double points) {
+  const QRawFont font = QRawFont::fromFont(QFont(face));
+  const QByteArray head = font.fontTable("head"), hhea = font.fontTable("hhea"), hmtx = font.fontTable("hmtx");
+  if (head.size() < 20 || hhea.size() < 36) return 0;
+  const int unitsPerEm = qFromBigEndian<quint16>(head.constData() + 18);
+  const quint32 metrics = qFromBigEndian<quint16>(hhea.constData() + 34);
+  double units = 0;
+  for (const quint32 glyph : font.glyphIndexesForString(text)) {
+    const quint32 i = std::min(glyph, metrics - 1);  // the last advance stands for the glyphs beyond
+    if (4 * i + 2 > static_cast<quint32>(hmtx.size())) return 0;
+    units += qFromBigEndian<quint16>(hmtx.constData() + 4 * i);
+  }
+  return units * points / unitsPerEm;
+}
+
+}  // namespace
+
+// Printed text is as wide as the font's design metrics say, at every size
+// (so within a hair of what other word processors print): a word the
+// writer sized to just fit its column does not break only in our PDF.
+// Qt rounds a font's pixel size to whole pixels; at 300 dpi 9 pt printed
+// 9.12 pt wide. Words without kerning pairs, measured by pdftotext.
+TEST(RichTextPrint, TextIsAsWideAsTheFontsDesignMetrics) {
+  const std::vector<std::string> words = {"ver\\'e4nderlich", "Einwirkung", "Bemessungswert", "Fundamentlast", "0.364",
+                                          "720.47"};
+  const int halfPoints[] = {16, 17, 18, 19, 20, 21, 24, 32};
+  std::string body;
+  for (const int size : halfPoints) {
+    body += "\\pard\\plain\\f0\\fs" + std::to_string(size);
+    for (const std::string& w : words) body += " " + w;
+    body += "\\par\n";
+  }
+  const fs::path pdf = pile::test::TempBase() / "breiten.pdf";
+  std::string error;
+  ASSERT_TRUE(richedit::PrintToPdf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}" + body + "}", pdf, &error)) << error;
+  const std::vector<pdftext::Word> printed = pdftext::Words(pdf);
+  ASSERT_EQ(printed.size(), std::size(halfPoints) * words.size());
+  for (std::size_t i = 0; i < printed.size(); ++i) {
+    const pdftext::Word& w = printed[i];
+    const double points = halfPoints[i / words.size()] / 2.0;
+    const double design = DesignWidth("Liberation Sans", QString::fromStdString(w.text), points);
+    ASSERT_GT(design, 0) << w.text;
+    EXPECT_NEAR((w.xMax - w.xMin) / design, 1.0, 0.003) << w.text << " at " << points << " pt: " << w.xMax - w.xMin
+                                                        << " pt printed, " << design << " pt by design";
   }
 }
 
