@@ -34,13 +34,16 @@ class RtfBody {
   explicit RtfBody(std::string& out) : out_(out) {}
   void Title(std::string_view text) {
     lead_.clear();
+    tableLast_ = false;
     out_ += "{\\pard\\plain\\f0\\fs32\\b\\sa120 " + Text(text) + "\\par}\n";
   }
   void Heading(std::string_view text) {
     lead_.clear();
+    tableLast_ = false;
     out_ += "{\\pard\\plain\\keepn\\f0\\fs24\\b\\sb240\\sa80 " + Text(text) + "\\par}\n";
   }
   void Para(std::string_view text, bool bold = false) {
+    tableLast_ = false;
     lead_.push_back(out_.size() + std::string_view("{\\pard\\plain").size());
     out_ += std::string("{\\pard\\plain\\f0\\fs20\\sa60") + (bold ? "\\b " : " ") + Text(text) + "\\par}\n";
   }
@@ -66,8 +69,10 @@ class RtfBody {
     const std::string size = "\\fs" + std::to_string(layout.halfPoints);
     for (size_t p = 0; p < layout.parts.size(); ++p) {
       const TablePart& part = layout.parts[p];
-      // Tables that share the columns stand apart.
-      if (p > 0) out_ += "{\\pard\\plain\\f0\\fs12\\par}\n";
+      // A table right after another (or a part of the same columns) stands
+      // apart from it: a reader takes rows that follow one another as one
+      // table, whose header rows are those it starts with.
+      if (tableLast_ || p > 0) out_ += "{\\pard\\plain\\f0\\fs8\\sa0\\par}\n";
       for (size_t r = 0; r < rows.size(); ++r) {
         const bool keepNext = r + 1 < rows.size() && (whole || (header && r == 0));
         const bool bold = header && r == 0;
@@ -93,9 +98,11 @@ class RtfBody {
       }
     }
     out_ += "\\pard\\plain\\f0\\fs20\n";
+    tableLast_ = true;
   }
   void Raw(std::string_view rtf) {
     lead_.clear();
+    tableLast_ = false;
     out_ += rtf;
   }
   // A PNG picture centred in a paragraph of its own; false, with nothing
@@ -108,6 +115,7 @@ class RtfBody {
       return false;
     }
     lead_.clear();
+    tableLast_ = false;
     out_ += "\\par}\n";
     return true;
   }
@@ -123,6 +131,7 @@ class RtfBody {
   // Where the paragraphs since the last heading, table or raw text may take
   // a \keepn: right after their "{\pard\plain".
   std::vector<size_t> lead_;
+  bool tableLast_ = false;  // the last thing written is a table
 };
 
 std::string F(double v, int d = 2) { return Fixed(v, d); }

@@ -627,6 +627,34 @@ TEST(ReportTable, SmallerThenSharedNeverBroken) {
   EXPECT_EQ(CellLines("1373.70 – 11.11", 10.0, 18, false, 'r', false), (std::vector<std::string>{"1373.70 – 11.11"}));
 }
 
+// Rows that follow one another without a paragraph between are one table
+// to a reader, with the header rows it starts with: a table of other
+// columns stands apart.
+TEST(Report, TablesOfOtherColumnsStandApart) {
+  walltest::Wall g3 = walltest::DeepSlipJoint();
+  const std::string text = ReportOf(g3);
+  const auto borders = [&](size_t row) {
+    const size_t end = text.find("\n", row);
+    std::string out;
+    for (size_t at = text.find("\\cellx", row); at < end; at = text.find("\\cellx", at + 1))
+      out += text.substr(at, text.find_first_not_of("0123456789", at + 6) - at);
+    return out;
+  };
+  size_t joined = 0;
+  for (size_t next = text.find("\\trowd"); next != std::string::npos; next = text.find("\\trowd", next + 1)) {
+    const size_t end = text.rfind("\\row", next);
+    if (end == std::string::npos) continue;
+    // No paragraph mark between this row and the one before.
+    const std::string between = text.substr(end + 4, next - end - 4);
+    if (std::regex_search(between, std::regex("\\\\par[^a-z]"))) continue;
+    const size_t before = text.rfind("\\trowd", end);
+    EXPECT_EQ(borders(before), borders(next)) << text.substr(before, next - before + 200);
+    ++joined;
+  }
+  EXPECT_GT(joined, 20u);
+  EXPECT_TRUE(Contains(text, "Lamelle"));
+}
+
 // A unit stays with its number and whole: a no-break space before it, a
 // word joiner after each of its slashes; other blanks stay blanks.
 TEST(ReportTable, UnitsStayWithTheirNumbers) {
