@@ -193,6 +193,7 @@ struct Unit {
   int row = -1;
   int run = 0;          // the table its rows make (its parts of other borders share it); 0 none
   bool header = false;  // a header row, repeated where its table goes on
+  bool empty = false;   // the line of an empty block
 };
 
 bool BreaksBefore(const QTextFormat& f) { return f.boolProperty(kBreakBefore) || f.boolProperty(kPageBreakWord); }
@@ -224,6 +225,7 @@ void BlockUnits(const QTextBlock& b, const QAbstractTextDocumentLayout& layout, 
       return;
     }
     out.push_back(Unit{top, bottom, i > 0 ? b.blockNumber() : -1, i});
+    out.back().empty = b.length() == 1;
   });
   if (out.size() == first) return;
   out[first].breakBefore = BreaksBefore(f);
@@ -417,6 +419,10 @@ void PageLayout::Paginate() {
   // the parts of a table share the line between them and break there.
   std::vector<Unit> flow;
   for (const Unit& u : units) {
+    // An empty block tucked into the foot of the table above takes no room
+    // there: its line box may reach into a table that follows it, which
+    // would carry that table's first row onto the page before.
+    if (!flow.empty() && u.empty && flow.back().table && u.top < flow.back().bottom - 0.5) continue;
     if (!flow.empty() && u.top < flow.back().bottom - 0.5 && !(u.table && flow.back().table && u.table != flow.back().table)) {
       Unit& back = flow.back();
       Unit merged = u.table && !back.table ? u : back;

@@ -254,6 +254,44 @@ TEST(PageBreaks, EveryCaseStaysWithinTheTextAndIsCutOnlyBetweenLinesAndRows) {
   }
 }
 
+// Two tables with an empty paragraph between them (which Qt tucks into the
+// foot of the first), wherever the page ends around them: no row is
+// printed on two pages, none is left out.
+TEST(PageBreaks, AnEmptyParagraphBetweenTablesCarriesNoRowOntoThePageBefore) {
+  // A row of two cells, kept with the next as the report writes it.
+  const auto kept = [](const std::string& name, const std::string& value, int left, bool follow) {
+    std::string r = "\\trowd\\trgaph57\\trleft0\\trkeep" + std::string(follow ? "\\trkeepfollow" : "");
+    for (const int x : {left, 9638})
+      r += "\\clbrdrt\\brdrs\\brdrw5\\clbrdrl\\brdrs\\brdrw5\\clbrdrb\\brdrs\\brdrw5\\clbrdrr\\brdrs\\brdrw5\\cellx" +
+           std::to_string(x);
+    const std::string cell = "\\pard\\intbl\\plain\\f0\\fs18" + std::string(follow ? "\\keepn " : " ");
+    return r + "\n" + cell + name + "\\cell " + cell + value + "\\cell \\row\n";
+  };
+  for (int lines = 40; lines <= 52; ++lines) {
+    SCOPED_TRACE(lines);
+    std::string body;
+    for (int i = 0; i < lines; ++i) body += "{\\pard\\plain\\f0\\fs20\\sa60 Zeile " + std::to_string(i) + " des Textes\\par}\n";
+    for (int i = 0; i < 3; ++i) body += kept("A" + std::to_string(i), "1.00", 6000, i < 2);
+    body += "\\pard\\plain\\f0\\fs20\n{\\pard\\plain\\f0\\fs8\\sa0\\par}\n";
+    for (int i = 0; i < 4; ++i) body += kept("B" + std::to_string(i), "2.00", 5000, i < 3);
+    const rtf::Document model = rtf::Read(kHead + body + "}");
+    QImage device = Device();
+    const PageLayout pages(model, device);
+    ASSERT_FALSE(pages.TooLong());
+    const QTextDocument& doc = pages.Body();
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+      if (b.length() == 1) continue;
+      for (const LineBox& l : Lines(doc, b)) {
+        int shown = 0;  // pages whose flow shows some of the line
+        for (const auto& page : pages.Pages())
+          for (const PageLayout::Band& band : page)
+            if (std::min(band.bottom, l.bottom) - std::max(band.top, l.top) > 1) ++shown;
+        EXPECT_EQ(shown, 1) << b.text().toStdString();
+      }
+    }
+  }
+}
+
 // A table cell of many pages goes on from page to page as a paragraph
 // does: its row starts on the page of what stands before it, and the pages
 // are cut only between lines, with no line between the pieces of the row.
