@@ -35,11 +35,14 @@ double NameMinimum(int halfPoints) { return TextTwips("nnnnnnnnnnnn", halfPoints
 
 struct Widths {
   std::vector<double> wide, need;  // the whole text on one line; the least without a forbidden break
+  std::vector<double> word;        // the widest word
 };
 
-Widths Measure(std::string_view kinds, const std::vector<Row>& rows, bool header, int halfPoints) {
+// `namesWhole`: a name's widest word needs its width too (else a dozen
+// letters, the rest broken with a hyphen).
+Widths Measure(std::string_view kinds, const std::vector<Row>& rows, bool header, int halfPoints, bool namesWhole) {
   const std::size_t columns = kinds.size();
-  Widths w{std::vector<double>(columns, 0.0), std::vector<double>(columns, 0.0)};
+  Widths w{std::vector<double>(columns, 0.0), std::vector<double>(columns, 0.0), std::vector<double>(columns, 0.0)};
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const bool head = header && r == 0;
     for (std::size_t c = 0; c < columns && c < rows[r].size(); ++c) {
@@ -48,9 +51,10 @@ Widths Measure(std::string_view kinds, const std::vector<Row>& rows, bool header
       w.wide[c] = std::max(w.wide[c], whole);
       double word = 0;
       EachWord(text, [&](std::string_view x) { word = std::max(word, TextTwips(x, halfPoints, head)); });
+      w.word[c] = std::max(w.word[c], word);
       double need = word;
       if (!head && kinds[c] == 'r') need = whole;
-      if (!head && kinds[c] == 'n') need = std::min(word, NameMinimum(halfPoints));
+      if (!head && kinds[c] == 'n' && !namesWhole) need = std::min(word, NameMinimum(halfPoints));
       w.need[c] = std::max(w.need[c], need);
     }
   }
@@ -65,6 +69,19 @@ double Sum(const std::vector<double>& v, const std::vector<std::size_t>& which, 
 
 bool Fits(const Widths& w, const std::vector<std::size_t>& columns) {
   return Sum(w.need, columns, kCellExtra) <= kTextWidth;
+}
+
+// The room the columns leave, given to the names' columns (in proportion
+// to what they lack) up to their widest words: fewer of their words break.
+void WidenNames(Widths& w, std::string_view kinds, const std::vector<std::size_t>& columns) {
+  double lack = 0;
+  for (std::size_t c : columns)
+    if (kinds[c] == 'n') lack += w.word[c] - w.need[c];
+  const double room = kTextWidth - Sum(w.need, columns, kCellExtra);
+  if (!(lack > 0) || !(room > 0)) return;
+  const double share = std::min(1.0, room / lack);
+  for (std::size_t c : columns)
+    if (kinds[c] == 'n') w.need[c] += (w.word[c] - w.need[c]) * share;
 }
 
 // The right edges of `columns` that fit: each column gets the width of its
@@ -163,27 +180,35 @@ TableLayout LayOutTable(std::string_view kinds, const std::vector<Row>& rows, bo
   TableLayout out;
   if (columns == 0) return out;
   // Smaller before anything breaks: the whole table at the report's size
-  // or, step by step, down to 7 pt.
-  for (int hp = kTableHalfPoints; hp >= kSmallestTableHalfPoints; --hp) {
-    const Widths w = Measure(kinds, rows, header, hp);
-    if (!Fits(w, all)) continue;
-    out.halfPoints = hp;
-    out.parts.push_back(TablePart{all, Rights(w, all)});
-    return out;
+  // or, step by step, down to 7 pt; then the same with the names broken
+  // where they must.
+  for (const bool namesWhole : {true, false}) {
+    for (int hp = kTableHalfPoints; hp >= kSmallestTableHalfPoints; --hp) {
+      Widths w = Measure(kinds, rows, header, hp, namesWhole);
+      if (!Fits(w, all)) continue;
+      WidenNames(w, kinds, all);
+      out.halfPoints = hp;
+      out.parts.push_back(TablePart{all, Rights(w, all)});
+      return out;
+    }
   }
   // Then its columns shared out among tables, each led by the first, at
   // the largest size that lets every column stand beside it.
   for (int hp = kTableHalfPoints; hp >= kSmallestTableHalfPoints; --hp) {
-    const Widths w = Measure(kinds, rows, header, hp);
+    const Widths w = Measure(kinds, rows, header, hp, false);
     const std::vector<std::vector<std::size_t>> parts = Shared(w, columns);
     if (parts.empty()) continue;
     out.halfPoints = hp;
-    for (const std::vector<std::size_t>& p : parts) out.parts.push_back(TablePart{p, Rights(w, p)});
+    for (const std::vector<std::size_t>& p : parts) {
+      Widths own = w;
+      WidenNames(own, kinds, p);
+      out.parts.push_back(TablePart{p, Rights(own, p)});
+    }
     return out;
   }
   // A column wider than the text by itself: the writer's fault, which the
   // report's tests catch. It still stays within the text.
-  const Widths w = Measure(kinds, rows, header, kSmallestTableHalfPoints);
+  const Widths w = Measure(kinds, rows, header, kSmallestTableHalfPoints, false);
   out.halfPoints = kSmallestTableHalfPoints;
   std::vector<double> need(columns);
   for (std::size_t c = 0; c < columns; ++c) need[c] = w.need[c] + kCellExtra;

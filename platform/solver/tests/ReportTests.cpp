@@ -536,12 +536,16 @@ TEST(Report, ColumnsAreAsWideAsTheirTextsWithinTheTextWidth) {
                  walltest::Load{2, 2, 60, 0, 0, 1, 0, 1.5, 0, "Kranbahnstreifenlast"},
                  walltest::Load{3, 2, 80, 0, 0, 3, 0.5, 0, 0, "Streifenfundamentlinienlastausdemnachbargebäude"},
                  walltest::Load{0, 2, 10, 5, 0, 0, 0, 0, 0, "Kopflast Gurtung"}};
+  // The same with names of ordinary length: a table set smaller keeps them whole.
+  walltest::Wall loads = named;
+  loads.layers[1].bez = "Sand, schluffig";
+  loads.loads[2].bez = "Linienlast Fundament";
   struct Case {
     const char* name;
     walltest::Wall wall;
   };
   for (const Case& c : {Case{"Blum", walltest::Wall{}}, Case{"Schichten", layered}, Case{"Namen", named},
-                        Case{"Gleitfuge", walltest::DeepSlipJoint()}}) {
+                        Case{"Lasten", loads}, Case{"Gleitfuge", walltest::DeepSlipJoint()}}) {
     SCOPED_TRACE(c.name);
     const std::string text = ReportOf(c.wall);
     const std::vector<Cell> cells = TableCells(text);
@@ -556,6 +560,13 @@ TEST(Report, ColumnsAreAsWideAsTheirTextsWithinTheTextWidth) {
         if (i > 0 && !cell.lines[i - 1].empty() && std::isdigit(static_cast<unsigned char>(cell.lines[i - 1].back())))
           EXPECT_FALSE(std::regex_match(cell.lines[i], std::regex("k?N?m?/?m[²³]?"))) << cell.text;
       }
+    }
+    // A name breaks (with a hyphen) only where even 7 pt leaves a name too
+    // wide (one of 47 letters).
+    for (const Cell& cell : cells) {
+      const bool hyphenated = std::any_of(cell.lines.begin(), cell.lines.end(),
+                                          [](const std::string& l) { return !l.empty() && l.back() == '-'; });
+      if (std::string(c.name) != "Namen") EXPECT_FALSE(hyphenated) << cell.text;
     }
     // Decimal commas: a digit, a comma, a digit in the text.
     const std::string plain = Decoded(text);
