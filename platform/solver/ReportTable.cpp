@@ -179,9 +179,11 @@ TableLayout LayOutTable(std::string_view kinds, const std::vector<Row>& rows, bo
   for (std::size_t c = 0; c < columns; ++c) all[c] = c;
   TableLayout out;
   if (columns == 0) return out;
-  // Smaller before anything breaks: the whole table at the report's size
-  // or, step by step, down to 7 pt; then the same with the names broken
-  // where they must.
+  // Nothing broken while it can be helped: the whole table at the report's
+  // size or, step by step, down to 7 pt; then its columns shared out among
+  // tables, each led by the first, at the largest size that lets every
+  // column stand beside it. Only where even that leaves a name's word too
+  // wide, the same again with the names broken where they must.
   for (const bool namesWhole : {true, false}) {
     for (int hp = kTableHalfPoints; hp >= kSmallestTableHalfPoints; --hp) {
       Widths w = Measure(kinds, rows, header, hp, namesWhole);
@@ -191,20 +193,18 @@ TableLayout LayOutTable(std::string_view kinds, const std::vector<Row>& rows, bo
       out.parts.push_back(TablePart{all, Rights(w, all)});
       return out;
     }
-  }
-  // Then its columns shared out among tables, each led by the first, at
-  // the largest size that lets every column stand beside it.
-  for (int hp = kTableHalfPoints; hp >= kSmallestTableHalfPoints; --hp) {
-    const Widths w = Measure(kinds, rows, header, hp, false);
-    const std::vector<std::vector<std::size_t>> parts = Shared(w, columns);
-    if (parts.empty()) continue;
-    out.halfPoints = hp;
-    for (const std::vector<std::size_t>& p : parts) {
-      Widths own = w;
-      WidenNames(own, kinds, p);
-      out.parts.push_back(TablePart{p, Rights(own, p)});
+    for (int hp = kTableHalfPoints; hp >= kSmallestTableHalfPoints; --hp) {
+      const Widths w = Measure(kinds, rows, header, hp, namesWhole);
+      const std::vector<std::vector<std::size_t>> parts = Shared(w, columns);
+      if (parts.empty()) continue;
+      out.halfPoints = hp;
+      for (const std::vector<std::size_t>& p : parts) {
+        Widths own = w;
+        WidenNames(own, kinds, p);
+        out.parts.push_back(TablePart{p, Rights(own, p)});
+      }
+      return out;
     }
-    return out;
   }
   // A column wider than the text by itself: the writer's fault, which the
   // report's tests catch. It still stays within the text.

@@ -27,7 +27,8 @@ inline constexpr int kSmallestTableHalfPoints = 14;
 // 'r'  a number (with its unit), right-aligned, never broken;
 // 'n'  a name the engineer typed, left-aligned; a word of it longer than
 //      the column is broken with a hyphen (the only word ever broken, and
-//      only where the table set at 7 pt leaves no room for it whole).
+//      only where neither 7 pt nor sharing the columns out among tables
+//      leaves room for it whole).
 // A header row (bold) breaks at its blanks only: a name above its unit.
 struct TablePart {
   std::vector<std::size_t> columns;  // of the rows, in order; the first column leads every part

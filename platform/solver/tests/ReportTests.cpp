@@ -561,13 +561,10 @@ TEST(Report, ColumnsAreAsWideAsTheirTextsWithinTheTextWidth) {
           EXPECT_FALSE(std::regex_match(cell.lines[i], std::regex("k?N?m?/?m[²³]?"))) << cell.text;
       }
     }
-    // A name breaks (with a hyphen) only where even 7 pt leaves a name too
-    // wide (one of 47 letters).
-    for (const Cell& cell : cells) {
-      const bool hyphenated = std::any_of(cell.lines.begin(), cell.lines.end(),
-                                          [](const std::string& l) { return !l.empty() && l.back() == '-'; });
-      if (std::string(c.name) != "Namen") EXPECT_FALSE(hyphenated) << cell.text;
-    }
+    // A name of 47 letters stands whole in a table set smaller or shared
+    // out: no word is broken at all.
+    for (const Cell& cell : cells)
+      for (const std::string& l : cell.lines) EXPECT_FALSE(!l.empty() && l.back() == '-') << cell.text;
     // Decimal commas: a digit, a comma, a digit in the text.
     const std::string plain = Decoded(text);
     EXPECT_FALSE(std::regex_search(plain, std::regex("[0-9],[0-9]"))) << c.name;
@@ -619,6 +616,16 @@ TEST(ReportTable, SmallerThenSharedNeverBroken) {
     for (size_t k = 0; k < all.size(); ++k) all[k] = k;
     EXPECT_EQ(seen, all) << "every column once, the first leading every table";
   }
+  // A name's word wider than the text itself is the one thing broken, with
+  // a hyphen, and the table stays one.
+  const std::vector<Row> giant = {{"Nr", "Bezeichnung", "Wert"}, {"1", std::string(300, 'W'), "1.00 m"}};
+  const TableLayout named = LayOutTable("lnr", giant, true);
+  EXPECT_EQ(named.halfPoints, kTableHalfPoints);
+  ASSERT_EQ(named.parts.size(), 1u);
+  const double nameRoom = named.parts[0].rights[1] - named.parts[0].rights[0] - kCellExtra;
+  const std::vector<std::string> giantLines = CellLines(giant[1][1], nameRoom, named.halfPoints, false, 'n', false);
+  EXPECT_GT(giantLines.size(), 2u);
+  for (const std::string& l : giantLines) EXPECT_LE(TextTwips(l, named.halfPoints, false), nameRoom) << l;
   // A name breaks with a hyphen where it must, a text the program writes
   // only at its blanks.
   const double room = TextTwips("Streifenfundament", 18, false);
