@@ -61,14 +61,15 @@ Widths Measure(std::string_view kinds, const std::vector<Row>& rows, bool header
   return w;
 }
 
-double Sum(const std::vector<double>& v, const std::vector<std::size_t>& which, double each = 0, double factor = 1) {
+// What the columns need at least, with their cells' gaps.
+double Needed(const Widths& w, const std::vector<std::size_t>& columns) {
   double s = 0;
-  for (std::size_t c : which) s += v[c] * factor + each;
+  for (std::size_t c : columns) s += w.need[c] + kCellExtra;
   return s;
 }
 
 bool Fits(const Widths& w, const std::vector<std::size_t>& columns) {
-  return Sum(w.need, columns, kCellExtra) <= kTextWidth;
+  return Needed(w, columns) <= kTextWidth;
 }
 
 // The room the columns leave, given to the names' columns (in proportion
@@ -77,7 +78,7 @@ void WidenNames(Widths& w, std::string_view kinds, const std::vector<std::size_t
   double lack = 0;
   for (std::size_t c : columns)
     if (kinds[c] == 'n') lack += w.word[c] - w.need[c];
-  const double room = kTextWidth - Sum(w.need, columns, kCellExtra);
+  const double room = kTextWidth - Needed(w, columns);
   if (!(lack > 0) || !(room > 0)) return;
   const double share = std::min(1.0, room / lack);
   for (std::size_t c : columns)
@@ -212,7 +213,7 @@ TableLayout LayOutTable(std::string_view kinds, const std::vector<Row>& rows, bo
   out.halfPoints = kSmallestTableHalfPoints;
   std::vector<double> need(columns);
   for (std::size_t c = 0; c < columns; ++c) need[c] = w.need[c] + kCellExtra;
-  const double total = Sum(w.need, all, kCellExtra);
+  const double total = Needed(w, all);
   TablePart part{all, {}};
   double x = 0;
   for (std::size_t c = 0; c < columns; ++c) {

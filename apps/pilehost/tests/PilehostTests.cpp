@@ -23,16 +23,6 @@ using pile::test::Outcome;
 using pile::test::PilehostTest;
 using pile::test::StoredReport;
 
-namespace {
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
-
-}  // namespace
-
 TEST_F(PilehostTest, CalculatesTheExampleAndSavesIt) {
   const fs::path pos = Example("Wand Nord.kvx");
   // A job on a machine without a desktop session prints its own lines
@@ -241,7 +231,7 @@ TEST_F(PilehostTest, CalcWritesNoPictureAndEmbedsNoPictureFromOutsideItsFolder) 
   const std::string report = pile::test::ReadFile(dir / "wall.rtf");
   EXPECT_EQ(report.rfind("{\\rtf1", 0), 0u);
   // The five diagrams the example asks for, and not the picture outside.
-  EXPECT_EQ(Count(report, "\\pngblip"), 5u);
+  EXPECT_EQ(pile::test::CountOf(report, "\\pngblip"), 5u);
   EXPECT_EQ(report.find("\\picw16\\pich16"), std::string::npos);
 }
 
@@ -285,7 +275,7 @@ TEST_F(PilehostTest, CalcPutsTheChosenDiagramsIntoTheReport) {
     // The G1 preset's light wall does not meet the vertical check.
     ASSERT_EQ(run.status, c.name == "G1" ? 3 : 0) << run.output;
     const std::string report = pile::test::ReadFile(pos.parent_path() / ("Diagramme " + c.name + ".rtf"));
-    EXPECT_EQ(Count(report, "\\pngblip"), c.pictures);
+    EXPECT_EQ(pile::test::CountOf(report, "\\pngblip"), c.pictures);
     EXPECT_EQ(report.find("nicht als Bild"), std::string::npos);
     const bool rotation = std::find(c.on.begin(), c.on.end(), "grafik_verdrehung") != c.on.end();
     EXPECT_EQ(report.find("Verdrehung\\u8220? entf\\'e4llt") != std::string::npos, rotation);

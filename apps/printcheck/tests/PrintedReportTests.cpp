@@ -171,12 +171,6 @@ std::vector<Case> Cases() {
   };
 }
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
-
 class PrintedReports : public pile::test::PilehostTest, public ::testing::WithParamInterface<Case> {};
 
 // A command's standard output (its standard error apart) and status.
@@ -232,8 +226,8 @@ TEST_P(PrintedReports, ShowEveryValueWhole) {
   const Shell document = Sh("python3 -c 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1])"
                             ".read(\"word/document.xml\"))' " + Quoted(docx));
   ASSERT_EQ(document.status, 0) << document.err;
-  EXPECT_EQ(Count(document.out, "<w:tr>"), rows);
-  EXPECT_EQ(Count(document.out, "<w:cantSplit"), rows);
+  EXPECT_EQ(pile::test::CountOf(document.out, "<w:tr>"), rows);
+  EXPECT_EQ(pile::test::CountOf(document.out, "<w:cantSplit"), rows);
   // A note of the printer (a row it had to fit) is the writer's fault.
   const Shell print = Sh("'" + std::string(PILE_JOINPDF) + "' " + Quoted(rtf));
   ASSERT_EQ(print.status, 0) << print.err;
