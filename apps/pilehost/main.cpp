@@ -16,7 +16,7 @@
 #include "platform/base/Env.h"
 #include "module/HostCalls.h"
 #include "platform/base/PathEdge.h"
-#include "apps/NoRuntimeDirWarning.h"
+#include "apps/QtNoise.h"
 #include "apps/pilehost/PositionFile.h"
 #include "apps/pilehost/ShowWindow.h"
 #include "gui/framework/Look.h"
@@ -224,7 +224,7 @@ bool Calculated(TD_HANDLE root) {
 }
 
 int Calc(const std::string& path) {
-  const NoRuntimeDirWarning quiet;
+  const QtNoise quiet;
   Module module;
   std::string error;
   TD_HANDLE doc = OpenPosition(path, pile::host::PositionUse::Calculate);
