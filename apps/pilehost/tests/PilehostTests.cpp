@@ -105,6 +105,21 @@ TEST_F(PilehostTest, UnreadableInputIsRefusedAndLeftAsItWas) {
   EXPECT_NE(help.output.find("3 calc: calculated and saved, a check not met"), std::string::npos) << help.output;
 }
 
+// The README shows the commands as the program's usage gives them.
+TEST_F(PilehostTest, TheReadmeShowsTheCommandsAsTheUsageGivesThem) {
+  const Outcome help = Pilehost("--help");
+  ASSERT_EQ(help.status, 0);
+  ASSERT_EQ(help.output.rfind("usage:\n", 0), 0u) << help.output;
+  const std::string commands = help.output.substr(7, help.output.find("\n\n") - 6);
+  std::string block;
+  for (size_t at = 0, end; at < commands.size(); at = end + 1) {
+    end = commands.find('\n', at);
+    block += "  " + commands.substr(at, end - at) + "\n";
+  }
+  EXPECT_NE(pile::test::ReadFile(pile::test::SourceDir() / ".." / ".." / "README.md").find(block), std::string::npos)
+      << block;
+}
+
 TEST_F(PilehostTest, ARefusedCalculationLeavesTheFileAlone) {
   const fs::path pos = Example();
   TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
