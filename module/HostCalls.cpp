@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/base/PathEdge.h"
+
 namespace pile::host {
 
 Module::~Module() {
@@ -14,6 +16,12 @@ bool Module::Load(const std::filesystem::path& library, std::string& error) {
   // A module stays loaded for the life of the host process, as the suite's
   // hosts keep theirs: its global owners (catalogues, databases) let go of
   // what they hold at process exit, not when the library is closed.
+  // A library that is not there or not readable is named in German; the
+  // loader's own words say what else went wrong (a missing dependency).
+  if (const std::string why = pile::ReadableFileProblem(library); !why.empty()) {
+    error = "Das Modul " + library.string() + " kann nicht geladen werden: " + why;
+    return false;
+  }
   handle_ = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!handle_) {
     const char* why = ::dlerror();

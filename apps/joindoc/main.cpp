@@ -5,16 +5,31 @@
 
 #include <string>
 
+#include "apps/CommandLine.h"
 #include "platform/base/PathEdge.h"
 #include "platform/richedit/RichTextBox.h"
 
+namespace {
+
+constexpr const char* kUsage = R"(usage: joindoc REPORT.rtf
+  shows the finished report in a window, read-only (needs a display).
+
+  --help      this text
+  --version   the program's version
+
+Exit status: 0 the window was closed, 1 the report could not be read,
+2 wrong call.
+)";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // The call is read before Qt starts: help, the version and a wrong call
+  // need no display.
+  const pile::cli::Call call = pile::cli::Read(argc, argv);
+  if (const auto settled = pile::cli::Settle(call, "joindoc", kUsage, {"Berichtsdatei"})) return *settled;
   QApplication app(argc, argv);
-  if (argc != 2) {
-    QMessageBox::information(nullptr, QStringLiteral("joindoc"), QStringLiteral("Aufruf: joindoc DATEI.rtf"));
-    return 2;
-  }
-  const std::string path = argv[1];
+  const std::string path = call.operands.front();
   richedit::RichTextBox view;
   if (!view.LoadFile(pile::FromStoredPath(path))) {
     QMessageBox::information(nullptr, QStringLiteral("joindoc"),

@@ -3,7 +3,10 @@
 // suite host sends, through call documents.
 #include <fmt/core.h>
 
+#include <unistd.h>
+
 #include <QApplication>
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -12,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "apps/CommandLine.h"
+#include "apps/QtNoise.h"
+#include "apps/pilehost/PositionFile.h"
+#include "module/HostCalls.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Env.h"
-#include "module/HostCalls.h"
 #include "platform/base/PathEdge.h"
-#include "apps/NoRuntimeDirWarning.h"
-#include "apps/pilehost/PositionFile.h"
+#include "platform/base/SystemReason.h"
 #include "apps/pilehost/ShowWindow.h"
 #include "gui/framework/Look.h"
 
@@ -28,11 +33,13 @@ using pile::host::Module;
 namespace {
 
 constexpr const char* kUsage = R"(usage:
-  pilehost calc POS.kvx                      calculate the position without a window and save it
+  pilehost calc POS.kvx                      calculate the position without a window, save it and
+                                             write its report beside it (POS.rtf)
   pilehost new POS.kvx [--variant G1|G2|G3]  create a new position from the variant's preset
+                                             (G2 without --variant)
   pilehost export SRC.kvx MODULE VARIANT TARGET.kvx
                                              write the position as another variant of the module
-                                             into a new file
+                                             into a new file (can-export lists them)
   pilehost can-export                        list the variants a position can be exported to
   pilehost info POS.kvx                      identify a position and summarise its stored results
   pilehost show POS.kvx                      edit the position in the module's window (needs a display)
@@ -42,12 +49,21 @@ constexpr const char* kUsage = R"(usage:
                                              closed with Escape) into DIR, then save (ok) or leave
                                              the file as it was (cancel)
   pilehost --help                            this text
+  pilehost --version                         the program's version
 
 The module is <program root>/prog/libDlgPile.so; the program root is
 PILE_PROGRAM_ROOT or the folder above pilehost's own folder.
-Exit status: 0 success (calc: every check met), 1 the command failed, 2 wrong
-use or unreadable input, 3 calc: calculated and saved, a check not met.
+Exit status: 0 done (calc: every check met); 1 a file or folder not read or
+not written, or the command refused (module not loaded, calculation refused,
+position write-protected or changed by another program); 2 wrong call;
+3 calc: calculated and saved, a check not met or not made.
 )";
+
+// One exit status for each kind of outcome, for every command (a wrong
+// call: pile::cli::kWrongCall).
+constexpr int kDone = 0;
+constexpr int kNotDone = 1;  // input not read, output not written, command refused
+constexpr int kCheckNotMet = 3;
 
 constexpr const char* kNoDialog = "Das Modul hat seinen Dialog nicht angelegt.";
 constexpr const char* kNoTargets = "Das Modul hat \"CanExportTo\" abgelehnt.";
@@ -65,16 +81,29 @@ bool LoadModule(Module& module, std::string& error) {
 TD_HANDLE OpenPosition(const std::string& path, pile::host::PositionUse use) {
   std::string why;
   const TD_HANDLE doc = pile::host::OpenPositionFile(path, use, why);
-  if (!doc) Fail(2, path + ": " + why);
+  if (!doc) Fail(kNotDone, path + ": " + why);
   return doc;
 }
 
+// Why no new file can be made in the folder that is to hold `file` (the
+// folder of the file a link there leads to): "" when one can.
+std::string FolderNotWritable(const fs::path& file) {
+  std::error_code ec;
+  fs::path place = fs::is_symlink(fs::symlink_status(file, ec)) ? fs::canonical(file, ec) : file;
+  if (ec) place = file;
+  const fs::path folder = fs::absolute(place, ec).parent_path();
+  if (::access(folder.c_str(), W_OK | X_OK) == 0) return {};
+  return "Der Ordner " + folder.string() + " nimmt keine Datei auf: " + pile::SystemReason(errno);
+}
+
 // A file a command is to create; false with a message when the name is
-// taken or cannot be created.
+// taken or the file cannot be created there.
 bool CheckNewFile(const std::string& path) {
-  const std::string why = pile::NewFileProblem(path);
+  std::string why = pile::NewFileProblem(path);
+  if (why == pile::kExistsAlready) why += "; bitte einen anderen Namen wählen";
+  if (why.empty()) why = FolderNotWritable(path);
   if (why.empty()) return true;
-  Fail(2, path + ": " + why + (why == pile::kExistsAlready ? "; bitte einen anderen Namen wählen" : ""));
+  Fail(kNotDone, path + ": " + why);
   return false;
 }
 
@@ -94,7 +123,7 @@ bool CheckFolders() {
   for (const auto& f : folders) {
     const std::string why = pile::FolderProblem(f.path, f.mayBeMissing);
     if (!why.empty()) {
-      Fail(2, std::string(f.what) + " " + f.path.string() + ": " + why);
+      Fail(kNotDone, std::string(f.what) + " " + f.path.string() + ": " + why);
       return false;
     }
   }
@@ -107,8 +136,6 @@ struct DocCloser {
     if (doc) TREEDOC_CloseDoc(doc);
   }
 };
-
-std::string Number(double v, const char* unit) { return fmt::format("{:.2f}{}", v, unit); }
 
 // One generic result record below "result": a series with its extremes.
 struct Series {
@@ -158,8 +185,127 @@ int ChecksNotMet(TD_HANDLE root) {
   return summary ? TREEDOC_GetInt(summary, "nicht_erfuellt") + TREEDOC_GetInt(summary, "nicht_nachgewiesen") : 0;
 }
 
+// Columns on a terminal: one per character, not per byte ("Δt", "ä").
+std::size_t Columns(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+std::string Padded(std::string text, std::size_t columns) {
+  const std::size_t have = Columns(text);
+  if (have < columns) text.append(columns - have, ' ');
+  return text;
+}
+
+// The console's table of results, as the report's tables set them: a name
+// (the report's words and symbol), the number aligned at its decimal point,
+// its unit in a column of its own, then a note. Every column is as wide as
+// its widest entry, so no name runs into its number.
+class ResultTable {
+ public:
+  void Heading(std::string text) { rows_.push_back({std::move(text), "", "", "", true}); }
+  void Row(std::string name, std::string value, std::string unit = "", std::string note = "") {
+    rows_.push_back({"  " + std::move(name), std::move(value), std::move(unit), std::move(note), false});
+  }
+
+  void Print() const {
+    std::size_t name = 0, whole = 0, fraction = 0, unit = 0;
+    for (const Line& l : rows_) {
+      if (l.heading) continue;
+      name = std::max(name, Columns(l.name));
+      const std::size_t point = std::min(l.value.find('.'), l.value.size());
+      whole = std::max(whole, point);
+      fraction = std::max(fraction, l.value.size() - point);
+      unit = std::max(unit, Columns(l.unit));
+    }
+    for (const Line& l : rows_) {
+      if (l.heading) {
+        fmt::print("{}\n", l.name);
+        continue;
+      }
+      const std::size_t point = std::min(l.value.find('.'), l.value.size());
+      std::string line = Padded(l.name, name) + "  " + std::string(whole - point, ' ') +
+                         Padded(l.value, point + fraction) + " " + Padded(l.unit, unit) + "  " + l.note;
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      fmt::print("{}\n", line);
+    }
+  }
+
+ private:
+  struct Line {
+    std::string name, value, unit, note;
+    bool heading;
+  };
+  std::vector<Line> rows_;
+};
+
+std::string Fixed(double v, int decimals) { return fmt::format("{:.{}f}", v, decimals); }
+
+// The report's names of the records the console lists: the largest and the
+// smallest value of a curve, or the one value of a force.
+struct RecordName {
+  const char* title;
+  const char* largest;
+  const char* smallest;
+};
+constexpr RecordName kRecordNames[] = {
+    {"Ankerkraft horizontal", "Ankerkraft horizontal A_h,d", nullptr},
+    {"Ankerkraft in Ankerrichtung", "Ankerkraft in Ankerrichtung A_d", nullptr},
+    {"Ankerkraft je Anker", "Ankerkraft je Anker", nullptr},
+    {"Moment", "größtes Moment max M", "kleinstes Moment min M"},
+    {"Querkraft", "größte Querkraft max V", "kleinste Querkraft min V"},
+};
+
+// Where the report lists a record: its place among kRecordNames, records
+// of other load combinations and unnamed ones after them.
+std::size_t ReportRank(const std::string& record) {
+  for (std::size_t i = 0; i < std::size(kRecordNames); ++i)
+    if (record == kRecordNames[i].title) return i;
+  return std::size(kRecordNames);
+}
+
+// The name of a record's largest (or smallest) value: the report's words
+// for the records it names, kept in the group of another load combination
+// ("LK 3: größtes Moment max M"); the record's own title else.
+std::string ExtremeName(const std::string& record, bool largest) {
+  for (const RecordName& r : kRecordNames) {
+    const std::string title = r.title;
+    if (record.size() < title.size() || record.compare(record.size() - title.size(), title.size(), title) != 0)
+      continue;
+    const std::string group = record.substr(0, record.size() - title.size());
+    if (!group.empty() && group.back() != ' ') continue;
+    const char* name = largest || !r.smallest ? r.largest : r.smallest;
+    return group.empty() ? name : group.substr(0, group.size() - 1) + ": " + name;
+  }
+  return record + (largest ? " max" : " min");
+}
+
+// The embedment and the wall length, named as the report names them.
+// `inputCurrent`: the input is the one calculated (the wall length adds
+// the height of the input to the stored embedment).
+void EmbedmentRows(ResultTable& table, TD_HANDLE root, TD_HANDLE geo, bool inputCurrent) {
+  const TD_HANDLE input = TREEDOC_FindFirstChild(root, "input");
+  const TD_HANDLE steu = TREEDOC_FindFirstChild(input, "steu");
+  const TD_HANDLE geom = TREEDOC_FindFirstChild(input, "geom");
+  const bool check = TREEDOC_GetInt(steu, "berart") == 1;
+  const int system = TREEDOC_GetInt(steu, "system");
+  const double rounding = TREEDOC_GetDouble(geom, "rundung");
+  const double tGes = TREEDOC_GetDouble(geo, "t_ges");
+  if (check) table.Row("vorhandene Einbindetiefe t", Fixed(tGes, 2), "m");
+  // A check of the free support has its toe at the given embedment.
+  if (!check || system != 1) table.Row("Rechnerische Einbindetiefe t_cal", Fixed(TREEDOC_GetDouble(geo, "t_cal"), 2), "m");
+  table.Row("Rammtiefenzuschlag Δt", Fixed(TREEDOC_GetDouble(geo, "delta_t"), 2), "m");
+  if (!check)
+    table.Row("Einbindetiefe t_ges" + (rounding > 0.0 ? " (gerundet auf " + Fixed(rounding, 1) + " cm)" : std::string()),
+              Fixed(tGes, 2), "m");
+  if (inputCurrent)
+    table.Row(check ? "Wandlänge h + t" : "Wandlänge h + t_ges", Fixed(TREEDOC_GetDouble(geom, "wand_hw") + tGes, 2),
+              "m");
+}
+
 // The stored results of a position, as the engineer wants them at a glance.
-void PrintResults(TD_HANDLE root) {
+void PrintResults(TD_HANDLE root, bool inputCurrent) {
   TD_HANDLE result = TREEDOC_FindFirstChild(root, "result");
   if (!result) {
     fmt::print("Ergebnisse: keine\n");
@@ -171,31 +317,38 @@ void PrintResults(TD_HANDLE root) {
     fmt::print("Berechnung abgebrochen\n");
     return;
   }
+  ResultTable table;
   if (TD_HANDLE summary = TREEDOC_FindFirstChild(result, "zusammenfassung")) {
+    table.Heading("Nachweise (Ausnutzung)");
     for (TD_HANDLE k = TREEDOC_GetFirstChild(summary); k; k = TREEDOC_GetNextChild(k)) {
       if (TREEDOC_GetIntWithDefault(k, "nachgewiesen", 1, 1) == 0)
-        fmt::print("Nachweis {:<40} nicht nachgewiesen: {}\n", TREEDOC_GetString(k, "name"), TREEDOC_GetString(k, "grund"));
+        table.Row(TREEDOC_GetString(k, "name"), "", "", "nicht nachgewiesen: " + std::string(TREEDOC_GetString(k, "grund")));
       else
-        fmt::print("Nachweis {:<40} Ausnutzung {:.3f}  {}\n", TREEDOC_GetString(k, "name"), TREEDOC_GetDouble(k, "ausnutzung"),
-                   TREEDOC_GetInt(k, "erfuellt") ? "erfüllt" : "nicht erfüllt");
+        table.Row(TREEDOC_GetString(k, "name"), Fixed(TREEDOC_GetDouble(k, "ausnutzung"), 3), "",
+                  TREEDOC_GetInt(k, "erfuellt") ? "erfüllt" : "nicht erfüllt");
     }
   }
-  if (TD_HANDLE geo = TREEDOC_FindFirstChild(result, "geometrie")) {
-    fmt::print("Rechnerische Einbindetiefe   {:>12}\n", Number(TREEDOC_GetDouble(geo, "t_cal"), " m"));
-    fmt::print("Rammtiefenzuschlag           {:>12}\n", Number(TREEDOC_GetDouble(geo, "delta_t"), " m"));
-    fmt::print("Gesamtlänge                  {:>12}\n", Number(TREEDOC_GetDouble(geo, "t_ges"), " m"));
-  }
+  const TD_HANDLE geo = TREEDOC_FindFirstChild(result, "geometrie");
+  if (geo && TREEDOC_HasAttr(geo, "massgebende_LK"))
+    table.Heading(fmt::format("Ergebnisse der maßgebenden Lastkombination {}",
+                              static_cast<int>(TREEDOC_GetDouble(geo, "massgebende_LK"))));
+  else
+    table.Heading("Ergebnisse");
+  if (geo) EmbedmentRows(table, root, geo, inputCurrent);
   std::vector<Series> series;
   for (TD_HANDLE child = TREEDOC_GetFirstChild(result); child; child = TREEDOC_GetNextChild(child))
     CollectSeries(child, "", series);
+  // In the report's order: the forces at the supports, then the moments
+  // and the shear forces, then the rest as stored.
+  std::stable_sort(series.begin(), series.end(),
+                   [](const Series& a, const Series& b) { return ReportRank(a.name) < ReportRank(b.name); });
   for (const Series& s : series) {
     // Only curves of one value over the depth: a record of two series (the
     // earth pressure with the resistance drawn negative) has no single
     // extreme worth a line; the report lists it.
     if (s.type != 0 || s.values.size() < 2) continue;
-    const std::string unit = s.unit.empty() ? "" : " " + s.unit;
     if (s.values.size() == 2) {
-      fmt::print("{:<28} {:>12}\n", s.name, Number(s.values[1], unit.c_str()));
+      table.Row(ExtremeName(s.name, true), Fixed(s.values[1], 2), s.unit);
       continue;
     }
     // Both extremes with the depth (the x of the curve) where they lie.
@@ -204,11 +357,11 @@ void PrintResults(TD_HANDLE root) {
       if (s.values[i + 1] < s.values[lo + 1]) lo = i;
       if (s.values[i + 1] > s.values[hi + 1]) hi = i;
     }
-    fmt::print("{:<28} {:>12}  bei z = {:.2f} m\n", s.name + " max", Number(s.values[hi + 1], unit.c_str()),
-               s.values[hi]);
-    fmt::print("{:<28} {:>12}  bei z = {:.2f} m\n", s.name + " min", Number(s.values[lo + 1], unit.c_str()),
-               s.values[lo]);
+    table.Row(ExtremeName(s.name, true), Fixed(s.values[hi + 1], 2), s.unit, "bei z = " + Fixed(s.values[hi], 2) + " m");
+    table.Row(ExtremeName(s.name, false), Fixed(s.values[lo + 1], 2), s.unit,
+              "bei z = " + Fixed(s.values[lo], 2) + " m");
   }
+  table.Print();
 }
 
 bool SameText(std::string a, std::string b) {
@@ -224,17 +377,21 @@ bool Calculated(TD_HANDLE root) {
 }
 
 int Calc(const std::string& path) {
-  const NoRuntimeDirWarning quiet;
+  const QtNoise quiet;
   Module module;
   std::string error;
   TD_HANDLE doc = OpenPosition(path, pile::host::PositionUse::Calculate);
-  if (!doc) return 2;
+  if (!doc) return kNotDone;
   DocCloser closer{doc};
-  // What the user protected from writing is left as it is, before anything
-  // is calculated that could not be kept.
+  // What cannot be kept is not calculated: a position the user protected
+  // from writing, or one in a folder that takes no new file (the save
+  // writes beside it first).
   if (!pile::WriteProtection(path).empty())
-    return Fail(1, path + ": Die Position ist schreibgeschützt; sie wird weder berechnet noch gespeichert.");
-  if (!LoadModule(module, error)) return Fail(1, error);
+    return Fail(kNotDone, path + ": Die Position ist schreibgeschützt; sie wird weder berechnet noch gespeichert.");
+  for (const fs::path& file : {fs::path(path), fs::path(pile::OutputFileFor(path, ".rtf"))})
+    if (const std::string why = FolderNotWritable(file); !why.empty())
+      return Fail(kNotDone, path + ": " + why + "; die Position wird weder berechnet noch gespeichert.");
+  if (!LoadModule(module, error)) return Fail(kNotDone, error);
 
   CallDocument call("SilentCalc", false);
   call.Add("int", doc);
@@ -242,48 +399,51 @@ int Calc(const std::string& path) {
   if (module.Call(call.Handle()) != 1) {
     // A refusal reads as the solver gave it; a run that is not kept shows
     // nothing that reads as success (the module said why).
-    if (!Calculated(root)) PrintResults(root);
-    return Fail(1, path + ": Die Position wurde nicht gespeichert.");
+    if (!Calculated(root)) PrintResults(root, true);
+    return Fail(kNotDone, path + ": Die Position wurde nicht gespeichert.");
   }
   // The position and its report, in one step.
   if (!TREEDOC_SaveDoc(doc))
-    return Fail(1, path + ": Die Position kann nicht gespeichert werden: " + TREEDOC_GetSaveError(doc));
-  PrintResults(root);
+    return Fail(kNotDone, path + ": Die Position kann nicht gespeichert werden: " + TREEDOC_GetSaveError(doc));
+  PrintResults(root, true);
   const std::string report = pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf");
   std::error_code ec;
   if (fs::exists(report, ec)) fmt::print("Bericht: {}\n", report);
-  return ChecksNotMet(root) > 0 ? 3 : 0;
+  return ChecksNotMet(root) > 0 ? kCheckNotMet : kDone;
 }
 
+// The variants of the module, as it spells them.
+constexpr const char* kVariants[] = {"G1", "G2", "G3"};
+
 int New(const std::string& path, const std::string& variant) {
-  if (!variant.empty() && variant != "G1" && variant != "G2" && variant != "G3")
-    return Fail(2, "unbekannte Variante " + variant + " (G1, G2 oder G3)");
-  if (!CheckNewFile(path)) return 2;
+  if (!CheckNewFile(path)) return kNotDone;
   const std::string preset = "KV-PILE" + (variant.empty() ? "" : "_" + variant) + " Vorbelegung.kvx";
   const fs::path presetPath = pile::env::ProgramRoot() / "Vorlagen" / preset;
   if (TD_HANDLE doc = TREEDOC_OpenDoc(presetPath.c_str())) {
     DocCloser closer{doc};
-    if (!TREEDOC_SaveDocAs(doc, path.c_str())) return Fail(1, path + " kann nicht geschrieben werden");
+    if (!TREEDOC_SaveDocAs(doc, path.c_str()))
+      return Fail(kNotDone, path + " kann nicht geschrieben werden: " + TREEDOC_GetSaveError(doc));
     fmt::print("{} aus {} angelegt\n", path, presetPath.string());
-    return 0;
+    return kDone;
   }
   // No preset: the module's defaults.
   Module module;
   std::string error;
-  if (!LoadModule(module, error)) return Fail(1, error);
+  if (!LoadModule(module, error)) return Fail(kNotDone, error);
   CallDocument create("CreateInputDlg");
   create.Add("CWnd*", 0);
   const std::intptr_t dialog = module.Call(create.Handle());
-  if (!dialog) return Fail(1, kNoDialog);
+  if (!dialog) return Fail(kNotDone, kNoDialog);
   CallDocument empty("CreateEmptyDoc");
   empty.Add("CWnd*", dialog);
   const TD_HANDLE doc = static_cast<TD_HANDLE>(module.Call(empty.Handle()));
-  if (!doc) return Fail(1, "Das Modul hat kein Dokument angelegt.");
+  if (!doc) return Fail(kNotDone, "Das Modul hat kein Dokument angelegt.");
   DocCloser closer{doc};
   if (!variant.empty()) TREEDOC_SetString(TREEDOC_GetRootElement(doc), "modulename", variant.c_str());
-  if (!TREEDOC_SaveDocAs(doc, path.c_str())) return Fail(1, path + " kann nicht geschrieben werden");
+  if (!TREEDOC_SaveDocAs(doc, path.c_str()))
+    return Fail(kNotDone, path + " kann nicht geschrieben werden: " + TREEDOC_GetSaveError(doc));
   fmt::print("{} mit den Vorgaben des Moduls angelegt\n", path);
-  return 0;
+  return kDone;
 }
 
 // The variants the module writes a position as ("CanExportTo").
@@ -294,41 +454,73 @@ bool ExportTargets(const Module& module, vecExportToStruct& targets) {
   return module.Call(call.Handle()) == 1;
 }
 
+// What a position loses when written as another variant, compared between
+// the source and the file written: the engineer reads it before relying on
+// the new file.
+std::vector<std::string> DroppedByExport(TD_HANDLE source, const std::string& target) {
+  std::vector<std::string> dropped;
+  const TD_HANDLE written = TREEDOC_OpenDoc(target.c_str());
+  if (!written) return dropped;
+  const TD_HANDLE from = TREEDOC_GetRootElement(source), to = TREEDOC_GetRootElement(written);
+  const auto system = [](TD_HANDLE root) {
+    return TREEDOC_GetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(root, "input"), "steu"), "system");
+  };
+  if (system(from) != 0 && system(to) == 0)
+    dropped.push_back("der Anker (" + std::string(TREEDOC_GetString(to, "modulename")) +
+                      " ist die unverankerte Wand; seine Werte bleiben in der Datei, gerechnet wird ohne ihn)");
+  if (SameText(TREEDOC_GetString(from, "modulename"), "G3") && !SameText(TREEDOC_GetString(to, "modulename"), "G3"))
+    dropped.push_back("die Nachweise des Ankers und der tiefen Gleitfuge (nur in G3)");
+  if (TREEDOC_FindFirstChild(from, "result") && !TREEDOC_FindFirstChild(to, "result"))
+    dropped.push_back("die Ergebnisse (die neue Position ist noch nicht berechnet)");
+  TREEDOC_CloseDoc(written);
+  return dropped;
+}
+
 int Export(const std::string& source, std::string moduleCode, std::string variant, std::string target) {
   // The module writes the target even for a variant that is not its own;
-  // a failed export must not replace a file, so both are checked first.
-  if (!CheckNewFile(target)) return 2;
+  // a failed export must not replace a file, so the files are checked
+  // before the module is loaded, and the variant before it writes.
+  if (!CheckNewFile(target)) return kNotDone;
+  TD_HANDLE doc = OpenPosition(source, pile::host::PositionUse::Read);
+  if (!doc) return kNotDone;
+  DocCloser closer{doc};
   Module module;
   std::string error;
-  TD_HANDLE doc = OpenPosition(source, pile::host::PositionUse::Read);
-  if (!doc) return 2;
-  DocCloser closer{doc};
-  if (!LoadModule(module, error)) return Fail(1, error);
+  if (!LoadModule(module, error)) return Fail(kNotDone, error);
   vecExportToStruct targets;
-  if (!ExportTargets(module, targets)) return Fail(1, kNoTargets);
-  bool known = false;
-  for (const ExportTarget& t : targets) known = known || (SameText(t.module, moduleCode) && SameText(t.variant, variant));
-  if (!known) return Fail(1, moduleCode + "/" + variant + " ist keine Variante dieses Moduls");
+  if (!ExportTargets(module, targets)) return Fail(kNotDone, kNoTargets);
+  const ExportTarget* known = nullptr;
+  std::string variants;
+  for (const ExportTarget& t : targets) {
+    if (SameText(t.module, moduleCode) && SameText(t.variant, variant)) known = &t;
+    variants += (variants.empty() ? "" : ", ") + t.module + " " + t.variant;
+  }
+  if (!known) return pile::cli::WrongCall("pilehost", "unbekannte Variante '" + moduleCode + " " + variant + "' (" +
+                                                          variants + ")");
+  // As the program spells it, whatever case the call used.
+  moduleCode = known->module;
+  variant = known->variant;
   CallDocument call("Export");
   call.Add("int", doc).Add("CString*", &moduleCode).Add("CString*", &variant).Add("CString*", &target);
-  if (module.Call(call.Handle()) != 1) return Fail(1, target + " kann nicht geschrieben werden");
-  fmt::print("{} als {}/{} geschrieben\n", target, moduleCode, variant);
-  return 0;
+  if (module.Call(call.Handle()) != 1) return Fail(kNotDone, target + " kann nicht geschrieben werden");
+  fmt::print("{} als {} {} geschrieben\n", target, moduleCode, variant);
+  for (const std::string& what : DroppedByExport(doc, target)) fmt::print("Entfällt: {}\n", what);
+  return kDone;
 }
 
 int CanExport() {
   Module module;
   std::string error;
-  if (!LoadModule(module, error)) return Fail(1, error);
+  if (!LoadModule(module, error)) return Fail(kNotDone, error);
   vecExportToStruct targets;
-  if (!ExportTargets(module, targets)) return Fail(1, kNoTargets);
+  if (!ExportTargets(module, targets)) return Fail(kNotDone, kNoTargets);
   for (const ExportTarget& t : targets) fmt::print("{} {}\n", t.module, t.variant);
-  return 0;
+  return kDone;
 }
 
 int Info(const std::string& path) {
   TD_HANDLE doc = OpenPosition(path, pile::host::PositionUse::Read);
-  if (!doc) return 2;
+  if (!doc) return kNotDone;
   DocCloser closer{doc};
   TD_HANDLE root = TREEDOC_GetRootElement(doc);
   fmt::print("Programm: {}  Variante: {}  Version: {}\n", TREEDOC_GetString(root, "progname"),
@@ -336,23 +528,25 @@ int Info(const std::string& path) {
   TD_HANDLE input = TREEDOC_FindFirstChild(root, "input");
   if (input && *TREEDOC_GetString(input, "posDesc"))
     fmt::print("Position: {}\n", TREEDOC_GetString(input, "posDesc"));
+  bool inputCurrent = false;
   if (TREEDOC_FindFirstChild(root, "result")) {
     const TD_HANDLE info = TREEDOC_FindFirstChild(root, "info");
     unsigned char stored[16] = {}, now[16] = {}, report[16] = {}, file[16] = {};
     TREEDOC_GetBinData(info, "input_fingerprint", stored, sizeof stored);
     TREEDOC_GetFingerPrint(input, now);
+    inputCurrent = std::memcmp(stored, now, 16) == 0;
     // The report is current when the position holds the fingerprint of the
     // file beside it: one that could not be written leaves none.
     TREEDOC_GetBinData(info, "output_fingerprint", report, sizeof report);
     const std::string reportFile = pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf");
     const bool reportCurrent = TREEDOC_GetFingerPrintOfFile(reportFile.c_str(), file) == 1 &&
                                std::memcmp(report, file, sizeof report) == 0;
-    fmt::print("Ergebnisse: {}\n", std::memcmp(stored, now, 16) != 0 ? "veraltet (Eingabe geändert)"
-                                    : reportCurrent                    ? "aktuell"
-                                                                       : "aktuell, der Bericht nicht");
+    fmt::print("Ergebnisse: {}\n", !inputCurrent   ? "veraltet (Eingabe geändert)"
+                                    : reportCurrent ? "aktuell"
+                                                    : "aktuell, der Bericht nicht");
   }
-  PrintResults(root);
-  return 0;
+  PrintResults(root, inputCurrent);
+  return kDone;
 }
 
 bool HasDisplay() {
@@ -368,25 +562,28 @@ bool HasDisplay() {
 // ends as `thenOk` says.
 int Show(int argc, char** argv, const std::string& path, const std::string& grabDir, bool thenOk) {
   if (!HasDisplay())
-    return Fail(2, "show braucht eine Anzeige: weder DISPLAY noch WAYLAND_DISPLAY noch QT_QPA_PLATFORM ist gesetzt");
+    return Fail(kNotDone,
+                "show braucht eine Anzeige: weder DISPLAY noch WAYLAND_DISPLAY noch QT_QPA_PLATFORM ist gesetzt");
   TD_HANDLE doc = OpenPosition(path, pile::host::PositionUse::Calculate);
-  if (!doc) return 2;
+  if (!doc) return kNotDone;
   DocCloser closer{doc};
   if (!grabDir.empty()) {
     std::error_code ec;
     fs::create_directories(grabDir, ec);
-    if (ec) return Fail(2, grabDir + ": " + ec.message());
+    if (ec) return Fail(kNotDone, grabDir + ": " + pile::SystemReason(ec));
   }
+  // Only what the engineer should read reaches standard error.
+  const QtNoise quiet;
   auto app = std::make_unique<QApplication>(argc, argv);
   pile::dialogs::ApplyPinnedLook();
   auto module = std::make_unique<Module>();
   std::string error;
-  if (!LoadModule(*module, error)) return Fail(1, error);
-  int status = 0;
+  if (!LoadModule(*module, error)) return Fail(kNotDone, error);
+  int status = kDone;
   {
     pile::host::ShowWindow window(*module, doc, path);
     if (!grabDir.empty()) window.WatchModals(grabDir);
-    if (!window.Open(error)) return Fail(1, path + ": " + error);
+    if (!window.Open(error)) return Fail(kNotDone, path + ": " + error);
     if (grabDir.empty()) {
       window.show();
       app->exec();
@@ -402,26 +599,86 @@ int Show(int argc, char** argv, const std::string& path, const std::string& grab
   return status;
 }
 
+// A command: its operands (named for the message when one is missing) and
+// the options it takes.
+struct Command {
+  std::string_view name;
+  std::vector<std::string_view> operands;
+  std::vector<std::string_view> options;
+};
+
+const Command kCommands[] = {
+    {"calc", {"Positionsdatei"}, {}},
+    {"new", {"Positionsdatei"}, {"--variant"}},
+    {"export", {"Quelldatei", "Modul", "Variante", "Zieldatei"}, {}},
+    {"can-export", {}, {}},
+    {"info", {"Positionsdatei"}, {}},
+    {"show", {"Positionsdatei"}, {"--grab", "--then"}},
+};
+
+// What is wrong with a call of `command` ("" when nothing): a missing
+// operand by its name, one too many, an option of another command, a
+// value it does not take.
+std::string CallFault(const Command& command, const pile::cli::Call& call) {
+  if (const std::string missing = pile::cli::MissingOperands(command.operands, call.operands.size() - 1);
+      !missing.empty())
+    return missing;
+  if (const std::string surplus = pile::cli::SurplusOperand(call, command.operands.size() + 1); !surplus.empty())
+    return surplus;
+  for (const auto& [option, value] : call.options) {
+    bool takes = false;
+    for (std::string_view o : command.options) takes = takes || o == option;
+    if (!takes) {
+      for (const Command& other : kCommands)
+        for (std::string_view o : other.options)
+          if (o == option) return "'" + option + "' gilt nur für " + std::string(other.name);
+    }
+  }
+  if (const std::string* variant = call.Option("--variant")) {
+    bool known = false;
+    for (const char* v : kVariants) known = known || SameText(*variant, v);
+    if (!known) return "unbekannte Variante '" + *variant + "' (G1, G2 oder G3)";
+  }
+  const std::string* grab = call.Option("--grab");
+  const std::string* then = call.Option("--then");
+  if (grab && !then) return "'--grab' ohne '--then ok' oder '--then cancel'";
+  if (then && !grab) return "'--then' nur mit '--grab'";
+  if (then && *then != "ok" && *then != "cancel") return "'--then " + *then + "': ok oder cancel erwartet";
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Fail(2, std::string("Befehl fehlt\n") + kUsage);
-  const std::string& cmd = args[0];
-  if (cmd == "--help" || cmd == "-h" || cmd == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
+  const pile::cli::Call call =
+      pile::cli::Read(argc, argv, {{"--variant", "Variante"}, {"--grab", "Ordner"}, {"--then", "ok oder cancel"}});
+  if (const auto settled = pile::cli::Settle(call, "pilehost", kUsage, {"Befehl"}, true)) return *settled;
+  const std::string& name = call.operands.front();
+  if (name == "help") {
+    pile::cli::Call help;
+    help.help = true;
+    pile::cli::AnswerHelpOrVersion(help, "pilehost", kUsage);
+    return kDone;
   }
-  if (!CheckFolders()) return 2;
-  if (cmd == "calc" && args.size() == 2) return Calc(args[1]);
-  if (cmd == "new" && args.size() == 2) return New(args[1], "");
-  if (cmd == "new" && args.size() == 4 && args[2] == "--variant") return New(args[1], args[3]);
-  if (cmd == "export" && args.size() == 5) return Export(args[1], args[2], args[3], args[4]);
-  if (cmd == "can-export" && args.size() == 1) return CanExport();
-  if (cmd == "info" && args.size() == 2) return Info(args[1]);
-  if (cmd == "show" && args.size() == 2) return Show(argc, argv, args[1], "", false);
-  if (cmd == "show" && args.size() == 6 && args[2] == "--grab" && args[4] == "--then" &&
-      (args[5] == "ok" || args[5] == "cancel"))
-    return Show(argc, argv, args[1], args[3], args[5] == "ok");
-  return Fail(2, "falscher Aufruf\n" + std::string(kUsage));
+  const Command* command = nullptr;
+  for (const Command& c : kCommands)
+    if (c.name == name) command = &c;
+  if (!command) return pile::cli::WrongCall("pilehost", "unbekannter Befehl '" + name + "'");
+  if (const std::string fault = CallFault(*command, call); !fault.empty())
+    return pile::cli::WrongCall("pilehost", fault);
+  if (!CheckFolders()) return kNotDone;
+  const std::vector<std::string>& a = call.operands;
+  if (name == "calc") return Calc(a[1]);
+  if (name == "new") {
+    std::string variant;
+    if (const std::string* v = call.Option("--variant"))
+      for (const char* known : kVariants)
+        if (SameText(*v, known)) variant = known;
+    return New(a[1], variant);
+  }
+  if (name == "export") return Export(a[1], a[2], a[3], a[4]);
+  if (name == "can-export") return CanExport();
+  if (name == "info") return Info(a[1]);
+  const std::string* grab = call.Option("--grab");
+  return Show(argc, argv, a[1], grab ? *grab : "", grab && *call.Option("--then") == "ok");
 }

@@ -1,42 +1,58 @@
 // printcheck [--name TEXT]... REPORT.rtf PRINTED.pdf: reads the printed
 // report back with pdftotext and names every word, number or unit broken
 // over two lines, every word outside the text area and every word of the
-// report that is not on the paper. Exit 0 clean, 1 problems found, 2 wrong
-// call or unreadable input.
+// report that is not on the paper. Exit 0 clean, 1 an input not read,
+// 2 wrong call, 3 problems found.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "apps/CommandLine.h"
 #include "apps/printcheck/PrintCheck.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/PathEdge.h"
+#include "platform/base/SystemReason.h"
 #include "platform/process/Process.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr const char* kUsage = R"(usage: printcheck [--name TEXT]... REPORT.rtf PRINTED.pdf
+  reads the printed report back (pdftotext) and names every word, number or
+  unit broken over two lines, every word outside the text area and every
+  word of the report missing on the paper; the last line sums it up.
+
+  --name TEXT  a name the engineer typed: it may break with a hyphen
+  --help       this text
+  --version    the program's version
+
+Exit status: 0 clean, 1 an input not read, 2 wrong call, 3 problems found.
+)";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::vector<std::string> names, files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--name" && i + 1 < argc) names.push_back(argv[++i]);
-    else files.push_back(a);
-  }
-  if (files.size() != 2) {
-    std::fprintf(stderr, "Aufruf: printcheck [--name TEXT]... BERICHT.rtf GEDRUCKT.pdf\n");
-    return 2;
-  }
+  const pile::cli::Call call = pile::cli::Read(argc, argv, {{"--name", "Text", true}});
+  if (const auto settled = pile::cli::Settle(call, "printcheck", kUsage, {"Bericht", "gedruckte PDF-Datei"}))
+    return *settled;
+  const std::vector<std::string>& files = call.operands;
+  std::vector<std::string> names;
+  for (const auto& [option, value] : call.options) names.push_back(value);
   std::string rtfBytes;
   if (!pile::ReadFileBytes(files[0], rtfBytes)) {
-    std::fprintf(stderr, "printcheck: '%s' nicht lesbar\n", files[0].c_str());
-    return 2;
+    std::fprintf(stderr, "printcheck: '%s': %s\n", files[0].c_str(), pile::ReadableFileProblem(files[0]).c_str());
+    return 1;
   }
   char folder[] = "/tmp/printcheck-XXXXXX";
   if (!::mkdtemp(folder)) {
-    std::perror("printcheck");
-    return 2;
+    std::fprintf(stderr, "printcheck: kein temporärer Ordner: %s\n", pile::SystemReason(errno).c_str());
+    return 1;
   }
   const fs::path words = fs::path(folder) / "words.html";
   const pile::process::RunResult run =
@@ -48,7 +64,7 @@ int main(int argc, char** argv) {
   printcheck::PdfText pdf;
   if (!read || !printcheck::ParseBbox(xhtml, pdf)) {
     std::fprintf(stderr, "printcheck: pdftotext liest '%s' nicht\n", files[1].c_str());
-    return 2;
+    return 1;
   }
   const printcheck::Result res = printcheck::Check(rtf::Read(rtfBytes), pdf, names);
   for (const printcheck::Problem& p : res.problems)
@@ -58,5 +74,5 @@ int main(int argc, char** argv) {
               "nicht im Bericht %d, Namen mit Trennstrich %d\n",
               res.pages, res.words, res.Count(Kind::BrokenWord), res.Count(Kind::BrokenNumber), res.Count(Kind::Outside),
               res.Count(Kind::Missing), res.Count(Kind::Unmatched), res.Count(Kind::NameBreak));
-  return res.Clean() ? 0 : 1;
+  return res.Clean() ? 0 : 3;
 }

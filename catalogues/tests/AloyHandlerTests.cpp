@@ -422,12 +422,12 @@ Kategorie Name=K
   ASSERT_EQ(Choices().Asked().size(), 1u);
   const std::string message = Choices().Asked()[0].text;
   EXPECT_NE(message.find((root / "prog" / "aloyEdit").string()), std::string::npos) << message;
-  EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
+  EXPECT_NE(message.find("nicht vorhanden"), std::string::npos) << message;
   // German first: what failed and what to do; the system's reason last.
   EXPECT_EQ(message.rfind("Der Materialeditor kann nicht gestartet werden", 0), 0u) << message;
-  EXPECT_LT(message.find("Bitte installieren Sie das Programm erneut"), message.find("Meldung des Systems: No such file"))
+  EXPECT_LT(message.find("Bitte installieren Sie das Programm erneut"), message.find("Meldung des Systems: nicht vorhanden"))
       << message;
-  EXPECT_EQ(message.substr(message.rfind('\n') + 1), "Meldung des Systems: No such file or directory") << message;
+  EXPECT_EQ(message.substr(message.rfind('\n') + 1), "Meldung des Systems: nicht vorhanden") << message;
   EXPECT_EQ(Get(h, "K", "U", "N", "P").GetValue("a"), "1");
 
   // A stand-in editor records its arguments and changes the user database.

@@ -803,8 +803,8 @@ TEST(StdProfile, SectionEditorMissingProgramOrFailedCopy) {
   CStdProfile catalogue;
   pile::test::Choices().Expect(kCopyQuestion, pile::choice::IDNO);
   pile::test::Choices().Expect("xsctw2\n\nfehlt oder ist nicht ausführbar. Bitte installieren Sie das Programm "
-                               "erneut oder wenden Sie sich an Ihren Systembetreuer.\n\nMeldung des Systems: No such "
-                               "file or directory",
+                               "erneut oder wenden Sie sich an Ihren Systembetreuer.\n\nMeldung des Systems: nicht "
+                               "vorhanden",
                                pile::choice::IDOK);
   EditIpe200(catalogue);
   EXPECT_EQ(CountLines(StartupLog(), "CStdProfile():132"), 2);  // read again all the same

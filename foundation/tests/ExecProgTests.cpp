@@ -60,14 +60,14 @@ TEST(ExecProgTest, ExecAndWaitReturnsTheExitCode) {
 }
 
 TEST(ExecProgTest, ProgramThatCannotStartGivesZeroAndTheSystemMessage) {
-  Choices().Expect(std::strerror(ENOENT), pile::choice::IDOK);
+  Choices().Expect("nicht vorhanden", pile::choice::IDOK);
   EXPECT_EQ(ExecAndWait("regedit.exe /e localMachine.reg HKEY_LOCAL_MACHINE\\SOFTWARE\\TEVO", 1), 0);
   ASSERT_EQ(Choices().Asked().size(), 1u);
   const auto& box = Choices().Asked()[0];
   EXPECT_EQ(box.caption, "Error");
   EXPECT_EQ(box.type, pile::choice::MB_OK | pile::choice::MB_ICONINFORMATION);
 
-  Choices().Expect(std::strerror(ENOENT), pile::choice::IDOK);
+  Choices().Expect("nicht vorhanden", pile::choice::IDOK);
   EXPECT_EQ(ExecNoWait("no-such-viewer.exe file.rtf", 1), 0);
 }
 
@@ -119,7 +119,7 @@ TEST(ExecProgTest, WithoutWaitFlagTheProgramIsClosedWithTheObject) {
 }
 
 TEST(ExecProgTest, RunOfAMissingProgram) {
-  Choices().Expect(std::strerror(ENOENT), pile::choice::IDOK);
+  Choices().Expect("nicht vorhanden", pile::choice::IDOK);
   CountingExecProg prog("missing-editor.exe", 1, 100);
   EXPECT_EQ(prog.Run(), 0);
   EXPECT_EQ(prog.finished, 0);

@@ -153,9 +153,9 @@ TEST_F(RecalcTest, ReportLibraryWritesTheOutputAndRunsAloneWhenOnlyItIsStale) {
 TEST_F(RecalcTest, AReportThatCannotBeWrittenIsSaidAndLeavesNoCurrentOutput) {
   Install(true);
   fs::create_directories(Output());
-  Choices().Expect("Der Bericht kann nicht geschrieben werden: " + Output().string() + ": Is a directory", IDOK);
+  Choices().Expect("Der Bericht kann nicht geschrieben werden: " + Output().string() + ": ist ein Ordner", IDOK);
   EXPECT_EQ(Run(1), (RecalcStatus{1, 1, 0, 0}));
-  EXPECT_EQ(pos.GetOutputError(), "Der Bericht kann nicht geschrieben werden: " + Output().string() + ": Is a directory");
+  EXPECT_EQ(pos.GetOutputError(), "Der Bericht kann nicht geschrieben werden: " + Output().string() + ": ist ein Ordner");
   EXPECT_TRUE(pos.HasCurrentResult());
   unsigned char fp[16] = {1};
   ASSERT_EQ(TREEDOC_GetBinData(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "info"), "output_fingerprint", fp, 16), 16);

@@ -12,6 +12,8 @@
 #include <random>
 #include <unistd.h>
 
+#include "platform/base/SystemReason.h"
+
 namespace fs = std::filesystem;
 
 namespace pile {
@@ -66,7 +68,7 @@ bool PlaceOf(const fs::path& target, fs::path& place, std::string* error) {
     return true;
   }
   char* named = ::realpath(target.c_str(), nullptr);
-  if (!named) return Fail(error, target.string() + ": " + std::strerror(errno));
+  if (!named) return Fail(error, target.string() + ": " + SystemReason(errno));
   place = named;
   std::free(named);
   return true;
@@ -120,10 +122,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 std::string WriteProtection(const fs::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {};
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return std::strerror(EACCES);
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return SystemReason(EACCES);
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
       (errno == EACCES || errno == EPERM || errno == EROFS))
-    return std::strerror(errno);
+    return SystemReason(errno);
   return {};
 }
 
@@ -191,7 +193,7 @@ bool ReplacementFile::Write(const fs::path& target, std::string_view bytes, Dura
   if (exists && !S_ISREG(old.st_mode)) {
     errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
     return Fail(error,
-                place.string() + ": " + (S_ISDIR(old.st_mode) ? std::strerror(EISDIR) : "keine gewöhnliche Datei"));
+                place.string() + ": " + (S_ISDIR(old.st_mode) ? SystemReason(EISDIR) : "keine gewöhnliche Datei"));
   }
   if (exists && protection == Protected::Keep) {
     if (const std::string why = WriteProtection(place); !why.empty()) {
@@ -206,7 +208,16 @@ bool ReplacementFile::Write(const fs::path& target, std::string_view bytes, Dura
   const fs::path temp = place.parent_path() /
                         (TemporaryNamePrefix(place) + std::to_string(::getpid()) + "." + std::to_string(rd()));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return Fail(error, temp.string() + ": " + std::strerror(errno));
+  // The waiting file is ours, not the engineer's: the message names the
+  // file to be saved and the folder that takes no new file.
+  if (fd < 0) {
+    const int saved = errno;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(place, ec);
+    errno = saved;
+    return Fail(error, place.string() + ": im Ordner " + (ec ? place : absolute).parent_path().string() +
+                           " kann keine Datei angelegt werden: " + SystemReason(saved));
+  }
   // A replaced file keeps its permissions.
   if (exists) ::fchmod(fd, old.st_mode & 07777);
 
@@ -226,7 +237,7 @@ bool ReplacementFile::Write(const fs::path& target, std::string_view bytes, Dura
   if (!ok) {
     ::unlink(temp.c_str());
     errno = savedErrno;
-    return Fail(error, place.string() + ": " + std::strerror(savedErrno));
+    return Fail(error, place.string() + ": " + SystemReason(savedErrno));
   }
   temporary_ = temp;
   place_ = place;
@@ -240,7 +251,7 @@ bool ReplacementFile::Commit(std::string* error) {
     const int saved = errno;
     Discard();
     errno = saved;
-    return Fail(error, place_.string() + ": " + std::strerror(saved));
+    return Fail(error, place_.string() + ": " + SystemReason(saved));
   }
   temporary_.clear();
   return true;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/base/SystemReason.h"
+
 namespace fs = std::filesystem;
 
 namespace pile {
@@ -91,7 +93,7 @@ constexpr const char* kMissing = "nicht vorhanden";
 fs::file_status EntryStatus(const fs::path& path, std::string& problem) {
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(path, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) problem = ec.message();
+  if (ec && ec != std::errc::no_such_file_or_directory) problem = SystemReason(ec);
   return st;
 }
 
@@ -99,14 +101,14 @@ fs::file_status EntryStatus(const fs::path& path, std::string& problem) {
 fs::file_status TargetStatus(const fs::path& path, std::string& problem) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) problem = ec.message();
+  if (ec && ec != std::errc::no_such_file_or_directory) problem = SystemReason(ec);
   else if (!fs::exists(st))
     problem = fs::is_symlink(fs::symlink_status(path, ec)) ? "Verknüpfung ins Leere" : kMissing;
   return st;
 }
 
 std::string AccessProblem(const fs::path& path, int mode) {
-  return ::access(path.c_str(), mode) == 0 ? std::string() : std::error_code(errno, std::generic_category()).message();
+  return ::access(path.c_str(), mode) == 0 ? std::string() : SystemReason(errno);
 }
 
 }  // namespace

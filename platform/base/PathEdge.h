@@ -43,10 +43,9 @@ std::string SketchFileName(std::string_view outputFile, std::string_view suffix)
 namespace pile {
 
 // Checks of paths from outside (command line, environment) that never
-// throw. Each returns "" when the path is fit for its use, else the reason:
-// ours in German ("ist ein Ordner", "keine gewöhnliche Datei", "nicht
-// vorhanden", ...), else in words of the system ("Too many levels of
-// symbolic links", "Permission denied", ...).
+// throw. Each returns "" when the path is fit for its use, else the reason
+// in German ("ist ein Ordner", "keine gewöhnliche Datei", "nicht
+// vorhanden", "keine Berechtigung": SystemReason).
 
 // An existing regular file that can be read.
 std::string ReadableFileProblem(const std::filesystem::path& path);

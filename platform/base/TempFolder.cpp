@@ -6,6 +6,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/base/SystemReason.h"
+
 namespace pile {
 
 TempFolder::TempFolder() {
@@ -16,7 +18,7 @@ TempFolder::TempFolder() {
   if (::mkdtemp(pattern.data()))
     m_Path = pattern;
   else
-    m_Error = "Temporärer Ordner in " + base.string() + " nicht angelegt: " + std::strerror(errno);
+    m_Error = "Temporärer Ordner in " + base.string() + " nicht angelegt: " + SystemReason(errno);
 }
 
 TempFolder::~TempFolder() {

@@ -13,18 +13,12 @@ std::function<void(const std::string&)>& Sink() {
   return sink;
 }
 
-const char* KindName(Kind k) {
-  switch (k) {
-    case Kind::Message: return "message";
-    case Kind::Folder: return "folder";
-    case Kind::Dialog: return "dialog";
-  }
-  return "?";
-}
-
+// The line a question leaves when nobody can be asked: what the engineer
+// would have read, in its words. A folder question says what it is; a
+// message and a dialog speak for themselves.
 Answer Dispatch(const Question& q) {
   if (g_handler) return g_handler->Ask(q);
-  std::string line = std::string("[") + KindName(q.kind) + "] ";
+  std::string line = q.kind == Kind::Folder ? "Ordnerwahl: " : "";
   if (!q.caption.empty()) line += q.caption + ": ";
   if (!q.dialog.empty()) line += q.dialog + ": ";
   line += q.text;

@@ -54,7 +54,7 @@ FileHandler* CurrentFileHandler() { return g_pFileHandler; }
 std::optional<std::string> ChooseFile(const FileQuestion& question, FileHandler* handler) {
   if (!handler) handler = g_pFileHandler;
   if (!handler) {
-    Log("[file] " + question.title + ": no user to ask, cancelled");
+    Log("Dateiwahl: " + question.title + ": ohne Benutzer abgebrochen");
     return std::nullopt;
   }
   std::optional<std::string> path = handler->AskFile(question);
@@ -63,7 +63,7 @@ std::optional<std::string> ChooseFile(const FileQuestion& question, FileHandler*
   const std::string::size_type slash = path->find_last_of('/');
   const std::string name = slash == std::string::npos ? *path : path->substr(slash + 1);
   if (!suffix.empty() && name.find('.') == std::string::npos) *path += "." + suffix;
-  Log("[file] " + question.title + ": " + *path);
+  Log("Dateiwahl: " + question.title + ": " + *path);
   return path;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/docstore/DocFingerprint.h"
 #include "platform/docstore/DocValues.h"
 #include "platform/base/PathEdge.h"
+#include "platform/base/SystemReason.h"
 
 namespace fs = std::filesystem;
 
@@ -391,7 +392,7 @@ bool SaveTo(Doc* d, const fs::path& path, bool withFiles) {
   }
   const auto failed = [d] {
     const int error = errno;
-    if (d->saveError.empty()) d->saveError = std::strerror(error);
+    if (d->saveError.empty()) d->saveError = pile::SystemReason(error);
     errno = error;
     return false;
   };

@@ -15,6 +15,7 @@
 
 #include "platform/base/Env.h"
 #include "platform/base/PathEdge.h"
+#include "platform/base/SystemReason.h"
 #include "platform/process/Process.h"
 
 extern char** environ;
@@ -193,7 +194,7 @@ int RunNoWait(const std::vector<std::string>& argv, bool silent) {
   return 0;
 }
 
-std::string ErrorText(int error) { return std::system_category().message(error); }
+std::string ErrorText(int error) { return pile::SystemReason(error); }
 
 int OpenWithShell(const fs::path& file) {
   const char* opener = std::getenv("PILE_OPEN_COMMAND");

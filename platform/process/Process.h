@@ -98,7 +98,8 @@ RunResult RunAndWait(const std::vector<std::string>& argv, const std::filesystem
 // Start and CollectInBackground; 0 when started, else the error code.
 int RunNoWait(const std::vector<std::string>& argv, bool silent = false);
 
-// The system's text for an errno-style code.
+// The system's reason for an errno-style code, in German where a user
+// meets it (SystemReason).
 std::string ErrorText(int error);
 
 // Opens a file with the desktop's opener (see above); does not wait. The

@@ -57,14 +57,16 @@ std::string TooDeepText(long depth) {
 
 int ReadInput(const char* program, const std::string& path, std::string& bytes) {
   if (!pile::ReadFileBytes(pile::FromStoredPath(path), bytes)) {
-    std::fprintf(stderr, "%s: Datei '%s' nicht lesbar\n", program, path.c_str());
+    std::string why = pile::ReadableFileProblem(pile::FromStoredPath(path));
+    if (why.empty()) why = "nicht lesbar";
+    std::fprintf(stderr, "%s: '%s': %s; nichts geschrieben\n", program, path.c_str(), why.c_str());
     return 1;
   }
   long depth = 0;
   switch (CheckInput(bytes, &depth)) {
     case InputShape::NotRtf:
-      std::fprintf(stderr, "%s: '%s' ist keine RTF-Datei\n", program, path.c_str());
-      return 2;
+      std::fprintf(stderr, "%s: '%s' ist keine RTF-Datei; nichts geschrieben\n", program, path.c_str());
+      return 1;
     case InputShape::Truncated:
       std::fprintf(stderr, "%s: '%s' ist unvollständig (RTF bricht ab)\n", program, path.c_str());
       return 1;

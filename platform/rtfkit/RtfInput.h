@@ -27,9 +27,9 @@ long GroupDepth(std::string_view rtf);
 std::string TooDeepText(long depth);
 
 // Reads the input of the converter `program` (for the messages) and checks
-// it: 0 with `bytes` filled, else the exit status after the reason went to
-// standard error (1 unreadable, cut short or nested too deep, 2 not RTF at
-// all).
+// it: 0 with `bytes` filled, else 1 after the reason went to standard error
+// (unreadable with the system's reason, not RTF at all, cut short or
+// nested too deep).
 int ReadInput(const char* program, const std::string& path, std::string& bytes);
 
 // The output beside `input`: a ".rtf" suffix (any case) replaced by

@@ -170,7 +170,7 @@ TEST(ReportOutput, WithoutAPrinterOneGermanMessageSaysSo) {
       EXPECT_EQ(Choices().Asked()[0].caption, "Drucken") << c.what;
       // The system's reason, when there is one, comes after the German text.
       if (!c.withLp) {
-        EXPECT_NE(text.find("erneut.\n\nMeldung des Systems: No such file or directory"), std::string::npos) << text;
+        EXPECT_NE(text.find("erneut.\n\nMeldung des Systems: nicht vorhanden"), std::string::npos) << text;
       }
     }
   }

@@ -304,6 +304,7 @@ TEST(Docx, TheProgramRefusesWhatIsNoWholeRtfAndWritesNothing) {
   setenv("PILE_OPEN_COMMAND", "/bin/true", 1);
   badinput::ExpectRefused(PILE_JOINDOCX);
   badinput::ExpectOutputNames(PILE_JOINDOCX, ".docx");
+  badinput::ExpectStatusTable(PILE_JOINDOCX, ".docx", "JoinDocx");
   unsetenv("PILE_OPEN_COMMAND");
 }
 

@@ -27,11 +27,11 @@ inline std::vector<Case> Refused() {
   for (char& c : random) c = static_cast<char>(gen() & 0xFF);
   random[0] = 'Z';
   return {
-      {"empty", "", 2},
-      {"plain text", "Bemessung der Spundwand\nh = 5,50 m\n", 2},
-      {"a PNG named .rtf", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 2},
-      {"random bytes", random, 2},
-      {"RTF after blanks", "  {\\rtf1 x}", 2},
+      {"empty", "", 1},
+      {"plain text", "Bemessung der Spundwand\nh = 5,50 m\n", 1},
+      {"a PNG named .rtf", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 1},
+      {"random bytes", random, 1},
+      {"RTF after blanks", "  {\\rtf1 x}", 1},
       {"cut off in the text", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard eins\\par zw", 1},
       {"cut off in a table", "{\\rtf1\\trowd\\cellx2000\\intbl a\\cell\\row\\trowd\\cellx2000\\intbl b", 1},
       {"binary data longer than the file", "{\\rtf1{\\pict\\pngblip\\bin4000 \x89PNG}}", 1},
@@ -39,6 +39,70 @@ inline std::vector<Case> Refused() {
       {"groups nested deeper than the reader reads",
        "{\\rtf1\\pard oben\\par" + std::string(1000, '{') + "tief" + std::string(1000, '}') + "}", 1},
   };
+}
+
+// What the converter says on standard error and its exit status, run on
+// `args` in `folder`.
+struct Said {
+  int status = -1;
+  std::string err;
+};
+inline Said Run(const std::string& exe, const std::vector<std::string>& args, const std::filesystem::path& folder) {
+  const std::filesystem::path err = folder / ".stderr";
+  std::vector<std::string> argv = {"/bin/sh", "-c", "err=$1; shift; exec \"$0\" \"$@\" 2>\"$err\"", exe, err.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const pile::process::RunResult r = pile::process::RunAndWait(argv);
+  Said said{r.exitCode, pile::test::ReadFile(err)};
+  std::filesystem::remove(err);
+  return said;
+}
+
+// One exit status for each kind of outcome, with several reports at once:
+// 0 every output written; 1 a report not read or its output not written,
+// named with the reason, while the others are written; 2 a wrong call.
+inline void ExpectStatusTable(const std::string& exe, const std::string& ext, const std::string& program) {
+  const std::filesystem::path folder = pile::test::TempBase() / "status";
+  const std::string good = "{\\rtf1\\pard Text\\par}";
+  const std::filesystem::path a = pile::test::WriteFile(folder / "a.rtf", good);
+  const std::filesystem::path b = pile::test::WriteFile(folder / "b.rtf", good);
+  const std::filesystem::path text = pile::test::WriteFile(folder / "text.rtf", "kein RTF");
+  std::filesystem::create_directories(folder / ("ordner" + ext));
+  const std::filesystem::path blocked = pile::test::WriteFile(folder / "ordner.rtf", good);
+  const std::string missing = (folder / "fehlt.rtf").string();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> said;  // the lines on standard error
+    std::vector<std::filesystem::path> written;
+  } cases[] = {
+      {"two reports", {a.string(), b.string()}, 0, {}, {folder / ("a" + ext), folder / ("b" + ext)}},
+      {"a missing report between two",
+       {a.string(), missing, b.string()},
+       1,
+       {program + ": '" + missing + "': nicht vorhanden; nichts geschrieben"},
+       {folder / ("a" + ext), folder / ("b" + ext)}},
+      {"no RTF", {text.string()}, 1, {program + ": '" + text.string() + "' ist keine RTF-Datei; nichts geschrieben"}, {}},
+      {"a folder where the output belongs",
+       {blocked.string()},
+       1,
+       {program + ": '" + (folder / ("ordner" + ext)).string() + "' nicht geschrieben: " +
+        (folder / ("ordner" + ext)).string() + ": ist ein Ordner"},
+       {}},
+      {"no report", {}, 2, {program + ": Berichtsdatei fehlt; Hilfe: " + program + " --help"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string out : {"a", "b"}) std::filesystem::remove(folder / (out + ext));
+    const Said said = Run(exe, c.args, folder);
+    EXPECT_EQ(said.status, c.status);
+    std::string lines;
+    for (const std::string& l : c.said) lines += l + "\n";
+    EXPECT_EQ(said.err, lines);
+    for (const std::filesystem::path& w : c.written) EXPECT_TRUE(std::filesystem::exists(w)) << w;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / ("text" + ext)));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / ("ordner" + ext)));
 }
 
 // Runs the converter on each case's bytes as "bericht.rtf" in a folder of

@@ -46,6 +46,10 @@ TEST(JoinPdf, AnUnreadableFileFails) {
 
 TEST(JoinPdf, RefusesWhatIsNoWholeRtfAndWritesNothing) { badinput::ExpectRefused(PILE_JOINPDF); }
 
+TEST(JoinPdf, SeveralReportsAndOneStatusForEachKindOfOutcome) {
+  badinput::ExpectStatusTable(PILE_JOINPDF, ".pdf", "JoinPdf");
+}
+
 TEST(JoinPdf, NamesThePdfAfterTheReport) { badinput::ExpectOutputNames(PILE_JOINPDF, ".pdf"); }
 
 // Text nested deeper than the reader reads would be missing from the PDF:

@@ -94,7 +94,11 @@ class FileSafetyTest : public PilehostTest {
     const Outcome run = Pilehost("calc " + Quoted(pos), env);
     EXPECT_EQ(run.status, 1) << run.output;
     const std::string message = "Der Bericht kann nicht geschrieben werden: " + report.string() + ": " + reason;
-    EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+    // The module's message as the engineer reads it, on a line of its own
+    // without a tag of the program's.
+    const size_t at = run.output.find(message);
+    EXPECT_NE(at, std::string::npos) << run.output;
+    EXPECT_TRUE(at == 0 || (at != std::string::npos && run.output[at - 1] == '\n')) << run.output;
     EXPECT_NE(ReadFile(TempBase() / "user" / "pile.log").find(message), std::string::npos);
     // Nothing that reads as success, and no report named.
     EXPECT_EQ(run.output.find("erfolgreich"), std::string::npos) << run.output;
@@ -102,6 +106,17 @@ class FileSafetyTest : public PilehostTest {
     EXPECT_TRUE(ReadFile(pos) == position);
     if (!old.empty()) EXPECT_TRUE(ReadFile(report) == old) << "the old report was replaced";
     EXPECT_EQ(Leftovers(pos.parent_path(), files), std::vector<std::string>{});
+  }
+  // The prefix that runs pilehost as the user nobody, with the program tree
+  // readable and the user's folders writable for that user; "" where the
+  // test cannot act as another user (not root, no nobody, no setpriv).
+  std::string AsNobody() {
+    const struct passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody || std::system("setpriv --help > /dev/null 2>&1") != 0) return {};
+    for (const fs::path& f : {TempBase().parent_path(), TempBase()}) ::chmod(f.c_str(), 0711);
+    for (const char* f : {"user", "registry"}) ::chmod((TempBase() / f).c_str(), 0777);
+    return "setpriv --reuid=" + std::to_string(nobody->pw_uid) + " --regid=" + std::to_string(nobody->pw_gid) +
+           " --clear-groups";
   }
   // `pilehost calc` of the position while another program changes it: as
   // soon as pilehost has read the file (closed it unwritten), `change`
@@ -129,12 +144,12 @@ class FileSafetyTest : public PilehostTest {
 // the command with its reason; the position and the old report stay.
 TEST_F(FileSafetyTest, AReportThatCannotBeWrittenFailsTheCommand) {
   const fs::path pos = WithOldReport(TempBase() / "Grenze");
-  ExpectReportRefused(pos, "trap '' XFSZ; exec prlimit --fsize=300000", "File too large", {"wall.kvx", "wall.rtf"});
+  ExpectReportRefused(pos, "trap '' XFSZ; exec prlimit --fsize=300000", "Datei zu groß", {"wall.kvx", "wall.rtf"});
 
   const fs::path inFolder = TempBase() / "Ordner" / "wall.kvx";
   fs::create_directories(inFolder.parent_path() / "wall.rtf");
   fs::copy_file(pos, inFolder);
-  ExpectReportRefused(inFolder, "", "Is a directory", {"wall.kvx", "wall.rtf"});
+  ExpectReportRefused(inFolder, "", "ist ein Ordner", {"wall.kvx", "wall.rtf"});
   EXPECT_TRUE(fs::is_directory(inFolder.parent_path() / "wall.rtf"));
 }
 
@@ -150,7 +165,7 @@ TEST_F(FileSafetyTest, OnAFullFileSystemTheReportFailsTheCommand) {
                    << "); AReportThatCannotBeWrittenFailsTheCommand injects the failure through the file size limit";
     const fs::path pos = WithOldReport(folder);
     small.LeaveFree(free);
-    ExpectReportRefused(pos, "", "No space left on device", {"wall.kvx", "wall.rtf", "belegt"});
+    ExpectReportRefused(pos, "", "Datenträger voll", {"wall.kvx", "wall.rtf", "belegt"});
   }
 }
 
@@ -208,19 +223,15 @@ TEST_F(FileSafetyTest, AWriteProtectedPositionIsNotWritten) {
 // As another user: a position that user may not write lies in a folder
 // where anybody may write, so that a rename would replace it.
 TEST_F(FileSafetyTest, AnotherUsersPositionIsNotWritten) {
-  const struct passwd* nobody = ::getpwnam("nobody");
-  if (::geteuid() != 0 || !nobody || std::system("setpriv --help > /dev/null 2>&1") != 0)
+  const std::string asNobody = AsNobody();
+  if (asNobody.empty())
     GTEST_SKIP() << "needs root, the user nobody and setpriv to run pilehost as another user; "
                     "AWriteProtectedPositionIsNotWritten covers a file nobody may write";
-  // The program tree readable, the user's folders writable for that user.
-  for (const fs::path& f : {TempBase().parent_path(), TempBase()}) ::chmod(f.c_str(), 0711);
-  for (const char* f : {"user", "registry"}) ::chmod((TempBase() / f).c_str(), 0777);
   const fs::path folder = TempBase() / "Projekt";
   const fs::path pos = WithOldReport(folder);
   ::chmod(folder.c_str(), 0777);
   const std::string before = ReadFile(pos);
-  const Outcome run = Pilehost("calc " + Quoted(pos), "setpriv --reuid=" + std::to_string(nobody->pw_uid) +
-                                                          " --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups");
+  const Outcome run = Pilehost("calc " + Quoted(pos), asNobody);
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("Die Position ist schreibgeschützt"), std::string::npos) << run.output;
   EXPECT_EQ(ReadFile(pos), before);
@@ -230,22 +241,59 @@ TEST_F(FileSafetyTest, AnotherUsersPositionIsNotWritten) {
   EXPECT_EQ(Leftovers(folder, {"wall.kvx", "wall.rtf"}), std::vector<std::string>{});
 }
 
+// A folder that takes no new file (the user may not write it) gets none:
+// a position there is refused before it is calculated, and a new position
+// or an export is not made; each names the folder and the reason, status 1.
+TEST_F(FileSafetyTest, AFolderThatCannotBeWrittenIsNamedBeforeAnythingIsDone) {
+  // Root writes into any folder: the test acts as another user then.
+  const std::string as = ::geteuid() == 0 ? AsNobody() : "";
+  if (::geteuid() == 0 && as.empty()) GTEST_SKIP() << "needs setpriv and the user nobody to act as another user";
+  const fs::path folder = TempBase() / "Nur lesen";
+  const fs::path pos = WithOldReport(folder);
+  ::chmod(pos.c_str(), 0666);
+  ::chmod(folder.c_str(), 0555);
+  const std::string before = ReadFile(pos);
+  const std::string reason = "Der Ordner " + folder.string() + " nimmt keine Datei auf: keine Berechtigung";
+  const struct {
+    std::string args, message;
+  } cases[] = {
+      {"calc " + Quoted(pos), pos.string() + ": " + reason + "; die Position wird weder berechnet noch gespeichert."},
+      {"new " + Quoted(folder / "neu.kvx"), (folder / "neu.kvx").string() + ": " + reason},
+      {"export " + Quoted(pos) + " PILE G3 " + Quoted(folder / "neu.kvx"), (folder / "neu.kvx").string() + ": " + reason},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Pilehost(c.args, as);
+    EXPECT_EQ(run.status, 1) << c.args << "\n" << run.output;
+    EXPECT_EQ(run.output, "pilehost: " + c.message + "\n") << c.args;
+  }
+  ::chmod(folder.c_str(), 0755);
+  EXPECT_EQ(ReadFile(pos), before);
+  EXPECT_TRUE(ReadFile(folder / "wall.rtf") == kOldReport);
+  EXPECT_EQ(Leftovers(folder, {"wall.kvx", "wall.rtf"}), std::vector<std::string>{});
+}
+
 // A linked position and a linked report are written where the links lead,
-// beside the files there; the links stay.
+// beside the files there; the links stay. A hard-linked position is
+// replaced under the name given; its other name keeps the old content.
 TEST_F(FileSafetyTest, LinkedPositionsAndReportsAreWrittenWhereTheLinksLead) {
   const fs::path data = TempBase() / "Daten", project = TempBase() / "Projekt";
   const fs::path pos = WithOldReport(data);
   fs::create_directories(project);
   fs::create_symlink(pos, project / "Wand.kvx");
   fs::create_symlink(data / "wall.rtf", project / "Wand.rtf");
+  // A second name of the same file (a hard link) keeps the old content, as
+  // with an editor's save: the position is replaced under the name given.
+  fs::create_hard_link(pos, data / "zweiter Name.kvx");
+  const std::string before = ReadFile(pos);
   const Outcome run = Pilehost("calc " + Quoted(project / "Wand.kvx"));
   ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(ReadFile(data / "zweiter Name.kvx") == before);
   EXPECT_TRUE(fs::is_symlink(project / "Wand.kvx"));
   EXPECT_TRUE(fs::is_symlink(project / "Wand.rtf"));
   EXPECT_NE(ReadFile(pos).find("<result"), std::string::npos);
   EXPECT_EQ(ReadFile(data / "wall.rtf").rfind("{\\rtf1\\ansi", 0), 0u);
   EXPECT_NE(Pilehost("info " + Quoted(project / "Wand.kvx")).output.find("Ergebnisse: aktuell"), std::string::npos);
-  EXPECT_EQ(Leftovers(data, {"wall.kvx", "wall.rtf"}), std::vector<std::string>{});
+  EXPECT_EQ(Leftovers(data, {"wall.kvx", "wall.rtf", "zweiter Name.kvx"}), std::vector<std::string>{});
   EXPECT_EQ(Leftovers(project, {"Wand.kvx", "Wand.rtf"}), std::vector<std::string>{});
 }
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <regex>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,13 +33,46 @@ TEST_F(PilehostTest, CalculatesTheExampleAndSavesIt) {
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Meldung: Berechnung erfolgreich abgeschlossen.\n"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("XDG_RUNTIME_DIR"), std::string::npos) << run.output;
-  // The key results of the example, worked out independently of the solver;
-  // the records named by their groups' titles and their own, as words.
-  for (const char* line : {"Rechnerische Einbindetiefe         1.54 m", "Gesamtlänge                        1.60 m",
-                           "Ankerkraft horizontal          81.12 kN/m", "Ankerkraft je Anker             209.96 kN",
-                           "Moment min                   -100.75 kNm/m  bei z = 4.48 m",
-                           "Moment max                     8.53 kNm/m  bei z = 1.50 m"})
-    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  // The key results of the example, worked out independently of the solver,
+  // named as the report names them, with the wall length; each number
+  // aligned at its decimal point, its unit in a column of its own.
+  const struct {
+    const char* name;
+    const char* value;
+    const char* unit;
+    const char* note;
+  } rows[] = {
+      {"Rechnerische Einbindetiefe t_cal", "1.54", "m", ""},
+      {"Einbindetiefe t_ges (gerundet auf 10.0 cm)", "1.60", "m", ""},
+      {"Wandlänge h + t_ges", "7.60", "m", ""},
+      {"Ankerkraft horizontal A_h,d", "81.12", "kN/m", ""},
+      {"Ankerkraft je Anker", "209.96", "kN", ""},
+      {"größtes Moment max M", "8.53", "kNm/m", "bei z = 1.50 m"},
+      {"kleinstes Moment min M", "-100.75", "kNm/m", "bei z = 4.48 m"},
+  };
+  std::set<size_t> points, units;
+  for (const auto& r : rows) {
+    const auto literal = [](const std::string& text) {
+      return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    };
+    const std::regex line("\n  " + literal(r.name) + " +(" + literal(r.value) + ") +(" + literal(r.unit) + ")" +
+                          (*r.note ? " +" + literal(r.note) : std::string()) + "\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.output, m, line)) << r.name << "\n" << run.output;
+    const size_t value = static_cast<size_t>(m.position(1)), unit = static_cast<size_t>(m.position(2));
+    const size_t start = run.output.rfind('\n', value) + 1;
+    // Columns, not bytes: "ä" and "ß" are one each.
+    const auto column = [&](size_t at) {
+      return static_cast<size_t>(std::count_if(run.output.begin() + static_cast<std::ptrdiff_t>(start),
+                                                run.output.begin() + static_cast<std::ptrdiff_t>(at),
+                                                [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    points.insert(column(value + std::string(r.value).find('.')));
+    units.insert(column(unit));
+  }
+  EXPECT_EQ(points.size(), 1u) << run.output;
+  EXPECT_EQ(units.size(), 1u) << run.output;
+  EXPECT_EQ(run.output.find("Gesamtlänge"), std::string::npos) << run.output;
   const fs::path report = pile::test::TempBase() / "Wand Nord.rtf";
   EXPECT_NE(run.output.find(report.string()), std::string::npos);
   EXPECT_EQ(pile::test::ReadFile(report).rfind("{\\rtf1", 0), 0u);
@@ -55,12 +90,12 @@ TEST_F(PilehostTest, CalculatesTheExampleAndSavesIt) {
 TEST_F(PilehostTest, UnreadableInputIsRefusedAndLeftAsItWas) {
   const fs::path damaged = pile::test::WriteFile(pile::test::TempBase() / "damaged.kvx", "<root progname=\"PILE\"");
   const Outcome run = Pilehost("calc " + Quoted(damaged));
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("kein Positionsdokument (beschädigt"), std::string::npos) << run.output;
   EXPECT_EQ(pile::test::ReadFile(damaged), "<root progname=\"PILE\"");
 
   const Outcome missing = Pilehost("calc " + Quoted(pile::test::TempBase() / "missing.kvx"));
-  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.output.find("missing.kvx: nicht vorhanden"), std::string::npos) << missing.output;
 
   EXPECT_EQ(Pilehost("calc").status, 2);
@@ -68,6 +103,21 @@ TEST_F(PilehostTest, UnreadableInputIsRefusedAndLeftAsItWas) {
   const Outcome help = Pilehost("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.output.find("3 calc: calculated and saved, a check not met"), std::string::npos) << help.output;
+}
+
+// The README shows the commands as the program's usage gives them.
+TEST_F(PilehostTest, TheReadmeShowsTheCommandsAsTheUsageGivesThem) {
+  const Outcome help = Pilehost("--help");
+  ASSERT_EQ(help.status, 0);
+  ASSERT_EQ(help.output.rfind("usage:\n", 0), 0u) << help.output;
+  const std::string commands = help.output.substr(7, help.output.find("\n\n") - 6);
+  std::string block;
+  for (size_t at = 0, end; at < commands.size(); at = end + 1) {
+    end = commands.find('\n', at);
+    block += "  " + commands.substr(at, end - at) + "\n";
+  }
+  EXPECT_NE(pile::test::ReadFile(pile::test::SourceDir() / ".." / ".." / "README.md").find(block), std::string::npos)
+      << block;
 }
 
 TEST_F(PilehostTest, ARefusedCalculationLeavesTheFileAlone) {
@@ -85,33 +135,55 @@ TEST_F(PilehostTest, ARefusedCalculationLeavesTheFileAlone) {
   EXPECT_EQ(pile::test::ReadFile(pos), before);
 }
 
-// What the host says to the engineer, it says in German (the usage text
-// may stay as it is).
-TEST_F(PilehostTest, TheHostsOwnMessagesAreGerman) {
+// One exit status for each kind of fault, whatever the command, and the
+// fault named in German: 1 a file or folder not read or not written, or a
+// command refused; 2 a wrong call (the usage text may stay English).
+TEST_F(PilehostTest, EachKindOfFaultHasItsStatusAndItsGermanMessage) {
   const fs::path pos = Example();
   const fs::path folder = pile::test::TempBase() / "Ordner.kvx";
   fs::create_directories(folder);
   const fs::path pipe = pile::test::TempBase() / "Rohr.kvx";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path missing = pile::test::TempBase() / "fehlt.kvx";
+  const fs::path noModule = pile::test::TempBase() / "ohne Modul";
+  fs::create_directories(noModule / "prog");
   const struct {
-    std::string args, env, message;
+    std::string args, env;
+    int status;
+    std::string message;
   } cases[] = {
-      {"calc " + Quoted(folder), "", "Ordner.kvx: ist ein Ordner"},
-      {"info " + Quoted(pipe), "", "Rohr.kvx: keine gewöhnliche Datei"},
-      {"new " + Quoted(pos), "", "wall.kvx: existiert bereits; bitte einen anderen Namen wählen"},
-      {"new x.kvx --variant G7", "", "unbekannte Variante G7 (G1, G2 oder G3)"},
-      {"", "", "pilehost: Befehl fehlt"},
-      {"frobnicate x", "", "pilehost: falscher Aufruf"},
-      {"info " + Quoted(pos), "PILE_PROGRAM_ROOT=" + Quoted(folder),
+      // Input that cannot be read or used.
+      {"calc " + Quoted(folder), "", 1, "Ordner.kvx: ist ein Ordner"},
+      {"info " + Quoted(pipe), "", 1, "Rohr.kvx: keine gewöhnliche Datei"},
+      {"calc " + Quoted(missing), "", 1, "fehlt.kvx: nicht vorhanden"},
+      {"info " + Quoted(missing), "", 1, "fehlt.kvx: nicht vorhanden"},
+      {"export " + Quoted(missing) + " PILE G1 " + Quoted(pile::test::TempBase() / "neu.kvx"), "", 1,
+       "fehlt.kvx: nicht vorhanden"},
+      {"info " + Quoted(pos), "PILE_PROGRAM_ROOT=" + Quoted(folder), 1,
        "Programmordner (PILE_PROGRAM_ROOT) " + (folder / "prog").string() + ": Ordner nicht vorhanden"},
-      {"info " + Quoted(pos), "PILE_USER_DIR=" + Quoted(pos),
+      {"info " + Quoted(pos), "PILE_USER_DIR=" + Quoted(pos), 1,
        "Benutzerordner (PILE_USER_DIR) " + pos.string() + ": kein Ordner"},
+      {"can-export", "PILE_PROGRAM_ROOT=" + Quoted(noModule), 1,
+       "Das Modul " + (noModule / "prog" / "libDlgPile.so").string() + " kann nicht geladen werden: nicht vorhanden"},
+      // Output that cannot be written.
+      {"new " + Quoted(pos), "", 1, "wall.kvx: existiert bereits; bitte einen anderen Namen wählen"},
+      {"new " + Quoted(pile::test::TempBase() / "fehlt" / "neu.kvx"), "", 1, "neu.kvx: " +
+       (pile::test::TempBase() / "fehlt").string() + ": nicht vorhanden"},
+      // Wrong calls.
+      {"new x.kvx --variant G7", "", 2, "pilehost: unbekannte Variante 'G7' (G1, G2 oder G3); Hilfe: pilehost --help"},
+      {"export " + Quoted(pos) + " PILE G7 " + Quoted(pile::test::TempBase() / "neu.kvx"), "", 2,
+       "pilehost: unbekannte Variante 'PILE G7' (PILE G1, PILE G2, PILE G3); Hilfe: pilehost --help"},
+      {"", "", 2, "pilehost: Befehl fehlt; Hilfe: pilehost --help"},
+      {"frobnicate x", "", 2, "pilehost: unbekannter Befehl 'frobnicate'; Hilfe: pilehost --help"},
   };
   for (const auto& c : cases) {
     const Outcome run = Pilehost(c.args, c.env);
-    EXPECT_EQ(run.status, 2) << c.args << "\n" << run.output;
+    EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
+    // One line, nothing that reads as success.
+    EXPECT_EQ(pile::test::CountOf(run.output, "\n"), 1u) << c.args << "\n" << run.output;
   }
+  EXPECT_FALSE(fs::exists(pile::test::TempBase() / "neu.kvx"));
 }
 
 // A name no table defines in an input would be calculated as 0: the run
@@ -135,49 +207,51 @@ TEST_F(PilehostTest, AnUndefinedNameInAnInputIsRefusedAndNamed) {
   EXPECT_FALSE(fs::exists(pile::test::TempBase() / "Wand Süd.rtf"));
 }
 
-TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPreset) {
-  for (const char* variant : {"G1", "G2", "G3"}) {
+// Every preset holds every input its checks need and, calculated as it
+// comes, meets every check.
+TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPresetAndCalculate) {
+  for (const char* variant : {"G1", "G2", "G3", ""}) {
+    SCOPED_TRACE(variant);
     const fs::path pos = pile::test::TempBase() / (std::string("neu ") + variant + ".kvx");
-    const Outcome run = Pilehost("new " + Quoted(pos) + " --variant " + variant);
+    const Outcome run = Pilehost("new " + Quoted(pos) + (*variant ? std::string(" --variant ") + variant : ""));
     ASSERT_EQ(run.status, 0) << run.output;
     TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
     ASSERT_NE(doc, 0u);
-    EXPECT_STREQ(TREEDOC_GetString(TREEDOC_GetRootElement(doc), "modulename"), variant);
+    // Without --variant: G2.
+    EXPECT_STREQ(TREEDOC_GetString(TREEDOC_GetRootElement(doc), "modulename"), *variant ? variant : "G2");
     TREEDOC_CloseDoc(doc);
     // An existing position is never overwritten.
-    EXPECT_EQ(Pilehost("new " + Quoted(pos)).status, 2);
+    EXPECT_EQ(Pilehost("new " + Quoted(pos)).status, 1);
+    if (!*variant) continue;
+    const Outcome calc = Pilehost("calc " + Quoted(pos));
+    EXPECT_EQ(calc.status, 0) << calc.output;
+    EXPECT_NE(calc.output.find("Meldung: Berechnung erfolgreich abgeschlossen.\n"), std::string::npos) << calc.output;
+    EXPECT_EQ(calc.output.find("nicht"), std::string::npos) << calc.output;
   }
-  // The presets calculate as they are: G1's light wall does not meet the
-  // vertical check, G3 has no skin friction q_sk for the pull-out check, so
-  // both exit 3 and say why.
-  EXPECT_EQ(Pilehost("calc " + Quoted(pile::test::TempBase() / "neu G2.kvx")).status, 0);
-  const Outcome g1 = Pilehost("calc " + Quoted(pile::test::TempBase() / "neu G1.kvx"));
-  EXPECT_EQ(g1.status, 3) << g1.output;
-  const Outcome g3 = Pilehost("calc " + Quoted(pile::test::TempBase() / "neu G3.kvx"));
-  EXPECT_EQ(g3.status, 3) << g3.output;
-  EXPECT_NE(g3.output.find("Meldung: Berechnung abgeschlossen, nicht nachgewiesen: Herausziehen des Ankers (q_sk fehlt)"),
-            std::string::npos)
-      << g3.output;
-  EXPECT_EQ(g3.output.find("erfolgreich"), std::string::npos) << g3.output;
-  EXPECT_EQ(Pilehost("new x.kvx --variant G7").status, 2);
 }
 
-// The shipped G1 preset's light wall does not take the upward component of
-// the resistance (1.45 > 1): calculated and saved, but exit status 3, the
-// check named in the message and marked in the summary that `info` prints.
+// A G1 wall whose earth resistance takes wall friction of −2/3 φ cannot
+// take the upward component of the resistance (1.45 > 1): calculated and
+// saved, but exit status 3, the check named in the message and marked in
+// the summary that `info` prints.
 TEST_F(PilehostTest, ACheckNotMetIsCalculatedSavedAndExitsThree) {
   const fs::path pos = pile::test::TempBase() / "G1.kvx";
-  fs::copy_file(pile::test::SourceDir() / ".." / ".." / "resources" / "Vorlagen" / "KV-PILE_G1 Vorbelegung.kvx", pos);
+  std::string text = pile::test::ReadFile(pile::test::SourceDir() / ".." / ".." / "resources" / "Vorlagen" /
+                                          "KV-PILE_G1 Vorbelegung.kvx");
+  ASSERT_NE(text.find("deltp_phi=\"3\""), std::string::npos);
+  text.replace(text.find("deltp_phi=\"3\""), 13, "deltp_phi=\"1\"");
+  pile::test::WriteFile(pos, text);
   const Outcome run = Pilehost("calc " + Quoted(pos));
   EXPECT_EQ(run.status, 3) << run.output;
   EXPECT_NE(run.output.find("Meldung: Berechnung abgeschlossen, Nachweis nicht erfüllt: Vertikalkomponente (Ausnutzung 1.45)."),
             std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("Ausnutzung 1.452  nicht erfüllt\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("  Vertikalkomponente"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("1.452        nicht erfüllt\n"), std::string::npos) << run.output;
   const Outcome info = Pilehost("info " + Quoted(pos));
   EXPECT_EQ(info.status, 0);
   EXPECT_NE(info.output.find("Ergebnisse: aktuell"), std::string::npos) << info.output;
-  EXPECT_NE(info.output.find("Nachweis Vertikalkomponente"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("  Vertikalkomponente"), std::string::npos) << info.output;
   TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
   ASSERT_NE(doc, 0u);
   const TD_HANDLE root = TREEDOC_GetRootElement(doc);
@@ -186,23 +260,44 @@ TEST_F(PilehostTest, ACheckNotMetIsCalculatedSavedAndExitsThree) {
   TREEDOC_CloseDoc(doc);
 }
 
+// An export names the variant as the program spells it, however the call
+// spelled it, and says what the variant drops.
 TEST_F(PilehostTest, ExportAndItsTargets) {
   const fs::path pos = Example();
   const fs::path target = pile::test::TempBase() / "als G1.kvx";
-  const Outcome run = Pilehost("export " + Quoted(pos) + " PILE G1 " + Quoted(target));
-  ASSERT_EQ(run.status, 0) << run.output;
-  TD_HANDLE doc = TREEDOC_OpenDoc(target.c_str());
-  ASSERT_NE(doc, 0u);
-  EXPECT_STREQ(TREEDOC_GetString(TREEDOC_GetRootElement(doc), "modulename"), "G1");
-  TREEDOC_CloseDoc(doc);
-  // Neither a foreign variant nor an existing target gets a file written.
+  const struct {
+    std::string variant;
+    fs::path target;
+    const char* written;
+    std::string said;
+  } cases[] = {
+      {"PILE G1", target, "G1",
+       target.string() + " als PILE G1 geschrieben\nEntfällt: der Anker (G1 ist die unverankerte Wand; seine Werte "
+                         "bleiben in der Datei, gerechnet wird ohne ihn)\n"},
+      {"pile g3", pile::test::TempBase() / "als G3.kvx", "G3",
+       (pile::test::TempBase() / "als G3.kvx").string() + " als PILE G3 geschrieben\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Pilehost("export " + Quoted(pos) + " " + c.variant + " " + Quoted(c.target));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, c.said);
+    TD_HANDLE doc = TREEDOC_OpenDoc(c.target.c_str());
+    ASSERT_NE(doc, 0u);
+    EXPECT_STREQ(TREEDOC_GetString(TREEDOC_GetRootElement(doc), "modulename"), c.written);
+    TREEDOC_CloseDoc(doc);
+  }
+  // Neither a foreign variant (a wrong call) nor an existing target (a file
+  // not written) gets a file written.
   const std::string before = pile::test::ReadFile(target);
-  EXPECT_EQ(Pilehost("export " + Quoted(pos) + " pile g2 " + Quoted(target)).status, 2);
+  const Outcome taken = Pilehost("export " + Quoted(pos) + " pile g2 " + Quoted(target));
+  EXPECT_EQ(taken.status, 1);
+  EXPECT_NE(taken.output.find("als G1.kvx: existiert bereits"), std::string::npos) << taken.output;
   EXPECT_EQ(pile::test::ReadFile(target), before);
   const fs::path foreign = pile::test::TempBase() / "als H1.kvx";
   const Outcome refused = Pilehost("export " + Quoted(pos) + " ROOF H1 " + Quoted(foreign));
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.output.find("ROOF/H1 ist keine Variante dieses Moduls"), std::string::npos) << refused.output;
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.output,
+            "pilehost: unbekannte Variante 'ROOF H1' (PILE G1, PILE G2, PILE G3); Hilfe: pilehost --help\n");
   EXPECT_FALSE(fs::exists(foreign));
 
   const Outcome targets = Pilehost("can-export");
@@ -272,8 +367,7 @@ TEST_F(PilehostTest, CalcPutsTheChosenDiagramsIntoTheReport) {
     TREEDOC_CloseDoc(doc);
 
     const Outcome run = Pilehost("calc " + Quoted(pos), "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
-    // The G1 preset's light wall does not meet the vertical check.
-    ASSERT_EQ(run.status, c.name == "G1" ? 3 : 0) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
     const std::string report = pile::test::ReadFile(pos.parent_path() / ("Diagramme " + c.name + ".rtf"));
     EXPECT_EQ(pile::test::CountOf(report, "\\pngblip"), c.pictures);
     EXPECT_EQ(report.find("nicht als Bild"), std::string::npos);
@@ -300,7 +394,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
 }  // namespace
 
 // Paths that make the standard library fail are refused like any missing or
-// unreadable file: a message with the system's reason, status 2, nothing
+// unreadable file: a message with the system's reason, status 1, nothing
 // written, whichever command or folder setting names them.
 TEST_F(PilehostTest, HostilePathsAreRefusedWithTheirReason) {
   const fs::path example = Example();
@@ -333,7 +427,7 @@ TEST_F(PilehostTest, HostilePathsAreRefusedWithTheirReason) {
         run = Pilehost(use);
       }
       const std::string label = c.what + ": " + use.substr(0, 60);
-      EXPECT_EQ(run.status, 2) << label << "\n" << run.output.substr(0, 300);
+      EXPECT_EQ(run.status, 1) << label << "\n" << run.output.substr(0, 300);
       EXPECT_EQ(run.output.rfind("pilehost: ", 0), 0u) << label << "\n" << run.output.substr(0, 300);
       EXPECT_EQ(Snapshot(pile::test::TempBase()), before) << label;
     }
@@ -381,7 +475,7 @@ TEST_F(PilehostTest, DocumentsThatAreNoUsablePositionAreRefused) {
   for (const auto& c : cases) {
     const fs::path pos = pile::test::WriteFile(pile::test::TempBase() / c.name, c.content);
     const Outcome run = Pilehost(std::string(c.command) + " " + Quoted(pos));
-    EXPECT_EQ(run.status, 2) << c.name << " " << c.command << "\n" << run.output;
+    EXPECT_EQ(run.status, 1) << c.name << " " << c.command << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;
     // One message, no follow-on complaints of the module.
     EXPECT_EQ(run.output.find("Berechnung"), std::string::npos) << run.output;
@@ -652,10 +746,15 @@ TEST_F(PilehostTest, ShowPicturesEveryTabThenSavesOrLeavesTheFile) {
   const Outcome info = Pilehost("info " + Quoted(pos));
   EXPECT_NE(info.output.find("Ergebnisse: aktuell"), std::string::npos) << info.output;
 
+  // Without a desktop session's runtime folder, off screen: only what the
+  // engineer should read reaches standard error, none of Qt's notes.
   const fs::path other = Example("other.kvx");
   const std::string before = pile::test::ReadFile(other);
-  const Outcome cancel = Pilehost("show " + Quoted(other) + " --grab " + Quoted(grab) + " --then cancel");
+  const Outcome cancel =
+      Pilehost("show " + Quoted(other) + " --grab " + Quoted(grab) + " --then cancel", "env -u XDG_RUNTIME_DIR");
   ASSERT_EQ(cancel.status, 0) << cancel.output;
+  for (const char* noise : {"XDG_RUNTIME_DIR", "propagateSizeHints"})
+    EXPECT_EQ(cancel.output.find(noise), std::string::npos) << cancel.output;
   EXPECT_EQ(pile::test::ReadFile(other), before);
 }
 
@@ -696,15 +795,15 @@ TEST_F(PilehostTest, ShowRefusesANonFiniteValueAsCalcDoes) {
 TEST_F(PilehostTest, ShowRefusesWithoutADisplayOrAPosition) {
   const fs::path pos = Example();
   const Outcome noDisplay = Pilehost("show " + Quoted(pos), "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
-  EXPECT_EQ(noDisplay.status, 2) << noDisplay.output;
+  EXPECT_EQ(noDisplay.status, 1) << noDisplay.output;
   EXPECT_NE(noDisplay.output.find("show braucht eine Anzeige"), std::string::npos) << noDisplay.output;
 
   const Outcome missing = Pilehost("show " + Quoted(pile::test::TempBase() / "missing.kvx"));
-  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.output.find("missing.kvx: nicht vorhanden"), std::string::npos) << missing.output;
   const fs::path damaged = pile::test::WriteFile(pile::test::TempBase() / "damaged.kvx", "<root progname=\"PILE\"");
   const Outcome bad = Pilehost("show " + Quoted(damaged));
-  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(pile::test::ReadFile(damaged), "<root progname=\"PILE\"");
   EXPECT_EQ(Pilehost("show " + Quoted(pos) + " --grab x --then maybe").status, 2);
   EXPECT_NE(Pilehost("--help").output.find("pilehost show POS.kvx --grab DIR --then ok|cancel"), std::string::npos);

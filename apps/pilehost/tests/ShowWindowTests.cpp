@@ -495,7 +495,7 @@ TEST_F(ShowWindowTest, AReportThatCannotBeWrittenIsSaid) {
     script.Expect("MessageBox", ModalScript::Then({[&report](QWidget* modal) {
                                                      EXPECT_EQ(static_cast<QMessageBox*>(modal)->text().toStdString(),
                                                                "Der Bericht kann nicht geschrieben werden: " +
-                                                                   report.string() + ": Is a directory");
+                                                                   report.string() + ": ist ein Ordner");
                                                    },
                                                    ModalScript::Key(Qt::Key_Return)}));
     ClickTab(window.PreviewDialog(), 2);

@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Env.h"
 #include "platform/base/PathEdge.h"
+#include "platform/base/SystemReason.h"
 #include "platform/base/TempFolder.h"
 #include "testsupport/TestSupport.h"
 #include "platform/base/TextCodes.h"
@@ -94,11 +97,14 @@ TEST(AtomicFile, ReplacesContentAndKeepsMode) {
   EXPECT_EQ(files, 1);
 }
 
+// The message names the file to be saved and its folder, in German, never
+// the temporary file the save writes first.
 TEST(AtomicFile, FailedSaveLeavesOldFileAndReportsWhy) {
   const fs::path p = test::TempBase() / "missing-folder" / "a.txt";
   std::string error;
   EXPECT_FALSE(WriteFileAtomic(p, "x", Durability::Fsync, &error));
-  EXPECT_NE(error.find("missing-folder"), std::string::npos);
+  EXPECT_EQ(error, p.string() + ": im Ordner " + p.parent_path().string() +
+                       " kann keine Datei angelegt werden: nicht vorhanden");
 
   const fs::path ro = test::TempBase() / "ro";
   fs::create_directories(ro);
@@ -198,6 +204,44 @@ TEST(AtomicFile, ALinkIsFollowedAndKept) {
   EXPECT_NE(error.find("leer.txt"), std::string::npos) << error;
   EXPECT_TRUE(fs::is_symlink(dir / "leer.txt"));
   EXPECT_FALSE(fs::exists(dir / "daten" / "fehlt.txt"));
+  // A hard link is a second name of the same file: the save replaces the
+  // file under the name given, and the other name keeps the old content,
+  // as an editor's save does.
+  fs::create_hard_link(dir / "daten" / "echt.txt", dir / "zweiter Name.txt");
+  ASSERT_TRUE(WriteFileAtomic(dir / "daten" / "echt.txt", "neuer"));
+  EXPECT_EQ(test::ReadFile(dir / "daten" / "echt.txt"), "neuer");
+  EXPECT_EQ(test::ReadFile(dir / "zweiter Name.txt"), "neu");
+}
+
+// The reasons a user meets with files and folders are German; the rare
+// rest stays in the system's words.
+TEST(SystemReason, TheCommonReasonsAreGerman) {
+  const struct {
+    int error;
+    const char* reason;
+  } cases[] = {
+      {ENOENT, "nicht vorhanden"},
+      {EACCES, "keine Berechtigung"},
+      {EPERM, "keine Berechtigung"},
+      {EROFS, "Datenträger schreibgeschützt"},
+      {ENOSPC, "Datenträger voll"},
+      {EISDIR, "ist ein Ordner"},
+      {ENAMETOOLONG, "Name zu lang"},
+      {EEXIST, "existiert bereits"},
+      {ENOTDIR, "ein Teil des Pfads ist kein Ordner"},
+      {EDQUOT, "Speicherkontingent (Quota) erschöpft"},
+      {EIO, "Ein-/Ausgabefehler des Datenträgers"},
+      {EFBIG, "Datei zu groß"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SystemReason(c.error), c.reason) << c.error;
+    EXPECT_EQ(SystemReason(std::error_code(c.error, std::generic_category())), c.reason) << c.error;
+  }
+  EXPECT_EQ(SystemReason(EXDEV), std::generic_category().message(EXDEV));
+  // The checks of paths from outside give them too.
+  EXPECT_EQ(ReadableFileProblem(test::TempBase() / "fehlt" / "a.kvx"), "nicht vorhanden");
+  const fs::path file = test::WriteFile(test::TempBase() / "datei", "x");
+  EXPECT_EQ(ReadableFileProblem(file / "a.kvx"), "ein Teil des Pfads ist kein Ordner");
 }
 
 // The new content waits beside the file until it is committed; one that
@@ -229,7 +273,7 @@ TEST(AtomicFile, AFolderOrAProtectedFileIsNotReplaced) {
   fs::create_directories(dir / "ordner.rtf");
   std::string error;
   EXPECT_FALSE(WriteFileAtomic(dir / "ordner.rtf", "x", Durability::NoSync, &error));
-  EXPECT_NE(error.find("ordner.rtf: Is a directory"), std::string::npos) << error;
+  EXPECT_NE(error.find("ordner.rtf: ist ein Ordner"), std::string::npos) << error;
   EXPECT_TRUE(fs::is_directory(dir / "ordner.rtf"));
 
   // No write permission for anybody: kept, also when root saves, whom the
@@ -240,7 +284,7 @@ TEST(AtomicFile, AFolderOrAProtectedFileIsNotReplaced) {
   EXPECT_NE(WriteProtection(p), "");
   EXPECT_FALSE(WriteFileAtomic(p, "neu", Durability::NoSync, &error, Protected::Keep));
   EXPECT_EQ(errno, EACCES);
-  EXPECT_NE(error.find("pos.kvx: Permission denied"), std::string::npos) << error;
+  EXPECT_NE(error.find("pos.kvx: keine Berechtigung"), std::string::npos) << error;
   EXPECT_EQ(test::ReadFile(p), "alt");
   // A copy that is the user's to write replaces it, with its mode.
   EXPECT_TRUE(WriteFileAtomic(p, "neu", Durability::NoSync, nullptr, Protected::Replace));
@@ -268,7 +312,7 @@ TEST(AtomicFile, AnotherUsersFileIsKept) {
     // 1: kept with its reason; 2: and a plain rename would have replaced it.
     std::string error;
     if (WriteFileAtomic(p, "neu", Durability::NoSync, &error, Protected::Keep)) ::_exit(11);
-    if (error.find("Permission denied") == std::string::npos || WriteProtection(p).empty()) ::_exit(12);
+    if (error.find("keine Berechtigung") == std::string::npos || WriteProtection(p).empty()) ::_exit(12);
     ::_exit(WriteFileAtomic(p, "ersetzt", Durability::NoSync) ? 2 : 1);
   }
   int status = 0;

@@ -27,9 +27,9 @@ TEST(Choice, NonInteractiveRunAnswersCancelLikeAndLogs) {
   EXPECT_EQ(AskDialog("CPlauDlg", "2 Warnungen", 3), 3);
   SetLogSink(nullptr);
   SetHandler(previous);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "[message] Frage: Weiter?");
-  EXPECT_EQ(lines[2], "[dialog] CPlauDlg: 2 Warnungen");
+  // What the engineer would have read, without a tag of the program's own.
+  EXPECT_EQ(lines, (std::vector<std::string>{"Frage: Weiter?", "Ordnerwahl: Wählen Sie bitte das Verzeichnis",
+                                             "CPlauDlg: 2 Warnungen"}));
 }
 
 TEST(Choice, ScriptedAnswersReachTheCaller) {

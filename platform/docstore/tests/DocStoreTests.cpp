@@ -650,7 +650,7 @@ TEST(DocStore, AFileGoesWithItsDocumentOrNotAtAll) {
   // A place that holds a folder is refused with the reason; nothing waits.
   fs::create_directories(dir / "r.rtf");
   EXPECT_EQ(TREEDOC_WriteDocFile(doc, P(dir / "r.rtf").c_str(), "x", 1), 0);
-  EXPECT_EQ(std::string(TREEDOC_GetDocFileError(doc, P(dir / "r.rtf").c_str())), P(dir / "r.rtf") + ": Is a directory");
+  EXPECT_EQ(std::string(TREEDOC_GetDocFileError(doc, P(dir / "r.rtf").c_str())), P(dir / "r.rtf") + ": ist ein Ordner");
   EXPECT_STREQ(TREEDOC_GetWaitingFile(doc, P(dir / "r.rtf").c_str()), "");
   EXPECT_STREQ(TREEDOC_GetDocFileError(doc, P(report).c_str()), "");
   TREEDOC_CloseDoc(doc);
@@ -740,11 +740,11 @@ TEST(DocStore, ProtectedFilesStayAndLinksAreFollowed) {
   errno = 0;
   EXPECT_EQ(TREEDOC_SaveDoc(doc), 0);
   EXPECT_EQ(errno, EACCES);
-  EXPECT_NE(std::string(TREEDOC_GetSaveError(doc)).find("Permission denied"), std::string::npos);
+  EXPECT_NE(std::string(TREEDOC_GetSaveError(doc)).find("keine Berechtigung"), std::string::npos);
   EXPECT_EQ(ReadFile(file).find("G3"), std::string::npos);
   ::chmod((dir / "daten" / "p.rtf").c_str(), 0444);
   EXPECT_EQ(TREEDOC_WriteDocFile(doc, P(dir / "p.rtf").c_str(), "x", 1), 0);
-  EXPECT_NE(std::string(TREEDOC_GetDocFileError(doc, P(dir / "p.rtf").c_str())).find("Permission denied"),
+  EXPECT_NE(std::string(TREEDOC_GetDocFileError(doc, P(dir / "p.rtf").c_str())).find("keine Berechtigung"),
             std::string::npos);
   TREEDOC_CloseDoc(doc);
   EXPECT_EQ(ReadFile(dir / "daten" / "p.rtf"), "neu");

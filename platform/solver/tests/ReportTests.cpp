@@ -267,7 +267,7 @@ TEST(Report, FileBesideThePositionKeepsTheNamesSpelling) {
   fs::create_directories(dir / "Wand 3.rtf");
   const TD_HANDLE blocked = walltest::BuildDoc(walltest::Wall{}, (dir / "Wand 3.kvx").string());
   EXPECT_FALSE(WriteReport(blocked, nullptr, &error));
-  EXPECT_EQ(error, (dir / "Wand 3.rtf").string() + ": Is a directory");
+  EXPECT_EQ(error, (dir / "Wand 3.rtf").string() + ": ist ein Ordner");
   TREEDOC_CloseDoc(blocked);
   TREEDOC_CloseDoc(doc);
   TREEDOC_CloseDoc(bad);
