@@ -114,7 +114,7 @@ struct Session {
   std::vector<std::size_t> large;
   // Whether the index of the functions' names (by lower case) holds what
   // the globals hold: no macro code has run since it was built. A spelling
-  // it names is used while it names a function, current or not.
+  // it gives serves while a function is under it, current or not.
   bool namesIndexed = false;
 };
 
