@@ -28,15 +28,17 @@ std::string Message(pile::PrintfFormat<Args...> german, const Args&... args) {
 
 CCalcDLL::CCalcDLL(const std::string& libraryName, const std::string& routineName) {
   if (strcasecmp(libraryName.c_str(), kHostProgram) == 0) {
+    // Nothing is shown here: a routine the host does not offer is reported
+    // by the call, once.
     m_pRoutine = reinterpret_cast<CALC_ROUTINE>(pile::process::FindInProgram(routineName.c_str()));
-  } else {
-    m_hLibrary = pile::process::Library::Open(libraryName);
-    if (!m_hLibrary.IsOpen()) {
-      Show(Message("Die dll '%s' wurde nicht gefunden!", libraryName));
-      return;
-    }
-    m_pRoutine = reinterpret_cast<CALC_ROUTINE>(m_hLibrary.Symbol(routineName.c_str()));
+    return;
   }
+  m_hLibrary = pile::process::Library::Open(libraryName);
+  if (!m_hLibrary.IsOpen()) {
+    Show(Message("Die dll '%s' wurde nicht gefunden!", libraryName));
+    return;
+  }
+  m_pRoutine = reinterpret_cast<CALC_ROUTINE>(m_hLibrary.Symbol(routineName.c_str()));
   if (!m_pRoutine)
     Show(Message("Die Funktion '%s' in der dll '%s' wurde nicht gefunden!", routineName, libraryName));
 }

@@ -5,9 +5,10 @@
 // The library name "fermo2005.exe" (any case) stands for the host program:
 // nothing is loaded and the routine is the one the running program exports
 // under that name. A routine name that reads as a hexadecimal number is
-// refused there: an address from a text file is never called. Any other
-// library name is loaded as the process layer resolves it ("X.dll" is
-// libX.so in the program folder).
+// refused there: an address from a text file is never called. Nothing is
+// shown at construction in this branch; a routine it lacks is reported when
+// it is called. Any other library name is loaded as the process layer
+// resolves it ("X.dll" is libX.so in the program folder).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,7 +24,8 @@ typedef void (*CALC_ROUTINE)(TD_HANDLE document, int flag);
 
 class CCalcDLL {
  public:
-  // Finds the routine; a missing library or routine is reported at once.
+  // Finds the routine; a missing library, or a routine missing from a loaded
+  // library, is reported at once.
   CCalcDLL(const std::string& libraryName, const std::string& routineName);
   virtual ~CCalcDLL();
   CCalcDLL(const CCalcDLL&) = delete;

@@ -5,12 +5,19 @@
 // floating-point number is read, one argument too few or too many) does
 // not compile.
 //
-// Conversions and what they take: d i o u x X c an integer (bool and char
-// included), e E f F g G a A a floating-point number, s text (anything
-// that reads as std::string_view), p a pointer; "*" as width or precision
-// an integer; "%%" nothing. Flags, widths, precisions and length letters
-// are otherwise free (the formatting converts the value); "%n" and
-// numbered arguments ("%1$s") are refused.
+// The formats are read as fmt::sprintf reads them, which fills them in: a
+// format it would refuse (throwing fmt::format_error) does not compile.
+// Conversions and what they take: d i o u x X b B c an integer (bool and
+// char included), e E f F g G a A a floating-point number, s and ? text
+// (anything that reads as std::string_view), p a pointer; "*" as width or
+// precision an integer; "%%" nothing. Before the conversion: the flags
+// - + space # 0, a width up to 2147483647 (a run of digits the formatter
+// reads as a larger number, leading zeros counted where the width comes
+// first, is refused), a precision, and one length (h hh l ll j z t L),
+// which the formatting ignores (it converts the value). Refused besides:
+// the flag "'", the length q and any other letters, "%n", and numbered
+// arguments ("%1$s"), which the formatter would take but this check does
+// not follow.
 #pragma once
 #include <cstddef>
 #include <string_view>
@@ -34,6 +41,28 @@ constexpr unsigned TakesOf() {
 
 constexpr bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Skips the run of digits at `i`; false when the formatter would read it as
+// a number above 2147483647 (it counts the digits: more than ten are too
+// many, whatever their value).
+constexpr bool SkipNumber(std::string_view format, std::size_t& i) {
+  unsigned long long value = 0;
+  std::size_t digits = 0;
+  for (; i < format.size() && IsDigit(format[i]); ++i, ++digits)
+    if (digits < 10) value = value * 10 + static_cast<unsigned>(format[i] - '0');
+  return digits <= 10 && value <= 2147483647ull;
+}
+
+// Skips a length the formatter knows: h hh l ll j z t L, or none.
+constexpr void SkipLength(std::string_view format, std::size_t& i) {
+  if (i == format.size()) return;
+  const char c = format[i];
+  if (!IsOneOf(c, "hljztL")) return;
+  ++i;
+  if ((c == 'h' || c == 'l') && i < format.size() && format[i] == c) ++i;
+}
+
 // Whether the format's conversions take, in order, exactly the arguments
 // whose kinds `args` holds (Takes bits, one entry per argument).
 constexpr bool Fits(std::string_view format, const unsigned* args, std::size_t count) {
@@ -43,12 +72,22 @@ constexpr bool Fits(std::string_view format, const unsigned* args, std::size_t c
     if (format[i] != '%') continue;
     if (++i == format.size()) return false;
     if (format[i] == '%') continue;
-    while (i < format.size() && IsOneOf(format[i], "-+ #0'")) ++i;
-    if (i < format.size() && format[i] == '*') {
-      if (!take(kInteger)) return false;
-      ++i;
-    } else {
-      while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+    // A leading run of digits is the width, unless it is all zeros (the
+    // flag 0) or names an argument ("$").
+    bool widthRead = false;
+    if (IsDigit(format[i])) {
+      const std::size_t start = i;
+      if (!SkipNumber(format, i) || (i < format.size() && format[i] == '$')) return false;
+      widthRead = format.find_first_not_of('0', start) < i;
+    }
+    if (!widthRead) {
+      while (i < format.size() && IsOneOf(format[i], "-+ #0")) ++i;
+      if (i < format.size() && format[i] == '*') {
+        if (!take(kInteger)) return false;
+        ++i;
+      } else if (!SkipNumber(format, i)) {
+        return false;
+      }
     }
     if (i < format.size() && format[i] == '.') {
       ++i;
@@ -56,16 +95,16 @@ constexpr bool Fits(std::string_view format, const unsigned* args, std::size_t c
         if (!take(kInteger)) return false;
         ++i;
       } else {
-        while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+        while (i < format.size() && IsDigit(format[i])) ++i;  // a precision too large for an int reads as 0
       }
     }
-    while (i < format.size() && IsOneOf(format[i], "hlLqjzt")) ++i;
+    SkipLength(format, i);
     if (i == format.size()) return false;
     const char conversion = format[i];
     unsigned need = 0;
-    if (IsOneOf(conversion, "diouxXc")) need = kInteger;
+    if (IsOneOf(conversion, "diouxXbBc")) need = kInteger;
     else if (IsOneOf(conversion, "eEfFgGaA")) need = kFloating;
-    else if (conversion == 's') need = kText;
+    else if (IsOneOf(conversion, "s?")) need = kText;
     else if (conversion == 'p') need = kPointer;
     else return false;
     if (!take(need)) return false;

@@ -168,7 +168,7 @@ class CLKData {
   std::string gammaPsiFile = "COMBGEN_GammaPsi.rtf";
   std::string rulesFile = "COMBGEN_KombRegeln.rtf";
   double schneeHoehe = 0.0;
-  double psi2_kran = 0.77;
+  double psi2_kran = kPsi2Kran;
   double GInfFactor = 1.0;
   std::vector<std::string> actionLoadCases;
   std::vector<int> groupNumbers;
@@ -179,6 +179,9 @@ class CLKData {
 
   // Action and load-case numbers the data accept.
   static constexpr int kMaxNumber = 9999;
+  // psi2 of crane loads: the generator's fixed value. No dialog edits it, so
+  // reading a document sets it whatever the document holds.
+  static constexpr double kPsi2Kran = 0.77;
   // What GInfFactor becomes for gamma_G,sup = 1.5.
   static constexpr double kGInfFactor15 = 1.111111111111111;
 

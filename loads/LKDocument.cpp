@@ -246,7 +246,7 @@ void CLKData::ReadData(TD_HANDLE parent) {
   mitAlternativLasten = ReadFlag(lk, "mitAlternativLasten", mitAlternativLasten);
   mitAlternativGruppen = ReadFlag(lk, "mitAlternativGruppen", mitAlternativGruppen);
   schneeHoehe = ReadDouble(lk, "schneeHoehe", 0.0);
-  psi2_kran = ReadDouble(lk, "psi2_kran", 0.77);
+  psi2_kran = kPsi2Kran;  // written, never read back
   GInfFactor = ReadDouble(lk, "GInfFactor", 1.0);
 
   factors.ReadData(parent);

@@ -116,24 +116,27 @@ TEST_F(CalcDllTest, HostProgramRoutineIsFoundByName) {
   ::dlclose(global);
 }
 
+// In the host program's branch nothing is shown at construction: a routine
+// that cannot be used is reported once, by the call.
 TEST_F(CalcDllTest, HostProgramRefusesAnAddress) {
   for (const char* routine : {"1A2B3C", "0x1a2b3c", "deadBEEF", " 42 "}) {
     Choices().Reset();
-    Choices().Expect("Die Funktion", pile::choice::IDOK);
     CCalcDLL calc("FERMO2005.EXE", routine);
     EXPECT_FALSE(calc.HasRoutine()) << routine;
-    EXPECT_EQ(Shown(), std::vector<std::string>{std::string("Die Funktion '") + routine +
-                                                "' in der dll 'FERMO2005.EXE' wurde nicht gefunden!"});
+    EXPECT_TRUE(Shown().empty()) << routine;
     Choices().Expect("Fehler beim Aufruf", pile::choice::IDOK);
     calc.Calc(1, 0);
-    EXPECT_EQ(Shown().back(), kCallError);
+    EXPECT_EQ(Shown(), std::vector<std::string>{kCallError}) << routine;
   }
 }
 
 TEST_F(CalcDllTest, HostProgramWithoutTheRoutine) {
-  Choices().Expect("Die Funktion 'NotExportedAnywhere' in der dll 'fermo2005.exe'", pile::choice::IDOK);
   CCalcDLL calc("fermo2005.exe", "NotExportedAnywhere");
   EXPECT_FALSE(calc.HasRoutine());
+  EXPECT_TRUE(Shown().empty());
+  Choices().Expect("Fehler beim Aufruf", pile::choice::IDOK);
+  calc.Calc(1, 0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{kCallError});
 }
 
 TEST_F(CalcDllTest, MessagesPassThroughTheCatalogue) {

@@ -108,8 +108,21 @@ bool CFolderDlg::SelectFolder(const std::string& path) {
 
 namespace pile::dialogs {
 
+namespace {
+
+// The caller's owner window when it is one of the application's widgets
+// (compared, never dereferenced before), else the active window.
+QWidget* OwnerOrActive(const void* owner) {
+  if (owner)
+    for (QWidget* w : QApplication::allWidgets())
+      if (static_cast<const void*>(w) == owner) return w;
+  return QApplication::activeWindow();
+}
+
+}  // namespace
+
 std::optional<std::string> RunFolderDialog(const pile::choice::Question& question) {
-  CFolderDlg dlg(question.text, question.folder, QApplication::activeWindow());
+  CFolderDlg dlg(question.text, question.folder, OwnerOrActive(question.owner));
   dlg.SetQuestion(question);
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   return dlg.GetChosenFolder();

@@ -58,8 +58,9 @@ class CFolderDlg : public QDialog, public pile::choice::FolderChooser {
 
 namespace pile::dialogs {
 
-// Runs the chooser modally over the active window: the folder, or nothing
-// when cancelled.
+// Runs the chooser modally over the question's owner window (when it is a
+// live widget of the application; else over the active window): the folder,
+// or nothing when cancelled.
 std::optional<std::string> RunFolderDialog(const pile::choice::Question& question);
 
 }  // namespace pile::dialogs

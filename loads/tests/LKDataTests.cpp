@@ -159,7 +159,9 @@ TEST(LKData, TitlesAndDescriptionsOfActions) {
   EXPECT_EQ(pos.lk.GetAction(9).einw, 0);
 }
 
-// Every stored field, the factor set included, comes back from the document.
+// Every stored field, the factor set included, comes back from the document,
+// but for psi2 of crane loads: it is written, and reading sets the
+// generator's fixed value.
 TEST(LKData, ElementRoundTrip) {
   TestOwner pos;
   CLKData& lk = pos.lk;
@@ -192,6 +194,7 @@ TEST(LKData, ElementRoundTrip) {
   EXPECT_EQ(TREEDOC_GetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(el, "einwirkungen"), "einwirkung"),
                            "einw"),
             1);
+  EXPECT_EQ(TREEDOC_GetDouble(el, "psi2_kran"), 0.9);
   const TD_HANDLE sb = TREEDOC_FindFirstChild(el, "sicherheitsbeiwerte");
   EXPECT_DOUBLE_EQ(TREEDOC_GetDouble(sb, "gamma_g_unguenstig"), 1.35 * CLKData::kGInfFactor15);
   EXPECT_DOUBLE_EQ(TREEDOC_GetDouble(sb, "gamma_g_2"), 1.2);
@@ -199,6 +202,7 @@ TEST(LKData, ElementRoundTrip) {
   EXPECT_DOUBLE_EQ(TREEDOC_GetDouble(sb, "gamma_q_dst2"), 1.25);
 
   CLKData back;
+  back.psi2_kran = 0.5;
   back.ReadData(pos.Input());
   EXPECT_EQ(back.GetNorm(), 3);
   EXPECT_EQ(back.GetModus(), 3);
@@ -207,7 +211,7 @@ TEST(LKData, ElementRoundTrip) {
   EXPECT_TRUE(back.mitAlternativGruppen);
   EXPECT_FALSE(back.nachweisMitGammaInf);
   EXPECT_EQ(back.schneeHoehe, 420.5);
-  EXPECT_EQ(back.psi2_kran, 0.9);  // read back, not reset to 0.77
+  EXPECT_EQ(back.psi2_kran, 0.77);
   EXPECT_EQ(back.GInfFactor, CLKData::kGInfFactor15);
   ASSERT_EQ(back.loadCases.size(), 2u);  // load cases with number or action 0 are not written
   EXPECT_EQ(back.loadCases[1].einw, 2);

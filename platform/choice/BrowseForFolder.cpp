@@ -31,9 +31,25 @@ CBrowseForFolder::CBrowseForFolder(void* owner, std::string rootFolder, int titl
   SetTitle(titleId);
 }
 
+void CBrowseForFolder::SetFlags(unsigned flags) {
+  if (!m_pDialog) m_nFlags = flags;
+}
+
+void CBrowseForFolder::SetOwner(void* owner) {
+  if (!m_pDialog) m_pOwner = owner;
+}
+
+void CBrowseForFolder::SetRootFolder(std::string rootFolder) {
+  if (!m_pDialog) m_root = std::move(rootFolder);
+}
+
+void CBrowseForFolder::SetTitle(std::string title) {
+  if (!m_pDialog) m_title = std::move(title);
+}
+
 bool CBrowseForFolder::SetTitle(int titleId) {
   std::string text;
-  if (!pile::choice::LookupString(titleId, &text)) return false;
+  if (m_pDialog || !pile::choice::LookupString(titleId, &text)) return false;
   m_title = std::move(text);
   return true;
 }
@@ -55,6 +71,7 @@ bool CBrowseForFolder::Browse() {
   q.text = m_title;
   q.folder = m_root;
   q.folderFlags = m_nFlags;
+  q.owner = m_pOwner;
   q.folderOpened = [this](pile::choice::FolderChooser& dialog) {
     m_pDialog = &dialog;
     OnInitialized();

@@ -22,12 +22,15 @@ class CBrowseForFolder {
   CBrowseForFolder(void* owner, std::string rootFolder, int titleId);
   virtual ~CBrowseForFolder() = default;
 
-  // The chooser is open only inside Browse, so these always apply.
-  void SetFlags(unsigned flags) { m_nFlags = flags; }
-  void SetOwner(void* owner) { m_pOwner = owner; }
-  void SetRootFolder(std::string rootFolder) { m_root = std::move(rootFolder); }
-  void SetTitle(std::string title) { m_title = std::move(title); }
-  // False when the id is not above 0 or the string cannot be loaded.
+  // These apply only while no chooser is open: from OnInitialized or
+  // OnSelChanged they change nothing (the open chooser was asked with the
+  // values before). The owner is the window the chooser is shown over.
+  void SetFlags(unsigned flags);
+  void SetOwner(void* owner);
+  void SetRootFolder(std::string rootFolder);
+  void SetTitle(std::string title);
+  // False when the id is not above 0, the string cannot be loaded or a
+  // chooser is open.
   bool SetTitle(int titleId);
 
   // For the open chooser (from OnInitialized and OnSelChanged); nothing

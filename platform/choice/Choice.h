@@ -76,6 +76,10 @@ struct Question {
   // and whenever the folder chosen changes (then OK is already set by the
   // flags: the caller may turn it off).
   unsigned folderFlags = 0;
+  // The window the folder chooser is shown over (not owned; the window
+  // layer takes it only when it is one of its live windows, else the
+  // active window).
+  void* owner = nullptr;
   std::function<void(FolderChooser&)> folderOpened;
   std::function<void(FolderChooser&, const std::string& folder)> folderChanged;
 };

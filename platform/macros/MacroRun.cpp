@@ -113,7 +113,8 @@ struct Session {
   // no more than the capacity taken at the start.
   std::vector<std::size_t> large;
   // Whether the index of the functions' names (by lower case) holds what
-  // the globals hold: no macro code has run since it was built.
+  // the globals hold: no macro code has run since it was built. A spelling
+  // it gives serves while a function is under it, current or not.
   bool namesIndexed = false;
 };
 
@@ -829,7 +830,6 @@ std::optional<Clock::time_point> BeginRun(Session& s, const std::string& name) {
   s.printed = 0;
   s.allocations = 0;
   s.calls = 0;
-  s.namesIndexed = false;  // the run may define or drop functions
   s.deadline = now + g_TimeLimit;
   s.deadlineStop = Stop::Time;
   if (g_Command.depth > 0 && g_Command.deadline < s.deadline) {
@@ -911,6 +911,7 @@ void LoadText(Session& s, std::string_view text, const std::string& chunkName) {
   const ByteOrder byteOrder;
   const int top = lua_gettop(s.L);
   if (const std::optional<Clock::time_point> started = BeginRun(s, chunkName)) {
+    s.namesIndexed = false;  // the text may define or drop functions
     ChunkReader reader{text};
     int status = lua_load(s.L, ChunkReader::Read, &reader, ("=" + chunkName).c_str(), "t");
     if (status == LUA_OK) status = lua_pcall(s.L, 0, 0, 0);
@@ -1011,9 +1012,10 @@ void PushLower(lua_State* L, const char* name, std::size_t n) {
   luaL_pushresultsize(&b, n);
 }
 
-// Builds the index of the global functions by their names in lower case
-// (of several spellings the first the walk finds). Runs as a run of the
-// macro asked for: a walk over millions of globals ends at its time.
+// Builds the index of the global functions' names: each name in lower case
+// gives the spelling of a global function (of several, the first the walk
+// finds). Runs as a run of the macro asked for: a walk over millions of
+// globals ends at its time.
 int IndexFunctionNames(lua_State* L) {
   lua_newtable(L);                                      // 1: the index
   lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);  // 2: the globals
@@ -1028,7 +1030,7 @@ int IndexFunctionNames(lua_State* L) {
       lua_pushvalue(L, -1);
       if (lua_rawget(L, 1) == LUA_TNIL) {
         lua_pop(L, 1);
-        lua_pushvalue(L, -2);
+        lua_pushvalue(L, -3);
         lua_rawset(L, 1);
       } else {
         lua_pop(L, 2);
@@ -1058,25 +1060,38 @@ bool TakeFunction(lua_State* L) {
   return false;
 }
 
+// Pushes the global function under the spelling the index gives for the
+// name; false, and nothing, when there is no index, no such spelling or no
+// function under it any more.
+bool PushIndexedFunction(lua_State* L, const std::string& name) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  if (lua_getfield(L, LUA_REGISTRYINDEX, kNamesKey) != LUA_TTABLE) {
+    lua_pop(L, 2);
+    return false;
+  }
+  PushLower(L, name.data(), name.size());
+  lua_rawget(L, -2);  // globals, index, spelling
+  lua_remove(L, -2);
+  return TakeFunction(L);
+}
+
 // Pushes the global function of the name: the exact spelling first, then
-// any spelling through the index of the functions' names, which is built
-// once after each run of macro code (so that the case-blind lookups of a
-// report's formulas cost one walk over the globals, not one each); raw
-// access, so no code of the macro runs. A walk stopped by its time leaves
-// its stop as the error (Stopped).
+// any spelling through the index of the functions' names; raw access, so no
+// code of the macro runs. A spelling the index gives serves while a
+// function is under it, whatever ran since (so that a report's calls of a
+// function by another spelling cost no walk over the globals); only a name
+// it cannot serve walks the globals again, once after macro code ran. A
+// walk stopped by its time leaves its stop as the error (Stopped).
 Found PushFunction(Session& s, const std::string& name) {
   lua_State* L = s.L;
   lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
   lua_pushlstring(L, name.data(), name.size());
-  if (TakeFunction(L)) return Found::Yes;
-  if (!s.namesIndexed) {
-    lua_pushcfunction(L, IndexFunctionNames);
-    if (ProtectedCall(s, 0, name) != Run::Done) return Found::Stopped;
-    s.namesIndexed = true;
-  }
-  lua_getfield(L, LUA_REGISTRYINDEX, kNamesKey);
-  PushLower(L, name.data(), name.size());
-  return TakeFunction(L) ? Found::Yes : Found::No;
+  if (TakeFunction(L) || PushIndexedFunction(L, name)) return Found::Yes;
+  if (s.namesIndexed) return Found::No;
+  lua_pushcfunction(L, IndexFunctionNames);
+  if (ProtectedCall(s, 0, name) != Run::Done) return Found::Stopped;
+  s.namesIndexed = true;
+  return PushIndexedFunction(L, name) ? Found::Yes : Found::No;
 }
 
 bool IsEvent(std::string_view name) {
@@ -1195,6 +1210,7 @@ double MACRORUN_Execute(MACRO_SESSION session, std::string_view statement) {
     else
       lua_pushnumber(L, arg.number);
   }
+  s->namesIndexed = false;  // the call may define or drop functions
   double value = 0.0;
   switch (ProtectedCall(*s, static_cast<int>(st->args.size()), st->name)) {
     case Run::Done:

@@ -51,8 +51,10 @@
 //     name( a, b, ...)      with numbers or double-quoted strings (\" and \\)
 // and the function of that name is called with the arguments (a whole
 // number as a Lua integer). The name is compared without regard to case,
-// through an index of the functions' names built once after macro code
-// ran (its walk over the globals a run of its own, within the time). A
+// through an index of the functions' names: a spelling it gives serves
+// while a function is under it, however much macro code ran since; a name
+// it cannot serve walks the globals again, once after macro code ran (the
+// walk a run of its own, within the time). A
 // missing event routine (OnInitDocument, OnExitDocument,
 // OnStartCalculation, OnEndCalculation) succeeds silently; any other
 // missing name gives 0.0 and "Funktion '%s' nicht gefunden".

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeView>
 #include <QWindow>
@@ -182,6 +183,56 @@ TEST(FolderChooserDisplayTest, FlagsGiveTheStatusLineAndKeepOkFromWhatIsNoFolder
       ModalScript::Key(Qt::Key_Escape)(w);
     });
     EXPECT_FALSE(browser.Browse());
+  }
+}
+
+// The chooser is shown over the owner window its caller gives, even when
+// another window is active; an owner that is no live window of the
+// application is never used: the chooser goes over the active window.
+TEST(FolderChooserDisplayTest, TheChooserIsShownOverItsOwner) {
+  QtHandler qt;
+  const fs::path root = pile::test::TempBase() / "Projekte";
+  fs::create_directories(root / "Halle");
+  // Named inside, since the pictures show no window frames.
+  QLabel owner(QStringLiteral("Position"));
+  owner.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  owner.setGeometry(20, 20, 700, 520);
+  owner.show();
+  QLabel other(QStringLiteral("Anderes Fenster"));
+  other.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  other.setGeometry(760, 20, 240, 160);
+  other.show();
+  int notAWindow = 0;
+  const struct {
+    void* owner;
+    QLabel* shownOver;
+    const char* picture;
+  } cases[] = {
+      {&owner, &owner, "dlg-folder-over-owner.png"},
+      {&notAWindow, &other, nullptr},
+      {nullptr, &other, nullptr},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.shownOver->text().toStdString());
+    // Without a window manager nobody gives the focus back once a chooser closes.
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    CBrowseForFolder browser(k.owner, root.string(), std::string("Ordner"));
+    ModalScript script;
+    script.Expect("IDD_FOLDER", [&](QWidget* w) {
+      EXPECT_EQ(w->parentWidget(), k.shownOver);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+      EXPECT_EQ(w->windowHandle()->transientParent(), k.shownOver->windowHandle());
+      if (k.picture) {
+        auto& d = *static_cast<CFolderDlg*>(w);
+        const QModelIndex halle = d.Model()->index(QString::fromStdString((root / "Halle").string()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.Tree()->visualRect(halle).isEmpty(); }, 5000));
+        w->screen()->grabWindow(0).save(QString::fromStdString(std::string(PILE_BINARY_DIR) + "/" + k.picture));
+      }
+      ModalScript::Key(Qt::Key_Escape)(w);
+    });
+    EXPECT_FALSE(browser.Browse());
+    EXPECT_EQ(script.StepsLeft(), 0);
   }
 }
 

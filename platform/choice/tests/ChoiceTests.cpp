@@ -100,3 +100,73 @@ TEST(Choice, TitlesByIdComeFromTheStringLookup) {
   EXPECT_FALSE(CBrowseForFolder(nullptr, "/", std::string("Titel")).SetTitle(7));
   pile::choice::SetStringLookup(previous);
 }
+
+namespace {
+
+// A chooser that is shown, hears of one folder chosen, and is confirmed;
+// it keeps the question it was asked.
+class OpeningHandler : public Handler, public FolderChooser {
+ public:
+  Answer Ask(const Question& q) override {
+    asked = q;
+    q.folderOpened(*this);
+    q.folderChanged(*this, "/b");
+    return {IDOK, "/b"};
+  }
+  void EnableOK(bool) override {}
+  bool SetSelection(const std::string&) override { return true; }
+  void SetStatusText(const std::string&) override {}
+  Question asked;
+};
+
+// A caller that tries every setter while its chooser is open.
+class ChangingBrowser : public CBrowseForFolder {
+ public:
+  using CBrowseForFolder::CBrowseForFolder;
+  std::vector<bool> titleIdTaken;
+
+ protected:
+  void OnInitialized() override { Change(); }
+  void OnSelChanged(const std::string&) override { Change(); }
+
+ private:
+  void Change() {
+    SetFlags(0);
+    SetOwner(nullptr);
+    SetRootFolder("/anders");
+    SetTitle(std::string("Anders"));
+    titleIdTaken.push_back(SetTitle(7));
+  }
+};
+
+}  // namespace
+
+TEST(Choice, SettersChangeNothingWhileTheChooserIsOpen) {
+  const pile::choice::StringLookup previous = pile::choice::SetStringLookup(&TestStrings);
+  OpeningHandler opening;
+  Handler* scripted = SetHandler(&opening);
+  int owner = 0;
+  ChangingBrowser browser(&owner, "/a", std::string("Titel"));
+  browser.SetFlags(CBrowseForFolder::kProjectFlags);
+  EXPECT_TRUE(browser.Browse());
+  SetHandler(scripted);
+  pile::choice::SetStringLookup(previous);
+
+  EXPECT_EQ(browser.titleIdTaken, (std::vector<bool>{false, false}));
+  EXPECT_EQ(browser.GetFlags(), CBrowseForFolder::kProjectFlags);
+  EXPECT_EQ(browser.GetOwner(), &owner);
+  EXPECT_EQ(browser.GetRootFolder(), "/a");
+  EXPECT_EQ(browser.GetTitle(), "Titel");
+  EXPECT_EQ(browser.GetSelectedFolder(), "/b");
+  // The chooser was asked over the owner window.
+  EXPECT_EQ(opening.asked.owner, &owner);
+  EXPECT_EQ(opening.asked.folderFlags, CBrowseForFolder::kProjectFlags);
+
+  // Closed again: the setters apply.
+  browser.SetRootFolder("/c");
+  browser.SetTitle(std::string("Neu"));
+  browser.SetOwner(nullptr);
+  EXPECT_EQ(browser.GetRootFolder(), "/c");
+  EXPECT_EQ(browser.GetTitle(), "Neu");
+  EXPECT_EQ(browser.GetOwner(), nullptr);
+}

@@ -440,9 +440,9 @@ TEST(MacroRunTest, ComparingLongStringsEndsSoonAfterTheRunsTime) {
 }
 
 // A function is found whatever the case of its name through an index of
-// the functions' names, built once after macro code ran: the formulas of a
-// report that name a missing function cost one walk over the globals, not
-// one each, and the walk is a run of its own, which ends at its time.
+// the functions' names: the formulas of a report that name a missing
+// function cost one walk over the globals, not one each, and the walk is a
+// run of its own, which ends at its time.
 TEST(MacroRunTest, FunctionsAreFoundWhateverTheCaseThroughAnIndexBuiltWithinTheTime) {
   LogCapture log;
   Session s;
@@ -458,7 +458,8 @@ TEST(MacroRunTest, FunctionsAreFoundWhateverTheCaseThroughAnIndexBuiltWithinTheT
   }
   EXPECT_EQ(MACRORUN_Execute(s.h, "OnStartCalculation"), 0.0);  // a missing event: no error
   EXPECT_EQ(s.Error(), "");
-  // Once macro code has run, the globals are walked again, within the time.
+  // Once macro code has run, a name the index does not give walks the
+  // globals again, within the time.
   pile::macros::SetTimeLimit(old);
   EXPECT_EQ(MACRORUN_Execute(s.h, "neu"), 0.0);
   EXPECT_EQ(s.Error(), "");
@@ -469,6 +470,45 @@ TEST(MacroRunTest, FunctionsAreFoundWhateverTheCaseThroughAnIndexBuiltWithinTheT
   pile::macros::SetTimeLimit(old);
   EXPECT_EQ(MACRORUN_Execute(s.h, "spaeterdefiniert()"), 7.0);  // defined since, and found
   EXPECT_EQ(s.Error(), "");
+}
+
+// A function called by another spelling is found through the index again
+// after its own run and after other macro code ran: a report of many such
+// calls costs one walk over the globals. Here no walk would finish: the
+// time is looked at after the first 1024 globals, and there is none. (The
+// globals fit in blocks below 64 KiB, so that the call itself, of one
+// instruction, does not look at the time.)
+TEST(MacroRunTest, AFunctionCalledByAnotherSpellingCostsOneWalk) {
+  Session s;
+  s.Add("for i = 1, 2000 do _G[i] = i end function Drei() return 3 end function Andere() end");
+  EXPECT_EQ(MACRORUN_Execute(s.h, "drei()"), 3.0);
+  const auto old = pile::macros::SetTimeLimit(std::chrono::milliseconds(0));
+  const struct {
+    const char* call;
+    double value;
+  } calls[] = {{"drei()", 3.0}, {"DREI()", 3.0}, {"Andere()", 0.0}, {"drei()", 3.0}};
+  for (const auto& c : calls) {
+    EXPECT_EQ(MACRORUN_Execute(s.h, c.call), c.value) << c.call;
+    EXPECT_EQ(s.Error(), "") << c.call;
+  }
+  pile::macros::SetTimeLimit(old);
+}
+
+// The index gives a spelling, not a function: what a run redefines under
+// it, or moves to another spelling, is what the next call finds.
+TEST(MacroRunTest, TheIndexFollowsFunctionsRedefinedOrRenamed) {
+  Session s;
+  s.Add("function Wert() return 1 end "
+        "function Neu() function Wert() return 2 end end "
+        "function Umbenennen() Wert = nil WERT = function() return 3 end end");
+  const struct {
+    const char* call;
+    double value;
+  } calls[] = {{"wert()", 1.0}, {"neu()", 0.0}, {"wert()", 2.0}, {"umbenennen()", 0.0}, {"wert()", 3.0}};
+  for (const auto& c : calls) {
+    EXPECT_EQ(MACRORUN_Execute(s.h, c.call), c.value) << c.call;
+    EXPECT_EQ(s.Error(), "") << c.call;
+  }
 }
 
 // Loading a macro text is a run: a text the compiler would work on for long
