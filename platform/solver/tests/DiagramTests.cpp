@@ -1,8 +1,11 @@
 // The report's diagrams: every text inside its page and clear of every
-// other, the numbers written are the stored records', the pictures in the
-// report follow the switches, and the report module draws them in a
-// program with windows. Pictures of the example and of one wall per system
-// go to <build>/platform/solver/tests/pictures/ for reviewers.
+// other, the system picture's dimensions named beside their lines and its
+// loads listed or counted, the numbers written are the stored records',
+// the pictures in the report follow the switches, and the report module
+// draws them in a program with windows. Pictures of the example, of one
+// wall per system, of the 4 m preset with 40 loads and of walls from 1 m
+// to 30 m ("masse_N") go to <build>/platform/solver/tests/pictures/ for
+// reviewers.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
