@@ -256,6 +256,9 @@ class Sheet {
     for (Pt p : poly) xs.push_back(p.x), ys.push_back(p.y);
     s.SetDrawStyle(colour, 4, 0, false);
     s.AddPolygon(static_cast<int>(poly.size()), xs.data(), ys.data());
+    // A fill's edge reads as a line: a text across it is cut in two.
+    if (keepEveryLine_)
+      for (size_t i = 0; i < poly.size(); ++i) Keep(poly[i], poly[(i + 1) % poly.size()]);
     if (outline) {
       s.SetDrawStyle(kBlack, 0, 3, false);
       s.AddPolygon(static_cast<int>(poly.size()), xs.data(), ys.data());
@@ -659,26 +662,22 @@ Box SectionBox(const Section& sec, const Frame& f) {
   return b;
 }
 
-// The retained soil and the soil in front, layer by layer, and water
-// standing in the excavation.
+// The soil behind the wall and in front of it, layer by layer, and water
+// standing in the excavation. Behind and in front are one outline, from
+// the excavation's left edge along the wall to the surface: below the toe
+// the soil shows no seam, and every edge of a fill is one the eye sees.
 void DrawGroundFills(Sheet& sh, const Frame& f, const Ground& g, const Section& sec) {
-  std::vector<Point> behind = {{g.WallX(sec.zBot), sec.zBot}, {sec.xR, sec.zBot}};
-  std::vector<Point> surface = SurfaceTo(g, sec.xR);
-  behind.insert(behind.end(), surface.rbegin(), surface.rend());
-  // The soil in front reaches a little into the soil behind, in the same
-  // colours: no seam below the toe.
-  const double under = 0.4 / f.k;
-  const std::vector<Point> front = {
-      {sec.xL, g.h}, {g.WallX(g.h) + under, g.h}, {g.WallX(sec.zBot) + under, sec.zBot}, {sec.xL, sec.zBot}};
+  std::vector<Point> ground = {{sec.xL, g.h}, {g.WallX(g.h), g.h}};
+  const std::vector<Point> surface = SurfaceTo(g, sec.xR);
+  ground.insert(ground.end(), surface.begin(), surface.end());
+  ground.insert(ground.end(), {{sec.xR, sec.zBot}, {sec.xL, sec.zBot}});
   for (size_t i = 0; i < g.layers.size(); ++i) {
     const SoilLayer& l = g.layers[i];
     if (l.top >= sec.zBot) break;
-    for (const std::vector<Point>* side : std::initializer_list<const std::vector<Point>*>{&behind, &front}) {
-      // The first layer also takes the ground above its top (rising ground).
-      std::vector<Point> band = i == 0 ? *side : ClipPolygon(*side, 0.0, 1.0, -l.top);
-      if (i + 1 < g.layers.size()) band = ClipPolygon(band, 0.0, -1.0, l.bottom);
-      sh.Fill(ToPage(band, f), kSoilFill[i % 2]);
-    }
+    // The first layer also takes the ground above its top (rising ground).
+    std::vector<Point> band = i == 0 ? ground : ClipPolygon(ground, 0.0, 1.0, -l.top);
+    if (i + 1 < g.layers.size()) band = ClipPolygon(band, 0.0, -1.0, l.bottom);
+    sh.Fill(ToPage(band, f), kSoilFill[i % 2]);
   }
   if (g.waterFront < g.h)
     sh.Fill(ToPage({{sec.xL, g.waterFront}, {g.WallX(g.waterFront), g.waterFront}, {g.WallX(g.h), g.h}, {sec.xL, g.h}}, f),
@@ -770,25 +769,33 @@ bool LabelBetweenTicks(Sheet& sh, const Dim& d) {
 }
 
 // Whether a text's box would stand beside another dimension's line (within
-// its ticks, close to it), where it would read as that one's label.
+// its ticks, close to it), or, off its own line's extent, level with
+// another one's line or beyond it (the label of h below the embedment's
+// ticks), where it would read as that one's label.
 bool BesideAnother(const Box& b, const Dim& own, const std::vector<Dim>& dims) {
+  const double mid = 0.5 * (b.y1 + b.y2);
+  // From its own line's nearer end to the text's middle.
+  const double from = std::clamp(mid, own.yb, own.yt), lo = std::min(from, mid), hi = std::max(from, mid);
   for (const Dim& o : dims) {
-    if (&o == &own || !(b.y1 < o.yt && o.yb < b.y2)) continue;
-    if ((b.x1 >= o.x && b.x1 - o.x < 4.0) || (b.x2 <= o.x && o.x - b.x2 < 4.0)) return true;
+    if (&o == &own) continue;
+    if (b.y1 < o.yt && o.yb < b.y2 && ((b.x1 >= o.x && b.x1 - o.x < 4.0) || (b.x2 <= o.x && o.x - b.x2 < 4.0)))
+      return true;
+    if (std::min(hi, o.yt) - std::max(lo, o.yb) > 1e-6) return true;
   }
   return false;
 }
 
 // A label that does not fit between the ticks: across, beside the line's
-// end or further along it, at the first of the columns `xs` (left edges)
-// where it finds room, with a leader from the line; never beside another
-// dimension.
+// middle or ever further from it, in the first of the columns `xs` (left
+// edges) where it finds room, with a leader from the line; never beside
+// another dimension. The nearest place wins: in the margin beside the
+// line, else in front of the section's edge, before either further away.
 bool LabelWithLeader(Sheet& sh, const Dim& d, const std::vector<Dim>& dims, const std::vector<double>& xs) {
   const Box line{d.x, d.yb, d.x, d.yt, false};
   const double step = kSmall + 0.6;
-  for (double x : xs)
-    for (int j = 0; j <= 12; ++j)
-      for (const int side : {-1, 1}) {
+  for (int j = 0; j <= 12; ++j)
+    for (const int side : {-1, 1})
+      for (double x : xs) {
         if (j == 0 && side > 0) continue;
         const double y = d.Mid() + side * j * step;
         Pt anchor;

@@ -147,22 +147,24 @@ bool Crosses(Pt a, Pt b, const Box& box) {
 double Gap(double a1, double a2, double b1, double b2) { return std::max({0.0, b1 - a2, a1 - b2}); }
 
 // The system picture says what the numbers say: no text over another, no
-// drawn line through a text; every dimension's label beside its own line,
-// between its ticks, or away from it with a leader from its line; no text
-// beside the line of a dimension it does not name.
+// drawn line nor edge of a fill through a text; every dimension's label
+// beside its own line, between its ticks, or away from it with a leader
+// from its line, never level with or beyond another dimension's line off
+// its own; no text beside the line of a dimension it does not name.
 void CheckSystemLabels(const Scene2D& scene, const std::string& what) {
   SCOPED_TRACE(what);
   const std::vector<Label> labels = Labels(scene);
   ExpectApart(labels);
+  // The lines drawn, and the edges of the fills: the soil's edge in front
+  // of the wall is a line to the eye as much as one drawn.
   std::vector<std::pair<Pt, Pt>> strokes;
-  for (const auto& e : scene.Elements()) {
-    if (e.style.lineType == 4) continue;  // a fill without an outline
+  for (const auto& e : scene.Elements())
     for (const Piece& p : e.pieces) {
-      if (p.type != Piece::Type::Stroke) continue;
+      const bool edge = p.type == Piece::Type::Fill && e.kind == pile::plot::Kind2D::Polygon;
+      if (!(p.type == Piece::Type::Stroke && e.style.lineType != 4) && !edge) continue;
       for (size_t k = 0; k + 1 < p.points.size(); ++k) strokes.push_back({p.points[k], p.points[k + 1]});
-      if (p.closed && p.points.size() > 2) strokes.push_back({p.points.back(), p.points.front()});
+      if ((p.closed || edge) && p.points.size() > 2) strokes.push_back({p.points.back(), p.points.front()});
     }
-  }
   for (const Label& l : labels)
     for (const auto& [a, b] : strokes)
       EXPECT_FALSE(Crosses(a, b, l.box)) << "eine Linie durch „" << l.text << "“ (" << a.x << ", " << a.y << ")–("
@@ -196,6 +198,13 @@ void CheckSystemLabels(const Scene2D& scene, const std::string& what) {
       }
     }
     EXPECT_TRUE(between || led) << "„" << d.label << "“ steht nicht bei seiner Maßlinie";
+    // Off its line's extent no other dimension's line lies level with the
+    // label or between it and its line's end.
+    const double mid = 0.5 * (b.y1 + b.y2), end = std::clamp(mid, d.yb, d.yt);
+    for (const Dim& o : dims)
+      if (o.label != d.label)
+        EXPECT_FALSE(std::min(std::max(mid, end), o.yt) - std::max(std::min(mid, end), o.yb) > 1e-6)
+            << "„" << d.label << "“ steht jenseits der Maßlinie von „" << o.label << "“";
   }
   for (const Label& l : labels)
     for (const Dim& o : dims)
