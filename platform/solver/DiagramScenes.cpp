@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/solver/Format.h"
@@ -42,25 +43,97 @@ bool Finite(Pt p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 std::string Lk(const WallResult& res) { return "Lastkombination " + std::to_string(res.Governing().number); }
 
+// Boxes kept apart: a grid of cells over the page, each listing the boxes
+// that reach into it, so that asking whether a place is free looks at its
+// neighbourhood only (a wall of a thousand layers keeps many thousand
+// pieces of lines off the texts).
+class BoxIndex {
+ public:
+  BoxIndex(double width, double height) : cols_(Cells(width)), rows_(Cells(height)), cells_(size_t(cols_) * size_t(rows_)) {}
+
+  void Add(const Box& b) {
+    if (!Finite(Pt{b.x1, b.y1}) || !Finite(Pt{b.x2, b.y2})) return;
+    const size_t i = boxes_.size();
+    boxes_.push_back(b);
+    EachCell(*this, b, 0.0, [&](std::vector<size_t>& cell) {
+      cell.push_back(i);
+      return true;
+    });
+  }
+
+  // No box comes closer than `pad` to b.
+  bool Free(const Box& b, double pad) const {
+    return EachCell(*this, b, pad, [&](const std::vector<size_t>& cell) {
+      for (size_t i : cell) {
+        const Box& o = boxes_[i];
+        if (b.x1 < o.x2 + pad && o.x1 < b.x2 + pad && b.y1 < o.y2 + pad && o.y1 < b.y2 + pad) return false;
+      }
+      return true;
+    });
+  }
+
+ private:
+  static constexpr double kCell = 5.0;  // mm
+  static int Cells(double mm) { return static_cast<int>(std::clamp(std::ceil(mm / kCell), 1.0, 1000.0)); }
+  static int Cell(double mm, int n) { return static_cast<int>(std::clamp(std::floor(mm / kCell), 0.0, n - 1.0)); }
+
+  // Calls `each` for the cells the box reaches within `pad` (beyond the
+  // page: the edge cells) until it returns false; returns whether it never
+  // did.
+  template <class Self, class Each>
+  static bool EachCell(Self& self, const Box& b, double pad, Each&& each) {
+    if (!Finite(Pt{b.x1 - pad, b.y1 - pad}) || !Finite(Pt{b.x2 + pad, b.y2 + pad})) return true;
+    const int c1 = self.Cell(b.x1 - pad, self.cols_), c2 = self.Cell(b.x2 + pad, self.cols_);
+    const int r1 = self.Cell(b.y1 - pad, self.rows_), r2 = self.Cell(b.y2 + pad, self.rows_);
+    for (int r = r1; r <= r2; ++r)
+      for (int c = c1; c <= c2; ++c)
+        if (!each(self.cells_[size_t(r) * size_t(self.cols_) + size_t(c)])) return false;
+    return true;
+  }
+
+  int cols_, rows_;
+  std::vector<std::vector<size_t>> cells_;
+  std::vector<Box> boxes_;
+};
+
+// The nearest points of two boxes (where they overlap along an axis, the
+// middle of the overlap).
+std::pair<Pt, Pt> NearestPoints(const Box& a, const Box& b) {
+  const auto along = [](double a1, double a2, double b1, double b2, double& pa, double& pb) {
+    if (a2 < b1) pa = a2, pb = b1;
+    else if (b2 < a1) pa = a1, pb = b2;
+    else pa = pb = 0.5 * (std::max(a1, b1) + std::min(a2, b2));
+  };
+  Pt p, q;
+  along(a.x1, a.x2, b.x1, b.x2, p.x, q.x);
+  along(a.y1, a.y2, b.y1, b.y2, p.y, q.y);
+  return {p, q};
+}
+
 // A page being drawn: the scene, and the texts placed so that none covers
 // another, a kept line or a figure, or leaves its box (the page by
 // default). A text that finds no room is left out: the report's tables hold
 // every number.
 class Sheet {
  public:
-  Sheet(Scene2D& scene, double width, double height) : s(scene), page_{0.0, 0.0, width, height, false} {}
+  Sheet(Scene2D& scene, double width, double height)
+      : s(scene), page_{0.0, 0.0, width, height, false}, texts_(width, height), kept_(width, height) {}
 
   Scene2D& s;
 
-  // (x, y) is the point at fractions (fx, fy) of the text's box: along the
-  // text and across it from its foot. Angle 0 reads from the left, 90 from
-  // below (its foot on the right). `within` narrows the page.
-  bool Place(double x, double y, double h, const std::string& text, double fx, double fy, double angle = 0.0,
-             const Box* within = nullptr) {
-    if (text.empty() || !Finite(Pt{x, y})) return false;
-    const double w = s.TextWidth(h, text);
+  // Every line drawn from now on keeps texts off it, not only those drawn
+  // with `keep` (a drawing where no line may run through a text).
+  void KeepEveryLine() { keepEveryLine_ = true; }
+
+  // The box of a text placed at (x, y), the point at fractions (fx, fy) of
+  // the text's box: along the text and across it from its foot. Angle 0
+  // reads from the left, 90 from below (its foot on the right). `anchor`
+  // gets the text's own anchor.
+  Box TextBox(double x, double y, double h, const std::string& text, double fx, double fy, double angle, Pt& anchor) const {
+    // A text is tried at many places one after another: measured once.
+    if (text != measured_ || h != measuredHeight_) measured_ = text, measuredHeight_ = h, measuredWidth_ = s.TextWidth(h, text);
+    const double w = measuredWidth_;
     Box b;
-    Pt anchor;
     if (angle == 0.0) {
       anchor = {x - fx * w, y - fy * h};
       b.Add(anchor);
@@ -70,55 +143,98 @@ class Sheet {
       b.Add(anchor);
       b.Add(Pt{anchor.x - h, anchor.y + w});
     }
+    return b;
+  }
+
+  // Whether a text's box is free: on the page (and within `within`), clear
+  // of every text, kept line and figure.
+  bool Fits(const Box& b, const Box* within = nullptr) const {
     const auto inside = [&](const Box& area) {
       return b.x1 >= area.x1 && b.x2 <= area.x2 && b.y1 >= area.y1 && b.y2 <= area.y2;
     };
-    if (!inside(page_) || (within && !inside(*within)) || !Free(b, texts_) || !Free(b, kept_)) return false;
-    s.SetDrawStyle(kBlack, 0, 3, false);
-    s.AddText(anchor.x, anchor.y, angle, h, text);
-    texts_.push_back(b);
+    return inside(page_) && (!within || inside(*within)) && texts_.Free(b, kPad) && kept_.Free(b, kPad);
+  }
+
+  // (x, y) is the point at fractions (fx, fy) of the text's box (TextBox).
+  bool Place(double x, double y, double h, const std::string& text, double fx, double fy, double angle = 0.0,
+             const Box* within = nullptr) {
+    if (text.empty() || !Finite(Pt{x, y})) return false;
+    Pt anchor;
+    const Box b = TextBox(x, y, h, text, fx, fy, angle, anchor);
+    if (!Fits(b, within)) return false;
+    Put(b, anchor, angle, h, text);
+    return true;
+  }
+
+  // Texts that go together, each as Place places it: all of them or none.
+  struct TextAt {
+    double x, y;
+    std::string text;
+    double fx, fy;
+  };
+  bool PlaceAll(double h, const std::vector<TextAt>& lines) {
+    std::vector<std::pair<Box, Pt>> boxes;
+    for (const TextAt& l : lines) {
+      if (l.text.empty() || !Finite(Pt{l.x, l.y})) return false;
+      Pt anchor;
+      const Box b = TextBox(l.x, l.y, h, l.text, l.fx, l.fy, 0.0, anchor);
+      if (!Fits(b)) return false;
+      for (const auto& [o, a] : boxes)
+        if (b.x1 < o.x2 + kPad && o.x1 < b.x2 + kPad && b.y1 < o.y2 + kPad && o.y1 < b.y2 + kPad) return false;
+      boxes.push_back({b, anchor});
+    }
+    for (size_t i = 0; i < lines.size(); ++i) Put(boxes[i].first, boxes[i].second, 0.0, h, lines[i].text);
+    return true;
+  }
+
+  // A text away from the figure it names, read across, with a leader from
+  // the figure's nearest point to it: only where the leader crosses no
+  // text. A text touching the figure needs none.
+  bool PlaceLed(const Box& figure, double x, double y, double h, const std::string& text, double fx, double fy) {
+    if (text.empty() || !Finite(Pt{x, y})) return false;
+    Pt anchor;
+    const Box b = TextBox(x, y, h, text, fx, fy, 0.0, anchor);
+    if (!Fits(b)) return false;
+    auto [from, to] = NearestPoints(figure, b);
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    const bool leader = length > kGap + kPad;
+    if (leader) {
+      // It stops short of the text.
+      to = {to.x - (to.x - from.x) * kPad / length, to.y - (to.y - from.y) * kPad / length};
+      if (!ClearOfTexts(from, to)) return false;
+    }
+    Put(b, anchor, 0.0, h, text);
+    if (leader) Line(from, to, kGrey, 0, true);
     return true;
   }
 
   // A text beside a figure: above it (centred, from its left, to its
   // right), right of it, left of it, below it; then the same ever further
-  // away, with a leader to the figure where it crosses no text.
+  // away, with a leader to the figure.
   bool PlaceNear(const Box& f, double h, const std::string& text) {
     const double cx = 0.5 * (f.x1 + f.x2), cy = 0.5 * (f.y1 + f.y2);
     for (int k = 0; k < 5; ++k) {
       const double step = k * (h + 0.6), up = f.y2 + kGap + step, down = f.y1 - kGap - step;
       for (double x : {cx, f.x1, f.x2}) {
         const double fx = x == cx ? 0.5 : x == f.x1 ? 0.0 : 1.0;
-        for (const bool above : {true, false}) {
-          if (!Place(x, above ? up : down, h, text, fx, above ? 0.0 : 1.0)) continue;
-          const Box& b = texts_.back();
-          const double lx = std::clamp(cx, b.x1, b.x2);
-          const Box leader = above ? Box{lx, f.y2 + 0.2, lx, b.y1 - 0.2, false} : Box{lx, b.y2 + 0.2, lx, f.y1 - 0.2, false};
-          if (k > 0 && Free(leader, texts_)) Line({lx, leader.y1}, {lx, leader.y2}, kGrey, 0, true);
-          return true;
-        }
+        for (const bool above : {true, false})
+          if (PlaceLed(f, x, above ? up : down, h, text, fx, above ? 0.0 : 1.0)) return true;
       }
       for (double dy : {0.0, step, -step})
-        if (Place(f.x2 + kGap, cy + dy, h, text, 0.0, 0.5) || Place(f.x1 - kGap, cy + dy, h, text, 1.0, 0.5)) return true;
+        if (PlaceLed(f, f.x2 + kGap, cy + dy, h, text, 0.0, 0.5) || PlaceLed(f, f.x1 - kGap, cy + dy, h, text, 1.0, 0.5))
+          return true;
     }
     return false;
   }
 
-  // Keeps texts off a line: pieces of at most 2 mm, each its own box.
-  // Never more than 1000 pieces (a line that long leaves the page anyway),
-  // and none of a line that is not finite.
+  // Keeps texts off a line.
   void Keep(Pt a, Pt b) {
-    const double length = std::hypot(b.x - a.x, b.y - a.y);
-    if (!std::isfinite(length)) return;
-    const int n = static_cast<int>(std::clamp(std::ceil(length / 2.0), 1.0, 1000.0));
-    for (int i = 0; i < n; ++i) {
-      Box box;
-      box.Add(Pt{a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n});
-      box.Add(Pt{a.x + (b.x - a.x) * (i + 1) / n, a.y + (b.y - a.y) * (i + 1) / n});
-      kept_.push_back(box);
-    }
+    EachPiece(a, b, [&](const Box& piece) {
+      kept_.Add(piece);
+      return true;
+    });
   }
-  void Keep(const Box& b) { kept_.push_back(b); }
+  void Keep(const Box& b) { kept_.Add(b); }
 
   // Lines and fills are cut at this box (a drawing to scale whose ground
   // reaches beyond its section).
@@ -129,7 +245,7 @@ class Sheet {
     if (!Finite(a) || !Finite(b) || !ClipLine(a, b)) return;
     s.SetDrawStyle(colour, type, 3, false);
     s.AddLine(a.x, a.y, b.x, b.y);
-    if (keep) Keep(a, b);
+    if (keep || keepEveryLine_) Keep(a, b);
   }
 
   void Fill(std::vector<Pt> poly, std::uint32_t colour, bool outline = false) {
@@ -140,6 +256,9 @@ class Sheet {
     for (Pt p : poly) xs.push_back(p.x), ys.push_back(p.y);
     s.SetDrawStyle(colour, 4, 0, false);
     s.AddPolygon(static_cast<int>(poly.size()), xs.data(), ys.data());
+    // A fill's edge reads as a line: a text across it is cut in two.
+    if (keepEveryLine_)
+      for (size_t i = 0; i < poly.size(); ++i) Keep(poly[i], poly[(i + 1) % poly.size()]);
     if (outline) {
       s.SetDrawStyle(kBlack, 0, 3, false);
       s.AddPolygon(static_cast<int>(poly.size()), xs.data(), ys.data());
@@ -163,6 +282,35 @@ class Sheet {
   }
 
  private:
+  void Put(const Box& b, Pt anchor, double angle, double h, const std::string& text) {
+    s.SetDrawStyle(kBlack, 0, 3, false);
+    s.AddText(anchor.x, anchor.y, angle, h, text);
+    texts_.Add(b);
+  }
+
+  // A line as boxes: pieces of at most 2 mm, each its own box. Never more
+  // than 1000 pieces (a line that long leaves the page anyway), and none of
+  // a line that is not finite. Stops where `each` returns false, and
+  // returns whether it never did.
+  template <class Each>
+  static bool EachPiece(Pt a, Pt b, Each&& each) {
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (!std::isfinite(length)) return false;
+    const int n = static_cast<int>(std::clamp(std::ceil(length / 2.0), 1.0, 1000.0));
+    for (int i = 0; i < n; ++i) {
+      Box box;
+      box.Add(Pt{a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n});
+      box.Add(Pt{a.x + (b.x - a.x) * (i + 1) / n, a.y + (b.y - a.y) * (i + 1) / n});
+      if (!each(box)) return false;
+    }
+    return true;
+  }
+
+  // A line that no text covers or comes near.
+  bool ClearOfTexts(Pt a, Pt b) const {
+    return EachPiece(a, b, [&](const Box& piece) { return texts_.Free(piece, 0.5 * kPad); });
+  }
+
   // Liang-Barsky: false when nothing of the line is inside.
   bool ClipLine(Pt& a, Pt& b) const {
     if (clip_.empty) return true;
@@ -195,14 +343,12 @@ class Sheet {
     for (const Point& q : p) out.push_back({q.x, q.z});
     return out;
   }
-  static bool Free(const Box& b, const std::vector<Box>& boxes) {
-    for (const Box& o : boxes)
-      if (b.x1 < o.x2 + kPad && o.x1 < b.x2 + kPad && b.y1 < o.y2 + kPad && o.y1 < b.y2 + kPad) return false;
-    return true;
-  }
 
   Box page_, clip_;
-  std::vector<Box> texts_, kept_;
+  BoxIndex texts_, kept_;
+  bool keepEveryLine_ = false;
+  mutable std::string measured_;
+  mutable double measuredHeight_ = 0.0, measuredWidth_ = 0.0;
 };
 
 // The scale values from a to b with at least c steps (the step rule of the
@@ -516,26 +662,22 @@ Box SectionBox(const Section& sec, const Frame& f) {
   return b;
 }
 
-// The retained soil and the soil in front, layer by layer, and water
-// standing in the excavation.
+// The soil behind the wall and in front of it, layer by layer, and water
+// standing in the excavation. Behind and in front are one outline, from
+// the excavation's left edge along the wall to the surface: below the toe
+// the soil shows no seam, and every edge of a fill is one the eye sees.
 void DrawGroundFills(Sheet& sh, const Frame& f, const Ground& g, const Section& sec) {
-  std::vector<Point> behind = {{g.WallX(sec.zBot), sec.zBot}, {sec.xR, sec.zBot}};
-  std::vector<Point> surface = SurfaceTo(g, sec.xR);
-  behind.insert(behind.end(), surface.rbegin(), surface.rend());
-  // The soil in front reaches a little into the soil behind, in the same
-  // colours: no seam below the toe.
-  const double under = 0.4 / f.k;
-  const std::vector<Point> front = {
-      {sec.xL, g.h}, {g.WallX(g.h) + under, g.h}, {g.WallX(sec.zBot) + under, sec.zBot}, {sec.xL, sec.zBot}};
+  std::vector<Point> ground = {{sec.xL, g.h}, {g.WallX(g.h), g.h}};
+  const std::vector<Point> surface = SurfaceTo(g, sec.xR);
+  ground.insert(ground.end(), surface.begin(), surface.end());
+  ground.insert(ground.end(), {{sec.xR, sec.zBot}, {sec.xL, sec.zBot}});
   for (size_t i = 0; i < g.layers.size(); ++i) {
     const SoilLayer& l = g.layers[i];
     if (l.top >= sec.zBot) break;
-    for (const std::vector<Point>* side : std::initializer_list<const std::vector<Point>*>{&behind, &front}) {
-      // The first layer also takes the ground above its top (rising ground).
-      std::vector<Point> band = i == 0 ? *side : ClipPolygon(*side, 0.0, 1.0, -l.top);
-      if (i + 1 < g.layers.size()) band = ClipPolygon(band, 0.0, -1.0, l.bottom);
-      sh.Fill(ToPage(band, f), kSoilFill[i % 2]);
-    }
+    // The first layer also takes the ground above its top (rising ground).
+    std::vector<Point> band = i == 0 ? ground : ClipPolygon(ground, 0.0, 1.0, -l.top);
+    if (i + 1 < g.layers.size()) band = ClipPolygon(band, 0.0, -1.0, l.bottom);
+    sh.Fill(ToPage(band, f), kSoilFill[i % 2]);
   }
   if (g.waterFront < g.h)
     sh.Fill(ToPage({{sec.xL, g.waterFront}, {g.WallX(g.waterFront), g.waterFront}, {g.WallX(g.h), g.h}, {sec.xL, g.h}}, f),
@@ -594,27 +736,73 @@ std::vector<WaterLevel> DrawGroundLines(Sheet& sh, const Frame& f, const Ground&
 void NameWaterLevels(Sheet& sh, const std::vector<WaterLevel>& levels) {
   for (const WaterLevel& w : levels) {
     const std::string text = "Wasserstand " + Fixed(w.z, 2) + " m";
-    if (!sh.Place(w.mark.x + 1.8, w.mark.y + kPad, kSmall, text, 0.0, 0.0))
-      sh.Place(w.mark.x - 1.8, w.mark.y + kPad, kSmall, text, 1.0, 0.0);
+    if (!sh.Place(w.mark.x + 1.8, w.mark.y + kPad, kSmall, text, 0.0, 0.0) &&
+        !sh.Place(w.mark.x - 1.8, w.mark.y + kPad, kSmall, text, 1.0, 0.0))
+      sh.PlaceNear(Box{w.mark.x - 1.1, w.mark.y, w.mark.x + 1.1, w.mark.y + 1.8, false}, kSmall, text);
   }
 }
 
-// A vertical dimension at x from depth z0 to z1 with its text to the left,
-// inside the measured length when it fits, else beside it or below it; a
-// short one that fits nowhere keeps its symbol alone.
-void Dimension(Sheet& sh, const Frame& f, double x, double z0, double z1, const std::string& symbol, double value) {
-  if (!(z1 - z0 > 0.005)) return;
-  const double y0 = f.P(0, z0).y, y1 = f.P(0, z1).y;
+// A dimension along the wall: its line at x from the page height yt down
+// to yb, and its label.
+struct Dim {
+  double x, yt, yb;
+  std::string label;
+  double Mid() const { return 0.5 * (yt + yb); }
+};
+
+// The line with its ticks; texts keep off both. The dimension carries its
+// label (at no height: the sheet places it beside the line).
+void DrawDimension(Sheet& sh, const Dim& d) {
   sh.s.SetDrawStyle(kBlack, 0, 3, false);
-  sh.s.AddDimension(x, y0, x, y1, 0.0, 0.0, 0.0, 1.5, "");
-  sh.Keep({x, y0}, {x, y1});
-  for (double y : {y0, y1}) sh.Keep(Box{x - 0.8, y - 0.8, x + 0.8, y + 0.8, false});
-  const std::string text = symbol + " = " + Fixed(value, 2) + " m";
-  const Box along{x - 10.0, y1 + 0.3, x, y0 - 0.3, false};
-  if (sh.Place(x - 0.6, 0.5 * (y0 + y1), kSmall, text, 0.5, 0.0, 90.0, &along)) return;
-  if (sh.Place(x + 1.6, 0.5 * (y0 + y1), kSmall, text, 0.0, 0.5)) return;
-  if (sh.Place(x - 0.6, y1 - 1.5, kSmall, text, 1.0, 0.0, 90.0)) return;
-  sh.Place(x - 0.6, 0.5 * (y0 + y1), kSmall, symbol, 0.5, 0.0, 90.0, &along);
+  sh.s.AddDimension(d.x, d.yt, d.x, d.yb, 0.0, 0.0, 0.0, 1.5, d.label);
+  sh.Keep({d.x, d.yt}, {d.x, d.yb});
+  for (double y : {d.yt, d.yb}) sh.Keep(Box{d.x - 0.8, y - 0.8, d.x + 0.8, y + 0.8, false});
+}
+
+// The label between the ticks: along the line to its left, else across
+// it to its right.
+bool LabelBetweenTicks(Sheet& sh, const Dim& d) {
+  const Box along{d.x - 10.0, d.yb + kPad, d.x, d.yt - kPad, false};
+  if (sh.Place(d.x - 0.6, d.Mid(), kSmall, d.label, 0.5, 0.0, 90.0, &along)) return true;
+  const Box across{d.x, d.yb + kPad, kDiagramWidthMm, d.yt - kPad, false};
+  return sh.Place(d.x + 1.2, d.Mid(), kSmall, d.label, 0.0, 0.5, 0.0, &across);
+}
+
+// Whether a text's box would stand beside another dimension's line (within
+// its ticks, close to it), or, off its own line's extent, level with
+// another one's line or beyond it (the label of h below the embedment's
+// ticks), where it would read as that one's label.
+bool BesideAnother(const Box& b, const Dim& own, const std::vector<Dim>& dims) {
+  const double mid = 0.5 * (b.y1 + b.y2);
+  // From its own line's nearer end to the text's middle.
+  const double from = std::clamp(mid, own.yb, own.yt), lo = std::min(from, mid), hi = std::max(from, mid);
+  for (const Dim& o : dims) {
+    if (&o == &own) continue;
+    if (b.y1 < o.yt && o.yb < b.y2 && ((b.x1 >= o.x && b.x1 - o.x < 4.0) || (b.x2 <= o.x && o.x - b.x2 < 4.0)))
+      return true;
+    if (std::min(hi, o.yt) - std::max(lo, o.yb) > 1e-6) return true;
+  }
+  return false;
+}
+
+// A label that does not fit between the ticks: across, beside the line's
+// middle or ever further from it, in the first of the columns `xs` (left
+// edges) where it finds room, with a leader from the line; never beside
+// another dimension. The nearest place wins: in the margin beside the
+// line, else in front of the section's edge, before either further away.
+bool LabelWithLeader(Sheet& sh, const Dim& d, const std::vector<Dim>& dims, const std::vector<double>& xs) {
+  const Box line{d.x, d.yb, d.x, d.yt, false};
+  const double step = kSmall + 0.6;
+  for (int j = 0; j <= 12; ++j)
+    for (const int side : {-1, 1})
+      for (double x : xs) {
+        if (j == 0 && side > 0) continue;
+        const double y = d.Mid() + side * j * step;
+        Pt anchor;
+        if (BesideAnother(sh.TextBox(x, y, kSmall, d.label, 0.0, 0.5, 0.0, anchor), d, dims)) continue;
+        if (sh.PlaceLed(line, x, y, kSmall, d.label, 0.0, 0.5)) return true;
+      }
+  return false;
 }
 
 std::string Forces(const LoadInput& l, const char* vUnit) {
@@ -718,33 +906,46 @@ std::vector<Named> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in, con
   return out;
 }
 
-// The legend of the loads in rows from the top of its band: two columns
-// when every line fits half the page.
+// The legend of the loads in rows from the top of its band, each line
+// naming the load it stands for: two columns when every line fits half
+// the page.
 struct Legend {
   std::vector<std::string> lines;
+  std::vector<size_t> loads;  // of each line; the last line may count the rest
   bool twoColumns = false;
   size_t Rows() const { return twoColumns ? (lines.size() + 1) / 2 : lines.size(); }
 };
 
 Legend LoadLegend(const WallInput& in, const std::vector<size_t>& drawn, const Scene2D& s) {
   Legend legend;
-  for (size_t i : drawn) legend.lines.push_back(LegendLine(in, i));
+  for (size_t i : drawn) {
+    legend.lines.push_back(LegendLine(in, i));
+    legend.loads.push_back(i);
+  }
   size_t shown = 0;
   for (const LoadInput& l : in.loads) shown += HasValue(l) ? 1 : 0;
-  if (shown > drawn.size())
-    legend.lines.push_back("weitere " + std::to_string(shown - drawn.size()) + " Lasten: siehe Tabelle „Belastung“");
+  if (shown > drawn.size()) {
+    const size_t rest = shown - drawn.size();
+    legend.lines.push_back("weitere " + std::to_string(rest) + (rest == 1 ? " Last" : " Lasten") +
+                           ": siehe Tabelle „Belastung“");
+  }
   legend.twoColumns = true;
   for (const std::string& line : legend.lines)
     if (s.TextWidth(kSmall, line) > 0.5 * kDiagramWidthMm - 6.0) legend.twoColumns = false;
   return legend;
 }
 
-void WriteLegend(Sheet& sh, const Legend& legend, double top) {
+// The loads whose line found no room come back.
+std::vector<size_t> WriteLegend(Sheet& sh, const Legend& legend, double top) {
   const double row = kSmall + 0.8;
+  std::vector<size_t> left;
   for (size_t i = 0; i < legend.lines.size(); ++i) {
     const size_t r = legend.twoColumns ? i % legend.Rows() : i, c = legend.twoColumns ? i / legend.Rows() : 0;
-    sh.Place(4.0 + 0.5 * kDiagramWidthMm * double(c), top - double(r) * row, kSmall, legend.lines[i], 0.0, 1.0);
+    if (!sh.Place(4.0 + 0.5 * kDiagramWidthMm * double(c), top - double(r) * row, kSmall, legend.lines[i], 0.0, 1.0) &&
+        i < legend.loads.size())
+      left.push_back(legend.loads[i]);
   }
+  return left;
 }
 
 // The anchor (a symbolic length when none is given) or the strut; an
@@ -785,11 +986,11 @@ std::string LayerName(const WallInput& in, const SoilLayer& l) {
   return std::to_string(l.inputIndex + 1) + (name.empty() ? "" : " " + name);
 }
 
-double SystemDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
+// The section the system picture shows: the wall, the loads, the anchor,
+// the berm.
+Section SystemSection(const WallInput& in, const WallResult& res) {
   const Ground& g = res.ground;
-  const DesignCase& c = res.Governing();
   const double length = res.excavation + res.tGes;
-  // What must be seen: the wall, the loads, the anchor, the berm.
   Section sec;
   sec.xL = -0.4 * length;
   double xR = 0.55 * length;
@@ -802,7 +1003,17 @@ double SystemDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
   if (in.Anchored() && in.anker != 0 && in.ankerLaenge > 0.0)
     sec.xR = std::max(sec.xR, g.WallX(in.tiefeAnker) + in.ankerLaenge * std::cos(Rad(in.ankerNeigung)) + 0.1 * length);
   SectionExtent(sec, g, 1.15 * length, length);
-  const std::vector<size_t> drawn = LoadsToDraw(in, g, sec);
+  return sec;
+}
+
+// The system picture with the loads `drawn`; those whose number found no
+// room beside their figure, or whose line none in the legend, come back in
+// `unnamed`.
+double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Section sec, const std::vector<size_t>& drawn,
+                  std::vector<size_t>& unnamed) {
+  const Ground& g = res.ground;
+  const DesignCase& c = res.Governing();
+  const double length = res.excavation + res.tGes;
   const Legend legend = LoadLegend(in, drawn, s);
   int areaLoads = 0;
   for (size_t i : drawn) areaLoads += in.loads[i].art == kArea;
@@ -811,15 +1022,32 @@ double SystemDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
   // The picture within a page of the report (its 257 mm less a heading): a
   // long legend leaves the section less.
   const double room = std::clamp(245.0 - top - bottom, 60.0, 170.0);
-  // Below the toe room for the text of a short dimension.
+  // The anchor is named beside its head on the excavation side: the
+  // section reaches far enough in front of the wall for its texts.
+  std::string anchorName, anchorForce;
+  double anchorRoom = 0.0;
+  if (in.Anchored()) {
+    anchorName = (in.anker == 0 ? "Steife in z = " : "Anker in z = ") + Fixed(in.tiefeAnker, 2) + " m";
+    anchorForce = "A_h,d = " + Fixed(c.anchorH, 2) + " kN/m";
+    anchorRoom = 1.5 + std::max(s.TextWidth(kText, anchorName), s.TextWidth(kText, anchorForce)) + 2.0;
+  }
+  // Below the toe room for the texts of short dimensions.
   Frame f;
-  double height = FitSection(sec, 20.0, top, bottom, room, f);
-  for (int i = 0; i < 3 && (sec.zBot - length) * f.k < 25.0; ++i) {
-    sec.zBot = length + 26.0 / f.k;
+  double height = 0.0;
+  for (int i = 0;; ++i) {
     height = FitSection(sec, 20.0, top, bottom, room, f);
+    if (i == 8) break;
+    bool again = false;
+    if ((sec.zBot - length) * f.k < 25.0) sec.zBot = length + 26.0 / f.k, again = true;
+    const double lack = anchorRoom - (g.WallX(in.tiefeAnker) - sec.xL) * f.k;
+    if (lack > 0.0) sec.xL -= 1.1 * lack / f.k, again = true;
+    if (!again) break;
   }
   Sheet sh(s, kDiagramWidthMm, height);
+  sh.KeepEveryLine();
   sh.Place(0.5 * kDiagramWidthMm, height - 1.0, kTitle, "System und Auflagerkräfte, " + Lk(res), 0.5, 1.0);
+  // The legend's band below the section is its own.
+  unnamed = WriteLegend(sh, legend, bottom - 1.5);
 
   // The figures first, then their texts where they leave room.
   sh.Clip(SectionBox(sec, f));
@@ -834,31 +1062,58 @@ double SystemDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
   const bool withC = res.system != 1 && c.equivalentForce > 0.0;
   if (withC) cArrow = sh.Arrow({toe.x + 0.4, toe.y}, -1.0, 0.0, 8.0, kSupport);
   const std::vector<Named> loads = DrawLoads(sh, f, in, g, sec, drawn);
-  const double x1 = f.P(sec.xL, 0).x - 5.0, x2 = x1 - 8.0;
-  for (double z : {0.0, res.excavation, c.toe, length})
-    sh.Line({x2 - 1.0, f.P(0, z).y}, {f.P(sec.xL, z).x, f.P(0, z).y}, kGrid);
 
-  if (withC) sh.Place(cArrow.x2 + kGap, toe.y, kText, "C_h,d = " + Fixed(c.equivalentForce, 2) + " kN/m", 0.0, 0.5);
-  if (in.Anchored()) {
-    const Pt head = f.P(g.WallX(in.tiefeAnker), in.tiefeAnker);
-    const std::string what = (in.anker == 0 ? "Steife in z = " : "Anker in z = ") + Fixed(in.tiefeAnker, 2) + " m";
-    sh.Place(head.x - 1.5, head.y + kPad, kText, what, 1.0, 0.0);
-    sh.Place(head.x - 1.5, head.y - kPad, kText, "A_h,d = " + Fixed(c.anchorH, 2) + " kN/m", 1.0, 1.0);
-  }
   // Dimensions on the left: the excavation, the theoretical embedment and
   // what is added to it, and the embedment of the wall. A check names the
   // given embedment t; checking the free support, its toe lies there.
+  const double left = f.P(sec.xL, 0).x, x1 = left - 5.0, x2 = x1 - 8.0;
   const bool check = res.berart == 1;
-  Dimension(sh, f, x1, 0.0, res.excavation, "h", res.excavation);
-  if (!check || res.system != 1) Dimension(sh, f, x1, res.excavation, c.toe, "t_cal", res.tCal);
   const double rest = length - c.toe;
-  Dimension(sh, f, x1, c.toe, length, check ? "t − t_cal" : std::fabs(rest - res.deltaT) < 0.005 ? "Δt" : "t_ges − t_cal", rest);
-  if (g.hG > 0.0) Dimension(sh, f, x2, 0.0, g.hG, "h_G", g.hG);
-  Dimension(sh, f, x2, res.excavation, length, check ? "t" : "t_ges", res.tGes);
+  std::vector<Dim> dims;
+  const auto dimension = [&](double x, double z0, double z1, const std::string& symbol, double value) {
+    if (z1 - z0 > 0.005) dims.push_back({x, f.P(0, z0).y, f.P(0, z1).y, symbol + " = " + Fixed(value, 2) + " m"});
+  };
+  dimension(x1, 0.0, res.excavation, "h", res.excavation);
+  if (!check || res.system != 1) dimension(x1, res.excavation, c.toe, "t_cal", res.tCal);
+  dimension(x1, c.toe, length, check ? "t − t_cal" : std::fabs(rest - res.deltaT) < 0.005 ? "Δt" : "t_ges − t_cal", rest);
+  if (g.hG > 0.0) dimension(x2, 0.0, g.hG, "h_G", g.hG);
+  dimension(x2, res.excavation, length, check ? "t" : "t_ges", res.tGes);
+  for (const Dim& d : dims) DrawDimension(sh, d);
+  for (double z : {0.0, res.excavation, c.toe, length}) sh.Line({x2 - 1.0, f.P(0, z).y}, {left, f.P(0, z).y}, kGrid);
+
+  // The anchor's texts beside its head: its name above, its force below;
+  // where the ground or a load leaves no room, both above or both below.
+  // A strut's end plate stands 2 mm above and below it.
+  if (in.Anchored()) {
+    const Pt head = f.P(g.WallX(in.tiefeAnker), in.tiefeAnker);
+    const double x = head.x - 1.5, clear = (in.anker == 0 ? 2.0 : 0.0) + kPad + 0.05, up = head.y + clear,
+                 down = head.y - clear, row = kText + kPad + 0.05;
+    if (!sh.PlaceAll(kText, {{x, up, anchorName, 1.0, 0.0}, {x, down, anchorForce, 1.0, 1.0}}) &&
+        !sh.PlaceAll(kText, {{x, up + row, anchorName, 1.0, 0.0}, {x, up, anchorForce, 1.0, 0.0}}) &&
+        !sh.PlaceAll(kText, {{x, down, anchorName, 1.0, 1.0}, {x, down - row, anchorForce, 1.0, 1.0}})) {
+      Box at;
+      at.Add(head);
+      sh.PlaceNear(at, kText, anchorName);
+      sh.PlaceNear(at, kText, anchorForce);
+    }
+  }
+  if (withC) {
+    const std::string text = "C_h,d = " + Fixed(c.equivalentForce, 2) + " kN/m";
+    if (!sh.Place(cArrow.x2 + kGap, toe.y, kText, text, 0.0, 0.5)) sh.PlaceNear(cArrow, kText, text);
+  }
+  // Each dimension's label between its ticks where it fits there, then
+  // those that do not beside them: the inner column's in front of the
+  // section's edge, the outer column's beside the end of its line first.
+  std::vector<const Dim*> open;
+  for (const Dim& d : dims)
+    if (!LabelBetweenTicks(sh, d)) open.push_back(&d);
+  for (const Dim* d : open) {
+    const std::vector<double> xs = d->x == x1 ? std::vector<double>{left + 1.0, x1 + 1.2} : std::vector<double>{x2 + 1.2, left + 1.0};
+    LabelWithLeader(sh, *d, dims, xs);
+  }
   for (bool wide : {false, true})
-    for (const Named& n : loads)
-      if (n.wide == wide) sh.PlaceNear(n.figure, kSmall, n.text);
-  WriteLegend(sh, legend, bottom - 1.5);
+    for (size_t i = 0; i < loads.size(); ++i)
+      if (loads[i].wide == wide && !sh.PlaceNear(loads[i].figure, kSmall, loads[i].text)) unnamed.push_back(drawn[i]);
   NameWaterLevels(sh, levels);
   // The layers, named at the right in their band: as near its middle as
   // the figures leave room (an anchor crosses it), with their values, else
@@ -882,6 +1137,21 @@ double SystemDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
     if (!placed(full)) placed(name);
   }
   return height;
+}
+
+// A load is drawn only with its number beside it and its line in the
+// legend: one that finds no room for either is left out and counted with
+// the rest, and the picture is drawn again without it.
+double SystemDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
+  const Section sec = SystemSection(in, res);
+  std::vector<size_t> drawn = LoadsToDraw(in, res.ground, sec);
+  for (;;) {
+    s.Clear();
+    std::vector<size_t> unnamed;
+    const double height = DrawSystem(s, in, res, sec, drawn, unnamed);
+    if (unnamed.empty()) return height;
+    std::erase_if(drawn, [&](size_t i) { return std::find(unnamed.begin(), unnamed.end(), i) != unnamed.end(); });
+  }
 }
 
 double SlipJointDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {

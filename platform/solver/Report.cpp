@@ -35,17 +35,17 @@ class RtfBody {
   void Title(std::string_view text) {
     lead_.clear();
     tableLast_ = false;
-    out_ += "{\\pard\\plain\\f0\\fs32\\b\\sa120 " + Text(text) + "\\par}\n";
+    out_ += "{\\pard\\plain\\f0\\fs32\\b\\sa120 " + Text(text, 32, true) + "\\par}\n";
   }
   void Heading(std::string_view text) {
     lead_.clear();
     tableLast_ = false;
-    out_ += "{\\pard\\plain\\keepn\\f0\\fs24\\b\\sb240\\sa80 " + Text(text) + "\\par}\n";
+    out_ += "{\\pard\\plain\\keepn\\f0\\fs24\\b\\sb240\\sa80 " + Text(text, 24, true) + "\\par}\n";
   }
   void Para(std::string_view text, bool bold = false) {
     tableLast_ = false;
     lead_.push_back(out_.size() + std::string_view("{\\pard\\plain").size());
-    out_ += std::string("{\\pard\\plain\\f0\\fs20\\sa60") + (bold ? "\\b " : " ") + Text(text) + "\\par}\n";
+    out_ += std::string("{\\pard\\plain\\f0\\fs20\\sa60") + (bold ? "\\b " : " ") + Text(text, 20, bold) + "\\par}\n";
   }
   // A table; `kinds` holds one letter per column (LayOutTable: 'l' text,
   // 'r' numbers, 'n' names), the first row is bold when `header` is set.
@@ -123,9 +123,12 @@ class RtfBody {
   void Reserve(size_t bytes) { out_.reserve(out_.size() + bytes); }
 
  private:
-  // Every text of the report: units joined to their numbers, in the
+  // A paragraph's text at its size (half-points): units joined to their
+  // numbers, a word wider than the line broken with a hyphen, in the
   // report's faces only.
-  static std::string Text(std::string_view s) { return ReportRtf(GlueUnits(s)); }
+  static std::string Text(std::string_view s, int halfPoints, bool bold) {
+    return ReportRtf(BreakLongWords(GlueUnits(s), halfPoints, bold));
+  }
 
   std::string& out_;
   // Where the paragraphs since the last heading, table or raw text may take

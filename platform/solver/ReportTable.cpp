@@ -150,6 +150,25 @@ std::size_t CharLength(std::string_view s, std::size_t i) {
   return std::min(n, s.size() - i);
 }
 
+// Breaks pieces off the front of a word that `fits` does not take whole:
+// as many characters as fit with a hyphen after them, into `pieces`
+// (hyphen included). The rest comes back (it may still not fit where one
+// character alone is wider).
+template <class Fits>
+std::string_view HyphenatePieces(std::string_view word, Fits&& fits, std::vector<std::string>& pieces) {
+  while (!fits(word)) {
+    std::size_t cut = CharLength(word, 0);
+    for (std::size_t next = cut; next < word.size(); next += CharLength(word, next)) {
+      if (!fits(std::string(word.substr(0, next)) + "-")) break;
+      cut = next;
+    }
+    if (cut >= word.size()) break;
+    pieces.push_back(std::string(word.substr(0, cut)) + "-");
+    word.remove_prefix(cut);
+  }
+  return word;
+}
+
 std::string_view Bare(std::string_view t) {
   while (!t.empty() && (t.front() == '(' || t.front() == '[')) t.remove_prefix(1);
   while (!t.empty() && std::string_view(")],.;:").find(t.back()) != std::string_view::npos) t.remove_suffix(1);
@@ -240,20 +259,34 @@ std::vector<std::string> CellLines(std::string_view text, double room, int halfP
     if (!line.empty()) lines.push_back(std::move(line));
     line.clear();
     // Only a name's word is broken, with a hyphen, where it does not fit.
-    while (kind == 'n' && !header && !fits(word)) {
-      std::size_t cut = CharLength(word, 0);
-      for (std::size_t next = cut; next < word.size(); next += CharLength(word, next)) {
-        if (!fits(std::string(word.substr(0, next)) + "-")) break;
-        cut = next;
-      }
-      if (cut >= word.size()) break;
-      lines.push_back(std::string(word.substr(0, cut)) + "-");
-      word.remove_prefix(cut);
-    }
+    if (kind == 'n' && !header) word = HyphenatePieces(word, fits, lines);
     line = word;
   });
   lines.push_back(std::move(line));
   return lines;
+}
+
+std::string BreakLongWords(std::string_view text, int halfPoints, bool bold) {
+  // The pieces fit a line even in a wider substitute face.
+  const double room = kTextWidth / kSubstitute;
+  const auto fits = [&](std::string_view s) { return TextTwips(s, halfPoints, bold) <= room; };
+  std::string out;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    if (at > 0) out += '\n';
+    bool first = true;
+    EachWord(text.substr(at, end - at), [&](std::string_view word) {
+      if (!first) out += ' ';
+      first = false;
+      std::vector<std::string> pieces;
+      word = HyphenatePieces(word, fits, pieces);
+      for (const std::string& piece : pieces) out += piece + "\n";
+      out += word;
+    });
+    at = end + 1;
+  }
+  return out;
 }
 
 std::string GlueUnits(std::string_view text) {

@@ -84,6 +84,26 @@ void Loads(pugi::xml_node input, const char* layerName, const char* lineLoadName
   }
 }
 
+// Loads numbered from 2 to `last` after the position's first: the four
+// kinds in turn, in load cases 1 and 2.
+void MoreLoads(pugi::xml_node input, int last) {
+  for (int i = 2; i <= last; ++i) {
+    pugi::xml_node g = input.child("last").append_child("gruppe");
+    const int art = i % 4;
+    const std::string values[][2] = {{"lf", std::to_string(1 + i % 2)},
+                                     {"art", std::to_string(art)},
+                                     {"bez", "Last Nr. " + std::to_string(i)},
+                                     {"v", std::to_string(1 + i % 5)},
+                                     {"h", art == 0 || art == 3 ? "0.5" : "0"},
+                                     {"m", "0"},
+                                     {"x", art >= 2 ? std::to_string(0.5 * (i % 7)) : "0"},
+                                     {"y", "0"},
+                                     {"b", art == 2 ? "1.5" : "0"},
+                                     {"stelle", "0"}};
+    for (const auto& [k, v] : values) g.append_attribute(k.c_str()).set_value(v.c_str());
+  }
+}
+
 constexpr const char* kLongLayer = "Schluffiger Feinsand mit organischen Beimengungen";
 constexpr const char* kLongLoad = "Streifenfundamentlinienlastausdemnachbargebäude";
 
@@ -102,22 +122,15 @@ std::vector<Case> Cases() {
       {"g1", "G1", none},
       {"g2", "G2", none},
       {"g3", "G3", none},
-      {"70_lasten", nullptr, [](pugi::xml_node in) {
-         for (int i = 2; i <= 70; ++i) {
-           pugi::xml_node g = in.child("last").append_child("gruppe");
-           const int art = i % 4;
-           const std::string values[][2] = {{"lf", std::to_string(1 + i % 2)},
-                                            {"art", std::to_string(art)},
-                                            {"bez", "Last Nr. " + std::to_string(i)},
-                                            {"v", std::to_string(1 + i % 5)},
-                                            {"h", art == 0 || art == 3 ? "0.5" : "0"},
-                                            {"m", "0"},
-                                            {"x", art >= 2 ? std::to_string(0.5 * (i % 7)) : "0"},
-                                            {"y", "0"},
-                                            {"b", art == 2 ? "1.5" : "0"},
-                                            {"stelle", "0"}};
-           for (const auto& [k, v] : values) g.append_attribute(k.c_str()).set_value(v.c_str());
-         }
+      {"70_lasten", nullptr, [](pugi::xml_node in) { MoreLoads(in, 70); }},
+      // The preset's wall of 4 m with 40 loads, described by one word of
+      // 150 letters, wider than the line.
+      {"g2_40_lasten", "G2", [](pugi::xml_node in) {
+         MoreLoads(in, 40);
+         std::string word;
+         for (int i = 0; i < 5; ++i) word += "Grundwassermessstellenbetreiber";
+         word.resize(150);
+         (in.attribute("posDesc") ? in.attribute("posDesc") : in.append_attribute("posDesc")).set_value(word.c_str());
        }},
       // A check the wall fails: every utilisation above 1 marked.
       {"nachweis_0_80", nullptr, [](pugi::xml_node in) {

@@ -1,8 +1,11 @@
 // The report's diagrams: every text inside its page and clear of every
-// other, the numbers written are the stored records', the pictures in the
-// report follow the switches, and the report module draws them in a
-// program with windows. Pictures of the example and of one wall per system
-// go to <build>/platform/solver/tests/pictures/ for reviewers.
+// other, the system picture's dimensions named beside their lines and its
+// loads listed or counted, the numbers written are the stored records',
+// the pictures in the report follow the switches, and the report module
+// draws them in a program with windows. Pictures of the example, of one
+// wall per system, of the 4 m preset with 40 loads and of walls from 1 m
+// to 30 m ("masse_N") go to <build>/platform/solver/tests/pictures/ for
+// reviewers.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -28,6 +31,7 @@ namespace fs = std::filesystem;
 using namespace pile::solver;
 using pile::plot::Box;
 using pile::plot::Piece;
+using pile::plot::Pt;
 using pile::plot::Scene2D;
 
 namespace {
@@ -87,23 +91,124 @@ const char* FileName(Diagram d) {
   return "";
 }
 
-std::vector<Box> TextBoxes(const Scene2D& s) {
-  std::vector<Box> out;
-  for (const auto& e : s.Elements())
-    for (const Piece& p : e.pieces)
-      if (p.type == Piece::Type::Text) {
-        Box b;
-        for (auto c : pile::plot::TextCorners(p)) b.Add(c);
-        out.push_back(b);
-      }
-  return out;
-}
 
 std::set<std::string> Texts(const Scene2D& s) {
   std::set<std::string> out;
   for (const auto& e : s.Elements())
     if (e.kind == pile::plot::Kind2D::Text) out.insert(e.text);
   return out;
+}
+
+// A text of a picture and its box.
+struct Label {
+  std::string text;
+  Box box;
+};
+
+std::vector<Label> Labels(const Scene2D& s) {
+  std::vector<Label> out;
+  for (const auto& e : s.Elements())
+    for (const Piece& p : e.pieces)
+      if (p.type == Piece::Type::Text) {
+        Box b;
+        for (auto c : pile::plot::TextCorners(p)) b.Add(c);
+        out.push_back({p.text, b});
+      }
+  return out;
+}
+
+// No text over another.
+void ExpectApart(const std::vector<Label>& labels) {
+  for (size_t i = 0; i < labels.size(); ++i)
+    for (size_t j = i + 1; j < labels.size(); ++j) {
+      const Box& a = labels[i].box;
+      const Box& b = labels[j].box;
+      EXPECT_FALSE(a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2)
+          << "„" << labels[i].text << "“ über „" << labels[j].text << "“";
+    }
+}
+
+// Whether the segment a–b runs through the inside of the box (its edge
+// less a twentieth of a millimetre: a line may pass a text closely).
+bool Crosses(Pt a, Pt b, const Box& box) {
+  const double x1 = box.x1 + 0.05, x2 = box.x2 - 0.05, y1 = box.y1 + 0.05, y2 = box.y2 - 0.05;
+  const auto inside = [&](Pt p) { return p.x > x1 && p.x < x2 && p.y > y1 && p.y < y2; };
+  if (inside(a) || inside(b) || inside(Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)})) return true;
+  // Else it crosses an edge of the box.
+  const auto side = [](Pt o, Pt p, Pt q) { return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x); };
+  const Pt corner[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+  for (int i = 0; i < 4; ++i) {
+    const Pt c = corner[i], d = corner[(i + 1) % 4];
+    if (side(a, b, c) * side(a, b, d) < 0.0 && side(c, d, a) * side(c, d, b) < 0.0) return true;
+  }
+  return false;
+}
+
+double Gap(double a1, double a2, double b1, double b2) { return std::max({0.0, b1 - a2, a1 - b2}); }
+
+// The system picture says what the numbers say: no text over another, no
+// drawn line nor edge of a fill through a text; every dimension's label
+// beside its own line, between its ticks, or away from it with a leader
+// from its line, never level with or beyond another dimension's line off
+// its own; no text beside the line of a dimension it does not name.
+void CheckSystemLabels(const Scene2D& scene, const std::string& what) {
+  SCOPED_TRACE(what);
+  const std::vector<Label> labels = Labels(scene);
+  ExpectApart(labels);
+  // The lines drawn, and the edges of the fills: the soil's edge in front
+  // of the wall is a line to the eye as much as one drawn.
+  std::vector<std::pair<Pt, Pt>> strokes;
+  for (const auto& e : scene.Elements())
+    for (const Piece& p : e.pieces) {
+      const bool edge = p.type == Piece::Type::Fill && e.kind == pile::plot::Kind2D::Polygon;
+      if (!(p.type == Piece::Type::Stroke && e.style.lineType != 4) && !edge) continue;
+      for (size_t k = 0; k + 1 < p.points.size(); ++k) strokes.push_back({p.points[k], p.points[k + 1]});
+      if ((p.closed || edge) && p.points.size() > 2) strokes.push_back({p.points.back(), p.points.front()});
+    }
+  for (const Label& l : labels)
+    for (const auto& [a, b] : strokes)
+      EXPECT_FALSE(Crosses(a, b, l.box)) << "eine Linie durch „" << l.text << "“ (" << a.x << ", " << a.y << ")–("
+                                         << b.x << ", " << b.y << ")";
+  struct Dim {
+    double x, yt, yb;
+    std::string label;
+  };
+  std::vector<Dim> dims;
+  for (const auto& e : scene.Elements())
+    if (e.kind == pile::plot::Kind2D::Dimension)
+      dims.push_back({e.points[0].x, std::max(e.points[0].y, e.points[1].y), std::min(e.points[0].y, e.points[1].y), e.text});
+  EXPECT_GE(dims.size(), 2u);
+  // Beside a line: level with it, at most 1.5 mm from it.
+  const auto beside = [](const Box& b, const Dim& d) {
+    return b.y1 < d.yt && d.yb < b.y2 && Gap(b.x1, b.x2, d.x, d.x) <= 1.5;
+  };
+  for (const Dim& d : dims) {
+    ASSERT_FALSE(d.label.empty());
+    const auto named = std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.text == d.label; });
+    ASSERT_NE(named, labels.end()) << "„" << d.label << "“ fehlt";
+    const Box& b = named->box;
+    const bool between = b.y1 >= d.yb - 1e-6 && b.y2 <= d.yt + 1e-6 && beside(b, d);
+    bool led = false;
+    for (const auto& e : scene.Elements()) {
+      if (e.kind != pile::plot::Kind2D::Line || e.points.size() != 2) continue;
+      for (int end = 0; end < 2 && !led; ++end) {
+        const Pt on = e.points[end], off = e.points[1 - end];
+        led = std::fabs(on.x - d.x) < 1e-6 && on.y >= d.yb - 1e-6 && on.y <= d.yt + 1e-6 &&
+              Gap(b.x1, b.x2, off.x, off.x) < 0.5 && Gap(b.y1, b.y2, off.y, off.y) < 0.5;
+      }
+    }
+    EXPECT_TRUE(between || led) << "„" << d.label << "“ steht nicht bei seiner Maßlinie";
+    // Off its line's extent no other dimension's line lies level with the
+    // label or between it and its line's end.
+    const double mid = 0.5 * (b.y1 + b.y2), end = std::clamp(mid, d.yb, d.yt);
+    for (const Dim& o : dims)
+      if (o.label != d.label)
+        EXPECT_FALSE(std::min(std::max(mid, end), o.yt) - std::max(std::min(mid, end), o.yb) > 1e-6)
+            << "„" << d.label << "“ steht jenseits der Maßlinie von „" << o.label << "“";
+  }
+  for (const Label& l : labels)
+    for (const Dim& o : dims)
+      if (o.label != l.text) EXPECT_FALSE(beside(l.box, o)) << "„" << l.text << "“ neben der Maßlinie von „" << o.label << "“";
 }
 
 // Draws every diagram the result has, checks the layout and writes the
@@ -122,15 +227,9 @@ void CheckLayout(const std::string& name, const Solved& s) {
     EXPECT_GE(all.y1, -1e-9);
     EXPECT_LE(all.x2, kDiagramWidthMm + 1e-9);
     EXPECT_LE(all.y2, height + 1e-9);
-    // No text over another.
-    const std::vector<Box> boxes = TextBoxes(scene);
-    EXPECT_GE(boxes.size(), 5u);
-    for (size_t i = 0; i < boxes.size(); ++i)
-      for (size_t j = i + 1; j < boxes.size(); ++j) {
-        const Box& a = boxes[i];
-        const Box& b = boxes[j];
-        EXPECT_FALSE(a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2) << "texts " << i << " and " << j;
-      }
+    const std::vector<Label> labels = Labels(scene);
+    EXPECT_GE(labels.size(), 5u);
+    ExpectApart(labels);
     // The picture, for reviewers.
     const std::string png = PlotDiagramPainter().Png(d, s.in, s.res);
     ASSERT_FALSE(png.empty());
@@ -145,6 +244,7 @@ void CheckLayout(const std::string& name, const Solved& s) {
       for (const Piece& p : e.pieces)
         if (p.type == Piece::Type::Text)
           EXPECT_GE(p.height * mmPerWorld * 2048.0 / 2384.0 / 25.4 * 72.0, 7.0 - 1e-9) << p.text;
+    if (d == Diagram::System) CheckSystemLabels(scene, name);
     pile::test::WriteFile(fs::path(PILE_PICTURE_DIR) / (name + "_" + FileName(d) + ".png"), png);
   }
 }
@@ -206,6 +306,28 @@ TEST(Diagrams, TheSystemHoldsTheWholeAnchorAndNamesTheLayerItCrosses) {
     }
     ASSERT_GT(anchorLength, 20.0);
     EXPECT_LT(anchorEnd, soil - 1.0) << "the anchor's end inside the picture";
+  }
+}
+
+// The presets' walls of 4 m in every system they allow (an unanchored
+// wall is no variant G3): the dimension of h no longer runs through the
+// anchor's texts, nor does its label stand below the excavation beside
+// the embedment's; every label beside its own dimension.
+TEST(Diagrams, ThePresetsOfFourMetresNameEveryDimensionBesideItsLine) {
+  for (const char* preset : {"KV-PILE", "KV-PILE_G1", "KV-PILE_G2", "KV-PILE_G3"}) {
+    const Solved file = SolveFile(fs::path(PILE_SOURCE_ROOT) / "resources" / "Vorlagen" / (std::string(preset) + " Vorbelegung.kvx"));
+    ASSERT_EQ(file.in.wandHw, 4.0) << preset;
+    for (int system = std::string(preset) == "KV-PILE_G3" ? 1 : 0; system <= 3; ++system) {
+      Solved s{file.in, {}};
+      s.in.system = system;
+      s.in.einspannung = 50;
+      s.res = Solve(s.in);
+      const std::string what = std::string(preset) + ", System " + std::to_string(system);
+      ASSERT_EQ(s.res.abbruch, 0) << what << ": " << s.res.message;
+      Scene2D scene(&pile::plot::PlotFont::Instance());
+      ASSERT_GT(DrawDiagram(Diagram::System, s.in, s.res, scene), 0.0);
+      CheckSystemLabels(scene, what);
+    }
   }
 }
 
@@ -426,4 +548,130 @@ TEST(Diagrams, SlipJointOfAWallLeaningBackWithABermAtTheWall) {
   for (double x : {s.res.kranz.xToe, -1.0, -1e-9, 0.0}) EXPECT_EQ(s.res.ground.SurfaceDepth(x), 0.0) << x;
   EXPECT_NEAR(s.res.ground.SurfaceDepth(1.0), -1.0 * std::tan(30 * std::numbers::pi / 180), 1e-12);
   CheckLayout("leaning_back_berm_at_wall", s);
+}
+
+// Walls from 1 m to 30 m high, their given embedment checked from 0.5 m
+// to 20 m and designed, in every system, anchored, strutted and free,
+// with water, a berm and air above the ground: every dimension of the
+// system picture is named beside its own line, no line runs through a
+// text and no text over another.
+TEST(Diagrams, EveryDimensionIsNamedBesideItsLineForWallsOfEverySize) {
+  const double heights[] = {1, 2, 4, 6, 12, 30};
+  const double embedments[] = {0, 0.5, 1.5, 4, 20};  // 0: designed
+  int n = 0;
+  for (double h : heights)
+    for (double t : embedments) {
+      walltest::Wall w;
+      w.hw = h;
+      w.system = n % 4;
+      w.anker = n % 3 == 2 ? 0 : 1;
+      w.ta = n % 2 ? 0.0 : 0.3 * h;
+      w.ankerNeigung = 15, w.ankerLaenge = n % 5 == 1 ? 0.0 : 1.5 * h;
+      w.einspannung = 50;
+      if (t > 0.0) w.berart = 1, w.einbindetiefe = t;
+      if (n % 3 == 1) w.tgh = 0.5 * h, w.tgv = h + 0.5 * (t > 0.0 ? t : 1.0);
+      if (n % 10 == 3) w.mitberme = 1, w.bermeAbstand = 0.2 * h, w.bermeDicke = 0.1 * h, w.bermeNeigung = 20, w.bermeGamma = 18;
+      // Air above the ground: the head stands up to 1 m above it.
+      w.layers = {walltest::Layer{100}};
+      if (n % 5 == 4) w.layers = {walltest::Layer{std::min(1.0, 0.3 * h), 0}, walltest::Layer{100}};
+      w.loads = {walltest::Load{1, 1, 10}, walltest::Load{0, 1, 5, 2}};
+      ++n;
+      const std::string what = "h " + Fixed(h, 1) + ", t " + Fixed(t, 1) + ", System " + std::to_string(w.system) +
+                               (w.anker == 0 ? ", Steife" : "") + (w.tgh > 0 ? ", Wasser" : "") + (w.mitberme ? ", Berme" : "");
+      Solved s = SolveWall(w);
+      if (s.res.abbruch != 0 && w.berart == 1) {
+        // An embedment too short for the system to stand: the wall designed.
+        w.berart = 0;
+        s = SolveWall(w);
+      }
+      ASSERT_EQ(s.res.abbruch, 0) << what << ": " << s.res.message;
+      Scene2D scene(&pile::plot::PlotFont::Instance());
+      ASSERT_GT(DrawDiagram(Diagram::System, s.in, s.res, scene), 0.0) << what;
+      CheckSystemLabels(scene, what);
+      // One picture of each height, and the one that failed, for reviewers.
+      if (n % 5 == 3 || HasFailure())
+        pile::test::WriteFile(fs::path(PILE_PICTURE_DIR) / ("masse_" + std::to_string(n) + ".png"),
+                              PlotDiagramPainter().Png(Diagram::System, s.in, s.res));
+      if (HasFailure()) return;
+    }
+}
+
+namespace {
+
+// The loads the system picture shows: each number drawn beside a figure
+// is listed in the legend, each listed one is drawn, and "weitere N"
+// counts exactly the rest of the loads with a value.
+void CheckLoadsCounted(const Scene2D& scene, const WallInput& in, const std::string& what) {
+  SCOPED_TRACE(what);
+  std::multiset<int> tags, listed;
+  int more = 0, moreLines = 0;
+  const std::regex tag(R"(\((\d+)\))"), line(R"(\((\d+)\) .+)"), rest(R"(weitere (\d+) Last(en)?: siehe Tabelle „Belastung“)");
+  std::smatch m;
+  std::string all;
+  for (const Label& l : Labels(scene)) {
+    all += "\n" + l.text;
+    if (std::regex_match(l.text, m, tag)) tags.insert(std::stoi(m[1]));
+    else if (std::regex_match(l.text, m, line)) listed.insert(std::stoi(m[1]));
+    else if (std::regex_match(l.text, m, rest)) more += std::stoi(m[1]), ++moreLines;
+  }
+  int withValue = 0;
+  for (const LoadInput& l : in.loads) withValue += l.v != 0.0 || l.h != 0.0 || (l.art == 0 && l.m != 0.0);
+  EXPECT_EQ(tags, listed) << "drawn and listed";
+  EXPECT_EQ(std::set<int>(listed.begin(), listed.end()).size(), listed.size()) << "each once";
+  EXPECT_LE(moreLines, 1);
+  EXPECT_EQ(int(listed.size()) + more, withValue) << all;
+  EXPECT_FALSE(listed.empty());
+  for (int i : listed) EXPECT_TRUE(i >= 1 && i <= int(in.loads.size())) << i;
+}
+
+// Loads of the four kinds in two load cases, entered one after another.
+std::vector<LoadInput> ManyLoads(int count) {
+  std::vector<LoadInput> loads(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    LoadInput& l = loads[static_cast<size_t>(i)];
+    l.art = i % 4;
+    l.lf = 1 + (i / 4) % 2;
+    l.v = 5.0 + i % 7;
+    l.h = l.art == 0 || l.art == 3 ? 1.0 : 0.0;
+    l.x = l.art >= 2 ? 0.5 * (i % 9) : 0.0;
+    l.y = l.art >= 2 ? 0.25 * (i % 5) : 0.0;
+    l.b = l.art == 2 ? 1.5 : 0.0;
+  }
+  return loads;
+}
+
+// The preset G2 (a wall of 4 m) with these loads in place of its own.
+Solved PresetWithLoads(int count) {
+  Solved s = SolveFile(fs::path(PILE_SOURCE_ROOT) / "resources" / "Vorlagen" / "KV-PILE_G2 Vorbelegung.kvx");
+  s.in.loads = ManyLoads(count);
+  s.res = Solve(s.in);
+  return s;
+}
+
+}  // namespace
+
+// The position of 40 loads an engineer reported on the 4 m preset: the
+// picture drew "(1)", the legend left it out (the embedment's label hung
+// into its band) and counted 39 of the 40.
+TEST(Diagrams, FortyLoadsAreEachNamedAndListedOrCounted) {
+  const Solved s = PresetWithLoads(40);
+  CheckLayout("40_lasten", s);
+  Scene2D scene(&pile::plot::PlotFont::Instance());
+  ASSERT_GT(DrawDiagram(Diagram::System, s.in, s.res, scene), 0.0);
+  CheckLoadsCounted(scene, s.in, "40 Lasten");
+}
+
+// From 1 to 100 loads: the picture is drawn with the first n loads of one
+// calculation (the count does not depend on the forces).
+TEST(Diagrams, EveryLoadDrawnIsListedAndTheRestCountedFromOneToAHundredLoads) {
+  const Solved s = PresetWithLoads(100);
+  ASSERT_EQ(s.res.abbruch, 0) << s.res.message;
+  for (size_t n = 1; n <= 100; ++n) {
+    WallInput in = s.in;
+    in.loads.resize(n);
+    Scene2D scene(&pile::plot::PlotFont::Instance());
+    ASSERT_GT(DrawDiagram(Diagram::System, in, s.res, scene), 0.0);
+    CheckLoadsCounted(scene, in, std::to_string(n) + " Lasten");
+    if (HasFailure()) return;
+  }
 }

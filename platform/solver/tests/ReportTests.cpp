@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <vector>
 #include <string>
 
@@ -643,6 +644,42 @@ TEST(ReportTable, SmallerThenSharedNeverBroken) {
   EXPECT_EQ(CellLines("Erddruck auf die Ersatzankerwand", room, 18, false, 'l', false),
             (std::vector<std::string>{"Erddruck auf die", "Ersatzankerwand"}));
   EXPECT_EQ(CellLines("1373.70 – 11.11", 10.0, 18, false, 'r', false), (std::vector<std::string>{"1373.70 – 11.11"}));
+}
+
+// A word of a paragraph wider than the line (a position's description of
+// one long word) is broken as a name in a table: into pieces that each fit
+// the text width, every one but the last ending in a hyphen and a line
+// break; the words around it stay as they are.
+TEST(Report, AWordWiderThanTheLineBreaksWithAHyphen) {
+  std::string word;
+  for (int i = 0; i < 10; ++i) word += "Messstellenbetr";  // 150 letters
+  walltest::Wall w;
+  w.posDesc = "Baugrube Nord " + word + " Achse A";
+  const std::string text = ReportOf(w);
+  const std::string opener = "{\\pard\\plain\\f0\\fs20\\sa60\\b ";
+  const size_t at = text.find(opener);
+  ASSERT_NE(at, std::string::npos);
+  const std::string para = text.substr(at + opener.size(), text.find("\\par}", at) - at - opener.size());
+  std::vector<std::string> lines;
+  for (size_t from = 0;;) {
+    const size_t end = para.find("\\line ", from);
+    lines.push_back(Decoded(para.substr(from, end == std::string::npos ? std::string::npos : end - from)));
+    if (end == std::string::npos) break;
+    from = end + 6;
+  }
+  ASSERT_GE(lines.size(), 2u) << para;
+  std::string joined;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::istringstream words(lines[i]);
+    for (std::string x; words >> x;) EXPECT_LE(TextTwips(x, 20, true), kTextWidth) << x;
+    const bool last = i + 1 == lines.size();
+    if (!last) EXPECT_EQ(lines[i].back(), '-') << lines[i];
+    joined += last ? lines[i] : lines[i].substr(0, lines[i].size() - 1);
+  }
+  EXPECT_EQ(joined, w.posDesc);
+  // A word that fits stays whole.
+  w.posDesc = "Baugrube Nord, Achse A";
+  EXPECT_TRUE(Contains(ReportOf(w), "\\b Baugrube Nord, Achse A\\par}"));
 }
 
 // Rows that follow one another without a paragraph between are one table
