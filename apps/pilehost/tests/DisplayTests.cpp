@@ -47,6 +47,7 @@
 #include "module/HostCalls.h"
 #include "module/tests/ProgramTree.h"
 #include "apps/pilehost/tests/SavedInput.h"
+#include "apps/pilehost/tests/RealInput.h"
 #include "apps/pilehost/tests/StoredReport.h"
 #include "testsupport/TestSupport.h"
 
@@ -56,168 +57,7 @@ using pile::test::InputOf;
 
 namespace {
 
-class PinnedLook : public ::testing::Environment {
-  void SetUp() override { pile::dialogs::ApplyPinnedLook(); }
-};
-[[maybe_unused]] ::testing::Environment* const g_look = ::testing::AddGlobalTestEnvironment(new PinnedLook);
-
-// ---- Input as the X server hands it to Qt ----
-
-// A click at a point of a widget, into the window that shows it; while a
-// list is open, Qt gives it to the list's window, as the X server does.
-// The button goes up after what the press started has run, as a hand is
-// slower than the event loop (a press that closes an open list comes
-// again, posted, to the window under the pointer).
-void ClickAt(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-  QWidget* top = w->window();
-  QPointer<QWindow> window = top->windowHandle();
-  const QPoint pos = w->mapTo(top, at);
-  // A press into a window without the keyboard brings it forward, as Qt's
-  // X11 platform asks of the display on every such press (a window that a
-  // dialog blocks takes no click).
-  const QWidget* modal = QApplication::activeModalWidget();
-  if (window != QGuiApplication::focusWindow() && !QApplication::activePopupWidget() && (!modal || modal == top)) {
-    window->requestActivate();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-  }
-  QTest::mousePress(window, button, Qt::NoModifier, pos);
-  QCoreApplication::processEvents();
-  // A list window that the press closed for good takes no release.
-  if (window) QTest::mouseRelease(window, button, Qt::NoModifier, pos);
-}
-
-// The window that has the keyboard once the X server's focus has come
-// round to the topmost one (an open list, else a dialog, else the main
-// window), as it has by the time a hand reaches for a key.
-QWindow* KeyWindow() {
-  auto topmost = [] {
-    QWidget* w = QApplication::activePopupWidget();
-    if (!w) w = QApplication::activeModalWidget();
-    if (!w) w = QApplication::activeWindow();
-    return w ? w->window()->windowHandle() : nullptr;
-  };
-  if (!QTest::qWaitFor([&] { return topmost() && QGuiApplication::focusWindow() == topmost(); }, 5000))
-    return nullptr;
-  return QGuiApplication::focusWindow();
-}
-
-// A key into the window that has the keyboard.
-void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QWindow* target = KeyWindow();
-  ASSERT_NE(target, nullptr) << "no window has the keyboard";
-  QTest::keyClick(target, key, mods);
-}
-
-void Type(const char* text) {
-  for (const char* c = text; *c; ++c) {
-    QWindow* target = KeyWindow();
-    ASSERT_NE(target, nullptr) << "no window has the keyboard";
-    QTest::keyClick(target, *c);
-  }
-}
-
-// Lets what the input started (posted closes, deferred deletes) finish.
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-// ---- Grids, seen from outside the module ----
-
-QAbstractScrollArea* Grid(QWidget* in, const char* name) {
-  return in->findChild<QAbstractScrollArea*>(QString::fromLatin1(name));
-}
-
-QRect CellRect(QAbstractScrollArea* grid, int row, int col) {
-  QRect rect;
-  QMetaObject::invokeMethod(grid, "ShownCellRect", Qt::DirectConnection, Q_RETURN_ARG(QRect, rect), Q_ARG(int, row),
-                            Q_ARG(int, col));
-  return rect;
-}
-
-QString Shown(QAbstractScrollArea* grid, int row, int col) {
-  QString text;
-  QMetaObject::invokeMethod(grid, "ShownCellText", Qt::DirectConnection, Q_RETURN_ARG(QString, text),
-                            Q_ARG(int, row), Q_ARG(int, col));
-  return text;
-}
-
-bool TakesInput(QAbstractScrollArea* grid, int row, int col) {
-  bool takes = false;
-  QMetaObject::invokeMethod(grid, "CellTakesInput", Qt::DirectConnection, Q_RETURN_ARG(bool, takes),
-                            Q_ARG(int, row), Q_ARG(int, col));
-  return takes;
-}
-
-QPoint FocusCell(QAbstractScrollArea* grid) {
-  QPoint cell;
-  QMetaObject::invokeMethod(grid, "ShownFocusCell", Qt::DirectConnection, Q_RETURN_ARG(QPoint, cell));
-  return cell;
-}
-
-void ClickCell(QAbstractScrollArea* grid, int row, int col, Qt::MouseButton button = Qt::LeftButton) {
-  const QRect cell = CellRect(grid, row, col);
-  ASSERT_FALSE(cell.isEmpty()) << "cell " << row << "," << col << " is not shown";
-  ClickAt(grid->viewport(), cell.center(), button);
-}
-
-// The editor open over a cell of the grid, if any.
-template <typename T>
-T* OpenEditor(QAbstractScrollArea* grid) {
-  for (T* w : grid->viewport()->findChildren<T*>())
-    if (w->isVisible()) return w;
-  return nullptr;
-}
-
-// The drop-down list open over a cell, with its items shown.
-QComboBox* OpenList(QAbstractScrollArea* grid) {
-  QComboBox* list = nullptr;
-  if (!QTest::qWaitFor([&] { return (list = OpenEditor<QComboBox>(grid)) && list->view()->isVisible(); }, 5000))
-    return nullptr;
-  return list;
-}
-
-// A cell's text typed over: clicked, its editor's text selected, typed and
-// taken with Return (which may go on into the next cell's editor).
-void TypeIntoCell(QAbstractScrollArea* grid, int row, int col, const char* text) {
-  ClickCell(grid, row, col);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
-  Key(Qt::Key_A, Qt::ControlModifier);
-  Type(text);
-  Key(Qt::Key_Return);
-  Settle();
-}
-
-void ClickItem(QComboBox* list, const char* item) {
-  const int row = list->findText(QString::fromUtf8(item), Qt::MatchExactly);
-  ASSERT_GE(row, 0) << item << " is not offered";
-  QAbstractItemView* view = list->view();
-  const QRect at = view->visualRect(list->model()->index(row, 0));
-  ASSERT_TRUE(view->viewport()->rect().contains(at.center())) << item << " is not shown in the open list";
-  ClickAt(view->viewport(), at.center());
-}
-
-
-// Pictures of a dialog as the display shows it, for the engineer's eye
-// (drawn whole: the preview's window may lie over part of the screen).
-void Picture(QWidget* w, const std::string& name) {
-  const QString dir = QString::fromStdString(std::string(PILE_BINARY_DIR) + "/tests/display");
-  QDir().mkpath(dir);
-  EXPECT_TRUE(w->grab().save(dir + "/" + QString::fromStdString(name) + ".png")) << name;
-}
-
-// A message box's text kept, then its first button clicked.
-ModalScript::Action ReadAndConfirm(QString& told) {
-  return [&told](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
-    told = static_cast<QMessageBox*>(box)->text();
-    QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
-    ASSERT_NE(ok, nullptr);
-    ClickAt(ok, ok->rect().center());
-  };
-}
+using namespace pile::test::display;
 
 // ---- One editor of a table, driven one way ----
 
@@ -338,72 +178,8 @@ void ArrowTo(QComboBox* list, const char* item) {
   for (int i = from; i > target; --i) Key(Qt::Key_Up);
 }
 
-class RealDisplay : public ::testing::Test {
+class RealDisplay : public ShownWall {
  protected:
-  void SetUp() override {
-    // A box or dialog that no step expects fails the test instead of
-    // waiting for a click.
-    modals = std::make_unique<ModalScript>();
-    const fs::path built = fs::path(PILE_MODULE_PATH).parent_path();
-    pile::test::InstallProgramTree(built, pile::test::SourceDir() / ".." / "..");
-    // The profiles and steels a list offers come from the databases.
-    const fs::path root = pile::test::ProgramRoot();
-    fs::create_symlink(built.parent_path() / "profil.pfdb", root / "profil.pfdb");
-    fs::create_directory_symlink(built.parent_path() / "material", root / "material");
-    fs::create_symlink(built / "libSecTab.so", root / "prog" / "libSecTab.so");
-    // The first tab shows the table of the report's variables.
-    ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
-    std::string error;
-    ASSERT_TRUE(module.Load(pile::test::ProgramRoot() / "prog" / "libDlgPile.so", error)) << error;
-    fs::create_directories(pile::test::TempBase() / "Projekt");
-    path = pile::test::TempBase() / "Projekt" / "Wand Nord.kvx";
-    fs::copy_file(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx", path);
-    Open();
-  }
-  void TearDown() override {
-    window.reset();
-    Settle();
-    if (doc) TREEDOC_CloseDoc(doc);
-    modals.reset();
-  }
-
-  void Open() {
-    doc = TREEDOC_OpenDoc(path.c_str());
-    ASSERT_NE(doc, 0u);
-    window = std::make_unique<ShowWindow>(module, doc, path.string());
-    std::string error;
-    ASSERT_TRUE(window->Open(error)) << error;
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  }
-  // "OK" clicked (saved and closed), then the position opened again.
-  void Reopen() {
-    ClickAt(window->OkButton(), window->OkButton()->rect().center());
-    ASSERT_FALSE(window->isVisible());
-    window.reset();
-    Settle();
-    TREEDOC_CloseDoc(doc);
-    doc = 0;
-    Open();
-  }
-
-  QWidget* Dialog() { return window->DialogWindow(); }
-
-  void ShowTab(int tab) {
-    QTabBar* tabs = Dialog()->findChild<QTabBar*>();
-    ASSERT_NE(tabs, nullptr);
-    ClickAt(tabs, tabs->tabRect(tab).center());
-    Settle();
-  }
-
-  // Ctrl+S in the window, then what the file holds.
-  std::map<std::string, std::string> SaveAndRead() {
-    Key(Qt::Key_S, Qt::ControlModifier);
-    Settle();
-    return InputOf(path);
-  }
-
   // Drives one editor of `in` one way; the value stays to be checked.
   void Drive(QWidget* in, const Case& c) {
     QAbstractScrollArea* grid = Grid(in, c.grid);
@@ -585,11 +361,6 @@ class RealDisplay : public ::testing::Test {
     EXPECT_EQ(shownNow(), before) << "wieder geöffnet";
   }
 
-  pile::host::Module module;
-  fs::path path;
-  TD_HANDLE doc = 0;
-  std::unique_ptr<ShowWindow> window;
-  std::unique_ptr<ModalScript> modals;
   QWidget* outside = nullptr;  // a control to click outside the grid
 };
 
