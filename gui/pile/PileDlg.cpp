@@ -387,7 +387,8 @@ void CPileDlg::ReportRefusal() {
     data.ClearOutputFingerprint();
 }
 
-void CPileDlg::OnHelp() {
-  const int tab = m_nCurSel;
-  if (IsTab(tab)) pile::dialogs::ShowHelp(m_pWnd, Tr("pile.chm"), HelpTopicOfTab(tab));
+void CPileDlg::OnHelp() { ShowHelpOfTab(m_pWnd, m_nCurSel); }
+
+void CPileDlg::ShowHelpOfTab(QWidget* from, int tab) {
+  if (IsTab(tab)) pile::dialogs::ShowHelp(from, Tr("pile.chm"), HelpTopicOfTab(tab));
 }

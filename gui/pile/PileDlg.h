@@ -69,6 +69,9 @@ class CPileDlg : public CMainDlgBase {
  public:
   static constexpr const char* kRuntimeClassName = "CPileDlg";
   static constexpr int kTabCount = 6;
+  static constexpr int kSettingsTab = 1;
+  static constexpr int kGeometryTab = 2;
+  static constexpr int kLoadsTab = 4;
   static constexpr int kResultsTab = 5;
 
   // The pages of the six tabs, made by Create in tab order.
@@ -135,6 +138,9 @@ class CPileDlg : public CMainDlgBase {
   void StorePages();
   // F1: the help file at the topic of the current tab.
   void OnHelp();
+  // F1 in a dialog opened from a tab's page: the help file at that tab's
+  // topic (nothing for an index outside the tabs).
+  static void ShowHelpOfTab(QWidget* from, int tab);
 
   // The texts of a tab, translated; "" for an index outside the tabs.
   static std::string TipFileOfTab(int tab);

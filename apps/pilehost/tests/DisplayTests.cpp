@@ -1017,33 +1017,115 @@ TEST_F(RealDisplay, TabFromThePageReachesOk) {
   EXPECT_EQ(QApplication::focusWidget(), anchor);
 }
 
-// F1 in a grid helps as F1 on its page: without the help file one message
-// names it and the topic, once for the window.
+// F1 in a grid helps as F1 on its page, also while a cell is being edited:
+// without the help file a message names it and the topic, every time the
+// key is pressed.
 TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
   ShowTab(2);
   QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
   ASSERT_NE(wall, nullptr);
-  ClickCell(wall, 1, 2);
-  Settle();
-  if (OpenEditor<QLineEdit>(wall)) Key(Qt::Key_Escape);
-  QString told;
-  modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
-    told = static_cast<QMessageBox*>(box)->text();
-    Picture(box, "help-missing");
-    QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
-    ASSERT_NE(ok, nullptr);
-    ClickAt(ok, ok->rect().center());
-  });
-  Key(Qt::Key_F1);
-  Settle();
-  EXPECT_EQ(modals->StepsLeft(), 0);
-  EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
-  EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
-  // Once for the window.
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  Key(Qt::Key_F1);
-  Settle();
+  int press = 0;
+  for (const bool editing : {false, false, true}) {
+    SCOPED_TRACE("F1 Nr. " + std::to_string(++press) + (editing ? ", Zelle in Bearbeitung" : ""));
+    ClickCell(wall, 1, 2);
+    Settle();
+    // A click on a value opens its editor.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(wall) != nullptr; }, 5000));
+    if (!editing) Key(Qt::Key_Escape);
+    Settle();
+    ASSERT_EQ(OpenEditor<QLineEdit>(wall) != nullptr, editing);
+    QString told;
+    modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+      told = static_cast<QMessageBox*>(box)->text();
+      if (editing) Picture(box, "help-missing");
+      QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
+      ASSERT_NE(ok, nullptr);
+      ClickAt(ok, ok->rect().center());
+    });
+    Key(Qt::Key_F1);
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+}
+
+// F1 in the dialogs behind the pages' buttons, with the keyboard where the
+// dialog opens and in a cell of its table (one being edited where the cell
+// holds a value): the help of the dialog (its "Hilfe" button's, or that of
+// the page it is opened from), each time the key is pressed.
+TEST_F(RealDisplay, HelpInEveryDialog) {
+  const struct {
+    const char* title;
+    int tab;
+    const char* button;
+    const char* form;
+    const char* grid;  // a cell clicked before the second F1
+    int row, col;
+    bool edits;  // the click opens the cell's editor
+    const char* topic;
+  } cases[] = {
+      {"Wertübernahme", 4, "IDC_LAST_TAKEOVER", "IDD_DLG_IMPORTVAL", nullptr, 0, 0, false,
+       "Lastübernahme Einzelwerte.pdf ist nicht installiert"},
+      {"Teilsicherheitsbeiwerte auf Widerstandsseite", 4, "IDC_LAST_PARTIAL", "IDD_PILE_TEIL", "IDC_TEIL_GRID", 1, 1,
+       true, "Thema: Flächenlasten.htm"},
+      {"Verdichtungserddruck", 1, "IDC_STEU_VERDICHTUNG", "IDD_PILE_AUSG_VERD", "IDC_AUSG_VERD_GRID", 2, 1, true,
+       "Thema: Steuerwerte_1a)_Kapitel_Übersicht.htm"},
+      {"Allgemeine Einstellungen", 1, "IDC_STEU_ALLGEMEIN", "IDD_DLG_ALLG", nullptr, 0, 0, false,
+       "Ausgabesteuerung Allgemeines.pdf ist nicht installiert"},
+      {"Ausgabesteuerung", 1, "IDC_STEU_AUSGABE", "IDD_PILE_AUSG", "IDC_AUSG_GRID_TEXT", 1, 1, false,
+       "Thema: Steuerwerte_1a)_Kapitel_Übersicht.htm"},
+      {"Angaben für die tiefe Gleitfuge", 2, "IDC_GEOM_TGF_ANCHOR", "IDD_PILE_GEOM_ANKER", "IDC_ANKER_GRID", 5, 2, true,
+       "Thema: Geometrie_1a)_Kapitel_Übersicht.htm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ShowTab(c.tab);
+    auto* button = Dialog()->findChild<QPushButton*>(QString::fromLatin1(c.button));
+    ASSERT_NE(button, nullptr);
+    std::vector<QString> told;
+    const auto answer = [&](QWidget* box) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+      told.push_back(static_cast<QMessageBox*>(box)->text());
+      if (c.edits && told.size() == 2) Picture(box, std::string("help-in-") + c.form);
+      QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
+      ASSERT_NE(ok, nullptr);
+      ClickAt(ok, ok->rect().center());
+    };
+    QPointer<QWidget> shown;
+    bool editing = false;
+    modals->Expect(QString::fromLatin1(c.form), [&](QWidget* dialog) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      shown = dialog;
+      EXPECT_EQ(dialog->windowTitle().toStdString(), c.title);
+      // From the dialog's own loop: the help opens above it.
+      QTimer::singleShot(0, dialog, [&] {
+        modals->Expect(QStringLiteral("MessageBox"), answer).Expect(QStringLiteral("MessageBox"), answer);
+        Key(Qt::Key_F1);
+        Settle();
+        if (c.grid) {
+          QAbstractScrollArea* grid = Grid(shown, c.grid);
+          ASSERT_NE(grid, nullptr);
+          ClickCell(grid, c.row, c.col);
+          Settle();
+          editing = OpenEditor<QLineEdit>(grid) != nullptr;
+        }
+        Key(Qt::Key_F1);
+        Settle();
+        for (int i = 0; i < 2 && shown && shown->isVisible(); ++i) Key(Qt::Key_Escape);
+      });
+    });
+    ClickAt(button, button->rect().center());
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_EQ(editing, c.edits);
+    ASSERT_EQ(told.size(), 2u);
+    for (const QString& t : told) EXPECT_TRUE(t.contains(QString::fromUtf8(c.topic))) << t.toStdString();
+    EXPECT_TRUE(!shown || !shown->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
 }
 
 // A report whose table cell holds a word longer than the editor lays out
