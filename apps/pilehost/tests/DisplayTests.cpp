@@ -1195,7 +1195,7 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
     const char* close;
     const char* gamma;
     int tab;  // the tab shown afterwards
-  } cases[] = {{"IDC_PLAU_JUMP", "19.6", 3}, {"IDCANCEL", "19.7", 2}};
+  } cases[] = {{"IDC_PLAU_JUMP", "19.6", 3}, {"IDCANCEL", "19.7", 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.close);
     ShowTab(3);
@@ -1225,8 +1225,8 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->window(), window.get());
     EXPECT_TRUE(Dialog()->isAncestorOf(focus) && focus->isVisible()) << focus->metaObject()->className();
-    if (c.tab == 3) {
-      EXPECT_EQ(focus, soil);
+    EXPECT_EQ(focus, soil);
+    if (std::string(c.close) == "IDC_PLAU_JUMP") {
       EXPECT_EQ(FocusCell(soil), QPoint(7, 1));
       Picture(window.get(), "jumped-to-the-cell");
     }
@@ -1235,6 +1235,68 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
       Settle();
       EXPECT_EQ(InputOf(path).at(gamma2), c.gamma) << "Strg+S Nr. " << save + 1;
     }
+  }
+}
+
+// A refused calculation's list closed without a choice (Escape, or
+// "Abbrechen") goes back to the tab the results tab was entered from, the
+// keyboard on the table and row that had it: the next Tab goes on from
+// there.
+TEST_F(RealDisplay, ClosingTheListGoesBackToWhereTheEngineerWas) {
+  // A name no table defines: the plausibility check refuses the run.
+  ShowTab(3);
+  QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+  ASSERT_NE(soil, nullptr);
+  TypeIntoCell(soil, 1, 7, "yy_undef");
+  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+  const struct {
+    int tab;
+    const char* grid;
+    int row, col;
+    const char* close;  // the list's button; none: Escape
+  } cases[] = {
+      {3, "IDC_BODE_GRID", 2, 6, nullptr},
+      {0, "IDC_VARDEF_GRID", 1, 1, "IDCANCEL"},
+      {4, "IDC_LAST_GRID", 1, 4, nullptr},
+  };
+  QTabBar* tabs = Dialog()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(tabs->tabText(c.tab).toStdString());
+    ShowTab(c.tab);
+    QAbstractScrollArea* grid = Grid(Dialog(), c.grid);
+    ASSERT_NE(grid, nullptr);
+    ClickCell(grid, c.row, c.col);
+    Settle();
+    if (OpenEditor<QLineEdit>(grid)) Key(Qt::Key_Escape);
+    Settle();
+    const QPoint cell = FocusCell(grid);
+    modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(plau));
+      if (!c.close) {
+        Key(Qt::Key_Escape);
+        return;
+      }
+      auto* button = plau->findChild<QPushButton*>(QString::fromLatin1(c.close));
+      ASSERT_NE(button, nullptr);
+      ClickAt(button, button->rect().center());
+    });
+    ClickAt(tabs, tabs->tabRect(5).center());
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_EQ(tabs->currentIndex(), c.tab);
+    ASSERT_NE(KeyWindow(), nullptr) << "no window has the keyboard";
+    EXPECT_EQ(QApplication::focusWidget(), grid)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "(nichts)");
+    // On its row (the variable table, filled again as its tab shows,
+    // starts the row at its first cell).
+    EXPECT_EQ(FocusCell(grid).y(), cell.y());
+    if (c.tab == 0) Picture(window.get(), "back-after-the-list");
+    // Tab goes on in the same table, not from the top of another page.
+    Key(Qt::Key_Tab);
+    Settle();
+    if (OpenEditor<QLineEdit>(grid) || OpenEditor<QComboBox>(grid)) Key(Qt::Key_Escape);
+    EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid);
   }
 }
 
