@@ -546,8 +546,9 @@ void ShowWindow::closeEvent(QCloseEvent* e) {
   QMessageBox box(QMessageBox::Question, windowTitle(), QStringLiteral("Änderungen an %1 speichern?").arg(name),
                   QMessageBox::NoButton, this);
   box.setObjectName(QStringLiteral("SaveQuestion"));
-  QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+  // J and N answer, as on a German desktop (with Alt as well).
+  QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
   QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);

@@ -1503,7 +1503,7 @@ TEST_F(RealDisplay, CancelAsksOnlyAfterAChange) {
       modals->Expect(QStringLiteral("SaveQuestion"), [&](QWidget* box) {
         asked = static_cast<QMessageBox*>(box)->text();
         for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
-          if (b->text() == QStringLiteral("Nein")) ClickAt(b, b->rect().center());
+          if (b->text().remove(QLatin1Char('&')) == QStringLiteral("Nein")) ClickAt(b, b->rect().center());
       });
     ClickAt(window->CancelButton(), window->CancelButton()->rect().center());
     Settle();
