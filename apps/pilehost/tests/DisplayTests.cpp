@@ -1629,6 +1629,65 @@ TEST_F(RealDisplay, EscapeAfterTheCombinationsWereShown) {
   EXPECT_TRUE(!actions || !actions->isVisible()) << "Escape left the dialog open";
 }
 
+// Ctrl+S saves from the preview's window as from the main window, the
+// keyboard staying there; in a dialog of the position, whose input counts
+// only once "OK" takes it, it says why it does not save.
+TEST_F(RealDisplay, CtrlSSavesFromEveryWindowOfThePosition) {
+  const char* const gamma2 = "input/bode[0]/gruppe[1]@gamma_feucht";
+  QTabBar* previewTabs = window->PreviewDialog()->findChild<QTabBar*>();
+  ASSERT_NE(previewTabs, nullptr);
+  // The preview's 2D sketch and its results ("Ergebnis Ausgabe").
+  for (const auto& [tab, gamma] : {std::pair{1, "19.1"}, std::pair{3, "19.2"}}) {
+    SCOPED_TRACE(previewTabs->tabText(tab).toStdString());
+    ShowTab(3);
+    QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+    ASSERT_NE(soil, nullptr);
+    TypeIntoCell(soil, 2, 6, gamma);
+    if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+    Settle();
+    ASSERT_NE(InputOf(path).at(gamma2), gamma);
+    ClickAt(previewTabs, previewTabs->tabRect(tab).center());
+    Settle();
+    ASSERT_EQ(KeyWindow(), window->PreviewWindow()->windowHandle());
+    Key(Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(InputOf(path).at(gamma2), gamma);
+    EXPECT_FALSE(window->IsModified());
+    EXPECT_EQ(KeyWindow(), window->PreviewWindow()->windowHandle());
+  }
+  // "Teilsicherheitsbeiwerte auf Widerstandsseite", a value typed.
+  ShowTab(4);
+  const auto before = InputOf(path);
+  auto* button = Dialog()->findChild<QPushButton*>(QStringLiteral("IDC_LAST_PARTIAL"));
+  ASSERT_NE(button, nullptr);
+  QString told;
+  modals->Expect(QStringLiteral("IDD_PILE_TEIL"), [&](QWidget* dialog) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTimer::singleShot(0, dialog, [&, dialog] {
+      modals->Expect(QStringLiteral("SaveAfterDialog"), [&](QWidget* box) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+        told = static_cast<QMessageBox*>(box)->text();
+        Picture(box, "save-after-the-dialog");
+        Key(Qt::Key_Return);
+      });
+      QAbstractScrollArea* grid = Grid(dialog, "IDC_TEIL_GRID");
+      ASSERT_NE(grid, nullptr);
+      TypeIntoCell(grid, 1, 1, "1,6");
+      Key(Qt::Key_S, Qt::ControlModifier);
+      Settle();
+      // The next cell's editor first, then the dialog.
+      const QPointer<QWidget> open(dialog);
+      for (int i = 0; i < 2 && open && open->isVisible(); ++i) Key(Qt::Key_Escape);
+    });
+  });
+  ClickAt(button, button->rect().center());
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_TRUE(told.contains(QStringLiteral("„Teilsicherheitsbeiwerte auf Widerstandsseite“ ist noch offen")))
+      << told.toStdString();
+  EXPECT_EQ(InputOf(path), before);
+}
+
 // F1 in the preview's window helps as F1 elsewhere: the message names the
 // help file and the topic of the preview's tab.
 TEST_F(RealDisplay, HelpFromThePreview) {
