@@ -146,11 +146,13 @@ TEST_F(Desktop, AClosedPreviewStaysClosedUntilOpened) {
   ASSERT_NE(preview.id, 0u);
   desktop.Close(preview.id);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->PreviewWindow()->isVisible(); }, 5000));
+  // Minimised and brought back, as the window knows it too.
   desktop.Minimise(main.id);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Find(kMain).minimised; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Find(kMain).minimised && window->isMinimized(); }, 5000));
   desktop.Activate(main.id);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.Find(kMain).minimised; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.Find(kMain).minimised && !window->isMinimized(); }, 5000));
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   Settle();
   EXPECT_FALSE(window->PreviewWindow()->isVisible());
   EXPECT_EQ(desktop.Find(kPreview).id, 0u) << "the closed preview is back";
