@@ -1,23 +1,32 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# pile_add_tests(<name> [QT|X11] [THREADS] SOURCES ... LIBS ...)
+# pile_add_tests(<name> [QT|X11|DESKTOP <screen>] [THREADS] SOURCES ... LIBS ...)
 # One GoogleTest executable per folder; every test runs in its own process
 # with a fresh temporary program root, user folder and registry (see
 # testsupport/). QT: the tests drive windows, off screen. X11: they drive
-# them on an X server of each test process's own (label "x11"). THREADS:
-# they run code that starts threads; the ThreadSanitizer build (PILE_TSAN)
-# builds these programs only, their tests labelled "tsan".
+# them on an X server of each test process's own (label "x11"). DESKTOP:
+# the same with a window manager (openbox) on a screen of that size, e.g.
+# 1366x768 (label "x11"; pile_add_tests_on_screen runs some on another).
+# THREADS: they run code that starts threads; the ThreadSanitizer build
+# (PILE_TSAN) builds these programs only, their tests labelled "tsan".
 function(pile_add_tests name)
   if(NOT PILE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "QT;X11;THREADS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;X11;THREADS" "DESKTOP" "SOURCES;LIBS" ${ARGN})
   if(PILE_TSAN AND NOT ARG_THREADS)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
   set(labels)
-  if(ARG_X11)
+  # One variable more is a modification: a second one in ENVIRONMENT would
+  # be split from the first on its way into the test list.
+  set(screen)
+  if(ARG_DESKTOP)
+    set(main pile_testmain_desktop)
+    set(labels x11)
+    set(screen ENVIRONMENT_MODIFICATION "PILE_TEST_SCREEN=set:${ARG_DESKTOP}")
+  elseif(ARG_X11)
     set(main pile_testmain_x11)
     set(labels x11)
   elseif(ARG_QT)
@@ -32,7 +41,26 @@ function(pile_add_tests name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests PILE_TESTS ON)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "PILE_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}" TIMEOUT 300 LABELS "${labels}")
+    PROPERTIES ENVIRONMENT "PILE_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}" ${screen} TIMEOUT 300
+               LABELS "${labels}")
+endfunction()
+
+# pile_add_tests_on_screen(<name> <screen> <filter>)
+# The tests of a DESKTOP program that `filter` selects (a GoogleTest
+# filter) once more on a screen of another size, named "<screen>/<test>".
+function(pile_add_tests_on_screen name screen filter)
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  set(labels x11)
+  if(PILE_TSAN)
+    list(APPEND labels tsan)
+  endif()
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${screen}/" TEST_FILTER "${filter}"
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "PILE_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}"
+               ENVIRONMENT_MODIFICATION "PILE_TEST_SCREEN=set:${screen}" TIMEOUT 300 LABELS "${labels}")
 endfunction()
 
 # pile_add_benchmark(<name> SOURCES ... LIBS ...)

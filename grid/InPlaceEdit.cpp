@@ -48,9 +48,11 @@ void ReportEndOfEdit(CGridCtrl* pGrid, QWidget* pEditor, unsigned nID, int nRow,
 bool TakeShortcutOverride(QEvent* e) {
   if (e->type() != QEvent::ShortcutOverride) return false;
   // Ctrl with a letter stays the window's (Ctrl+S saves, the edit ended
-  // first) unless the editor claims it itself (Ctrl+C, Ctrl+V in a line).
+  // first) unless the editor claims it itself (Ctrl+C, Ctrl+V in a line);
+  // so does F1, the help of the window.
   const auto* k = static_cast<const QKeyEvent*>(e);
   if ((k->modifiers() & Qt::ControlModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) return false;
+  if (k->key() == Qt::Key_F1) return false;
   e->accept();
   return true;
 }

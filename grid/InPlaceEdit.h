@@ -25,7 +25,8 @@ void ReportEndOfEdit(CGridCtrl* pGrid, QWidget* pEditor, unsigned nID, int nRow,
 
 // Takes every key for an editor while it is open (Alt+letter must not
 // reach the dialog's mnemonics) but Ctrl+letter, which the editor's own
-// handling claims or leaves to the window. True when the event was taken.
+// handling claims or leaves to the window, and F1, the window's help.
+// True when the event was taken.
 bool TakeShortcutOverride(QEvent* e);
 
 }  // namespace pile::grid

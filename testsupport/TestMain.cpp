@@ -181,14 +181,23 @@ int main(int argc, char** argv) {
 #ifdef PILE_TEST_ON_X11
   // These tests run on an X server of their own, as a user's desktop runs
   // the windows; only listing them needs none. A server that does not
-  // start fails the run: a skipped test would pass unseen.
+  // start fails the run: a skipped test would pass unseen. The screen's
+  // size comes from PILE_TEST_SCREEN ("WIDTHxHEIGHT"), so that the same
+  // tests run on several.
   std::unique_ptr<OwnXServer> server;
   bool listing = false;
   for (int i = 1; i < argc; ++i) listing = listing || std::string(argv[i]).rfind("--gtest_list_tests", 0) == 0;
   if (!listing) {
-    server = std::make_unique<OwnXServer>();
+    const char* screen = std::getenv("PILE_TEST_SCREEN");
+#ifdef PILE_TEST_WITH_WINDOW_MANAGER
+    constexpr bool windowManager = true;
+#else
+    constexpr bool windowManager = false;
+#endif
+    server = std::make_unique<OwnXServer>(screen && *screen ? screen : "1280x1024", windowManager);
     if (server->Display().empty()) {
-      std::fprintf(stderr, "Xvfb did not start: these tests need an X server of their own\n");
+      std::fprintf(stderr, "%s: these tests need an X server of their own%s\n", server->Failure().c_str(),
+                   windowManager ? " with a window manager" : "");
       return 1;
     }
     setenv("DISPLAY", server->Display().c_str(), 1);

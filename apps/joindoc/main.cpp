@@ -1,11 +1,12 @@
 // joindoc x.rtf: the report viewer, a window showing the finished report.
 #include <QApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 
 #include <string>
 
 #include "apps/CommandLine.h"
+#include "gui/framework/WindowPlace.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/PathEdge.h"
 #include "platform/richedit/RichTextBox.h"
 
@@ -21,6 +22,14 @@ Exit status: 0 the window was closed, 1 the report could not be read,
 2 wrong call.
 )";
 
+// The title names the report: one that waits for its position's save is
+// shown from a temporary file named after it.
+QString Title(const std::string& path) {
+  const std::string file = pile::FromStoredPath(path).filename().string();
+  const std::string report = pile::TargetOfTemporaryName(file);
+  return QString::fromStdString(report.empty() ? file : report) + QStringLiteral(" – Ergebnisdokument");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,16 +37,23 @@ int main(int argc, char** argv) {
   // need no display.
   const pile::cli::Call call = pile::cli::Read(argc, argv);
   if (const auto settled = pile::cli::Settle(call, "joindoc", kUsage, {"Berichtsdatei"})) return *settled;
+  // The desktop knows the window by the program's name, whatever name the
+  // setting "Lister" started it under ("joindoc.exe").
+  static char name[] = "joindoc";
+  argv[0] = name;
+  QCoreApplication::setApplicationName(QString::fromLatin1(name));
   QApplication app(argc, argv);
+  QApplication::setWindowIcon(pile::dialogs::ProgramIcon());
   const std::string path = call.operands.front();
   richedit::RichTextBox view;
   if (!view.LoadFile(pile::FromStoredPath(path))) {
-    QMessageBox::information(nullptr, QStringLiteral("joindoc"),
+    QMessageBox::information(nullptr, Title(path),
                              QStringLiteral("Fehler beim Öffnen der Datei ") + QString::fromStdString(path));
     return 1;
   }
-  view.setWindowTitle(QFileInfo(QString::fromStdString(path)).fileName());
-  view.resize(860, 1000);
+  view.setWindowTitle(Title(path));
+  // A page's width, as tall as the screen takes it.
+  pile::dialogs::FitOnScreen(&view, QSize(860, 1000));
   view.show();
   return app.exec();
 }

@@ -26,6 +26,7 @@
 
 #include "apps/pilehost/TipText.h"
 #include "gui/framework/Look.h"
+#include "gui/framework/WindowPlace.h"
 #include "module/HostCalls.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Env.h"
@@ -115,33 +116,51 @@ ShowWindow::ShowWindow(Module& module, TD_HANDLE doc, const std::string& path)
   buttons->setFloatable(false);
   auto* spacer = new QWidget(buttons);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  buttons->addWidget(spacer);
+  QAction* space = buttons->addWidget(spacer);
   // No button is the default: Enter and Escape stay with the pages.
   m_pOk = new QPushButton(QStringLiteral("OK"), buttons);
   m_pSave = new QPushButton(QStringLiteral("Speichern"), buttons);
   m_pCancel = new QPushButton(QStringLiteral("Abbrechen"), buttons);
-  for (QPushButton* b : {m_pOk, m_pSave, m_pCancel}) {
+  m_pShowPreview = new QPushButton(QStringLiteral("Vorschau"), buttons);
+  m_pShowPreview->setToolTip(QStringLiteral("Zeigt das Fenster der Vorschau"));
+  for (QPushButton* b : {m_pOk, m_pSave, m_pCancel, m_pShowPreview}) {
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::TabFocus);
-    buttons->addWidget(b);
   }
+  for (QPushButton* b : {m_pOk, m_pSave, m_pCancel}) buttons->addWidget(b);
+  // Put in the bar last, so that Tab from the page still comes to "OK"
+  // first; it stands apart at the left.
+  buttons->insertWidget(space, m_pShowPreview);
   addToolBar(Qt::BottomToolBarArea, buttons);
   connect(m_pOk, &QPushButton::clicked, this, &ShowWindow::OnOk);
   connect(m_pSave, &QPushButton::clicked, this, [this] { Save(); });
   connect(m_pCancel, &QPushButton::clicked, this, &QWidget::close);
+  connect(m_pShowPreview, &QPushButton::clicked, this, &ShowWindow::ShowPreview);
   auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
   connect(save, &QShortcut::activated, this, [this] { Save(); });
   statusBar()->setSizeGripEnabled(false);
   statusBar()->addWidget(new TipLine(statusBar()), 1);
+  // Every window of the position shows the program's picture.
+  setWindowIcon(pile::dialogs::ProgramIcon());
 
-  // The preview beside the dialog, a window of its own that this one owns.
-  m_pPreviewWindow = new QWidget(this, Qt::Window);
+  // The preview beside the dialog, a window of its own that this one owns:
+  // a window manager keeps it in front of this one and minimises it with
+  // it (as a dialog, which the X11 platform alone marks as belonging to
+  // this window).
+  m_pPreviewWindow = new QWidget(this, Qt::Dialog);
   SetTitles();
-  m_pPreviewWindow->resize(700, 560);
+  m_pPreviewWindow->resize(m_PreviewWanted);
+  // It opens without taking the keyboard from the page.
+  m_pPreviewWindow->setAttribute(Qt::WA_ShowWithoutActivating);
   m_pPreviewArea = new DialogArea(m_pPreviewWindow);
   auto* layout = new QVBoxLayout(m_pPreviewWindow);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_pPreviewArea);
+  // Ctrl+S saves from the preview's window as from this one.
+  auto* saveThere = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), m_pPreviewWindow);
+  connect(saveThere, &QShortcut::activated, this, [this] { Save(); });
+  // In a dialog of the position it says why it does not.
+  qApp->installEventFilter(this);
 }
 
 ShowWindow::~ShowWindow() {
@@ -210,6 +229,7 @@ bool ShowWindow::Open(std::string& error) {
   preview.Add("CWnd*", static_cast<QWidget*>(m_pPreviewArea)).Add("CWnd*", m_Dialog).Add("BOOL", &unused);
   // Without a preview the dialog works on; the pictures simply lack it.
   if (m_Module.Call(preview.Handle()) && PreviewDialog()) PreviewDialog()->setGeometry(m_pPreviewArea->rect());
+  m_pShowPreview->setEnabled(PreviewDialog() != nullptr);
   CallDocument set("SetData");
   set.Add("CWnd*", m_Dialog).Add("int", m_hDoc);
   if (m_Module.Call(set.Handle()) != 1) {
@@ -219,7 +239,21 @@ bool ShowWindow::Open(std::string& error) {
   // What the dialog writes without any change is the state loaded.
   IsModified();
   m_Saved = Current();
+  FocusFirstField();
   return true;
+}
+
+void ShowWindow::FocusFirstField() {
+  QWidget* dialog = DialogWindow();
+  // The dialog's controls in the order Tab walks them; not its tab row.
+  int steps = static_cast<int>(dialog->findChildren<QWidget*>().size()) + 1;
+  for (QWidget* w = dialog->nextInFocusChain(); w != dialog && steps-- > 0; w = w->nextInFocusChain()) {
+    if (!dialog->isAncestorOf(w) || !w->isVisibleTo(dialog) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+      continue;
+    if (qobject_cast<QTabBar*>(w) || qobject_cast<QTabBar*>(w->focusProxy())) continue;
+    w->setFocus(Qt::TabFocusReason);
+    return;
+  }
 }
 
 namespace {
@@ -437,9 +471,9 @@ WindowPlaces PlaceWindows(const QRect& available, const QRect& main, const QSize
     places.preview = within(QPoint(places.main.right() + 1 + kGap, places.main.top()), previewSize);
     return places;
   }
-  // Overlapping: the main window at the left leaves the preview the most
-  // room beside what it must leave visible.
-  places.main = within(QPoint(available.left(), main.top()), mainSize);
+  // Overlapping: the main window at the top left leaves the preview the
+  // most room beside what it must leave visible.
+  places.main = within(available.topLeft(), mainSize);
   std::vector<QRect> blocked;
   for (const QRect& k : keep) {
     const QRect b = (k & QRect(QPoint(0, 0), mainSize)).translated(places.main.topLeft());
@@ -490,6 +524,8 @@ std::vector<QRect> ShowWindow::KeptVisible() const {
   const auto add = [&](const QWidget* w, const QRect& r) {
     if (!r.isEmpty()) keep.push_back(QRect(w->mapTo(this, r.topLeft()) + frame, r.size()));
   };
+  // The title bar the window manager drew, with its buttons.
+  if (frame.y() > 0) keep.push_back(QRect(0, 0, frameGeometry().width(), frame.y()));
   QRect buttons;
   for (const QPushButton* b : {m_pOk, m_pSave, m_pCancel}) buttons |= QRect(b->mapTo(this, QPoint(0, 0)), b->size());
   keep.push_back(buttons.translated(frame));
@@ -513,22 +549,76 @@ std::vector<QRect> ShowWindow::KeptVisible() const {
 
 void ShowWindow::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  if (!PreviewDialog() || m_pPreviewWindow->isVisible()) return;
-  QScreen* screen = this->screen();
-  if (!m_bFitToScreen || !screen) {
+  // The preview comes with the window's first showing only: restored from
+  // minimised, the window leaves a preview the engineer closed closed.
+  if (m_bShown) return;
+  m_bShown = true;
+  if (!PreviewDialog()) return;
+  if (!m_bFitToScreen || !screen()) {
     m_pPreviewWindow->move(frameGeometry().right() + 8, frameGeometry().top());
     m_pPreviewWindow->show();
     return;
   }
-  // Frames as the main window's: the preview's is known once it shows.
-  const QSize frame = frameGeometry().size() - size();
-  const WindowPlaces places =
-      PlaceWindows(screen->availableGeometry(), frameGeometry(), m_pPreviewWindow->size() + frame, KeptVisible());
+  PlaceOnScreen();
+  // The frames the window manager draws are known once it has framed this
+  // window: both go to their places with them, then the preview shows (its
+  // frame taken as this one's, and checked once it has its own).
+  pile::dialogs::WhenFramed(this, [this] {
+    PlaceOnScreen();
+    const bool active = isActiveWindow();
+    m_pPreviewWindow->show();
+    // Where the platform gives every window it shows the keyboard (no
+    // window manager's rules), the page has it back.
+    if (active) activateWindow();
+    pile::dialogs::WhenFramed(m_pPreviewWindow, [this] {
+      if (pile::dialogs::FrameSize(m_pPreviewWindow) != pile::dialogs::FrameSize(this)) PlaceOnScreen();
+    });
+  });
+}
+
+void ShowWindow::PlaceOnScreen() {
+  const QScreen* screen = this->screen();
+  if (!screen) return;
+  const QSize frame = pile::dialogs::FrameSize(this);
+  const QSize previewFrame = m_pPreviewWindow->isVisible() ? pile::dialogs::FrameSize(m_pPreviewWindow) : frame;
+  const WindowPlaces places = PlaceWindows(screen->availableGeometry(), QRect(frameGeometry().topLeft(), size() + frame),
+                                           m_PreviewWanted + previewFrame, KeptVisible());
   resize(places.main.size() - frame);
   move(places.main.topLeft());
-  m_pPreviewWindow->resize(places.preview.size() - frame);
+  m_pPreviewWindow->resize(places.preview.size() - previewFrame);
   m_pPreviewWindow->move(places.preview.topLeft());
+}
+
+void ShowWindow::ShowPreview() {
   m_pPreviewWindow->show();
+  m_pPreviewWindow->raise();
+  m_pPreviewWindow->activateWindow();
+}
+
+bool ShowWindow::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() != QEvent::Show) return QMainWindow::eventFilter(o, e);
+  auto* dialog = qobject_cast<QWidget*>(o);
+  // A dialog of the module over the position's windows, run modally, takes
+  // its input into the position only with "OK": Ctrl+S in it says so.
+  static const char* const kTold = "pilehostSaveTold";
+  if (!dialog || !dialog->isWindow() || !dialog->isModal() || !dialog->inherits("CDlgBase") ||
+      dialog->property(kTold).toBool())
+    return QMainWindow::eventFilter(o, e);
+  bool ours = false;
+  for (const QWidget* up = dialog->parentWidget(); up && !ours; up = up->parentWidget()) ours = up == this;
+  if (!ours) return QMainWindow::eventFilter(o, e);
+  dialog->setProperty(kTold, true);
+  auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), dialog);
+  connect(key, &QShortcut::activated, this, [this, dialog] {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Speichern – ") + windowTitle(),
+                    QStringLiteral("Nicht gespeichert: „%1“ ist noch offen. Ist es geschlossen, speichert Strg+S die "
+                                   "Position; die Eingaben des Fensters nimmt sie nur mit „OK“ auf.")
+                        .arg(dialog->windowTitle()),
+                    QMessageBox::Ok, dialog);
+    box.setObjectName(QStringLiteral("SaveAfterDialog"));
+    box.exec();
+  });
+  return QMainWindow::eventFilter(o, e);
 }
 
 void ShowWindow::closeEvent(QCloseEvent* e) {
@@ -546,8 +636,9 @@ void ShowWindow::closeEvent(QCloseEvent* e) {
   QMessageBox box(QMessageBox::Question, windowTitle(), QStringLiteral("Änderungen an %1 speichern?").arg(name),
                   QMessageBox::NoButton, this);
   box.setObjectName(QStringLiteral("SaveQuestion"));
-  QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+  // J and N answer, as on a German desktop (with Alt as well).
+  QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
   QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);

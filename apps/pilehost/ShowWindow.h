@@ -25,7 +25,7 @@ class Module;
 // Where the main window and its preview go within a screen's available
 // area, as frame rectangles: each no larger than the area, side by side
 // when both fit beside each other. Else the main window goes to the
-// area's left edge and the preview over it, as large as it can be without
+// area's top left corner and the preview over it, as large as it can be without
 // meeting the places in `keep` (on the main window, relative to its
 // frame's top left), beside or below them, as far right as it can;
 // where no useful room is left, over the main window's right part.
@@ -81,18 +81,30 @@ class ShowWindow : public QMainWindow {
   QPushButton* OkButton() const { return m_pOk; }
   QPushButton* SaveButton() const { return m_pSave; }
   QPushButton* CancelButton() const { return m_pCancel; }
+  // "Vorschau": the preview's window shown again, in front.
+  QPushButton* PreviewButton() const { return m_pShowPreview; }
+  void ShowPreview();
   // What the preview leaves visible on this window, relative to its
-  // frame's top left: the buttons, and where the page shown holds values
-  // (the value cells of its grids, the entries of its lists, its fields,
-  // boxes and choices).
+  // frame's top left: the title bar (once framed), the buttons, and where
+  // the page shown holds values (the value cells of its grids, the entries
+  // of its lists, its fields, boxes and choices).
   std::vector<QRect> KeptVisible() const;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  // The first showing places both windows on the screen and shows the
+  // preview.
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void OnOk();
+  // Both windows wholly on the screen, with their frames as far as known
+  // (PlaceWindows).
+  void PlaceOnScreen();
+  // The keyboard starts on the first field of the page shown (on "OK" a
+  // stray Space would save and close).
+  void FocusFirstField();
   // Says why the position is not saved in its place (a box of this
   // object name) and offers another name.
   bool SaveAs(const QString& boxName, const QString& why);
@@ -129,6 +141,10 @@ class ShowWindow : public QMainWindow {
   QPushButton* m_pOk = nullptr;
   QPushButton* m_pSave = nullptr;
   QPushButton* m_pCancel = nullptr;
+  QPushButton* m_pShowPreview = nullptr;
+  // The preview's size, where the screen has room for it.
+  QSize m_PreviewWanted{700, 560};
+  bool m_bShown = false;
   State m_Saved;  // at the last load or save
   // The 2D and 3D pictures beside the position, each with its bytes at the
   // last load or save (none: there was no such file).

@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "platform/choice/Choice.h"
 #include "gui/framework/DataExchange.h"
 #include "gui/framework/FormGlue.h"
+#include "gui/framework/framework_ids.h"
 #include "host/PileData.h"
 #include "gui/framework/TEVOGridCtrlPile.h"
 #include "platform/translate/TXL.h"
@@ -40,6 +42,12 @@ int CDlgBase::DoModal() {
   m_bHasWindow = true;
   m_bInModalRun = true;
   ConnectButtons();
+  if (!m_bHelpKey) {
+    // A page embedded in a window leaves F1 to that window's help.
+    m_bHelpKey = true;
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { OnHelpInfo(); });
+  }
   // A code of 0 would pass for a button; a dialog closed in an unforeseen
   // way counts as cancelled.
   setResult(pile::choice::IDCANCEL);
@@ -84,6 +92,8 @@ void CDlgBase::DoDataExchange(CDataExchange&) {}
 QWidget* CDlgBase::GetDlgItem(int id) const { return pile::dialogs::FindControl(this, id); }
 
 void CDlgBase::OnCommandId(int id, std::function<void()> handler) { m_Commands[id] = std::move(handler); }
+
+bool CDlgBase::OnHelpInfo() { return m_Commands.count(IDHELP) != 0 && OnCommand(IDHELP); }
 
 bool CDlgBase::OnCommand(int id) {
   const auto it = m_Commands.find(id);

@@ -80,6 +80,10 @@ class CDlgBase : public QDialog {
   virtual bool OnCommand(int id);
   // Registers the handler of a command id.
   void OnCommandId(int id, std::function<void()> handler);
+  // F1 in the dialog run modally, from any of its controls (a cell being
+  // edited too): its help. By default what its "Hilfe" button (IDHELP)
+  // does; false when it has no help.
+  virtual bool OnHelpInfo();
 
   // Tool tips by control id; the texts are borrowed.
   void AddToolTip(int controlId, const char* text);
@@ -120,6 +124,7 @@ class CDlgBase : public QDialog {
   bool m_bHasWindow = false;
   bool m_bInModalRun = false;
   bool m_bButtonsConnected = false;
+  bool m_bHelpKey = false;
   bool m_bToolTips = false;
   std::map<int, std::function<void()>> m_Commands;
 };

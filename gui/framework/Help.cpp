@@ -1,8 +1,5 @@
 #include "gui/framework/Help.h"
 
-#include <QVariant>
-#include <QWidget>
-
 #include "foundation/ExecProg.h"
 #include "platform/choice/Choice.h"
 #include "platform/translate/TXL.h"
@@ -10,13 +7,9 @@
 namespace pile::dialogs {
 namespace {
 
-// The window's engineer has been told that its help is missing.
-constexpr const char* kTold = "pileHelpMissingTold";
-
-void TellOnce(QWidget* from, const std::string& why, const std::string& topic) {
-  QWidget* window = from ? from->window() : nullptr;
-  if (window && window->property(kTold).toBool()) return;
-  if (window) window->setProperty(kTold, true);
+// Every time it is asked for: a key that answers only once looks dead the
+// second time.
+void Tell(const std::string& why, const std::string& topic) {
   std::string text = pile::Translate("fermo_i_common", "dlgAllg", "Die Hilfe kann nicht angezeigt werden.") + "\n" + why;
   if (!topic.empty()) text += "\n" + pile::Translate("fermo_i_common", "dlgAllg", "Thema:") + " " + topic;
   pile::choice::MessageBox(text, pile::Translate("fermo_i_common", "dlgAllg", "Hilfe"),
@@ -25,16 +18,16 @@ void TellOnce(QWidget* from, const std::string& why, const std::string& topic) {
 
 }  // namespace
 
-void ShowHelp(QWidget* from, const std::string& file, const std::string& topic) {
+void ShowHelp(QWidget* /*from*/, const std::string& file, const std::string& topic) {
   std::string why;
   // Without a topic the file opens at its start.
   const bool shown = topic.empty() ? ShellOpenInProgramDir(file, &why) : ShellOpenInProgramDir(file, topic, &why);
-  if (!shown) TellOnce(from, why, topic);
+  if (!shown) Tell(why, topic);
 }
 
-void ShowHelpDocument(QWidget* from, const std::string& relativePath) {
+void ShowHelpDocument(QWidget* /*from*/, const std::string& relativePath) {
   std::string why;
-  if (!ShellOpenInRootDir(relativePath, &why)) TellOnce(from, why, "");
+  if (!ShellOpenInRootDir(relativePath, &why)) Tell(why, "");
 }
 
 }  // namespace pile::dialogs

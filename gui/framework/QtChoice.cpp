@@ -46,8 +46,9 @@ QString GermanText(QMessageBox::StandardButton b) {
   switch (b) {
     case QMessageBox::Ok: return QStringLiteral("OK");
     case QMessageBox::Cancel: return QStringLiteral("Abbrechen");
-    case QMessageBox::Yes: return QStringLiteral("Ja");
-    case QMessageBox::No: return QStringLiteral("Nein");
+    // J and N answer, as on a German desktop (with Alt as well).
+    case QMessageBox::Yes: return QStringLiteral("&Ja");
+    case QMessageBox::No: return QStringLiteral("&Nein");
     case QMessageBox::Abort: return QStringLiteral("Abbrechen");
     case QMessageBox::Retry: return QStringLiteral("Wiederholen");
     case QMessageBox::Ignore: return QStringLiteral("Ignorieren");
@@ -55,10 +56,24 @@ QString GermanText(QMessageBox::StandardButton b) {
   }
 }
 
+// The title of a box whose caller gave none: what it is, and the window it
+// speaks for ("Warnung – Wand.kvx – Spundwand"), never the program's name.
+std::string CaptionFor(unsigned type) {
+  std::string kind;
+  switch (IconOf(type)) {
+    case QMessageBox::Critical: kind = "Fehler"; break;
+    case QMessageBox::Warning: kind = "Warnung"; break;
+    case QMessageBox::Question: kind = "Frage"; break;
+    default: kind = "Hinweis"; break;
+  }
+  const QWidget* over = QApplication::activeWindow();
+  const std::string window = over ? over->windowTitle().toStdString() : std::string();
+  return window.empty() ? kind : kind + " – " + window;
+}
+
 int ShowBox(const QString& text, const QString& caption, unsigned type) {
   const std::vector<ButtonCode> buttons = ButtonsOf(type);
-  QMessageBox box(IconOf(type), caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
-                  QMessageBox::NoButton, QApplication::activeWindow());
+  QMessageBox box(IconOf(type), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
   box.setObjectName(QStringLiteral("MessageBox"));
   for (const ButtonCode& b : buttons) box.addButton(b.button)->setText(GermanText(b.button));
   box.setDefaultButton(buttons.front().button);
@@ -76,9 +91,10 @@ int ShowBox(const QString& text, const QString& caption, unsigned type) {
 
 pile::choice::Answer QtChoiceHandler::Ask(const Question& q) {
   Answer answer{q.nonInteractiveAnswer, {}};
+  const std::string caption = q.kind == Kind::Message && q.caption.empty() ? CaptionFor(q.type) : q.caption;
   switch (q.kind) {
     case Kind::Message:
-      answer.code = ShowBox(QString::fromStdString(q.text), QString::fromStdString(q.caption), q.type);
+      answer.code = ShowBox(QString::fromStdString(q.text), QString::fromStdString(caption), q.type);
       break;
     case Kind::Dialog:
       if (q.dialog == "CShortInfoDlg") {
@@ -101,7 +117,7 @@ pile::choice::Answer QtChoiceHandler::Ask(const Question& q) {
       break;
   }
   Log(fmt::format("[{}] {}{}: {} -> {}", q.kind == Kind::Message ? "message" : q.kind == Kind::Dialog ? "dialog" : "folder",
-                  q.caption, q.dialog, q.text, answer.code));
+                  caption, q.dialog, q.text, answer.code));
   return answer;
 }
 

@@ -3,7 +3,6 @@
 #include "gui/loads/LKDlg.h"
 #include "gui/framework/Help.h"
 
-#include <QShortcut>
 #include <cmath>
 #include <fmt/printf.h>
 
@@ -22,9 +21,6 @@ CLKDlg::CLKDlg(QWidget* parent)
   m_Grid = ui->IDC_LK_GRID;
   OnCommandId(IDC_LK_SHOW_RULES, [this] { OnShowRules(); });
   OnCommandId(IDC_LK_GENERATE_RULES, [this] { OnGenerateRules(); });
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  help->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(help, &QShortcut::activated, this, [this] { OnHelp(); });
 }
 
 CLKDlg::~CLKDlg() = default;
@@ -106,6 +102,11 @@ void CLKDlg::OnOK() {
 void CLKDlg::OnCancel() {
   if (m_pData) *m_pData = *m_pBackup;
   EndDialog(IDCANCEL);
+}
+
+bool CLKDlg::OnHelpInfo() {
+  OnHelp();
+  return true;
 }
 
 void CLKDlg::OnHelp() { pile::dialogs::ShowHelpDocument(this, "help\\Einwirkungen definieren.pdf"); }

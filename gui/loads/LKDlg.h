@@ -85,6 +85,7 @@ class CLKDlg : public CDlgBase {
   void OnShowRules();
   void OnGenerateRules();
   void OnHelp();
+  bool OnHelpInfo() override;  // F1
 
   int m_bGInfFactor = 0;
   CLKEinwGrid* m_Grid = nullptr;  // control 25058 of the form

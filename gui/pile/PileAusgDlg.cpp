@@ -9,6 +9,7 @@
 #include "gui/pile/PileAusgGrids.h"
 #include "platform/translate/TXL.h"
 #include "gui/pile/dialog_ids.h"
+#include "gui/pile/PileDlg.h"
 
 namespace {
 
@@ -177,4 +178,19 @@ void CPileAusgVerdDlg::OnOK() {
 void CPileAusgVerdDlg::UpdateAll(bool bSave) {
   UpdateData(bSave);
   ui.IDC_AUSG_VERD_GRID->TransferData(bSave);
+}
+
+bool CPileAusgDlg::OnHelpInfo() {
+  CPileDlg::ShowHelpOfTab(this, CPileDlg::kSettingsTab);
+  return true;
+}
+
+bool CPileAusgTgfDlg::OnHelpInfo() {
+  CPileDlg::ShowHelpOfTab(this, CPileDlg::kSettingsTab);
+  return true;
+}
+
+bool CPileAusgVerdDlg::OnHelpInfo() {
+  CPileDlg::ShowHelpOfTab(this, CPileDlg::kSettingsTab);
+  return true;
 }

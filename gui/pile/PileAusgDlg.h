@@ -25,6 +25,8 @@ class CPileAusgDlg : public CDlgBasePile {
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
   void OnOK() override;
+  // F1: the help of the settings page it is opened from.
+  bool OnHelpInfo() override;
   // The switches of a preset (0 the user's own) into the copy; from the
   // combo also the sketch switches it stands for. Fields of the deep slip
   // joint never change.
@@ -54,6 +56,8 @@ class CPileAusgTgfDlg : public CDlgBasePile {
 
   bool OnInitDialog() override;
   void OnOK() override;
+  // F1: the help of the settings page it is opened from.
+  bool OnHelpInfo() override;
   void UpdateAll(bool bSave);
 
   CPileData& GetCopy() { return *m_pCopy; }
@@ -73,6 +77,8 @@ class CPileAusgVerdDlg : public CDlgBasePile {
 
   bool OnInitDialog() override;
   void OnOK() override;
+  // F1: the help of the settings page it is opened from.
+  bool OnHelpInfo() override;
   void UpdateAll(bool bSave);
 
   Ui::IDD_PILE_AUSG_VERD ui;

@@ -281,6 +281,7 @@ void CPileDlg::OnTabChanged() {
   const Pages p = GetPages();
   if (p.results) p.results->EnableGraphicRefresh(false);
   const bool resultsWereShown = m_nShownTab == kResultsTab;
+  const int before = m_nShownTab;
   const int shown = m_nCurSel;
   ShowTip(TipFileOfTab(shown));
   m_nShownTab = shown;
@@ -295,7 +296,9 @@ void CPileDlg::OnTabChanged() {
   }
 
   if (shown == kResultsTab && !resultsWereShown) {
+    m_nCalculatedFrom = before;
     CalculateResults();
+    m_nCalculatedFrom = kNoTab;
     return;
   }
   CPileData& data = *m_pData;
@@ -321,7 +324,8 @@ void CPileDlg::CalculateResults() {
   // run without results said so itself.
   CCommonResultsDlg* results = GetPages().results;
   if (results && HasResults(data, status)) results->FillResultTree(true);
-  ShowTip(TipFileOfTab(kResultsTab));
+  // The tip of the page shown now: a cancelled list goes back to another.
+  ShowTip(TipFileOfTab(m_nShownTab));
   if (results) results->EnableGraphicRefresh(true);
   data.m_nDrawnResultCode = -1;
   data.UpdatePreview(0);
@@ -365,10 +369,22 @@ RecalcStatus* CPileDlg::Calculate(RecalcStatus* out, int bShowCalcRunning, int b
   if (!HasResults(data, *out))
     if (CCommonResultsDlg* results = GetPages().results) results->ShowNoResults();
   if (bShowOutput && out->bAllowed && !out->bCalculated) ReportRefusal();
-  if (out->bCancelled || out->bNoResult) SelectTab(2);
+  if (out->bCancelled)
+    ReturnToWhereTheEngineerWas();
+  else if (out->bNoResult)
+    SelectTab(2);
   if (bShowOutput)
     if (CPilePreviewDlg* preview = GetPreview()) preview->SelectTab(CPilePreviewDlg::kTabOutput, 0, 1);
   return out;
+}
+
+void CPileDlg::ReturnToWhereTheEngineerWas() {
+  const int tab = m_nCalculatedFrom != kNoTab ? m_nCalculatedFrom : m_nShownTab;
+  if (tab != m_nShownTab) SelectTab(tab);
+  // The window gets the keyboard back when the list has gone: on the
+  // control of the page that had it.
+  QWidget* last = m_pWnd ? m_pWnd->LastFocus(tab) : nullptr;
+  if (last && last->isVisible()) last->setFocus(Qt::OtherFocusReason);
 }
 
 void CPileDlg::ReportRefusal() {
@@ -387,7 +403,8 @@ void CPileDlg::ReportRefusal() {
     data.ClearOutputFingerprint();
 }
 
-void CPileDlg::OnHelp() {
-  const int tab = m_nCurSel;
-  if (IsTab(tab)) pile::dialogs::ShowHelp(m_pWnd, Tr("pile.chm"), HelpTopicOfTab(tab));
+void CPileDlg::OnHelp() { ShowHelpOfTab(m_pWnd, m_nCurSel); }
+
+void CPileDlg::ShowHelpOfTab(QWidget* from, int tab) {
+  if (IsTab(tab)) pile::dialogs::ShowHelp(from, Tr("pile.chm"), HelpTopicOfTab(tab));
 }

@@ -69,6 +69,9 @@ class CPileDlg : public CMainDlgBase {
  public:
   static constexpr const char* kRuntimeClassName = "CPileDlg";
   static constexpr int kTabCount = 6;
+  static constexpr int kSettingsTab = 1;
+  static constexpr int kGeometryTab = 2;
+  static constexpr int kLoadsTab = 4;
   static constexpr int kResultsTab = 5;
 
   // The pages of the six tabs, made by Create in tab order.
@@ -113,7 +116,9 @@ class CPileDlg : public CMainDlgBase {
   void GoToResults();
   // Clears the stored input fingerprint, saves the sketch pictures and runs
   // the calculation; a run without results says so on the results page,
-  // and falls back to the geometry tab when nothing came of it.
+  // and falls back to the geometry tab when nothing came of it. A list of
+  // the plausibility check closed without a choice goes back to where the
+  // engineer was.
   RecalcStatus* Calculate(RecalcStatus* out, int bShowCalcRunning, int bShowOutput);
   // After a run the solver refused: its report of the refusal replaces the
   // one beside the position (none when the report library makes none).
@@ -135,6 +140,9 @@ class CPileDlg : public CMainDlgBase {
   void StorePages();
   // F1: the help file at the topic of the current tab.
   void OnHelp();
+  // F1 in a dialog opened from a tab's page: the help file at that tab's
+  // topic (nothing for an index outside the tabs).
+  static void ShowHelpOfTab(QWidget* from, int tab);
 
   // The texts of a tab, translated; "" for an index outside the tabs.
   static std::string TipFileOfTab(int tab);
@@ -155,9 +163,14 @@ class CPileDlg : public CMainDlgBase {
   void SyncPage(int tab, bool bSave);
   // Calculates and fills the results page, then lets the preview draw.
   void CalculateResults();
+  // The tab the results tab was entered from (else the one shown), with
+  // the focus on the control of its page that had it last.
+  void ReturnToWhereTheEngineerWas();
 
   std::unique_ptr<CPileData> m_pData;
   CResizeCtrl m_Resize;
   QPointer<CPileDlgWindow> m_pWnd;
   int m_nShownTab = kNoTab;
+  // While entering the results tab calculates: the tab it was entered from.
+  int m_nCalculatedFrom = kNoTab;
 };

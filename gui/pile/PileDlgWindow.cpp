@@ -1,5 +1,6 @@
 #include "gui/pile/PileDlgWindow.h"
 
+#include <QApplication>
 #include <QShortcut>
 
 #include "platform/choice/Choice.h"
@@ -43,6 +44,11 @@ CPileDlgWindow::CPileDlgWindow(CPileDlg& dlg, QWidget* parent) : QWidget(parent)
   ui.setupUi(this);
   OnFirstWindow();
   connect(TabCtrl(), &CTabCtrl::selChanged, this, &CPileDlgWindow::OnSelChanged);
+  // Where the engineer was on each page, for going back there.
+  m_FocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    for (int tab = 0; now && tab < CPileDlg::kTabCount; ++tab)
+      if (QWidget* page = Page(tab); page && page->isAncestorOf(now)) m_LastFocus[static_cast<size_t>(tab)] = now;
+  });
 
   auto shortcut = [this](QKeySequence keys, auto handler) {
     auto* s = new QShortcut(keys, this);
@@ -57,7 +63,12 @@ CPileDlgWindow::CPileDlgWindow(CPileDlg& dlg, QWidget* parent) : QWidget(parent)
     shortcut(back, [this] { TabCtrl()->SelectNext(false); });
 }
 
-CPileDlgWindow::~CPileDlgWindow() { OnWindowGone(); }
+CPileDlgWindow::~CPileDlgWindow() {
+  // The pages' controls go after this part of the window: their focus
+  // changes are no longer this window's.
+  disconnect(m_FocusWatch);
+  OnWindowGone();
+}
 
 QWidget* CPileDlgWindow::Page(int tab) const {
   switch (tab) {
@@ -69,6 +80,10 @@ QWidget* CPileDlgWindow::Page(int tab) const {
     case 5: return m_Pages.results;
     default: return nullptr;
   }
+}
+
+QWidget* CPileDlgWindow::LastFocus(int tab) const {
+  return tab >= 0 && tab < CPileDlg::kTabCount ? m_LastFocus[static_cast<size_t>(tab)].data() : nullptr;
 }
 
 void CPileDlgWindow::resizeEvent(QResizeEvent* e) {

@@ -4,7 +4,9 @@
 // the tab change once the input handling is over, F1 opens the help, and
 // Ctrl+Tab / Ctrl+PgDn (and back) switch tabs from anywhere inside.
 #pragma once
+#include <QPointer>
 #include <QWidget>
+#include <array>
 
 #include "gui/pile/PileDlg.h"
 #include "ui_pile_dlg_5000.h"
@@ -22,6 +24,9 @@ class CPileDlgWindow : public QWidget {
   QWidget* PageArea() const { return ui.IDC_PILE_PAGES; }
   // The page of a tab (null outside the tabs).
   QWidget* Page(int tab) const;
+  // The control of a tab's page that had the keyboard last, while it
+  // lives (null when none had it).
+  QWidget* LastFocus(int tab) const;
   CPileDlg& Dialog() const { return m_Dlg; }
   // The smallest size at which every page shows its controls whole: a
   // host that cannot give it lets the window scroll.
@@ -39,5 +44,7 @@ class CPileDlgWindow : public QWidget {
 
   CPileDlg& m_Dlg;
   bool m_bTabChangePending = false;
+  std::array<QPointer<QWidget>, CPileDlg::kTabCount> m_LastFocus;
+  QMetaObject::Connection m_FocusWatch;
   QSize m_ContentMinimum;
 };

@@ -5,6 +5,7 @@
 #include "gui/pile/PileGeomAnkerGrid.h"
 #include "platform/translate/TXL.h"
 #include "gui/pile/dialog_ids.h"
+#include "gui/pile/PileDlg.h"
 
 namespace {
 
@@ -81,4 +82,9 @@ void CPileGeomAnkerDlg::OnElementClicked(int item, double, double, bool, bool) {
   m_pEditData->HighlightGraphItem(&m_Preview, item, false, kHighlightColour);
   int row = 0, col = 0;
   if (CellOfItem(item, &row, &col)) ui.IDC_ANKER_GRID->GotoCell(row, col);
+}
+
+bool CPileGeomAnkerDlg::OnHelpInfo() {
+  CPileDlg::ShowHelpOfTab(this, CPileDlg::kGeometryTab);
+  return true;
 }

@@ -23,6 +23,8 @@ class CPileGeomAnkerDlg : public CDlgBasePile, public PlotCanvasOwner {
 
   bool OnInitDialog() override;
   void OnOK() override;
+  // F1: the help of the geometry page it is opened from.
+  bool OnHelpInfo() override;
   void UpdateAll(bool bSave);
 
   // The copy's anchor into the sketch.

@@ -5,6 +5,7 @@
 #include "gui/pile/PileProfilGrid.h"
 #include "platform/translate/TXL.h"
 #include "gui/pile/dialog_ids.h"
+#include "gui/pile/PileDlg.h"
 
 CPileProfilDlg::CPileProfilDlg(QWidget* parent)
     : CDlgBasePile(IDD_PILE_PROFIL, parent), m_pEditData(std::make_unique<CPileData>()) {
@@ -45,3 +46,8 @@ void CPileProfilDlg::ElementClicked(int id, double x, double y, int shift, int c
 }
 
 void CPileProfilDlg::OnElementClicked(int, double, double, bool, bool) {}
+
+bool CPileProfilDlg::OnHelpInfo() {
+  CPileDlg::ShowHelpOfTab(this, CPileDlg::kGeometryTab);
+  return true;
+}

@@ -20,6 +20,8 @@ class CPileProfilDlg : public CDlgBasePile, public PlotCanvasOwner {
 
   bool OnInitDialog() override;
   void OnOK() override;
+  // F1: the help of the geometry page it is opened from.
+  bool OnHelpInfo() override;
   virtual void UpdateAll(bool bSave);
   void DrawPreview();
   // A click on an element of the preview: nothing.

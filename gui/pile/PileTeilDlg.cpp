@@ -4,6 +4,7 @@
 #include "gui/pile/PileTeilGrid.h"
 #include "platform/translate/TXL.h"
 #include "gui/pile/dialog_ids.h"
+#include "gui/pile/PileDlg.h"
 
 CPileTeilDlg::CPileTeilDlg(QWidget* parent)
     : CDlgBasePile(IDD_PILE_TEIL, parent), m_pEditData(std::make_unique<CPileData>()) {
@@ -29,4 +30,9 @@ void CPileTeilDlg::OnOK() {
 void CPileTeilDlg::UpdateAll(bool bSave) {
   ui.IDC_TEIL_GRID->TransferData(bSave);
   UpdateData(bSave);
+}
+
+bool CPileTeilDlg::OnHelpInfo() {
+  CPileDlg::ShowHelpOfTab(this, CPileDlg::kLoadsTab);
+  return true;
 }

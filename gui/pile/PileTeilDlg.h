@@ -18,6 +18,8 @@ class CPileTeilDlg : public CDlgBasePile {
 
   bool OnInitDialog() override;
   void OnOK() override;
+  // F1: the help of the loads page it is opened from.
+  bool OnHelpInfo() override;
   void UpdateAll(bool bSave);
 
   CPileData& GetEditData() { return *m_pEditData; }

@@ -91,6 +91,11 @@ void CeTXTDlgVBS::OnBrowse() {
   }
 }
 
+bool CeTXTDlgVBS::OnHelpInfo() {
+  OnHelp();
+  return true;
+}
+
 void CeTXTDlgVBS::OnHelp() { pile::dialogs::ShowHelp(this, "kv-etxt.chm", "/Visual_Basic_Script.htm"); }
 
 void CeTXTDlgVBS::OnScriptHelp() { pile::dialogs::ShowHelp(this, "script56.chm", "/html/vsgrpfeatures.htm"); }

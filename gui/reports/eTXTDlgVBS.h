@@ -30,6 +30,7 @@ class CeTXTDlgVBS : public CDlgBase {
   void OnEditDocument();  // 1013
   void OnBrowse();        // 1014
   void OnHelp();          // 1015
+  bool OnHelpInfo() override;  // F1: as its "Hilfe"
   void OnScriptHelp();    // 1016
 
   Ui::IDD_ETXT_VBS ui;

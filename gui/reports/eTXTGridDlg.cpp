@@ -464,3 +464,5 @@ bool EditTable(COleRichEditCtrl& ctrl, QWidget* parent) {
   }
   return RunEditor(ctrl, dlg, rtf, false);
 }
+
+bool CeTXTGridDlg::OnHelpInfo() { return OnCommand(IDC_GRID_HELP); }

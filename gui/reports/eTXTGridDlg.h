@@ -38,6 +38,7 @@ class CeTXTGridDlg : public CDlgBase, public PlotCanvasOwner {
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
   void OnOK() override;
+  bool OnHelpInfo() override;  // F1: as its "Hilfe"
 
   void DrawTable();
   void OnElementSelected(int id, double x, double y, bool shift, bool control);

@@ -89,6 +89,12 @@ std::string TemporaryNamePrefix(const fs::path& target) {
   return NameThatFits(target.parent_path(), target.filename().string(), 4 + kTemporaryTail) + ".tmp";
 }
 
+std::string TargetOfTemporaryName(std::string_view name) {
+  const std::size_t at = name.rfind(".tmp");
+  if (at == 0 || at == std::string_view::npos || TemporaryNamePid(name.substr(at), ".tmp") == 0) return {};
+  return std::string(name.substr(0, at));
+}
+
 void RemoveStaleTemporaryFiles(const fs::path& target) {
   const std::string prefix = TemporaryNamePrefix(target);
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();

@@ -104,6 +104,10 @@ std::string NameThatFits(const std::filesystem::path& folder, std::string_view n
 // Called by every atomic save before it writes.
 void RemoveStaleTemporaryFiles(const std::filesystem::path& target);
 std::string TemporaryNamePrefix(const std::filesystem::path& target);
+// The name of the file a temporary file stands for ("wall.rtf" for
+// "wall.rtf.tmp21725.795207500"; a name that was cut to fit comes back
+// cut); empty when `name` is no temporary name.
+std::string TargetOfTemporaryName(std::string_view name);
 
 // Writes all the bytes to the descriptor, going on after interrupted and
 // short writes; false at the first real failure (errno tells which).

@@ -47,6 +47,7 @@
 #include "module/HostCalls.h"
 #include "module/tests/ProgramTree.h"
 #include "apps/pilehost/tests/SavedInput.h"
+#include "apps/pilehost/tests/RealInput.h"
 #include "apps/pilehost/tests/StoredReport.h"
 #include "testsupport/TestSupport.h"
 
@@ -56,168 +57,7 @@ using pile::test::InputOf;
 
 namespace {
 
-class PinnedLook : public ::testing::Environment {
-  void SetUp() override { pile::dialogs::ApplyPinnedLook(); }
-};
-[[maybe_unused]] ::testing::Environment* const g_look = ::testing::AddGlobalTestEnvironment(new PinnedLook);
-
-// ---- Input as the X server hands it to Qt ----
-
-// A click at a point of a widget, into the window that shows it; while a
-// list is open, Qt gives it to the list's window, as the X server does.
-// The button goes up after what the press started has run, as a hand is
-// slower than the event loop (a press that closes an open list comes
-// again, posted, to the window under the pointer).
-void ClickAt(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-  QWidget* top = w->window();
-  QPointer<QWindow> window = top->windowHandle();
-  const QPoint pos = w->mapTo(top, at);
-  // A press into a window without the keyboard brings it forward, as Qt's
-  // X11 platform asks of the display on every such press (a window that a
-  // dialog blocks takes no click).
-  const QWidget* modal = QApplication::activeModalWidget();
-  if (window != QGuiApplication::focusWindow() && !QApplication::activePopupWidget() && (!modal || modal == top)) {
-    window->requestActivate();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-  }
-  QTest::mousePress(window, button, Qt::NoModifier, pos);
-  QCoreApplication::processEvents();
-  // A list window that the press closed for good takes no release.
-  if (window) QTest::mouseRelease(window, button, Qt::NoModifier, pos);
-}
-
-// The window that has the keyboard once the X server's focus has come
-// round to the topmost one (an open list, else a dialog, else the main
-// window), as it has by the time a hand reaches for a key.
-QWindow* KeyWindow() {
-  auto topmost = [] {
-    QWidget* w = QApplication::activePopupWidget();
-    if (!w) w = QApplication::activeModalWidget();
-    if (!w) w = QApplication::activeWindow();
-    return w ? w->window()->windowHandle() : nullptr;
-  };
-  if (!QTest::qWaitFor([&] { return topmost() && QGuiApplication::focusWindow() == topmost(); }, 5000))
-    return nullptr;
-  return QGuiApplication::focusWindow();
-}
-
-// A key into the window that has the keyboard.
-void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QWindow* target = KeyWindow();
-  ASSERT_NE(target, nullptr) << "no window has the keyboard";
-  QTest::keyClick(target, key, mods);
-}
-
-void Type(const char* text) {
-  for (const char* c = text; *c; ++c) {
-    QWindow* target = KeyWindow();
-    ASSERT_NE(target, nullptr) << "no window has the keyboard";
-    QTest::keyClick(target, *c);
-  }
-}
-
-// Lets what the input started (posted closes, deferred deletes) finish.
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-// ---- Grids, seen from outside the module ----
-
-QAbstractScrollArea* Grid(QWidget* in, const char* name) {
-  return in->findChild<QAbstractScrollArea*>(QString::fromLatin1(name));
-}
-
-QRect CellRect(QAbstractScrollArea* grid, int row, int col) {
-  QRect rect;
-  QMetaObject::invokeMethod(grid, "ShownCellRect", Qt::DirectConnection, Q_RETURN_ARG(QRect, rect), Q_ARG(int, row),
-                            Q_ARG(int, col));
-  return rect;
-}
-
-QString Shown(QAbstractScrollArea* grid, int row, int col) {
-  QString text;
-  QMetaObject::invokeMethod(grid, "ShownCellText", Qt::DirectConnection, Q_RETURN_ARG(QString, text),
-                            Q_ARG(int, row), Q_ARG(int, col));
-  return text;
-}
-
-bool TakesInput(QAbstractScrollArea* grid, int row, int col) {
-  bool takes = false;
-  QMetaObject::invokeMethod(grid, "CellTakesInput", Qt::DirectConnection, Q_RETURN_ARG(bool, takes),
-                            Q_ARG(int, row), Q_ARG(int, col));
-  return takes;
-}
-
-QPoint FocusCell(QAbstractScrollArea* grid) {
-  QPoint cell;
-  QMetaObject::invokeMethod(grid, "ShownFocusCell", Qt::DirectConnection, Q_RETURN_ARG(QPoint, cell));
-  return cell;
-}
-
-void ClickCell(QAbstractScrollArea* grid, int row, int col, Qt::MouseButton button = Qt::LeftButton) {
-  const QRect cell = CellRect(grid, row, col);
-  ASSERT_FALSE(cell.isEmpty()) << "cell " << row << "," << col << " is not shown";
-  ClickAt(grid->viewport(), cell.center(), button);
-}
-
-// The editor open over a cell of the grid, if any.
-template <typename T>
-T* OpenEditor(QAbstractScrollArea* grid) {
-  for (T* w : grid->viewport()->findChildren<T*>())
-    if (w->isVisible()) return w;
-  return nullptr;
-}
-
-// The drop-down list open over a cell, with its items shown.
-QComboBox* OpenList(QAbstractScrollArea* grid) {
-  QComboBox* list = nullptr;
-  if (!QTest::qWaitFor([&] { return (list = OpenEditor<QComboBox>(grid)) && list->view()->isVisible(); }, 5000))
-    return nullptr;
-  return list;
-}
-
-// A cell's text typed over: clicked, its editor's text selected, typed and
-// taken with Return (which may go on into the next cell's editor).
-void TypeIntoCell(QAbstractScrollArea* grid, int row, int col, const char* text) {
-  ClickCell(grid, row, col);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
-  Key(Qt::Key_A, Qt::ControlModifier);
-  Type(text);
-  Key(Qt::Key_Return);
-  Settle();
-}
-
-void ClickItem(QComboBox* list, const char* item) {
-  const int row = list->findText(QString::fromUtf8(item), Qt::MatchExactly);
-  ASSERT_GE(row, 0) << item << " is not offered";
-  QAbstractItemView* view = list->view();
-  const QRect at = view->visualRect(list->model()->index(row, 0));
-  ASSERT_TRUE(view->viewport()->rect().contains(at.center())) << item << " is not shown in the open list";
-  ClickAt(view->viewport(), at.center());
-}
-
-
-// Pictures of a dialog as the display shows it, for the engineer's eye
-// (drawn whole: the preview's window may lie over part of the screen).
-void Picture(QWidget* w, const std::string& name) {
-  const QString dir = QString::fromStdString(std::string(PILE_BINARY_DIR) + "/tests/display");
-  QDir().mkpath(dir);
-  EXPECT_TRUE(w->grab().save(dir + "/" + QString::fromStdString(name) + ".png")) << name;
-}
-
-// A message box's text kept, then its first button clicked.
-ModalScript::Action ReadAndConfirm(QString& told) {
-  return [&told](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
-    told = static_cast<QMessageBox*>(box)->text();
-    QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
-    ASSERT_NE(ok, nullptr);
-    ClickAt(ok, ok->rect().center());
-  };
-}
+using namespace pile::test::display;
 
 // ---- One editor of a table, driven one way ----
 
@@ -338,72 +178,8 @@ void ArrowTo(QComboBox* list, const char* item) {
   for (int i = from; i > target; --i) Key(Qt::Key_Up);
 }
 
-class RealDisplay : public ::testing::Test {
+class RealDisplay : public ShownWall {
  protected:
-  void SetUp() override {
-    // A box or dialog that no step expects fails the test instead of
-    // waiting for a click.
-    modals = std::make_unique<ModalScript>();
-    const fs::path built = fs::path(PILE_MODULE_PATH).parent_path();
-    pile::test::InstallProgramTree(built, pile::test::SourceDir() / ".." / "..");
-    // The profiles and steels a list offers come from the databases.
-    const fs::path root = pile::test::ProgramRoot();
-    fs::create_symlink(built.parent_path() / "profil.pfdb", root / "profil.pfdb");
-    fs::create_directory_symlink(built.parent_path() / "material", root / "material");
-    fs::create_symlink(built / "libSecTab.so", root / "prog" / "libSecTab.so");
-    // The first tab shows the table of the report's variables.
-    ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
-    std::string error;
-    ASSERT_TRUE(module.Load(pile::test::ProgramRoot() / "prog" / "libDlgPile.so", error)) << error;
-    fs::create_directories(pile::test::TempBase() / "Projekt");
-    path = pile::test::TempBase() / "Projekt" / "Wand Nord.kvx";
-    fs::copy_file(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx", path);
-    Open();
-  }
-  void TearDown() override {
-    window.reset();
-    Settle();
-    if (doc) TREEDOC_CloseDoc(doc);
-    modals.reset();
-  }
-
-  void Open() {
-    doc = TREEDOC_OpenDoc(path.c_str());
-    ASSERT_NE(doc, 0u);
-    window = std::make_unique<ShowWindow>(module, doc, path.string());
-    std::string error;
-    ASSERT_TRUE(window->Open(error)) << error;
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  }
-  // "OK" clicked (saved and closed), then the position opened again.
-  void Reopen() {
-    ClickAt(window->OkButton(), window->OkButton()->rect().center());
-    ASSERT_FALSE(window->isVisible());
-    window.reset();
-    Settle();
-    TREEDOC_CloseDoc(doc);
-    doc = 0;
-    Open();
-  }
-
-  QWidget* Dialog() { return window->DialogWindow(); }
-
-  void ShowTab(int tab) {
-    QTabBar* tabs = Dialog()->findChild<QTabBar*>();
-    ASSERT_NE(tabs, nullptr);
-    ClickAt(tabs, tabs->tabRect(tab).center());
-    Settle();
-  }
-
-  // Ctrl+S in the window, then what the file holds.
-  std::map<std::string, std::string> SaveAndRead() {
-    Key(Qt::Key_S, Qt::ControlModifier);
-    Settle();
-    return InputOf(path);
-  }
-
   // Drives one editor of `in` one way; the value stays to be checked.
   void Drive(QWidget* in, const Case& c) {
     QAbstractScrollArea* grid = Grid(in, c.grid);
@@ -585,11 +361,6 @@ class RealDisplay : public ::testing::Test {
     EXPECT_EQ(shownNow(), before) << "wieder geöffnet";
   }
 
-  pile::host::Module module;
-  fs::path path;
-  TD_HANDLE doc = 0;
-  std::unique_ptr<ShowWindow> window;
-  std::unique_ptr<ModalScript> modals;
   QWidget* outside = nullptr;  // a control to click outside the grid
 };
 
@@ -1246,33 +1017,115 @@ TEST_F(RealDisplay, TabFromThePageReachesOk) {
   EXPECT_EQ(QApplication::focusWidget(), anchor);
 }
 
-// F1 in a grid helps as F1 on its page: without the help file one message
-// names it and the topic, once for the window.
+// F1 in a grid helps as F1 on its page, also while a cell is being edited:
+// without the help file a message names it and the topic, every time the
+// key is pressed.
 TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
   ShowTab(2);
   QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
   ASSERT_NE(wall, nullptr);
-  ClickCell(wall, 1, 2);
-  Settle();
-  if (OpenEditor<QLineEdit>(wall)) Key(Qt::Key_Escape);
-  QString told;
-  modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
-    told = static_cast<QMessageBox*>(box)->text();
-    Picture(box, "help-missing");
-    QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
-    ASSERT_NE(ok, nullptr);
-    ClickAt(ok, ok->rect().center());
-  });
-  Key(Qt::Key_F1);
-  Settle();
-  EXPECT_EQ(modals->StepsLeft(), 0);
-  EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
-  EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
-  // Once for the window.
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  Key(Qt::Key_F1);
-  Settle();
+  int press = 0;
+  for (const bool editing : {false, false, true}) {
+    SCOPED_TRACE("F1 Nr. " + std::to_string(++press) + (editing ? ", Zelle in Bearbeitung" : ""));
+    ClickCell(wall, 1, 2);
+    Settle();
+    // A click on a value opens its editor.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(wall) != nullptr; }, 5000));
+    if (!editing) Key(Qt::Key_Escape);
+    Settle();
+    ASSERT_EQ(OpenEditor<QLineEdit>(wall) != nullptr, editing);
+    QString told;
+    modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+      told = static_cast<QMessageBox*>(box)->text();
+      if (editing) Picture(box, "help-missing");
+      QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
+      ASSERT_NE(ok, nullptr);
+      ClickAt(ok, ok->rect().center());
+    });
+    Key(Qt::Key_F1);
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+}
+
+// F1 in the dialogs behind the pages' buttons, with the keyboard where the
+// dialog opens and in a cell of its table (one being edited where the cell
+// holds a value): the help of the dialog (its "Hilfe" button's, or that of
+// the page it is opened from), each time the key is pressed.
+TEST_F(RealDisplay, HelpInEveryDialog) {
+  const struct {
+    const char* title;
+    int tab;
+    const char* button;
+    const char* form;
+    const char* grid;  // a cell clicked before the second F1
+    int row, col;
+    bool edits;  // the click opens the cell's editor
+    const char* topic;
+  } cases[] = {
+      {"Wertübernahme", 4, "IDC_LAST_TAKEOVER", "IDD_DLG_IMPORTVAL", nullptr, 0, 0, false,
+       "Lastübernahme Einzelwerte.pdf ist nicht installiert"},
+      {"Teilsicherheitsbeiwerte auf Widerstandsseite", 4, "IDC_LAST_PARTIAL", "IDD_PILE_TEIL", "IDC_TEIL_GRID", 1, 1,
+       true, "Thema: Flächenlasten.htm"},
+      {"Verdichtungserddruck", 1, "IDC_STEU_VERDICHTUNG", "IDD_PILE_AUSG_VERD", "IDC_AUSG_VERD_GRID", 2, 1, true,
+       "Thema: Steuerwerte_1a)_Kapitel_Übersicht.htm"},
+      {"Allgemeine Einstellungen", 1, "IDC_STEU_ALLGEMEIN", "IDD_DLG_ALLG", nullptr, 0, 0, false,
+       "Ausgabesteuerung Allgemeines.pdf ist nicht installiert"},
+      {"Ausgabesteuerung", 1, "IDC_STEU_AUSGABE", "IDD_PILE_AUSG", "IDC_AUSG_GRID_TEXT", 1, 1, false,
+       "Thema: Steuerwerte_1a)_Kapitel_Übersicht.htm"},
+      {"Angaben für die tiefe Gleitfuge", 2, "IDC_GEOM_TGF_ANCHOR", "IDD_PILE_GEOM_ANKER", "IDC_ANKER_GRID", 5, 2, true,
+       "Thema: Geometrie_1a)_Kapitel_Übersicht.htm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ShowTab(c.tab);
+    auto* button = Dialog()->findChild<QPushButton*>(QString::fromLatin1(c.button));
+    ASSERT_NE(button, nullptr);
+    std::vector<QString> told;
+    const auto answer = [&](QWidget* box) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+      told.push_back(static_cast<QMessageBox*>(box)->text());
+      if (c.edits && told.size() == 2) Picture(box, std::string("help-in-") + c.form);
+      QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
+      ASSERT_NE(ok, nullptr);
+      ClickAt(ok, ok->rect().center());
+    };
+    QPointer<QWidget> shown;
+    bool editing = false;
+    modals->Expect(QString::fromLatin1(c.form), [&](QWidget* dialog) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      shown = dialog;
+      EXPECT_EQ(dialog->windowTitle().toStdString(), c.title);
+      // From the dialog's own loop: the help opens above it.
+      QTimer::singleShot(0, dialog, [&] {
+        modals->Expect(QStringLiteral("MessageBox"), answer).Expect(QStringLiteral("MessageBox"), answer);
+        Key(Qt::Key_F1);
+        Settle();
+        if (c.grid) {
+          QAbstractScrollArea* grid = Grid(shown, c.grid);
+          ASSERT_NE(grid, nullptr);
+          ClickCell(grid, c.row, c.col);
+          Settle();
+          editing = OpenEditor<QLineEdit>(grid) != nullptr;
+        }
+        Key(Qt::Key_F1);
+        Settle();
+        for (int i = 0; i < 2 && shown && shown->isVisible(); ++i) Key(Qt::Key_Escape);
+      });
+    });
+    ClickAt(button, button->rect().center());
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_EQ(editing, c.edits);
+    ASSERT_EQ(told.size(), 2u);
+    for (const QString& t : told) EXPECT_TRUE(t.contains(QString::fromUtf8(c.topic))) << t.toStdString();
+    EXPECT_TRUE(!shown || !shown->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
 }
 
 // A report whose table cell holds a word longer than the editor lays out
@@ -1342,7 +1195,7 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
     const char* close;
     const char* gamma;
     int tab;  // the tab shown afterwards
-  } cases[] = {{"IDC_PLAU_JUMP", "19.6", 3}, {"IDCANCEL", "19.7", 2}};
+  } cases[] = {{"IDC_PLAU_JUMP", "19.6", 3}, {"IDCANCEL", "19.7", 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.close);
     ShowTab(3);
@@ -1372,8 +1225,8 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->window(), window.get());
     EXPECT_TRUE(Dialog()->isAncestorOf(focus) && focus->isVisible()) << focus->metaObject()->className();
-    if (c.tab == 3) {
-      EXPECT_EQ(focus, soil);
+    EXPECT_EQ(focus, soil);
+    if (std::string(c.close) == "IDC_PLAU_JUMP") {
       EXPECT_EQ(FocusCell(soil), QPoint(7, 1));
       Picture(window.get(), "jumped-to-the-cell");
     }
@@ -1382,6 +1235,68 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
       Settle();
       EXPECT_EQ(InputOf(path).at(gamma2), c.gamma) << "Strg+S Nr. " << save + 1;
     }
+  }
+}
+
+// A refused calculation's list closed without a choice (Escape, or
+// "Abbrechen") goes back to the tab the results tab was entered from, the
+// keyboard on the table and row that had it: the next Tab goes on from
+// there.
+TEST_F(RealDisplay, ClosingTheListGoesBackToWhereTheEngineerWas) {
+  // A name no table defines: the plausibility check refuses the run.
+  ShowTab(3);
+  QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+  ASSERT_NE(soil, nullptr);
+  TypeIntoCell(soil, 1, 7, "yy_undef");
+  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+  const struct {
+    int tab;
+    const char* grid;
+    int row, col;
+    const char* close;  // the list's button; none: Escape
+  } cases[] = {
+      {3, "IDC_BODE_GRID", 2, 6, nullptr},
+      {0, "IDC_VARDEF_GRID", 1, 1, "IDCANCEL"},
+      {4, "IDC_LAST_GRID", 1, 4, nullptr},
+  };
+  QTabBar* tabs = Dialog()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(tabs->tabText(c.tab).toStdString());
+    ShowTab(c.tab);
+    QAbstractScrollArea* grid = Grid(Dialog(), c.grid);
+    ASSERT_NE(grid, nullptr);
+    ClickCell(grid, c.row, c.col);
+    Settle();
+    if (OpenEditor<QLineEdit>(grid)) Key(Qt::Key_Escape);
+    Settle();
+    const QPoint cell = FocusCell(grid);
+    modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(plau));
+      if (!c.close) {
+        Key(Qt::Key_Escape);
+        return;
+      }
+      auto* button = plau->findChild<QPushButton*>(QString::fromLatin1(c.close));
+      ASSERT_NE(button, nullptr);
+      ClickAt(button, button->rect().center());
+    });
+    ClickAt(tabs, tabs->tabRect(5).center());
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_EQ(tabs->currentIndex(), c.tab);
+    ASSERT_NE(KeyWindow(), nullptr) << "no window has the keyboard";
+    EXPECT_EQ(QApplication::focusWidget(), grid)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "(nichts)");
+    // On its row (the variable table, filled again as its tab shows,
+    // starts the row at its first cell).
+    EXPECT_EQ(FocusCell(grid).y(), cell.y());
+    if (c.tab == 0) Picture(window.get(), "back-after-the-list");
+    // Tab goes on in the same table, not from the top of another page.
+    Key(Qt::Key_Tab);
+    Settle();
+    if (OpenEditor<QLineEdit>(grid) || OpenEditor<QComboBox>(grid)) Key(Qt::Key_Escape);
+    EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid);
   }
 }
 
@@ -1588,7 +1503,7 @@ TEST_F(RealDisplay, CancelAsksOnlyAfterAChange) {
       modals->Expect(QStringLiteral("SaveQuestion"), [&](QWidget* box) {
         asked = static_cast<QMessageBox*>(box)->text();
         for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
-          if (b->text() == QStringLiteral("Nein")) ClickAt(b, b->rect().center());
+          if (b->text().remove(QLatin1Char('&')) == QStringLiteral("Nein")) ClickAt(b, b->rect().center());
       });
     ClickAt(window->CancelButton(), window->CancelButton()->rect().center());
     Settle();
@@ -1712,6 +1627,65 @@ TEST_F(RealDisplay, EscapeAfterTheCombinationsWereShown) {
   EXPECT_EQ(modals->StepsLeft(), 0);
   EXPECT_TRUE(gridHadFocus);
   EXPECT_TRUE(!actions || !actions->isVisible()) << "Escape left the dialog open";
+}
+
+// Ctrl+S saves from the preview's window as from the main window, the
+// keyboard staying there; in a dialog of the position, whose input counts
+// only once "OK" takes it, it says why it does not save.
+TEST_F(RealDisplay, CtrlSSavesFromEveryWindowOfThePosition) {
+  const char* const gamma2 = "input/bode[0]/gruppe[1]@gamma_feucht";
+  QTabBar* previewTabs = window->PreviewDialog()->findChild<QTabBar*>();
+  ASSERT_NE(previewTabs, nullptr);
+  // The preview's 2D sketch and its results ("Ergebnis Ausgabe").
+  for (const auto& [tab, gamma] : {std::pair{1, "19.1"}, std::pair{3, "19.2"}}) {
+    SCOPED_TRACE(previewTabs->tabText(tab).toStdString());
+    ShowTab(3);
+    QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+    ASSERT_NE(soil, nullptr);
+    TypeIntoCell(soil, 2, 6, gamma);
+    if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+    Settle();
+    ASSERT_NE(InputOf(path).at(gamma2), gamma);
+    ClickAt(previewTabs, previewTabs->tabRect(tab).center());
+    Settle();
+    ASSERT_EQ(KeyWindow(), window->PreviewWindow()->windowHandle());
+    Key(Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(InputOf(path).at(gamma2), gamma);
+    EXPECT_FALSE(window->IsModified());
+    EXPECT_EQ(KeyWindow(), window->PreviewWindow()->windowHandle());
+  }
+  // "Teilsicherheitsbeiwerte auf Widerstandsseite", a value typed.
+  ShowTab(4);
+  const auto before = InputOf(path);
+  auto* button = Dialog()->findChild<QPushButton*>(QStringLiteral("IDC_LAST_PARTIAL"));
+  ASSERT_NE(button, nullptr);
+  QString told;
+  modals->Expect(QStringLiteral("IDD_PILE_TEIL"), [&](QWidget* dialog) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTimer::singleShot(0, dialog, [&, dialog] {
+      modals->Expect(QStringLiteral("SaveAfterDialog"), [&](QWidget* box) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+        told = static_cast<QMessageBox*>(box)->text();
+        Picture(box, "save-after-the-dialog");
+        Key(Qt::Key_Return);
+      });
+      QAbstractScrollArea* grid = Grid(dialog, "IDC_TEIL_GRID");
+      ASSERT_NE(grid, nullptr);
+      TypeIntoCell(grid, 1, 1, "1,6");
+      Key(Qt::Key_S, Qt::ControlModifier);
+      Settle();
+      // The next cell's editor first, then the dialog.
+      const QPointer<QWidget> open(dialog);
+      for (int i = 0; i < 2 && open && open->isVisible(); ++i) Key(Qt::Key_Escape);
+    });
+  });
+  ClickAt(button, button->rect().center());
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_TRUE(told.contains(QStringLiteral("„Teilsicherheitsbeiwerte auf Widerstandsseite“ ist noch offen")))
+      << told.toStdString();
+  EXPECT_EQ(InputOf(path), before);
 }
 
 // F1 in the preview's window helps as F1 elsewhere: the message names the

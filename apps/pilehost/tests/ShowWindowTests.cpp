@@ -69,10 +69,11 @@ void Pump() {
 }
 
 // Clicks the button of a message box by its caption.
+// The button of that caption clicked (its access key's mark not counted).
 ModalScript::Action Answer(const QString& caption) {
   return [caption](QWidget* modal) {
     for (QAbstractButton* b : static_cast<QMessageBox*>(modal)->buttons())
-      if (b->text() == caption) b->click();
+      if (QString(b->text()).remove(QLatin1Char('&')) == caption) b->click();
   };
 }
 

@@ -553,11 +553,12 @@ TEST(GraphicCommandTest, FontSizeFactorNeverVanishes) {
 
 namespace {
 
-// Clicks the button of a message box by its caption.
+// Clicks the button of a message box by its caption (its access key's mark
+// not counted).
 ModalScript::Action Answer(const QString& caption) {
   return [caption](QWidget* modal) {
     for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
-      if (b->text() == caption) b->click();
+      if (QString(b->text()).remove(QLatin1Char('&')) == caption) b->click();
   };
 }
 
@@ -592,6 +593,9 @@ TEST(QtChoiceTest, MessageBoxesAnswerWithTheirButtonsCodes) {
   ASSERT_EQ(logged.size(), 5u);
   EXPECT_NE(logged[0].find("Speichern?"), std::string::npos);
   EXPECT_NE(logged[0].find("-> 7"), std::string::npos);
+  // A box its caller gave no title is titled with its kind, not with the
+  // program's name.
+  EXPECT_NE(logged[2].find("[message] Hinweis: Hinweis -> 1"), std::string::npos) << logged[2];
   c::SetLogSink(nullptr);
   c::SetHandler(previous);
 }

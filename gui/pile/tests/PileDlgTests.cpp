@@ -190,15 +190,17 @@ TEST_F(MainDlgTest, HelpOpensTheFileAtTheTopicOfTheTab) {
 
   auto shown = ShowMain(OpenExample());
   SpyDlg& dlg = *shown->dlg;
-  // Without the file: the engineer is told, naming file and topic, once
-  // for the window; the log names every request; nothing opened.
+  // Without the file: the engineer is told, naming file and topic, every
+  // time (a key that answers once looks dead the next); the log names
+  // every request; nothing opened.
   dlg.SelectTab(2);
-  pile::test::Choices().Expect("Thema: Geometrie_1a)_Kapitel_Übersicht.htm", pile::choice::IDOK);
-  QTest::keyClick(dlg.GetWindow()->TabCtrl()->TabBar(), Qt::Key_F1);
-  ASSERT_EQ(pile::test::Choices().Pending(), 0u);
-  EXPECT_NE(pile::test::Choices().Asked().back().text.find("prog/pile.chm ist nicht installiert"), std::string::npos)
-      << pile::test::Choices().Asked().back().text;
-  QTest::keyClick(dlg.GetWindow()->TabCtrl()->TabBar(), Qt::Key_F1);
+  for (int press = 0; press < 2; ++press) {
+    pile::test::Choices().Expect("Thema: Geometrie_1a)_Kapitel_Übersicht.htm", pile::choice::IDOK);
+    QTest::keyClick(dlg.GetWindow()->TabCtrl()->TabBar(), Qt::Key_F1);
+    ASSERT_EQ(pile::test::Choices().Pending(), 0u) << press;
+    EXPECT_NE(pile::test::Choices().Asked().back().text.find("prog/pile.chm ist nicht installiert"), std::string::npos)
+        << pile::test::Choices().Asked().back().text;
+  }
   ASSERT_EQ(logged.size(), 2u);
   EXPECT_NE(logged.back().find("nicht gefunden"), std::string::npos) << logged.back();
 

@@ -325,6 +325,27 @@ TEST(AtomicFile, AnotherUsersFileIsKept) {
 
 // The longest names the file system takes save too: the temporary name is
 // cut to fit, never inside a character, and found again by the clean-up.
+// A report shown while it waits for its position's save is named after
+// the report, not after its temporary file.
+TEST(AtomicFile, ATemporaryNameNamesItsTarget) {
+  const struct {
+    const char* name;
+    const char* target;
+  } cases[] = {
+      {"wall.rtf.tmp21725.795207500", "wall.rtf"},
+      {"Wand Nord.rtf.tmp1.0", "Wand Nord.rtf"},
+      {"a.tmp5.tmp7.8", "a.tmp5"},
+      {"wall.rtf", ""},                // no temporary name
+      {"wall.rtf.tmp", ""},            // no process
+      {"wall.rtf.tmp12", ""},          // no number after it
+      {"wall.rtf.tmp12.", ""},
+      {"wall.rtf.tmp12.3x", ""},
+      {"wall.rtf.tmp0.3", ""},         // no process has the number 0
+      {".tmp12.3", ""},                // nothing it stands for
+  };
+  for (const auto& c : cases) EXPECT_EQ(TargetOfTemporaryName(c.name), c.target) << c.name;
+}
+
 TEST(AtomicFile, TheLongestNamesSaveAndTheirTemporaryNamesFit) {
   const fs::path dir = test::TempBase();
   std::string umlauts;

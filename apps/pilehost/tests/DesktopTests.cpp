@@ -1,0 +1,256 @@
+// The window of "pilehost show" on a desktop: openbox manages this
+// program's own X server, of the size PILE_TEST_SCREEN names, framing and
+// placing the windows and giving them the keyboard. What the window
+// manager made of them is read from the X server as a taskbar reads it;
+// what a taskbar asks of it (close, minimise, bring back) goes to it the
+// same way. Mouse and keys go in as on the bare display (RealInput.h).
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "apps/pilehost/tests/RealInput.h"
+#include "testsupport/DesktopWindows.h"
+
+namespace fs = std::filesystem;
+using pile::test::DesktopWindow;
+using pile::test::InputOf;
+using pile::test::DesktopWindows;
+using pile::test::ScreenRect;
+
+namespace {
+
+using namespace pile::test::display;
+
+const std::string kMain = "Wand Nord.kvx – Spundwand";
+const std::string kPreview = "Vorschau – Wand Nord.kvx – Spundwand";
+
+std::string Describe(const ScreenRect& r) {
+  return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+         std::to_string(r.y);
+}
+
+// The whole screen as the engineer sees it, frames and all.
+void ScreenPicture(const std::string& name) {
+  const QString dir = QString::fromStdString(std::string(PILE_BINARY_DIR) + "/tests/desktop");
+  QDir().mkpath(dir);
+  const QSize size = QGuiApplication::primaryScreen()->size();
+  const QString file = dir + "/" + QString::fromStdString(name) + "-" + QString::number(size.width()) + "x" +
+                       QString::number(size.height()) + ".png";
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(file)) << name;
+}
+
+class Desktop : public ShownWall {
+ protected:
+  // The window manager gives the window the keyboard.
+  Desktop() { activateOnOpen = false; }
+
+  // The window manager's view of a window, once `ready` holds for it (the
+  // window manager works beside this process).
+  DesktopWindow Managed(const std::string& title, const std::function<bool(const DesktopWindow&)>& ready = {}) {
+    DesktopWindow found;
+    // What came by then is the caller's to check.
+    (void)QTest::qWaitFor(
+        [&] {
+          found = desktop.Find(title);
+          return found.id != 0 && (!ready || ready(found));
+        },
+        10000);
+    return found;
+  }
+
+  DesktopWindows desktop;
+};
+
+// Both windows lie wholly in the screen's free area with their frames,
+// side by side where they fit, else the preview where it leaves the
+// buttons and the values of the page shown visible; the preview is in
+// front of the main window, which has the keyboard; both show the
+// program's picture.
+TEST_F(Desktop, BothWindowsLieWhollyOnScreen) {
+  const ScreenRect area = desktop.WorkArea();
+  ASSERT_GT(area.width, 0) << "the window manager names no work area";
+  const auto inArea = [&](const DesktopWindow& w) { return area.Contains(w.frame); };
+  const DesktopWindow main = Managed(kMain, inArea);
+  const DesktopWindow preview = Managed(kPreview, inArea);
+  ASSERT_NE(main.id, 0u);
+  ASSERT_NE(preview.id, 0u);
+  Settle();
+  ScreenPicture("both-windows");
+  EXPECT_TRUE(area.Contains(main.frame)) << Describe(main.frame) << " in " << Describe(area);
+  EXPECT_TRUE(area.Contains(preview.frame)) << Describe(preview.frame) << " in " << Describe(area);
+  // The frames are the window manager's: the windows have a title bar.
+  EXPECT_GT(main.frame.height, window->height());
+  const bool roomBeside = area.width >= 1920;
+  EXPECT_EQ(!main.frame.Meets(preview.frame), roomBeside) << Describe(main.frame) << " " << Describe(preview.frame);
+  // What the preview must leave visible, measured from the main window's
+  // frame as the window manager drew it.
+  for (const QRect& k : window->KeptVisible()) {
+    const ScreenRect kept{main.frame.x + k.x(), main.frame.y + k.y(), k.width(), k.height()};
+    EXPECT_FALSE(preview.frame.Meets(kept)) << Describe(kept) << " under " << Describe(preview.frame);
+  }
+  // The preview in front, bottom to top.
+  const std::vector<DesktopWindow> stack = desktop.Windows();
+  const auto at = [&](std::uint32_t id) {
+    return std::find_if(stack.begin(), stack.end(), [id](const DesktopWindow& w) { return w.id == id; });
+  };
+  EXPECT_TRUE(at(preview.id) > at(main.id)) << "the preview lies behind the main window";
+  EXPECT_EQ(QApplication::activeWindow(), window.get());
+  EXPECT_TRUE(main.icon);
+  EXPECT_TRUE(preview.icon);
+}
+
+// The keyboard starts in the page shown, on its first field: F1 helps at
+// once, a stray Space neither saves nor closes; F1 helps while a cell is
+// being edited too.
+TEST_F(Desktop, TheKeyboardStartsInThePage) {
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(Dialog()->isAncestorOf(focus)) << focus->objectName().toStdString();
+  QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
+  ASSERT_NE(wall, nullptr);
+  EXPECT_TRUE(focus == wall || wall->isAncestorOf(focus)) << focus->objectName().toStdString();
+  const auto stored = InputOf(path);
+  Key(Qt::Key_Space);
+  Settle();
+  if (OpenEditor<QLineEdit>(wall)) Key(Qt::Key_Escape);
+  Settle();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(InputOf(path), stored);
+  for (const bool editing : {false, true}) {
+    SCOPED_TRACE(editing ? "Zelle in Bearbeitung" : "Tastatur beim Öffnen");
+    if (editing) {
+      ClickCell(wall, 2, 2);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(wall) != nullptr; }, 5000));
+    }
+    QString told;
+    modals->Expect(QStringLiteral("MessageBox"), ReadAndConfirm(told));
+    Key(Qt::Key_F1);
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+}
+
+// A preview closed with its frame's close button stays closed, also when
+// the main window comes back from minimised (Ctrl+S then saves there);
+// "Vorschau" opens it again, in front.
+TEST_F(Desktop, AClosedPreviewStaysClosedUntilOpened) {
+  const DesktopWindow preview = Managed(kPreview);
+  const DesktopWindow main = Managed(kMain);
+  ASSERT_NE(preview.id, 0u);
+  desktop.Close(preview.id);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->PreviewWindow()->isVisible(); }, 5000));
+  // Minimised and brought back, as the window knows it too.
+  desktop.Minimise(main.id);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Find(kMain).minimised && window->isMinimized(); }, 5000));
+  desktop.Activate(main.id);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.Find(kMain).minimised && !window->isMinimized(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  Settle();
+  EXPECT_FALSE(window->PreviewWindow()->isVisible());
+  EXPECT_EQ(desktop.Find(kPreview).id, 0u) << "the closed preview is back";
+  EXPECT_EQ(KeyWindow(), window->windowHandle());
+  ClickAt(window->PreviewButton(), window->PreviewButton()->rect().center());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window->PreviewWindow()));
+  const DesktopWindow again = Managed(kPreview);
+  ASSERT_NE(again.id, 0u);
+  const std::vector<DesktopWindow> stack = desktop.Windows();
+  EXPECT_EQ(stack.back().id, again.id) << "the preview opened again is not in front";
+  ScreenPicture("preview-opened-again");
+}
+
+// Every box is titled with what it is about (a formula that cannot be read,
+// typed into a cell), and the question before closing answers to J and N:
+// "Abbrechen" after a change, answered with N.
+TEST_F(Desktop, BoxesAreTitledAndTheSaveQuestionAnswersToItsKeys) {
+  ShowTab(3);
+  QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+  ASSERT_NE(soil, nullptr);
+  QString title, told;
+  modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    title = box->windowTitle();
+    told = static_cast<QMessageBox*>(box)->text();
+    ScreenPicture("box-title");
+    Key(Qt::Key_Return);
+  });
+  TypeIntoCell(soil, 2, 6, "2+");
+  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_EQ(title.toStdString(), "Warnung – " + kMain) << told.toStdString();
+
+  // A value changed, then "Abbrechen": the question, answered with N.
+  TypeIntoCell(soil, 2, 6, "19.4");
+  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+  const auto stored = InputOf(path);
+  modals->Expect(QStringLiteral("SaveQuestion"), [&](QWidget* box) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    title = box->windowTitle();
+    ScreenPicture("save-question");
+    Key(Qt::Key_N);
+  });
+  ClickAt(window->CancelButton(), window->CancelButton()->rect().center());
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_EQ(title.toStdString(), kMain);
+  EXPECT_FALSE(window->isVisible()) << "N did not answer the question";
+  EXPECT_EQ(InputOf(path), stored);
+}
+
+// The report viewer ("bearbeiten" on "Vorschau Ausgabe") is named after
+// the report, known to the desktop by its own name, shows the program's
+// picture and lies wholly on the screen.
+TEST_F(Desktop, TheReportViewerFitsOnScreen) {
+  fs::create_symlink(fs::path(PILE_MODULE_PATH).parent_path() / "joindoc",
+                     pile::test::ProgramRoot() / "prog" / "joindoc");
+  QTabBar* tabs = window->PreviewDialog()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  ClickAt(tabs, tabs->tabRect(2).center());
+  Settle();
+  auto* edit = window->PreviewDialog()->findChild<QPushButton*>(QStringLiteral("IDC_PREVIEW_EDIT"));
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 5000));
+  ClickAt(edit, edit->rect().center());
+  const ScreenRect area = desktop.WorkArea();
+  DesktopWindow viewer;
+  (void)QTest::qWaitFor(
+      [&] {
+        for (const DesktopWindow& w : desktop.Windows())
+          if (w.instance.rfind("joindoc", 0) == 0 && area.Contains(w.frame)) viewer = w;
+        return viewer.id != 0;
+      },
+      30000);
+  ASSERT_NE(viewer.id, 0u) << "no report viewer on the screen";
+  // Its own process paints it: pictured once the report's white page
+  // shows beside the text.
+  const QPoint margin(viewer.frame.x + viewer.frame.width - 40, viewer.frame.y + 60);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QRgb at = QGuiApplication::primaryScreen()->grabWindow(0, margin.x(), margin.y(), 1, 1).toImage().pixel(0, 0);
+        return qGray(at) > 240;
+      },
+      10000));
+  ScreenPicture("report-viewer");
+  EXPECT_EQ(viewer.title, "Wand Nord.rtf – Ergebnisdokument");
+  EXPECT_EQ(viewer.instance, "joindoc");
+  EXPECT_EQ(viewer.windowClass, "joindoc");
+  EXPECT_TRUE(viewer.icon);
+  EXPECT_TRUE(area.Contains(viewer.frame)) << Describe(viewer.frame) << " in " << Describe(area);
+  desktop.Close(viewer.id);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::vector<DesktopWindow> now = desktop.Windows();
+        return std::none_of(now.begin(), now.end(), [&](const DesktopWindow& w) { return w.id == viewer.id; });
+      },
+      10000));
+}
+
+}  // namespace

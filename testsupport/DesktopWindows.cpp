@@ -1,0 +1,141 @@
+// The window manager's windows, read and asked for over libxcb.
+#include "testsupport/DesktopWindows.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace pile::test {
+namespace {
+
+struct FreeReply {
+  void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+// The ICCCM's state of a window shown only in the taskbar.
+constexpr std::uint32_t kIconicState = 3;
+
+}  // namespace
+
+struct DesktopWindows::Connection {
+  xcb_connection_t* c = nullptr;
+  xcb_window_t root = XCB_WINDOW_NONE;
+
+  ~Connection() {
+    if (c) xcb_disconnect(c);
+  }
+
+  xcb_atom_t Atom(const char* name) const {
+    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+
+  Reply<xcb_get_property_reply_t> Property(xcb_window_t w, const char* name, std::uint32_t longs = 4096) const {
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, longs), nullptr));
+    if (r && r->type == XCB_ATOM_NONE) r.reset();
+    return r;
+  }
+
+  std::string Text(xcb_window_t w, const char* name) const {
+    const auto r = Property(w, name);
+    if (!r || r->format != 8) return {};
+    return std::string(static_cast<const char*>(xcb_get_property_value(r.get())),
+                       static_cast<std::size_t>(xcb_get_property_value_length(r.get())));
+  }
+
+  std::vector<std::uint32_t> Cardinals(xcb_window_t w, const char* name, std::uint32_t longs = 4096) const {
+    const auto r = Property(w, name, longs);
+    if (!r || r->format != 32) return {};
+    const auto* first = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+    return std::vector<std::uint32_t>(first, first + xcb_get_property_value_length(r.get()) / 4);
+  }
+
+  void Send(xcb_window_t w, const char* type, std::uint32_t d0, std::uint32_t d1 = 0, std::uint32_t d2 = 0) const {
+    xcb_client_message_event_t ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = w;
+    ev.type = Atom(type);
+    ev.data.data32[0] = d0;
+    ev.data.data32[1] = d1;
+    ev.data.data32[2] = d2;
+    // To the root, where the window manager listens for such requests.
+    std::free(xcb_request_check(
+        c, xcb_send_event_checked(c, 0, root,
+                                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                  reinterpret_cast<const char*>(&ev))));
+    xcb_flush(c);
+  }
+};
+
+DesktopWindows::DesktopWindows() : m_c(std::make_unique<Connection>()) {
+  int screen = 0;
+  m_c->c = xcb_connect(nullptr, &screen);
+  if (xcb_connection_has_error(m_c->c)) return;
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_c->c));
+  for (int i = 0; it.rem && i < screen; ++i) xcb_screen_next(&it);
+  if (it.rem) m_c->root = it.data->root;
+}
+
+DesktopWindows::~DesktopWindows() = default;
+
+std::vector<DesktopWindow> DesktopWindows::Windows() const {
+  std::vector<DesktopWindow> found;
+  if (m_c->root == XCB_WINDOW_NONE) return found;
+  const xcb_atom_t hidden = m_c->Atom("_NET_WM_STATE_HIDDEN");
+  for (std::uint32_t id : m_c->Cardinals(m_c->root, "_NET_CLIENT_LIST_STACKING")) {
+    DesktopWindow w;
+    w.id = id;
+    w.title = m_c->Text(id, "_NET_WM_NAME");
+    const std::string wmClass = m_c->Text(id, "WM_CLASS");
+    w.instance = wmClass.c_str();
+    if (w.instance.size() < wmClass.size()) w.windowClass = wmClass.c_str() + w.instance.size() + 1;
+    w.icon = !m_c->Cardinals(id, "_NET_WM_ICON", 2).empty();
+    for (std::uint32_t state : m_c->Cardinals(id, "_NET_WM_STATE"))
+      if (state == hidden) w.minimised = true;
+    // Where the window's inside lies on the screen, and the frame around it.
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_c->c, xcb_get_geometry(m_c->c, id), nullptr));
+    Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+        m_c->c, xcb_translate_coordinates(m_c->c, id, m_c->root, 0, 0), nullptr));
+    if (!g || !at) continue;
+    std::vector<std::uint32_t> extents = m_c->Cardinals(id, "_NET_FRAME_EXTENTS");
+    extents.resize(4, 0);  // left, right, top, bottom
+    w.frame = ScreenRect{at->dst_x - static_cast<int>(extents[0]), at->dst_y - static_cast<int>(extents[2]),
+                         g->width + static_cast<int>(extents[0] + extents[1]),
+                         g->height + static_cast<int>(extents[2] + extents[3])};
+    found.push_back(std::move(w));
+  }
+  return found;
+}
+
+DesktopWindow DesktopWindows::Find(const std::string& title) const {
+  for (const DesktopWindow& w : Windows())
+    if (w.title.rfind(title, 0) == 0) return w;
+  return {};
+}
+
+ScreenRect DesktopWindows::WorkArea() const {
+  const std::vector<std::uint32_t> area = m_c->Cardinals(m_c->root, "_NET_WORKAREA", 4);
+  if (area.size() < 4) return {};
+  return ScreenRect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                    static_cast<int>(area[3])};
+}
+
+void DesktopWindows::Close(std::uint32_t window) const {
+  m_c->Send(window, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, 2);
+}
+
+void DesktopWindows::Minimise(std::uint32_t window) const { m_c->Send(window, "WM_CHANGE_STATE", kIconicState); }
+
+void DesktopWindows::Activate(std::uint32_t window) const {
+  // Source 2: a pager or taskbar, which the manager always obeys.
+  m_c->Send(window, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME, 0);
+}
+
+}  // namespace pile::test
