@@ -56,6 +56,9 @@ using pile::test::InputOf;
 
 namespace {
 
+// How long a wait for the display may last: only a fault ends one.
+constexpr int kPatience = pile::test::kPatienceMs;
+
 class PinnedLook : public ::testing::Environment {
   void SetUp() override { pile::dialogs::ApplyPinnedLook(); }
 };
@@ -78,7 +81,7 @@ void ClickAt(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   const QWidget* modal = QApplication::activeModalWidget();
   if (window != QGuiApplication::focusWindow() && !QApplication::activePopupWidget() && (!modal || modal == top)) {
     window->requestActivate();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, kPatience));
   }
   QTest::mousePress(window, button, Qt::NoModifier, pos);
   QCoreApplication::processEvents();
@@ -96,7 +99,7 @@ QWindow* KeyWindow() {
     if (!w) w = QApplication::activeWindow();
     return w ? w->window()->windowHandle() : nullptr;
   };
-  if (!QTest::qWaitFor([&] { return topmost() && QGuiApplication::focusWindow() == topmost(); }, 5000))
+  if (!QTest::qWaitFor([&] { return topmost() && QGuiApplication::focusWindow() == topmost(); }, kPatience))
     return nullptr;
   return QGuiApplication::focusWindow();
 }
@@ -174,7 +177,7 @@ T* OpenEditor(QAbstractScrollArea* grid) {
 // The drop-down list open over a cell, with its items shown.
 QComboBox* OpenList(QAbstractScrollArea* grid) {
   QComboBox* list = nullptr;
-  if (!QTest::qWaitFor([&] { return (list = OpenEditor<QComboBox>(grid)) && list->view()->isVisible(); }, 5000))
+  if (!QTest::qWaitFor([&] { return (list = OpenEditor<QComboBox>(grid)) && list->view()->isVisible(); }, kPatience))
     return nullptr;
   return list;
 }
@@ -183,7 +186,7 @@ QComboBox* OpenList(QAbstractScrollArea* grid) {
 // taken with Return (which may go on into the next cell's editor).
 void TypeIntoCell(QAbstractScrollArea* grid, int row, int col, const char* text) {
   ClickCell(grid, row, col);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
   Key(Qt::Key_A, Qt::ControlModifier);
   Type(text);
   Key(Qt::Key_Return);
@@ -211,7 +214,7 @@ void Picture(QWidget* w, const std::string& name) {
 // A message box's text kept, then its first button clicked.
 ModalScript::Action ReadAndConfirm(QString& told) {
   return [&told](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
     told = static_cast<QMessageBox*>(box)->text();
     QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
     ASSERT_NE(ok, nullptr);
@@ -375,7 +378,7 @@ class RealDisplay : public ::testing::Test {
     ASSERT_TRUE(window->Open(error)) << error;
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
   }
   // "OK" clicked (saved and closed), then the position opened again.
   void Reopen() {
@@ -472,7 +475,7 @@ class RealDisplay : public ::testing::Test {
       // Clicked, everything selected, typed over.
       ClickCell(grid, c.row, c.col);
       QLineEdit* edit = nullptr;
-      ASSERT_TRUE(QTest::qWaitFor([&] { return (edit = OpenEditor<QLineEdit>(grid)) != nullptr; }, 5000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return (edit = OpenEditor<QLineEdit>(grid)) != nullptr; }, kPatience));
       Key(Qt::Key_A, Qt::ControlModifier);
       Type(c.input);
       switch (c.road) {
@@ -543,7 +546,7 @@ class RealDisplay : public ::testing::Test {
     modals->Expect(QString::fromLatin1(form), [&](QWidget* dialog) {
       // Shown, laid out at its size and holding the keyboard before any
       // cell is looked for, as it is by the time a hand reaches for it.
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience));
       EXPECT_EQ(KeyWindow(), dialog->windowHandle());
       Settle();
       body(dialog);
@@ -556,7 +559,7 @@ class RealDisplay : public ::testing::Test {
     Settle();
     EXPECT_EQ(modals->StepsLeft(), 0) << form << " did not open";
     // No hand brings the window forward: the keyboard comes back itself.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
   }
 
   // The cases of an option dialog: each opens it, drives one editor,
@@ -650,7 +653,7 @@ TEST_F(RealDisplay, SavingWithAListOpen) {
   ASSERT_EQ(at(before, art), "1");  // Flächenl.
   // The name typed and taken, not saved yet.
   ClickCell(grid, 1, 3);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
   Key(Qt::Key_A, Qt::ControlModifier);
   Type("Kran");
   Key(Qt::Key_Return);
@@ -1020,20 +1023,38 @@ TEST_F(RealDisplay, PreviewTabs) {
 
 namespace {
 
-// The tip a hand resting on a cell brings up, once it is shown; empty
-// when none comes.
+// Notes when Qt asks a widget for its tip: the pointer rested on it.
+class TipAsked : public QObject {
+ public:
+  bool asked = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::ToolTip) asked = true;
+    return false;
+  }
+};
+
+// The tip a hand resting on a cell brings up; empty when Qt asked the cell
+// for its tip and none came.
 QString TipOver(QAbstractScrollArea* grid, int row, int col) {
   const QRect cell = CellRect(grid, row, col);
   if (cell.isEmpty()) return {};
   QToolTip::hideText();
-  if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000)) return QStringLiteral("(Tipp bleibt)");
+  if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, kPatience))
+    return QStringLiteral("(Tipp bleibt)");
   QWidget* top = grid->window();
+  TipAsked watch;
+  grid->viewport()->installEventFilter(&watch);
   // The hand comes from elsewhere: a pointer that does not move brings up
   // no tip.
   QTest::mouseMove(top->windowHandle(), grid->viewport()->mapTo(top, cell.topLeft() + QPoint(2, 2)));
   QTest::mouseMove(top->windowHandle(), grid->viewport()->mapTo(top, cell.center()));
-  if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000)) return {};
-  return QToolTip::text();
+  // The grid answers the question at once, with a tip or without one.
+  const bool asked = QTest::qWaitFor([&] { return watch.asked; }, kPatience);
+  grid->viewport()->removeEventFilter(&watch);
+  if (!asked) return QStringLiteral("(nicht gefragt)");
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 QString StatusLine(ShowWindow& window) { return window.statusBar()->currentMessage(); }
@@ -1077,7 +1098,7 @@ TEST_F(RealDisplay, AnUndefinedNameIsToldAndStopsTheCalculation) {
   // the engineer jumps to the first.
   std::vector<std::string> listed;
   modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience));
     auto* tree = plau->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr);
     for (int i = 0; i < tree->topLevelItemCount(); ++i) listed.push_back(tree->topLevelItem(i)->text(0).toStdString());
@@ -1111,11 +1132,11 @@ TEST_F(RealDisplay, AnUndefinedNameIsToldAndStopsTheCalculation) {
   int empty = 4;
   for (const auto& [name, value] : {std::pair{"phi_sandd", "32,5"}, std::pair{"abc", "19"}}) {
     ClickCell(vars, empty++, 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, kPatience));
     Type(name);
     Key(Qt::Key_Tab);
     Settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, kPatience));
     Type(value);
     Key(Qt::Key_Return);
     Settle();
@@ -1138,7 +1159,7 @@ TEST_F(RealDisplay, AVariableTypedIntoTheEmptyRowIsKept) {
   const int empty = 4;
   ASSERT_FALSE(window->IsModified());
   ClickCell(vars, empty, 1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, kPatience));
   Type("Bermenbreite");
   Key(Qt::Key_Tab);
   Type("b_berme");
@@ -1257,7 +1278,7 @@ TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
   if (OpenEditor<QLineEdit>(wall)) Key(Qt::Key_Escape);
   QString told;
   modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
     told = static_cast<QMessageBox*>(box)->text();
     Picture(box, "help-missing");
     QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
@@ -1270,7 +1291,7 @@ TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
   EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
   EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
   // Once for the window.
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
   Key(Qt::Key_F1);
   Settle();
 }
@@ -1355,7 +1376,7 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
     Settle();
     ASSERT_NE(InputOf(path).at(gamma2), c.gamma);
     modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(plau));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience));
       auto* button = plau->findChild<QPushButton*>(QString::fromLatin1(c.close));
       ASSERT_NE(button, nullptr);
       ClickAt(button, button->rect().center());
@@ -1392,17 +1413,17 @@ TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
   ::chmod(path.c_str(), 0444);
   const fs::path copy = path.parent_path() / "Wand Ost.kvx";
   modals->Expect(QStringLiteral("WriteProtected"), [&](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
     for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
       if (b->text() == QStringLiteral("Speichern unter …")) ClickAt(b, b->rect().center());
   });
   std::vector<std::string> texts, cut, menu;
   modals->Expect(QStringLiteral("SaveAs"), [&](QWidget* dialog) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience));
     Settle();
     auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, kPatience));
     Settle();
     // Captions as they read, without their mnemonics' marks.
     const auto read = [](QString text) { return text.remove(QLatin1Char('&')).toStdString(); };
@@ -1434,7 +1455,7 @@ TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
     });
     ClickAt(name, name->rect().center(), Qt::RightButton);
     // The field's menu pops up without a loop of its own.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu.empty() && !QApplication::activePopupWidget(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu.empty() && !QApplication::activePopupWidget(); }, kPatience));
     ClickAt(name, name->rect().center());
     Key(Qt::Key_A, Qt::ControlModifier);
     Type("Wand Ost");
@@ -1522,7 +1543,7 @@ TEST_F(RealDisplay, TheStatusLineShowsTipsNotFileNames) {
   if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
   QString whileOpen = QStringLiteral("(nicht geöffnet)");
   modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience));
     whileOpen = ShownStatus(*window);
     Picture(window.get(), "status-line-plausibility");
     auto* cancel = plau->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
@@ -1620,7 +1641,7 @@ TEST_F(RealDisplay, EscapeInTheActionGridCancels) {
     bool closed = false;
     modals->Expect(QStringLiteral("IDD_LK_DLG"), [&](QWidget* dialog) {
       // Shown and holding the keyboard, as by the time a hand reaches it.
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience));
       EXPECT_EQ(KeyWindow(), dialog->windowHandle());
       Settle();
       QPointer<QWidget> alive(dialog);
@@ -1639,7 +1660,7 @@ TEST_F(RealDisplay, EscapeInTheActionGridCancels) {
         }
         case Then::EditLeft:
           ClickCell(grid, 1, 1);
-          ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+          ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
           Type("9");
           Key(Qt::Key_Escape);
           break;
@@ -1651,7 +1672,7 @@ TEST_F(RealDisplay, EscapeInTheActionGridCancels) {
           break;
         case Then::EditReturn:
           ClickCell(grid, 1, 1);
-          ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+          ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
           Key(Qt::Key_Return);
           break;
       }
@@ -1687,7 +1708,7 @@ TEST_F(RealDisplay, EscapeAfterTheCombinationsWereShown) {
   QPointer<QWidget> actions;
   bool gridHadFocus = false;
   modals->Expect(QStringLiteral("IDD_LK_DLG"), [&](QWidget* dialog) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience));
     actions = dialog;
     auto* show = dialog->findChild<QPushButton*>(QStringLiteral("IDC_LK_SHOW_RULES"));
     ASSERT_NE(show, nullptr);
@@ -1695,7 +1716,7 @@ TEST_F(RealDisplay, EscapeAfterTheCombinationsWereShown) {
     QTimer::singleShot(0, show, [show] { ClickAt(show, show->rect().center()); });
   });
   modals->Expect(QStringLiteral("IDD_LK_RESULT"), [&](QWidget* shown) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown, kPatience));
     auto* ok = shown->findChild<QPushButton*>(QStringLiteral("IDOK"));
     ASSERT_NE(ok, nullptr);
     ClickAt(ok, ok->rect().center());

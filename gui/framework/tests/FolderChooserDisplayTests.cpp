@@ -54,7 +54,7 @@ void ClickFolder(CFolderDlg& d, const fs::path& folder) {
   QTreeView* tree = d.Tree();
   const QModelIndex index = d.Model()->index(QString::fromStdString(folder.string()));
   ASSERT_TRUE(index.isValid()) << folder;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->visualRect(index).isEmpty(); }, 5000)) << folder;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->visualRect(index).isEmpty(); }, pile::test::kPatienceMs)) << folder;
   ClickAt(tree->viewport(), tree->visualRect(index).center());
 }
 
