@@ -250,7 +250,8 @@ TEST_F(FileSafetyTest, LinkedPositionsAndReportsAreWrittenWhereTheLinksLead) {
 }
 
 // Names up to the longest the file system takes (255 bytes, some of them
-// umlauts of two) are saved with their reports, the preface included.
+// umlauts of two) are saved with their reports, the preface included, and
+// the window's sketches beside them.
 TEST_F(FileSafetyTest, PositionsWithTheLongestNamesAreSaved) {
   std::string umlauts;
   while (umlauts.size() < 250) umlauts += "\xc3\xa4";
@@ -267,6 +268,19 @@ TEST_F(FileSafetyTest, PositionsWithTheLongestNamesAreSaved) {
     EXPECT_NE(Pilehost("info " + Quoted(pos)).output.find("Ergebnisse: aktuell"), std::string::npos);
     EXPECT_NE(ReadFile(folder / (stem + ".rtf")).find("h_aushub = 6.00\\~m"), std::string::npos);
     EXPECT_EQ(Leftovers(folder, {stem + ".kvx", stem + ".rtf"}), std::vector<std::string>{});
+    if (stem.size() != 251) continue;
+    // The window draws its sketches beside it, under names cut to fit.
+    const Outcome show = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(folder.parent_path() / "bilder") +
+                                  " --then ok");
+    EXPECT_EQ(show.status, 0) << show.output;
+    const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+    const TD_HANDLE steu = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu");
+    for (const char* sketch : {"skizze2d_datei", "skizze3d_datei"}) {
+      const std::string name = TREEDOC_GetString(steu, sketch);
+      EXPECT_FALSE(name.empty()) << sketch << "\n" << show.output;
+      EXPECT_TRUE(!name.empty() && fs::is_regular_file(folder / name)) << name;
+    }
+    TREEDOC_CloseDoc(doc);
   }
 }
 
