@@ -1407,8 +1407,9 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
 }
 
 // "Speichern unter" for a position protected from writing: Qt's own dialog
-// speaks German, dates and types included, and shows every column's text
-// whole; the name typed and Return save the copy.
+// speaks German, dates and types included (a position's type "Position"),
+// shows every column's text whole and starts from the position's name; the
+// name typed and Return save the copy.
 TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
   ::chmod(path.c_str(), 0444);
   const fs::path copy = path.parent_path() / "Wand Ost.kvx";
@@ -1418,9 +1419,12 @@ TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
       if (b->text() == QStringLiteral("Speichern unter …")) ClickAt(b, b->rect().center());
   });
   std::vector<std::string> texts, cut, menu;
+  QString proposed, filter;
   modals->Expect(QStringLiteral("SaveAs"), [&](QWidget* dialog) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience));
     Settle();
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) proposed = name->text();
+    if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) filter = types->currentText();
     auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, kPatience));
@@ -1468,8 +1472,11 @@ TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
     return std::find(texts.begin(), texts.end(), std::string(text)) != texts.end();
   };
   for (const char* text : {"Speichern", "Abbrechen", "Name", "Größe", "Typ", "Änderungsdatum", "Dateiname:",
-                           "Dateien des Typs:", "Suchen in:", "Wand Nord.kvx"})
+                           "Dateien des Typs:", "Suchen in:", "Wand Nord.kvx", "Position"})
     EXPECT_TRUE(has(text)) << text;
+  EXPECT_FALSE(has("Einfaches Textdokument")) << ::testing::PrintToString(texts);
+  EXPECT_EQ(proposed.toStdString(), "Wand Nord.kvx");
+  EXPECT_EQ(filter.toStdString(), "Position (*.kvx)");
   // The position's date in the German short form.
   const QDateTime changed = QFileInfo(QString::fromStdString(path.string())).lastModified();
   EXPECT_TRUE(has(QLocale(QLocale::German, QLocale::Germany).toString(changed, QLocale::ShortFormat).toUtf8().constData()))
@@ -1479,6 +1486,66 @@ TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
               std::find(menu.begin(), menu.end(), "&Rückgängig\tStrg+Z") != menu.end())
       << ::testing::PrintToString(menu);
   EXPECT_TRUE(fs::exists(copy));
+}
+
+// Another program replaced the position since it was read: "Speichern
+// unter" with the name it proposes, the position's own, replaces the file
+// only when the engineer confirms the file dialog's question; "Nein"
+// leaves the other program's file as it is.
+TEST_F(RealDisplay, SaveAsTheSameNameReplacesOnlyWhenConfirmed) {
+  std::string other = pile::test::ReadFile(path);
+  other.replace(other.find("Spundwand Baugrube Nord"), 23, "Von anderswo gespeichert");
+  pile::test::WriteFile(path.string() + ".neu", other);
+  fs::rename(path.string() + ".neu", path);
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "Ja" : "Nein");
+    modals->Expect(QStringLiteral("ChangedSinceRead"), [&](QWidget* box) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
+      for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
+        if (b->text() == QStringLiteral("Speichern unter …")) ClickAt(b, b->rect().center());
+    });
+    QString asked;
+    modals->Expect(QStringLiteral("SaveAs"), [&](QWidget* dialog) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience));
+      Settle();
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      EXPECT_EQ(name->text().toStdString(), "Wand Nord.kvx");
+      // Return on the name proposed, from the dialog's own loop, where the
+      // question it asks before it replaces is met by the next step.
+      QTimer::singleShot(0, dialog, [dialog, confirm] {
+        Key(Qt::Key_Return);
+        Settle();
+        // Not confirmed: the dialog stays for another name; it is left.
+        if (!confirm && dialog->isVisible()) Key(Qt::Key_Escape);
+      });
+    });
+    modals->Expect(QString(), [&](QWidget* box) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
+      auto* question = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(question, nullptr);
+      asked = question->text();
+      Picture(box, confirm ? "save-as-replace-yes" : "save-as-replace-no");
+      QAbstractButton* answer = question->button(confirm ? QMessageBox::Yes : QMessageBox::No);
+      ASSERT_NE(answer, nullptr);
+      ClickAt(answer, answer->rect().center());
+    });
+    Key(Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_NE(asked.indexOf(QStringLiteral("Wand Nord.kvx")), -1) << asked.toStdString();
+    const std::string now = pile::test::ReadFile(path);
+    if (!confirm) {
+      EXPECT_TRUE(now == other) << "replaced without the engineer's word";
+      continue;
+    }
+    EXPECT_EQ(now.find("Von anderswo gespeichert"), std::string::npos);
+    EXPECT_NE(now.find("Spundwand Baugrube Nord"), std::string::npos);
+  }
+  // From now on the file written is the one read: saved without asking.
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Settle();
+  EXPECT_TRUE(window->isVisible());
 }
 
 namespace {
