@@ -262,8 +262,10 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   // Why the last run's output could not be written; "" when it was, or
   // when none was wanted.
   const std::string& GetOutputError() const { return m_strOutputError; }
-  // Puts the preface of the report into the root's "rtfFiles".
-  void StoreVarDefRtf();
+  // Puts the preface of the report into the root's "rtfFiles": "" when it
+  // is there or the report has none, else why it could not be written
+  // (the temporary folder, TMPDIR's or else /tmp, and the system's reason).
+  std::string StoreVarDefRtf();
 
   // True when the document holds a result the solver calculated (not
   // refused): "result" present, its "abbruch" 0; current or not.
@@ -328,6 +330,8 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   void RunCalculation(RecalcStatus& status, int bOutput, int bRedraw);
   // Whether a report waits for the output file; otherwise says why not.
   bool OutputWritten();
+  // Tells that the report is not written, and why (GetOutputError).
+  void ReportNotWritten(const std::string& why);
 
   std::string m_strOutputError;
 

@@ -10,13 +10,15 @@ namespace pile {
 
 TempFolder::TempFolder() {
   std::error_code ec;
-  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-  if (ec) base = "/tmp";
-  std::string pattern = (base / "pile-XXXXXX").string();
-  if (::mkdtemp(pattern.data()))
+  m_Base = std::filesystem::temp_directory_path(ec);
+  if (ec) m_Base = "/tmp";
+  std::string pattern = (m_Base / "pile-XXXXXX").string();
+  if (::mkdtemp(pattern.data())) {
     m_Path = pattern;
-  else
-    m_Error = "Temporärer Ordner in " + base.string() + " nicht angelegt: " + std::strerror(errno);
+    return;
+  }
+  m_nError = errno;
+  m_Error = "Temporärer Ordner in " + m_Base.string() + " nicht angelegt: " + std::strerror(m_nError);
 }
 
 TempFolder::~TempFolder() {
