@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/Double.h"
+#include "foundation/FingerPrint.h"
 #include "loads/LKData.h"
 #include "loads/LoadsOwner.h"
 #include "loads/LUData.h"
@@ -23,7 +24,6 @@
 #include "reports/VarDef.h"
 #include "reports/eTXTSubData.h"
 
-class CFingerPrint;
 class CPlauCtrlV2;
 namespace pile {
 struct SketchMenuFlags;
@@ -332,8 +332,15 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   bool OutputWritten();
   // Tells that the report is not written, and why (GetOutputError).
   void ReportNotWritten(const std::string& why);
+  // Whether the report the position counts as current was made from the
+  // input as it is now: a calculation without output then leaves it
+  // current (the same input gives the same results).
+  bool ReportMadeFromThisInput() const;
 
   std::string m_strOutputError;
+  // The input the report was made from, noted when the report is stored
+  // and before the results are made stale; zero when unknown.
+  CFingerPrint m_ReportInput;
 
   CProgDB* m_pProgDB = nullptr;  // not owned; null: g_ProgDB()
 };

@@ -259,7 +259,7 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
   if (outputMissing) TREEDOC_DropDocFile(m_hDoc, outputFile.c_str());
   if (bOutput && !outputMissing)
     StoreOutputFingerprint();
-  else if (bOutput || stale)
+  else if (bOutput || (stale && !(calculated && ReportMadeFromThisInput())))
     ClearOutputFingerprint();
 
   ReadResults(m_hDoc);
@@ -343,7 +343,13 @@ void CBaseData::RecalcAndOpenOutput() {
 
 // --- Fingerprints --------------------------------------------------------------
 
-void CBaseData::ClearInputFingerprint() { Store(Info(m_hDoc), kInputFingerprint, CFingerPrint()); }
+void CBaseData::ClearInputFingerprint() {
+  // A run is forced: whether the report is that of the input is known only
+  // now.
+  if (HasCurrentResult() && !Stored(m_hDoc, kOutputFingerprint).IsZero() && !IsOutputOutdated())
+    GetInputFingerprint(&m_ReportInput);
+  Store(Info(m_hDoc), kInputFingerprint, CFingerPrint());
+}
 
 void CBaseData::StoreInputFingerprint() {
   const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
@@ -384,9 +390,21 @@ void CBaseData::StoreOutputFingerprint() {
   const std::string output = GetCurrentOutputFile();
   if (IsFile(output) && CanAppend(output)) GetOutputFileFingerprint(&fp);
   Store(Info(m_hDoc), kOutputFingerprint, fp);
+  m_ReportInput = CFingerPrint();
+  if (!fp.IsZero()) GetInputFingerprint(&m_ReportInput);
 }
 
-void CBaseData::ClearOutputFingerprint() { Store(Info(m_hDoc), kOutputFingerprint, CFingerPrint()); }
+void CBaseData::ClearOutputFingerprint() {
+  Store(Info(m_hDoc), kOutputFingerprint, CFingerPrint());
+  m_ReportInput = CFingerPrint();
+}
+
+bool CBaseData::ReportMadeFromThisInput() const {
+  CFingerPrint input;
+  GetInputFingerprint(&input);
+  return !m_ReportInput.IsZero() && m_ReportInput == input && !Stored(m_hDoc, kOutputFingerprint).IsZero() &&
+         !IsOutputOutdated();
+}
 
 std::string CBaseData::GetOutputFileName() const {
   const std::string name = TREEDOC_GetCompleteFileName(m_hDoc);

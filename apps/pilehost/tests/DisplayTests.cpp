@@ -33,6 +33,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -46,6 +48,7 @@
 #include "gui/framework/ModalScript.h"
 #include "module/HostCalls.h"
 #include "module/tests/ProgramTree.h"
+#include "platform/base/PathEdge.h"
 #include "apps/pilehost/tests/SavedInput.h"
 #include "apps/pilehost/tests/StoredReport.h"
 #include "testsupport/TestSupport.h"
@@ -1018,6 +1021,51 @@ TEST_F(RealDisplay, PreviewTabs) {
     ClickAt(tabs, tabs->tabRect(tab).center());
     Settle();
     EXPECT_EQ(tabs->currentIndex(), tab);
+  }
+}
+
+namespace {
+
+// Whether the saved position counts the report beside it as current: it
+// holds the fingerprint of that file, as "info" reads it.
+bool ReportCountsAsCurrent(const fs::path& pos) {
+  const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  unsigned char stored[16] = {}, file[16] = {};
+  TREEDOC_GetBinData(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "info"), "output_fingerprint", stored, 16);
+  TREEDOC_CloseDoc(doc);
+  const std::string report = pile::OutputFileFor(pos.string(), ".rtf");
+  return TREEDOC_GetFingerPrintOfFile(report.c_str(), file) == 1 && std::memcmp(stored, file, 16) == 0 &&
+         std::any_of(std::begin(stored), std::end(stored), [](unsigned char b) { return b != 0; });
+}
+
+}  // namespace
+
+// "OK" after the preview wrote the report ("Vorschau Ausgabe") and the
+// results tab calculated the same input again: the position is saved with
+// its report counted as current, as after "calc". An input changed after
+// the report leaves it not current.
+TEST_F(RealDisplay, OkKeepsTheReportOfTheSameInputCurrent) {
+  const std::string example = pile::test::ReadFile(path);
+  for (const bool edit : {false, true}) {
+    SCOPED_TRACE(edit ? "Eingabe geändert" : "dieselbe Eingabe");
+    window.reset();
+    Settle();
+    TREEDOC_CloseDoc(doc);
+    pile::test::WriteFile(path, example);
+    Open();
+    QTabBar* preview = window->PreviewDialog()->findChild<QTabBar*>();
+    ASSERT_NE(preview, nullptr);
+    ClickAt(preview, preview->tabRect(2).center());
+    Settle();
+    if (edit) {
+      ShowTab(3);
+      TypeIntoCell(Grid(Dialog(), "IDC_BODE_GRID"), 1, 4, "Torf");
+    }
+    ShowTab(5);
+    ClickAt(window->OkButton(), window->OkButton()->rect().center());
+    Settle();
+    ASSERT_FALSE(window->isVisible());
+    EXPECT_EQ(ReportCountsAsCurrent(path), !edit);
   }
 }
 
