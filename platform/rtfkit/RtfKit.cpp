@@ -130,6 +130,7 @@ void SetOutputFile(const fs::path& path) {
 
 bool BeginDocument(const fs::path& path, int, int, int firstPage, const std::vector<std::string>& header) {
   Kit& k = TheKit();
+  g_nLastWriteError = 0;
   const fs::path outputFile = k.outputFile;
   k = Kit();
   k.outputFile = outputFile;

@@ -77,7 +77,7 @@ void EndTable();
 // document was begun or the file cannot be written (no partial file).
 bool Finish(int flag);
 // The system's error code of the last Finish that could not write its
-// file; 0 after one that wrote it.
+// file; 0 after one that wrote it, and after BeginDocument.
 int LastWriteError();
 
 // 23: the string store. Get: "gets/KEY"; `inOut` unchanged when not stored.
