@@ -297,6 +297,40 @@ void BM_VariableRows(benchmark::State& state) {
 }
 BENCHMARK(BM_VariableRows)->Arg(50)->Arg(500)->Arg(2000)->Arg(10000)->ArgName("rows")->Unit(benchmark::kMillisecond);
 
+// The example whose variable definitions store a count far above the
+// entries they hold: tab 0's "SetData" and "GetData" cost what the entries
+// cost, not the count (against the example as stored: a ratio near 1).
+void BM_StoredCountAboveEntries(benchmark::State& state) {
+  Tree();
+  const TD_HANDLE stored = Position(15, 40, "gezaehlt.kvx"), counted = Position(15, 40, "hochgezaehlt.kvx");
+  const TD_HANDLE vardef =
+      TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(counted), "input"), "vardef");
+  Shown shown(0);
+  for (TD_HANDLE d : {stored, counted}) {
+    TREEDOC_DeleteAttr(TREEDOC_GetRootElement(d), "bJustLoaded");
+    shown.dlg.GetData().m_TabOfDoc[d] = 0;
+  }
+  Clock::duration high{}, plain{};
+  for (auto _ : state) {
+    // "GetData" writes the count of the entries: the high one again.
+    TREEDOC_SetInt(vardef, "numOfEntries", static_cast<int>(state.range(0)));
+    const auto t0 = Clock::now();
+    shown.dlg.OnHostSetData(counted);
+    shown.dlg.OnHostGetData(counted);
+    const auto t1 = Clock::now();
+    shown.dlg.OnHostSetData(stored);
+    shown.dlg.OnHostGetData(stored);
+    high += t1 - t0;
+    plain += Clock::now() - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["counted_ms"] = Ms(high) / n;
+  state.counters["stored_ms"] = Ms(plain) / n;
+  state.counters["ratio"] = Ms(high) / std::max(Ms(plain), 1e-9);
+  for (TD_HANDLE d : {stored, counted}) TREEDOC_CloseDoc(d);
+}
+BENCHMARK(BM_StoredCountAboveEntries)->Arg(20000)->Arg(100000)->ArgName("count")->Unit(benchmark::kMillisecond);
+
 // The time per iteration of a subject and of its yardstick, and their ratio.
 void ReportAgainst(benchmark::State& state, const char* subject, Clock::duration a, const char* yardstick,
                    Clock::duration b, double per = 1.0) {

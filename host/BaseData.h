@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/Double.h"
+#include "foundation/FingerPrint.h"
 #include "loads/LKData.h"
 #include "loads/LoadsOwner.h"
 #include "loads/LUData.h"
@@ -23,7 +24,6 @@
 #include "reports/VarDef.h"
 #include "reports/eTXTSubData.h"
 
-class CFingerPrint;
 class CPlauCtrlV2;
 namespace pile {
 struct SketchMenuFlags;
@@ -262,8 +262,10 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   // Why the last run's output could not be written; "" when it was, or
   // when none was wanted.
   const std::string& GetOutputError() const { return m_strOutputError; }
-  // Puts the preface of the report into the root's "rtfFiles".
-  void StoreVarDefRtf();
+  // Puts the preface of the report into the root's "rtfFiles": "" when it
+  // is there or the report has none, else why it could not be written
+  // (the temporary folder, TMPDIR's or else /tmp, and the system's reason).
+  std::string StoreVarDefRtf();
 
   // True when the document holds a result the solver calculated (not
   // refused): "result" present, its "abbruch" 0; current or not.
@@ -328,8 +330,17 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   void RunCalculation(RecalcStatus& status, int bOutput, int bRedraw);
   // Whether a report waits for the output file; otherwise says why not.
   bool OutputWritten();
+  // Tells that the report is not written, and why (GetOutputError).
+  void ReportNotWritten(const std::string& why);
+  // Whether the report the position counts as current was made from the
+  // input as it is now: a calculation without output then leaves it
+  // current (the same input gives the same results).
+  bool ReportMadeFromThisInput() const;
 
   std::string m_strOutputError;
+  // The input the report was made from, noted when the report is stored
+  // and before the results are made stale; zero when unknown.
+  CFingerPrint m_ReportInput;
 
   CProgDB* m_pProgDB = nullptr;  // not owned; null: g_ProgDB()
 };

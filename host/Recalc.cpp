@@ -2,6 +2,7 @@
 // the solver and report libraries, the output file, and the operations that
 // calculate and then export, show or open the output.
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,8 +22,10 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/PathEdge.h"
 #include "platform/base/TempFolder.h"
+#include "platform/process/Process.h"
 #include "platform/rtfkit/RtfDocument.h"
 #include "platform/rtfkit/RtfInput.h"
+#include "platform/rtfkit/RtfKit.h"
 #include "host/PlauCtrlV2.h"
 #include "host/PositionWindows.h"
 #include "progdb/ProgDB.h"
@@ -143,9 +146,13 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
   bool outputStale = false;
   if (bOutput) outputStale = stale || !IsFile(GetCurrentOutputFile()) || IsOutputOutdated();
   if (rtfDLLName.empty() && rtfProcName.empty()) stale = stale || outputStale;
+  // A part of the report that could not be written (its preface, a
+  // protocol): the report would lack it, so none is.
+  std::string partMissing;
   if (outputStale) {
-    m_LKData.WriteProtocols();
-    StoreVarDefRtf();
+    const std::string protocols = m_LKData.WriteProtocols();
+    partMissing = StoreVarDefRtf();
+    if (partMissing.empty()) partMissing = protocols;
     // The report's formulas were evaluated for the output, their results
     // written back into the report, which is part of the input: the input
     // is written with them, so that the results are calculated from, and
@@ -242,11 +249,17 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
     }
   }
 
-  if (outputStale && !rtfDLLName.empty() && !rtfProcName.empty()) outputMissing = !WriteOutput(rtfDLLName, rtfProcName);
+  if (outputStale && !partMissing.empty()) {
+    // One message: a report the solver could not write said so already.
+    if (!outputMissing) ReportNotWritten(GetOutputFileName() + ": " + partMissing);
+    outputMissing = true;
+  } else if (outputStale && !rtfDLLName.empty() && !rtfProcName.empty()) {
+    outputMissing = !WriteOutput(rtfDLLName, rtfProcName);
+  }
   if (outputMissing) TREEDOC_DropDocFile(m_hDoc, outputFile.c_str());
   if (bOutput && !outputMissing)
     StoreOutputFingerprint();
-  else if (bOutput || stale)
+  else if (bOutput || (stale && !(calculated && ReportMadeFromThisInput())))
     ClearOutputFingerprint();
 
   ReadResults(m_hDoc);
@@ -295,9 +308,13 @@ bool CBaseData::OutputWritten() {
     why = TREEDOC_GetDocFileError(m_hDoc, output.c_str());
     if (why.empty()) why = output + ": die Berichtsbibliothek hat keinen geschrieben";
   }
+  ReportNotWritten(why);
+  return false;
+}
+
+void CBaseData::ReportNotWritten(const std::string& why) {
   m_strOutputError = fmt::format("Der Bericht kann nicht geschrieben werden: {}", why);
   pile::choice::MessageBox(m_strOutputError, "", pile::choice::MB_OK | pile::choice::MB_ICONERROR);
-  return false;
 }
 
 void CBaseData::ShowOutput(void* view) {
@@ -326,7 +343,13 @@ void CBaseData::RecalcAndOpenOutput() {
 
 // --- Fingerprints --------------------------------------------------------------
 
-void CBaseData::ClearInputFingerprint() { Store(Info(m_hDoc), kInputFingerprint, CFingerPrint()); }
+void CBaseData::ClearInputFingerprint() {
+  // A run is forced: whether the report is that of the input is known only
+  // now.
+  if (HasCurrentResult() && !Stored(m_hDoc, kOutputFingerprint).IsZero() && !IsOutputOutdated())
+    GetInputFingerprint(&m_ReportInput);
+  Store(Info(m_hDoc), kInputFingerprint, CFingerPrint());
+}
 
 void CBaseData::StoreInputFingerprint() {
   const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
@@ -367,9 +390,21 @@ void CBaseData::StoreOutputFingerprint() {
   const std::string output = GetCurrentOutputFile();
   if (IsFile(output) && CanAppend(output)) GetOutputFileFingerprint(&fp);
   Store(Info(m_hDoc), kOutputFingerprint, fp);
+  m_ReportInput = CFingerPrint();
+  if (!fp.IsZero()) GetInputFingerprint(&m_ReportInput);
 }
 
-void CBaseData::ClearOutputFingerprint() { Store(Info(m_hDoc), kOutputFingerprint, CFingerPrint()); }
+void CBaseData::ClearOutputFingerprint() {
+  Store(Info(m_hDoc), kOutputFingerprint, CFingerPrint());
+  m_ReportInput = CFingerPrint();
+}
+
+bool CBaseData::ReportMadeFromThisInput() const {
+  CFingerPrint input;
+  GetInputFingerprint(&input);
+  return !m_ReportInput.IsZero() && m_ReportInput == input && !Stored(m_hDoc, kOutputFingerprint).IsZero() &&
+         !IsOutputOutdated();
+}
 
 std::string CBaseData::GetOutputFileName() const {
   const std::string name = TREEDOC_GetCompleteFileName(m_hDoc);
@@ -396,33 +431,36 @@ bool CBaseData::HasCurrentResult() const {
 
 // --- The preface of the report ------------------------------------------------
 
-void CBaseData::StoreVarDefRtf() {
-  if (m_strProgName == "eTXT") return;
+std::string CBaseData::StoreVarDefRtf() {
+  if (m_strProgName == "eTXT") return {};
   const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
-  if (!root) return;
+  if (!root) return {};
   const bool fromReport = Setting("beTXT") && m_strProgName != "FLEX";
   if (fromReport ? m_eTxtData.IsEmpty() || m_eTxtData.GetRtfBuffer().GetBlockCount() != 1 : m_VarDef.GetCount() == 0)
-    return;
+    return {};
   int code = 0;
   if (fromReport) {
     code = m_eTxtData.Calculate(&m_eTxtData.GetRtfBuffer(), 0xFF0D07, &m_eTxtData, -1);
     if (code > 9) {
       TREEDOC_DeleteAttr(TREEDOC_FindFirstChild(root, "rtfFiles"), "vardef");
-      return;
+      return {};
     }
   }
   // The file lives only until it is stored: in a private folder, never
   // beside the position, where a file of any name may be another
   // position's or a link to somewhere else.
   const pile::TempFolder folder;
-  if (!folder.Valid()) {
-    pile::choice::Log("Vorspann des Berichts nicht geschrieben: " + folder.Error());
-    return;
+  int error = folder.ErrorCode();
+  if (folder.Valid()) {
+    const std::string temp = pile::PathText(folder.File("Vorspann.rtf"));
+    const bool written = (fromReport ? m_eTxtData.ExportRtf(temp, code, m_nPage, 0, &m_eTxtData.GetRtfBuffer())
+                                     : m_VarDef.WriteRtf(temp, 0, m_nPage)) == 1;
+    errno = 0;
+    if (written && TREEDOC_StoreFileInAttr(FindOrAdd(root, "rtfFiles"), "vardef", temp.c_str(), 1) == 1) return {};
+    error = written ? errno : rtfkit::LastWriteError();
   }
-  const std::string temp = pile::PathText(folder.File("Vorspann.rtf"));
-  if (fromReport)
-    m_eTxtData.ExportRtf(temp, code, m_nPage, 0, &m_eTxtData.GetRtfBuffer());
-  else
-    m_VarDef.WriteRtf(temp, 0, m_nPage);
-  TREEDOC_StoreFileInAttr(FindOrAdd(root, "rtfFiles"), "vardef", temp.c_str(), 1);
+  TREEDOC_DeleteAttr(TREEDOC_FindFirstChild(root, "rtfFiles"), "vardef");
+  const std::string why = error == 0 ? std::string("nicht geschrieben") : pile::process::ErrorText(error);
+  return fmt::format("der Vorspann mit den Variablen kann im temporären Ordner {} nicht angelegt werden: {}",
+                     folder.Base().string(), why);
 }

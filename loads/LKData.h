@@ -124,7 +124,11 @@ class CLKData {
   // Forms the combinations; false (and no combinations) when nothing was
   // formed, except that a locked generation leaves everything.
   bool Generate();
-  void WriteProtocols();
+  // Stores the protocols the report takes (into "rtfFiles" of the loads'
+  // document), written in a private temporary folder. "" when each was
+  // written, else what is missing: the folder (TMPDIR's, else /tmp) and
+  // the system's reason.
+  std::string WriteProtocols();
 
   // --- The document ---------------------------------------------------------
 

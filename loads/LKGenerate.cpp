@@ -1,15 +1,17 @@
 // The load-combination data over the generator: the factor set of the
 // norm, the generation of the combinations and the two protocols.
 #include <fmt/format.h>
-#include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <system_error>
 
 #include "loads/LKData.h"
 #include "loads/LoadsText.h"
+#include "platform/base/TempFolder.h"
+#include "platform/process/Process.h"
 
 namespace fs = std::filesystem;
 
@@ -45,31 +47,9 @@ int CheckColumn(int norm) {
   }
 }
 
-// A folder of its own for the protocol files, so that no file of the user
-// is ever overwritten; removed with what is in it when done.
-class ProtocolFolder {
- public:
-  ProtocolFolder() {
-    std::error_code ec;
-    const fs::path base = fs::temp_directory_path(ec);
-    if (ec) return;
-    std::string pattern = (base / "pile-lk-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ProtocolFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  ProtocolFolder(const ProtocolFolder&) = delete;
-  ProtocolFolder& operator=(const ProtocolFolder&) = delete;
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// The file the protocol of that name goes to: its name only, in the folder.
-fs::path ProtocolFile(const ProtocolFolder& folder, const std::string& name, const char* fallback) {
+// The file the protocol of that name goes to: its name only, in the
+// program's own folder (so that no file of the user is ever overwritten).
+fs::path ProtocolFile(const pile::TempFolder& folder, const std::string& name, const char* fallback) {
   fs::path file = fs::path(name).filename();
   if (file.empty() || file == "." || file == "..") file = fallback;
   return folder.Path() / file;
@@ -320,20 +300,28 @@ bool CLKData::Generate() {
   return true;
 }
 
-void CLKData::WriteProtocols() {
-  if (!initialised || !owner) return;
+std::string CLKData::WriteProtocols() {
+  if (!initialised || !owner) return {};
   const TD_HANDLE root = TREEDOC_GetRootElement(owner->GetLoadsDocument());
-  if (!root) return;
-  ProtocolFolder folder;
+  if (!root) return {};
+  const pile::TempFolder folder;
+  std::string missing;
   const auto store = [&](int gammaPsi, int rules, const fs::path& file, const char* attr) {
     TD_HANDLE rtfFiles = TREEDOC_FindFirstChild(root, "rtfFiles");
     if (!rtfFiles) rtfFiles = TREEDOC_AddChildElement(root, "rtfFiles");
-    const bool written = !folder.Path().empty() && m_Api->Protokoll(session, gammaPsi, rules, file.string()) == 1 &&
+    errno = 0;
+    const bool written = folder.Valid() && m_Api->Protokoll(session, gammaPsi, rules, file.string()) == 1 &&
                          TREEDOC_StoreFileInAttr(rtfFiles, attr, file.c_str(), 1) == 1;
+    const int error = folder.Valid() ? errno : folder.ErrorCode();
     if (!written) {
       // No protocol of an earlier run may stand in for this one.
       TREEDOC_DeleteAttr(rtfFiles, attr);
       pile::loads::LogLine(fmt::format("Lastüberlagerung: Protokoll \"{}\" nicht geschrieben", attr));
+      if (missing.empty())
+        missing = error == 0 ? "ein Protokoll der Lastüberlagerung wurde nicht geschrieben"
+                             : fmt::format("ein Protokoll der Lastüberlagerung kann im temporären Ordner {} nicht "
+                                           "angelegt werden: {}",
+                                           folder.Base().string(), pile::process::ErrorText(error));
     }
     std::error_code ec;
     fs::remove(file, ec);
@@ -350,4 +338,5 @@ void CLKData::WriteProtocols() {
     }
     store(0, 1, ProtocolFile(folder, rulesFile, "COMBGEN_KombRegeln.rtf"), "lastueberlagerung_kombRegeln");
   }
+  return missing;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <unordered_map>
 
 #include "platform/base/AtomicFile.h"
@@ -31,24 +32,32 @@ constexpr int kMaxEntries = 100000;  // more slots than any table has: a damaged
 
 std::string Entries(int n) { return n == 1 ? std::string("1 Eintrag") : fmt::format("{} Einträge", n); }
 
-// The slots a stored count asks for. A count below 0 or beyond the limit
-// is refused with a log line: the entries are then read in document order,
-// no more than the limit. Entries beyond the limit, or whose index lies
-// outside the slots, are skipped; one log line counts them.
+// The entries a stored count and their indices place. A count below 0 or
+// beyond the limit is refused with a log line: the entries are then read
+// in document order, no more than the limit. Entries beyond the limit, or
+// whose index lies outside the count, are skipped; one log line counts
+// them. The count only bounds the indices: the list holds the entries
+// present, in the order of their indices (of two with one index the later
+// one), so that a count far above them costs nothing.
 class Slots {
  public:
   Slots(std::vector<std::unique_ptr<CVarDef::CVarDefEntry>>& entries, int count, const char* key)
       : m_Entries(entries), m_nCount(count), m_bValid(count >= 0 && count <= kMaxEntries) {
-    if (m_bValid)
-      entries.resize(static_cast<std::size_t>(count));
-    else if (key)
+    if (!m_bValid && key)
       pile::choice::Log(fmt::format("Variablendefinitionen, \"{}\": {} abgelehnt (0 bis {}), die Einträge werden "
                                     "der Reihe nach gelesen, höchstens {}",
                                     key, count, kMaxEntries, kMaxEntries));
   }
   // No count: the entries in document order.
   explicit Slots(std::vector<std::unique_ptr<CVarDef::CVarDefEntry>>& entries) : Slots(entries, -1, nullptr) {}
-  ~Slots() {
+  Slots(const Slots&) = delete;
+  Slots& operator=(const Slots&) = delete;
+
+  // After the last entry: the list, and the log line of what was skipped.
+  void Finish() {
+    for (auto& [idx, entry] : m_Placed)
+      if (entry) m_Entries.push_back(std::move(entry));
+    m_Placed.clear();
     if (m_nOutside > 0)
       pile::choice::Log(fmt::format("Variablendefinitionen: {} mit \"idx\" außerhalb 0 bis {} übersprungen (der "
                                     "erste: {})",
@@ -57,8 +66,6 @@ class Slots {
       pile::choice::Log(
           fmt::format("Variablendefinitionen: {} über {} hinaus übersprungen", Entries(m_nBeyond), kMaxEntries));
   }
-  Slots(const Slots&) = delete;
-  Slots& operator=(const Slots&) = delete;
 
   // False for an entry that is not read.
   bool Accepts(int idx) {
@@ -73,13 +80,14 @@ class Slots {
   }
   void Place(int idx, std::unique_ptr<CVarDef::CVarDefEntry> entry) {
     if (m_bValid)
-      m_Entries[static_cast<std::size_t>(idx)] = std::move(entry);
+      m_Placed[idx] = std::move(entry);
     else if (entry)
       m_Entries.push_back(std::move(entry));
   }
 
  private:
   std::vector<std::unique_ptr<CVarDef::CVarDefEntry>>& m_Entries;
+  std::map<int, std::unique_ptr<CVarDef::CVarDefEntry>> m_Placed;
   int m_nCount;
   bool m_bValid;
   int m_nOutside = 0, m_nFirstOutside = 0, m_nBeyond = 0;
@@ -461,6 +469,7 @@ void CVarDef::ReadData(TD_HANDLE input) {
     }
     slots.Place(idx, std::move(entry));
   }
+  slots.Finish();
   bPageBreak = TREEDOC_GetInt(vardef, "bPageBreak");
   Attach();
 }
@@ -486,6 +495,7 @@ void CVarDef::ReadOldData(TD_HANDLE vardef) {
     }
     slots.Place(idx, std::move(entry));
   }
+  slots.Finish();
 }
 
 // The first port kept variables only; their names carried group paths, of
@@ -505,6 +515,7 @@ void CVarDef::ReadFirstPortData(TD_HANDLE vardef) {
     var->lastValue = TREEDOC_GetDouble(v, "value");
     slots.Place(0, std::move(var));
   }
+  slots.Finish();
 }
 
 void CVarDef::WriteData(TD_HANDLE input) {
@@ -515,13 +526,16 @@ void CVarDef::WriteData(TD_HANDLE input) {
   }
   const TD_HANDLE vardef = pile::KeptElement::EmptyChild(input, kElement);
   TREEDOC_SetDouble(vardef, "version", 1.1);
-  TREEDOC_SetInt(vardef, "numOfEntries", GetCount());
+  // The count is that of the entries there are: an empty slot (a row of
+  // the grid without a kind) holds nothing to keep.
+  const auto present = std::count_if(m_Entries.begin(), m_Entries.end(), [](const auto& e) { return e != nullptr; });
+  TREEDOC_SetInt(vardef, "numOfEntries", static_cast<int>(present));
   TREEDOC_SetInt(vardef, "bPageBreak", bPageBreak);
-  for (int i = 0; i < GetCount(); ++i) {
-    CVarDefEntry* entry = m_Entries[static_cast<std::size_t>(i)].get();
+  int idx = 0;
+  for (const auto& entry : m_Entries) {
     if (!entry) continue;
     const TD_HANDLE e = TREEDOC_AddChildElement(vardef, "entry");
-    TREEDOC_SetInt(e, "idx", i);
+    TREEDOC_SetInt(e, "idx", idx++);
     entry->WriteData(e);
   }
 }

@@ -107,14 +107,40 @@ RecordingOpener::~RecordingOpener() { unsetenv("PILE_OPEN_COMMAND"); }
 
 std::vector<std::string> RecordingOpener::Opened(size_t lines) const {
   std::vector<std::string> opened;
-  for (int i = 0; i < 300; ++i) {
+  WaitUntil([&] {
     opened.clear();
-    std::istringstream in(ReadFile(m_out));
+    // Whole lines only: the opener may be writing one.
+    const std::string text = ReadFile(m_out);
+    std::istringstream in(text.substr(0, text.rfind('\n') + 1));
     for (std::string line; std::getline(in, line);) opened.push_back(line);
-    if (opened.size() >= lines) break;
+    return opened.size() >= lines;
+  });
+  return opened;
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return opened;
+  return true;
+}
+
+bool ProgramRuns(const fs::path& path) {
+  std::error_code ec;
+  const fs::path program = fs::weakly_canonical(path, ec);
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string pid = it->path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(it->path() / "cmdline", std::ios::binary);
+    // However the starter spelled the path.
+    for (std::string arg; std::getline(in, arg, '\0');) {
+      std::error_code bad;
+      if (fs::path(arg).filename() == program.filename() && fs::weakly_canonical(arg, bad) == program) return true;
+    }
+  }
+  return false;
 }
 
 std::size_t CountOf(const std::string& text, const std::string& part) {

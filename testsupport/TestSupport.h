@@ -20,6 +20,21 @@ std::filesystem::path ProgramRoot();
 std::filesystem::path WriteFile(const std::filesystem::path& path, const std::string& content);
 std::string ReadFile(const std::filesystem::path& path);
 
+// How long a test waits at most for what another process, a thread or the
+// display does: far beyond what the busiest machine takes, so that only a
+// fault ends a wait by it. Tests wait for what they check, never for a
+// fixed time.
+inline constexpr int kPatienceMs = 120000;
+
+// Waits until `done` holds, looking every 10 ms; false when it still does
+// not after kPatienceMs.
+bool WaitUntil(const std::function<bool()>& done);
+
+// Whether a process runs the program or script at `path` (one of its
+// arguments, as /proc shows them): a process started before this call is
+// seen until it has ended.
+bool ProgramRuns(const std::filesystem::path& path);
+
 // While it lives, a file handed to the desktop's opener is not opened but
 // its path recorded, one line each.
 class RecordingOpener {
@@ -28,8 +43,8 @@ class RecordingOpener {
   ~RecordingOpener();
   RecordingOpener(const RecordingOpener&) = delete;
   RecordingOpener& operator=(const RecordingOpener&) = delete;
-  // The paths recorded, waiting up to three seconds for `lines` of them
-  // (the opener runs on its own).
+  // The paths recorded, once there are `lines` of them (the opener runs on
+  // its own; WaitUntil).
   std::vector<std::string> Opened(size_t lines = 0) const;
 
  private:

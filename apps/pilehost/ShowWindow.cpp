@@ -339,15 +339,19 @@ bool ShowWindow::SaveAs(const QString& boxName, const QString& why) {
   box.setEscapeButton(cancel);
   box.exec();
   if (box.clickedButton() != saveAs) return false;
-  QFileDialog dialog(this, QStringLiteral("Speichern unter"),
-                     QString::fromStdString(std::filesystem::path(m_strPath).parent_path().string()),
-                     QStringLiteral("Positionen (*.kvx)"));
+  const std::filesystem::path shown(m_strPath);
+  QFileDialog dialog(this, QStringLiteral("Speichern unter"), QString::fromStdString(shown.parent_path().string()),
+                     QStringLiteral("Position (*.kvx)"));
   dialog.setObjectName(QStringLiteral("SaveAs"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("kvx"));
   // The same dialog on every desktop, and one that tests can fill; its
   // dates and columns German and whole.
   pile::dialogs::ShowFileDetails(dialog);
+  // The position's own name to start from. The dialog asks before it
+  // replaces a file: a name confirmed there is saved, over another
+  // program's change too.
+  dialog.selectFile(QString::fromStdString(shown.filename().string()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const std::string target = dialog.selectedFiles().front().toStdString();
   if (!TREEDOC_SaveDocAs(m_hDoc, target.c_str())) {

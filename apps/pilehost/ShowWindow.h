@@ -57,7 +57,8 @@ class ShowWindow : public QMainWindow {
   // failure is shown with its reason and the window stays. A position the
   // user protected from writing, or that another program changed since it
   // was read, is not written: the window offers to save it under another
-  // name ("Speichern unter"), which it then shows. True when saved.
+  // name ("Speichern unter"), which it then shows; the position's own name,
+  // confirmed in the file dialog, replaces the file. True when saved.
   bool Save();
   // The dialog collected into the document; true when its input differs
   // from the last load or save, or when results were calculated for an

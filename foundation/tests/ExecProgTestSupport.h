@@ -4,28 +4,25 @@
 #include <signal.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
+
+#include <gtest/gtest.h>
 
 #include "foundation/ExecProg.h"
 #include "testsupport/TestSupport.h"
 
 namespace pile::test {
 
+// The file a program writes under another name and renames, once it is
+// there.
 inline std::string AwaitFile(const std::filesystem::path& path) {
-  for (int i = 0; i < 3000 && !std::filesystem::exists(path); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(path); })) << path;
   return ReadFile(path);
 }
 
 inline bool AwaitGone(pid_t pid) {
-  for (int i = 0; i < 1000; ++i) {
-    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return WaitUntil([pid] { return ::kill(pid, 0) != 0 && errno == ESRCH; });
 }
 
 class CountingExecProg : public CExecProg {

@@ -72,7 +72,7 @@ class Server {
                               portFile.string()});
     if (!started) return false;
     pid_ = started.pid;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(pile::test::kPatienceMs);
     while (std::chrono::steady_clock::now() < deadline) {
       if (pile::process::HasEnded(pid_)) return false;
       if (fs::exists(portFile)) {

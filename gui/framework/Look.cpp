@@ -16,7 +16,8 @@ namespace pile::dialogs {
 namespace {
 
 // The file system's columns: the sizes and dates the model writes in the
-// system's locale, written again in the application's.
+// system's locale, written again in the application's; a position's type
+// by its name.
 class LocalFileDetails : public QIdentityProxyModel {
  public:
   using QIdentityProxyModel::QIdentityProxyModel;
@@ -29,6 +30,13 @@ class LocalFileDetails : public QIdentityProxyModel {
       case kSize:
         return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
       case kDate: return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+      case kType:
+        // The system knows no position files: it would call one a text
+        // document by its XML.
+        if (!files->isDir(source) &&
+            files->fileInfo(source).suffix().compare(QStringLiteral("kvx"), Qt::CaseInsensitive) == 0)
+          return QStringLiteral("Position");
+        return QIdentityProxyModel::data(index, role);
       default: return QIdentityProxyModel::data(index, role);
     }
   }
@@ -36,6 +44,7 @@ class LocalFileDetails : public QIdentityProxyModel {
  private:
   // The columns of QFileSystemModel: name, size, type, date.
   static constexpr int kSize = 1;
+  static constexpr int kType = 2;
   static constexpr int kDate = 3;
 };
 

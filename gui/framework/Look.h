@@ -13,8 +13,8 @@ void ApplyPinnedLook();
 
 // A file dialog (Qt's own, not the desktop's) with its details: the dates
 // and sizes in the application's locale (QLocale's default, German under
-// the pinned look) rather than the system's, every column as wide as its
-// texts. Before the dialog shows.
+// the pinned look) rather than the system's, a ".kvx" file's type
+// "Position", every column as wide as its texts. Before the dialog shows.
 void ShowFileDetails(QFileDialog& dialog);
 
 }  // namespace pile::dialogs

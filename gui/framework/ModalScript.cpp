@@ -67,6 +67,9 @@ void ModalScript::Tick() {
   // Let the dialog finish showing before it is acted on.
   QApplication::processEvents();
   if (action) action(modal);
+  // The watchdog counts from the end of the step, however long the step
+  // took on a busy machine.
+  if (m_pHandled == modal) m_HandledAt = QDateTime::currentMSecsSinceEpoch();
 }
 
 ModalScript::Action ModalScript::Click(int ctrlId) {

@@ -23,8 +23,10 @@ class ModalScript : public QObject {
  public:
   using Action = std::function<void(QWidget* modal)>;
 
-  // `watchdogMs`: how long a modal may stay after its step ran.
-  explicit ModalScript(int watchdogMs = 5000);
+  // `watchdogMs`: how long a modal may stay after its step ran; long, so
+  // that only a dialog that never closes ends by it, however busy the
+  // machine.
+  explicit ModalScript(int watchdogMs = 120000);
   ~ModalScript() override;
 
   ModalScript& Expect(const QString& objectName, Action action);

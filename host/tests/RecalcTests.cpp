@@ -6,7 +6,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <thread>
+#include <set>
+#include <sstream>
 
 #include "host/tests/BaseTestPosition.h"
 #include "host/tests/RecordingDrawer.h"
@@ -476,20 +477,27 @@ TEST_F(RecalcTest, ShowOutputInAView) {
 
 TEST_F(RecalcTest, RecalcAndOpenOutputAlwaysCalculates) {
   Install(false);
-  // The viewer of the settings is a script that notes the file it got.
+  // The viewer of the settings is a script that notes the file it got, a
+  // line each, in one write; the viewers run on their own, in any order.
   const fs::path marker = pile::test::TempBase() / "opened.txt";
   fs::path viewer = g_RegSettings().GetViewerProgram();
   if (viewer.extension() == ".exe") viewer.replace_extension();
-  pile::test::WriteFile(viewer, "#!/bin/sh\necho \"$1\" > '" + marker.string() + "'\n");
+  pile::test::WriteFile(viewer, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + marker.string() + "'\n");
   fs::permissions(viewer, fs::perms::owner_all);
 
   pos.OpenOutput();
   EXPECT_EQ(SolverCalls(), 1);
+  const std::string first = pos.GetCurrentOutputFile();
   pos.RecalcAndOpenOutput();
   EXPECT_EQ(SolverCalls(), 2);
-  for (int i = 0; i < 500 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(pile::test::ReadFile(marker), pos.GetCurrentOutputFile() + "\n");
+  std::multiset<std::string> opened;
+  ASSERT_TRUE(pile::test::WaitUntil([&] {
+    std::istringstream lines(pile::test::ReadFile(marker));
+    opened.clear();
+    for (std::string line; std::getline(lines, line) && !lines.eof();) opened.insert(line);
+    return opened.size() == 2;
+  }));
+  EXPECT_EQ(opened, (std::multiset<std::string>{first, pos.GetCurrentOutputFile()}));
 }
 
 // --- Output file names -----------------------------------------------------

@@ -3,12 +3,14 @@
 // faults the data model had.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <tuple>
 #include <filesystem>
 
 #include "loads/LKData.h"
 #include "loads/tests/TestOwner.h"
+#include "platform/process/Process.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -475,15 +477,26 @@ TEST(LKData, ProtocolsGoIntoTheDocumentAndNoFileOfTheUserIsTouched) {
   EXPECT_EQ(pile::test::ReadFile(dir / "COMBGEN_GammaPsi.rtf"), "eigene Datei");
   EXPECT_EQ(pile::test::ReadFile(dir / "COMBGEN_KombRegeln.rtf"), "eigene Datei");
 
-  // A protocol that cannot be written leaves no attribute of an earlier run
-  // and a line in the log; the rest goes on.
+  // The temporary folder is TMPDIR's, /tmp where it names no folder. One
+  // that takes no folder of the program's own (a name too long for any
+  // file in it) leaves no protocol of an earlier run, a line in the log,
+  // and says which folder and why; the rest goes on.
   const char* tmp = std::getenv("TMPDIR");
   const std::string saved = tmp ? tmp : "";
-  setenv("TMPDIR", (dir / "fehlt").c_str(), 1);
   pos.lk.writeRulesProtocol = false;
-  pos.lk.WriteProtocols();
+  setenv("TMPDIR", (dir / "fehlt").c_str(), 1);
+  EXPECT_EQ(pos.lk.WriteProtocols(), "");
+  EXPECT_GT(TREEDOC_GetBinDataLength(rtfFiles, "lastueberlagerung_gammaPsi"), 0);
+  std::filesystem::path deep = dir;
+  while (deep.string().size() + 201 < 4090) deep /= std::string(200, 't');
+  deep /= std::string(4090 - deep.string().size() - 1, 't');
+  std::filesystem::create_directories(deep);
+  setenv("TMPDIR", deep.c_str(), 1);
+  const std::string missing = pos.lk.WriteProtocols();
   if (tmp) setenv("TMPDIR", saved.c_str(), 1);
   else unsetenv("TMPDIR");
+  EXPECT_EQ(missing, "ein Protokoll der Lastüberlagerung kann im temporären Ordner " + deep.string() +
+                         " nicht angelegt werden: " + pile::process::ErrorText(ENAMETOOLONG));
   EXPECT_FALSE(TREEDOC_HasAttr(rtfFiles, "lastueberlagerung_gammaPsi"));
   EXPECT_TRUE(TREEDOC_HasAttr(rtfFiles, "lastueberlagerung_kombRegeln"));
   EXPECT_NE(pile::test::ReadFile(pile::test::TempBase() / "user" / "pile.log").find("lastueberlagerung_gammaPsi"),

@@ -4,8 +4,12 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/SystemReason.h"
 
 namespace fs = std::filesystem;
@@ -75,10 +79,23 @@ std::string OutputFileFor(std::string_view documentPath, std::string_view extens
 }
 
 std::string SketchFileName(std::string_view outputFile, std::string_view suffix) {
-  std::string_view name = outputFile;
-  if (const size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  std::string_view name = outputFile, folder;
+  if (const size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos) {
+    folder = name.substr(0, slash + 1);
+    name.remove_prefix(slash + 1);
+  }
   name = name.substr(0, name.rfind('.'));
-  return std::string(name) + std::string(suffix);
+  const std::string whole = std::string(name) + std::string(suffix);
+  const fs::path place = FromStoredPath(folder);
+  if (NameThatFits(place, whole, 0).size() == whole.size()) return whole;
+  // Too long for the file system: cut, and marked with a checksum of the
+  // whole name, so that positions whose names differ only past the cut
+  // keep their pictures apart.
+  std::uint32_t sum = 2166136261u;  // FNV-1a
+  for (const char c : name) sum = (sum ^ static_cast<unsigned char>(c)) * 16777619u;
+  char mark[16];
+  std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(sum));
+  return NameThatFits(place, name, std::strlen(mark) + suffix.size()) + mark + std::string(suffix);
 }
 
 }  // namespace pile

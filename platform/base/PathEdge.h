@@ -36,6 +36,9 @@ std::string OutputFileFor(std::string_view documentPath, std::string_view extens
 // path part without its last suffix, then the suffix. The picture lies
 // beside the output file. SketchFileName("/P/Wand 1.rtf", "2D.png") gives
 // "Wand 12D.png"; "wand.v1.rtf" and "wand.v2.rtf" keep their pictures apart.
+// A name longer than the folder's file system takes is cut before a
+// character and ends in "~" and a checksum of the whole name before the
+// suffix, so that names that differ only past the cut stay apart.
 std::string SketchFileName(std::string_view outputFile, std::string_view suffix);
 
 }  // namespace pile

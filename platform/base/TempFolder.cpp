@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 
 #include "platform/base/SystemReason.h"
@@ -12,13 +11,15 @@ namespace pile {
 
 TempFolder::TempFolder() {
   std::error_code ec;
-  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-  if (ec) base = "/tmp";
-  std::string pattern = (base / "pile-XXXXXX").string();
-  if (::mkdtemp(pattern.data()))
+  m_Base = std::filesystem::temp_directory_path(ec);
+  if (ec) m_Base = "/tmp";
+  std::string pattern = (m_Base / "pile-XXXXXX").string();
+  if (::mkdtemp(pattern.data())) {
     m_Path = pattern;
-  else
-    m_Error = "Temporärer Ordner in " + base.string() + " nicht angelegt: " + SystemReason(errno);
+    return;
+  }
+  m_nError = errno;
+  m_Error = "Temporärer Ordner in " + m_Base.string() + " nicht angelegt: " + SystemReason(m_nError);
 }
 
 TempFolder::~TempFolder() {

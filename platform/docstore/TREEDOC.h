@@ -59,20 +59,20 @@ typedef uint32_t TD_HANDLE; /* document, element or attribute; 0 = none */
 TREEDOC_API TD_HANDLE TREEDOC_OpenDoc(const char* path);       /* 0: missing, unreadable, larger than TREEDOC_MAX_DOC_BYTES or not a document; the file is left untouched */
 TREEDOC_API TD_HANDLE TREEDOC_CreateDoc(const char* fileName); /* new document with an empty root element; "" for no file name */
 TREEDOC_API int TREEDOC_SaveDoc(TD_HANDLE doc);                /* 1 on success, 0 without a file name; atomic: a failed save leaves the old file intact */
-TREEDOC_API int TREEDOC_SaveDocAs(TD_HANDLE doc, const char* path); /* saves under the path, which then becomes the document's file name */
+TREEDOC_API int TREEDOC_SaveDocAs(TD_HANDLE doc, const char* path); /* saves under the path, which then becomes the document's file name; whatever file is there is replaced (the caller asked), the one read too */
 /* Why the last save of the document failed, "" after one that succeeded:
  * a document that would be larger than TREEDOC_MAX_DOC_BYTES is never
  * written (the store could not open it again; errno EFBIG), and the text
  * says so in German with both sizes; any other failure gives the system's
  * reason. */
 TREEDOC_API const char* TREEDOC_GetSaveError(TD_HANDLE doc);
-/* A save under the document's own name checks first that the file in its
- * place is still the one read or last saved (the same file, size, time of
- * change and bytes). When another program replaced, rewrote or emptied
- * it meanwhile, nothing is saved (no file that goes with the document
- * either), and TREEDOC_GetSaveError says "<file> wurde seit dem
- * Lesen geändert; nicht gespeichert". TREEDOC_ChangedSinceRead: 1 when
- * that is the case now. */
+/* TREEDOC_SaveDoc checks first that the file in its place is still the
+ * one read or last saved (the same file, size, time of change and bytes).
+ * When another program replaced, rewrote or emptied it meanwhile, nothing
+ * is saved (no file that goes with the document either), and
+ * TREEDOC_GetSaveError says "<file> wurde seit dem Lesen geändert; nicht
+ * gespeichert". TREEDOC_ChangedSinceRead: 1 when that is the case now.
+ * TREEDOC_SaveDocAs under the same name replaces it: the user confirmed. */
 TREEDOC_API int TREEDOC_ChangedSinceRead(TD_HANDLE doc);
 /* Files that go with a document (a position's report beside it) are saved
  * with it. TREEDOC_WriteDocFile writes such a file beside its place, where

@@ -376,8 +376,9 @@ bool ChangedSinceRead(const Doc& d, const std::string& path) {
 // file could not be read back. With `withFiles`, the files that wait to be
 // saved with the document go into their places between its write and its
 // rename; a kill between the renames leaves a file whose fingerprint the
-// old document does not hold.
-bool SaveTo(Doc* d, const fs::path& path, bool withFiles) {
+// old document does not hold. With `replace` the file in place goes
+// whatever wrote it last: the user chose to replace it.
+bool SaveTo(Doc* d, const fs::path& path, bool withFiles, bool replace = false) {
   StringWriter w;
   const unsigned flags = NestsDeeperThan(d->xml, kMaxIndentDepth) ? kFlatFormatFlags : kFormatFlags;
   d->xml.save(w, "\t", flags, pugi::encoding_utf8);
@@ -400,7 +401,7 @@ bool SaveTo(Doc* d, const fs::path& path, bool withFiles) {
   if (!file.Write(path, w.out, S().durability, Protected::Keep, &d->saveError)) return failed();
   // Checked before anything is put in place: then neither the document
   // nor a file saved with it replaces what another program wrote.
-  if (ChangedSinceRead(*d, path.string())) {
+  if (!replace && ChangedSinceRead(*d, path.string())) {
     d->saveError = file.Place().string() + " wurde seit dem Lesen geändert; nicht gespeichert";
     errno = ESTALE;
     return false;
@@ -519,7 +520,9 @@ int TREEDOC_SaveDocAs(TD_HANDLE doc, const char* path) {
     const std::string name = AbsoluteName(pile::FromStoredPath(path));
     // Under another name the waiting files are not this file's: they go.
     const bool same = name == d->fileName;
-    if (!SaveTo(d, name, same)) return 0;
+    // The caller asked before replacing a file of that name (a file dialog
+    // confirms it), also the one read when another program changed it.
+    if (!SaveTo(d, name, same, true)) return 0;
     if (!same) d->waiting.clear();
     d->fileName = name;
     return 1;

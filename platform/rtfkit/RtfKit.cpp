@@ -1,6 +1,7 @@
 // The rich-text kit: one document under construction per process.
 #include "platform/rtfkit/RtfKit.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -51,6 +52,9 @@ Kit& TheKit() {
   static Kit kit;
   return kit;
 }
+
+// The system's code of the last Finish that could not write its file.
+int g_nLastWriteError = 0;
 
 // Where the template's own paragraph and character defaults would leak in,
 // ours begin.
@@ -126,6 +130,7 @@ void SetOutputFile(const fs::path& path) {
 
 bool BeginDocument(const fs::path& path, int, int, int firstPage, const std::vector<std::string>& header) {
   Kit& k = TheKit();
+  g_nLastWriteError = 0;
   const fs::path outputFile = k.outputFile;
   k = Kit();
   k.outputFile = outputFile;
@@ -263,12 +268,17 @@ bool Finish(int) {
   out += k.body.empty() ? "\\pard" + ParagraphStart(k) + "\\par\r\n" : k.body;
   out += "}";
   std::string error;
+  errno = 0;
   if (!pile::WriteFileAtomic(k.target, out, pile::Durability::NoSync, &error)) {
+    g_nLastWriteError = errno;
     pile::choice::Log("RTF-Ausgabe: '" + pile::PathText(k.target) + "' nicht geschrieben: " + error);
     return false;
   }
+  g_nLastWriteError = 0;
   return true;
 }
+
+int LastWriteError() { return g_nLastWriteError; }
 
 bool GetString(std::string_view key, std::string& inOut) { return RTFKIT_Settings("gets/" + std::string(key), inOut); }
 

@@ -76,6 +76,9 @@ void EndTable();
 // 2: writes the document; afterwards the file exists. False when no
 // document was begun or the file cannot be written (no partial file).
 bool Finish(int flag);
+// The system's error code of the last Finish that could not write its
+// file; 0 after one that wrote it, and after BeginDocument.
+int LastWriteError();
 
 // 23: the string store. Get: "gets/KEY"; `inOut` unchanged when not stored.
 bool GetString(std::string_view key, std::string& inOut);

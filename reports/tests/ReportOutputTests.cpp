@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/choice/Choice.h"
 #include "platform/base/Env.h"
@@ -57,15 +55,23 @@ struct Helpers {
 
 // The log once it holds `lines` lines (programs not waited for write late).
 std::string Calls(int lines) {
-  for (int i = 0; i < 500; ++i) {
-    std::error_code ec;
-    if (fs::exists(Log(), ec)) {
-      const std::string text = pile::test::ReadFile(Log());
-      if (std::count(text.begin(), text.end(), '\n') >= lines) return text;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return fs::exists(Log()) ? pile::test::ReadFile(Log()) : std::string();
+  std::string text;
+  pile::test::WaitUntil([&] {
+    text = pile::test::ReadFile(Log());
+    return std::count(text.begin(), text.end(), '\n') >= lines;
+  });
+  return text;
+}
+
+// Once none of the stand-ins runs any more: whatever was started has
+// written its line.
+bool NoHelperRuns() {
+  const fs::path prog = pile::env::ProgramDir(), bin = pile::test::TempBase() / "bin";
+  return pile::test::WaitUntil([&] {
+    for (const fs::path& p : {prog / "joindoc", prog / "JoinPdf", prog / "JoinDocx", bin / "opener", bin / "lp"})
+      if (pile::test::ProgramRuns(p)) return false;
+    return true;
+  });
 }
 
 void Settings(int format, int openPdf) {
@@ -101,7 +107,7 @@ TEST(ReportOutput, FormatsOfTheSettings) {
     OpenOutputDocument(c.file.string());
     const int lines = static_cast<int>(std::count(c.calls.begin(), c.calls.end(), '\n'));
     if (lines == 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      EXPECT_TRUE(NoHelperRuns());
       EXPECT_FALSE(fs::exists(Log())) << c.format;
       continue;
     }
@@ -190,8 +196,7 @@ TEST(ReportOutput, PrintingGoesThroughAPdfInAPrivateFolder) {
   EXPECT_EQ(calls.substr(end + 1), "lp|" + (copy.parent_path() / "Ausgabe.pdf").string() + "\n");
   EXPECT_FALSE(fs::exists(pile::test::TempBase() / "Pos 3.pdf"));  // nothing beside the user's file
   // The folder goes when lp has ended.
-  for (int i = 0; i < 300 && fs::exists(copy.parent_path()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(fs::exists(copy.parent_path()));
+  EXPECT_TRUE(pile::test::WaitUntil([&] { return !fs::exists(copy.parent_path()); }));
   // Without lp: the process layer's message names it, and the folder goes at once.
   setenv("PATH", helpers.path.c_str(), 1);
   fs::remove(Log());

@@ -1,9 +1,7 @@
 // The opening and showing of finished reports.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "reports/ReportOutput.h"
 #include "foundation/Settings.h"
@@ -37,15 +35,16 @@ TEST(ReportOutputTest, OpensTheReportWithTheViewer) {
   const std::string viewer = g_RegSettings().GetViewerProgram();
   fs::path script = viewer;
   if (script.extension() == ".exe") script.replace_extension();
-  pile::test::WriteFile(script, "#!/bin/sh\necho \"$1\" > '" + marker.string() + "'\n");
+  // Written under another name and renamed: the file is whole once it is there.
+  pile::test::WriteFile(script, "#!/bin/sh\necho \"$1\" > '" + marker.string() + ".part' && mv '" + marker.string() +
+                                    ".part' '" + marker.string() + "'\n");
   fs::permissions(script, fs::perms::owner_all);
 
   pile::test::Choices().Expect("Fehler beim Öffnen der Datei ", pile::choice::IDOK);
   OpenOutputDocument((pile::test::TempBase() / "missing.rtf").string());  // no file: a message, no viewer
   const fs::path report = pile::test::WriteFile(pile::test::TempBase() / "Pos 1.rtf", "{\\rtf1 }");
   OpenOutputDocument(report.string());
-  for (int i = 0; i < 500 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(pile::test::WaitUntil([&] { return fs::exists(marker); }));
   EXPECT_EQ(pile::test::ReadFile(marker), report.string() + "\n");
 }
 

@@ -71,7 +71,7 @@ TEST(VarDefTest, TheEightKindsSurviveWriteAndRead) {
   pic->fileBuffer = std::string("\x89PNG\0\1\2", 7);
   pic->dWidth = 8.5;
   pic->dHeight = 4.25;
-  vd.SetEntryCount(vd.GetCount() + 1);  // an empty slot stays empty
+  vd.SetEntryCount(vd.GetCount() + 1);  // an empty slot: nothing of it is written
   auto* sk = Add<V::CVarDefSkizze>(vd, V::kSkizze);
   sk->fileBuffer = "EMF";
   sk->dWidth = 3;
@@ -88,14 +88,13 @@ TEST(VarDefTest, TheEightKindsSurviveWriteAndRead) {
   vd.WriteData(doc.input);
   ASSERT_NE(doc.Vardef(), 0u);
   EXPECT_DOUBLE_EQ(TREEDOC_GetDouble(doc.Vardef(), "version"), 1.1);
-  EXPECT_EQ(TREEDOC_GetInt(doc.Vardef(), "numOfEntries"), 9);
+  EXPECT_EQ(TREEDOC_GetInt(doc.Vardef(), "numOfEntries"), 8);
   const std::string once = TREEDOC_GetString(doc.Vardef(), "version");
 
   CVarDef back;
   back.ReadData(doc.input);
-  ASSERT_EQ(back.GetCount(), 9);
+  ASSERT_EQ(back.GetCount(), 8);
   EXPECT_EQ(back.GetPageBreak(), 1);
-  EXPECT_EQ(back.GetEntry(5), nullptr);
   auto* v = dynamic_cast<V::CVarDefVariable*>(back.GetEntry(0));
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->varName, "h");
@@ -112,11 +111,11 @@ TEST(VarDefTest, TheEightKindsSurviveWriteAndRead) {
   EXPECT_EQ(p->fileBuffer, std::string("\x89PNG\0\1\2", 7));
   EXPECT_EQ(p->fileName, "bild.png");
   EXPECT_DOUBLE_EQ(p->dHeight, 4.25);
-  auto* s = dynamic_cast<V::CVarDefSkizze*>(back.GetEntry(6));
+  auto* s = dynamic_cast<V::CVarDefSkizze*>(back.GetEntry(5));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->fileBuffer, "EMF");
-  EXPECT_EQ(dynamic_cast<V::CVarDefImpVal*>(back.GetEntry(7))->impVal.unit, "kN/m");
-  EXPECT_DOUBLE_EQ(dynamic_cast<V::CVarDefTableSum*>(back.GetEntry(8))->val, 4.5);  // the sketch began a block
+  EXPECT_EQ(dynamic_cast<V::CVarDefImpVal*>(back.GetEntry(6))->impVal.unit, "kN/m");
+  EXPECT_DOUBLE_EQ(dynamic_cast<V::CVarDefTableSum*>(back.GetEntry(7))->val, 4.5);  // the sketch began a block
   // Formulas see the entries above them after reading, too.
   back.Calculate();
   EXPECT_DOUBLE_EQ(dynamic_cast<V::CVarDefFormula*>(back.GetEntry(2))->val.GetValue(), 12.0);
@@ -151,11 +150,10 @@ TEST(VarDefTest, OldFormsAreReadAndWrittenInTheNewOne) {
   CVarDef vd;
   vd.SetPageBreak(1);
   vd.ReadData(doc.input);
-  ASSERT_EQ(vd.GetCount(), 3);
+  ASSERT_EQ(vd.GetCount(), 2);  // the slot between holds nothing
   EXPECT_EQ(vd.GetPageBreak(), 1);  // the old form has none of its own
   EXPECT_EQ(dynamic_cast<V::CVarDefHeader*>(vd.GetEntry(0))->title, "Geometrie");
-  EXPECT_EQ(vd.GetEntry(1), nullptr);
-  auto* v = dynamic_cast<V::CVarDefVariable*>(vd.GetEntry(2));
+  auto* v = dynamic_cast<V::CVarDefVariable*>(vd.GetEntry(1));
   EXPECT_EQ(v->desc, "Höhe");
   EXPECT_EQ(v->varName, "hw");
   EXPECT_DOUBLE_EQ(v->val.GetValue(), 2.5);
@@ -226,10 +224,9 @@ TEST(VarDefTest, DamagedCountsAndIndicesAreRefusedWithALogLine) {
   pile::choice::SetLogSink([&](const std::string& line) { log.push_back(line); });
   CVarDef vd;
   vd.ReadData(doc.input);
-  ASSERT_EQ(vd.GetCount(), 2);
-  EXPECT_EQ(vd.GetEntry(0), nullptr);
-  EXPECT_EQ(dynamic_cast<V::CVarDefText*>(vd.GetEntry(1))->text, "t1");
-  EXPECT_EQ(vd.GetEntry(1)->Digits(), 15);
+  ASSERT_EQ(vd.GetCount(), 1);
+  EXPECT_EQ(dynamic_cast<V::CVarDefText*>(vd.GetEntry(0))->text, "t1");
+  EXPECT_EQ(vd.GetEntry(0)->Digits(), 15);
   // One line for all the entries skipped, however many.
   EXPECT_EQ(log, std::vector<std::string>{
                      "Variablendefinitionen: 2 Einträge mit \"idx\" außerhalb 0 bis 1 übersprungen (der erste: 7)"});
@@ -244,6 +241,36 @@ TEST(VarDefTest, DamagedCountsAndIndicesAreRefusedWithALogLine) {
     EXPECT_NE(log[0].find("\"numOfEntries\""), std::string::npos);
   }
   pile::choice::SetLogSink(nullptr);
+}
+
+// A stored count far above the entries present (a count of 100000 with
+// three entries, one index left out, one given twice): the list holds the
+// entries, in the order of their indices, the later of two with one index;
+// written, the count is theirs and the indices follow on.
+TEST(VarDefTest, AStoredCountMakesNoEmptySlots) {
+  Doc doc;
+  const TD_HANDLE vardef = TREEDOC_AddChildElement(doc.input, "vardef");
+  TREEDOC_SetDouble(vardef, "version", 1.1);
+  TREEDOC_SetInt(vardef, "numOfEntries", 100000);
+  for (const auto& [idx, text] : std::vector<std::pair<int, const char*>>{
+           {7, "sieben"}, {0, "null"}, {99999, "letzter"}, {7, "sieben, zweites"}}) {
+    const TD_HANDLE e = TREEDOC_AddChildElement(vardef, "entry");
+    TREEDOC_SetInt(e, "idx", idx);
+    TREEDOC_SetInt(e, "type", V::kText);
+    TREEDOC_SetString(e, "text", text);
+  }
+  CVarDef vd;
+  vd.ReadData(doc.input);
+  ASSERT_EQ(vd.GetCount(), 3);
+  std::vector<std::string> texts;
+  for (int i = 0; i < vd.GetCount(); ++i) texts.push_back(dynamic_cast<V::CVarDefText*>(vd.GetEntry(i))->text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"null", "sieben, zweites", "letzter"}));
+  vd.WriteData(doc.input);
+  EXPECT_EQ(TREEDOC_GetInt(doc.Vardef(), "numOfEntries"), 3);
+  std::vector<int> indices;
+  for (TD_HANDLE e = TREEDOC_FindFirstChild(doc.Vardef(), "entry"); e; e = TREEDOC_FindNextChild(e, "entry"))
+    indices.push_back(TREEDOC_GetInt(e, "idx"));
+  EXPECT_EQ(indices, (std::vector<int>{0, 1, 2}));
 }
 
 // A list of the most entries a position may hold, generated: read and

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <unzip.h>
 
 #include <array>
@@ -228,10 +226,9 @@ TEST(Docx, TheProgramWritesAndOpensOnADesktopOnly) {
     EXPECT_EQ(::pclose(pipe), 0);
     EXPECT_EQ(said, "");
     EXPECT_TRUE(fs::exists(docxFile));
-    // The opener runs on its own: wait for what it writes, or long enough
-    // past its start that it would have written.
-    for (int i = 0; i < (c.opens ? 500 : 60) && pile::test::ReadFile(opened).empty(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The opener runs on its own, started before JoinDocx ended: once it
+    // has ended, it has written what it writes.
+    EXPECT_TRUE(pile::test::WaitUntil([&] { return !pile::test::ProgramRuns(opener); }));
     EXPECT_EQ(pile::test::ReadFile(opened), c.opens ? docxFile.string() + "\n" : "");
   }
   // A missing file: nothing written, a failure.

@@ -125,7 +125,7 @@ TEST_F(Desktop, TheKeyboardStartsInThePage) {
     SCOPED_TRACE(editing ? "Zelle in Bearbeitung" : "Tastatur beim Öffnen");
     if (editing) {
       ClickCell(wall, 2, 2);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(wall) != nullptr; }, 5000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(wall) != nullptr; }, kPatience));
     }
     QString told;
     modals->Expect(QStringLiteral("MessageBox"), ReadAndConfirm(told));
@@ -133,7 +133,7 @@ TEST_F(Desktop, TheKeyboardStartsInThePage) {
     Settle();
     EXPECT_EQ(modals->StepsLeft(), 0);
     EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
   }
 }
 
@@ -145,20 +145,20 @@ TEST_F(Desktop, AClosedPreviewStaysClosedUntilOpened) {
   const DesktopWindow main = Managed(kMain);
   ASSERT_NE(preview.id, 0u);
   desktop.Close(preview.id);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->PreviewWindow()->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->PreviewWindow()->isVisible(); }, kPatience));
   // Minimised and brought back, as the window knows it too.
   desktop.Minimise(main.id);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Find(kMain).minimised && window->isMinimized(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Find(kMain).minimised && window->isMinimized(); }, kPatience));
   desktop.Activate(main.id);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.Find(kMain).minimised && !window->isMinimized(); }, 5000));
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.Find(kMain).minimised && !window->isMinimized(); }, kPatience));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), kPatience));
   Settle();
   EXPECT_FALSE(window->PreviewWindow()->isVisible());
   EXPECT_EQ(desktop.Find(kPreview).id, 0u) << "the closed preview is back";
   EXPECT_EQ(KeyWindow(), window->windowHandle());
   ClickAt(window->PreviewButton(), window->PreviewButton()->rect().center());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window->PreviewWindow()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window->PreviewWindow(), kPatience));
   const DesktopWindow again = Managed(kPreview);
   ASSERT_NE(again.id, 0u);
   const std::vector<DesktopWindow> stack = desktop.Windows();
@@ -175,7 +175,7 @@ TEST_F(Desktop, BoxesAreTitledAndTheSaveQuestionAnswersToItsKeys) {
   ASSERT_NE(soil, nullptr);
   QString title, told;
   modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
     title = box->windowTitle();
     told = static_cast<QMessageBox*>(box)->text();
     ScreenPicture("box-title");
@@ -192,7 +192,7 @@ TEST_F(Desktop, BoxesAreTitledAndTheSaveQuestionAnswersToItsKeys) {
   if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
   const auto stored = InputOf(path);
   modals->Expect(QStringLiteral("SaveQuestion"), [&](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
     title = box->windowTitle();
     ScreenPicture("save-question");
     Key(Qt::Key_N);
@@ -217,7 +217,7 @@ TEST_F(Desktop, TheReportViewerFitsOnScreen) {
   Settle();
   auto* edit = window->PreviewDialog()->findChild<QPushButton*>(QStringLiteral("IDC_PREVIEW_EDIT"));
   ASSERT_NE(edit, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, kPatience));
   ClickAt(edit, edit->rect().center());
   const ScreenRect area = desktop.WorkArea();
   DesktopWindow viewer;

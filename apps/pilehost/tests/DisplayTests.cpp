@@ -33,6 +33,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -46,6 +48,7 @@
 #include "gui/framework/ModalScript.h"
 #include "module/HostCalls.h"
 #include "module/tests/ProgramTree.h"
+#include "platform/base/PathEdge.h"
 #include "apps/pilehost/tests/SavedInput.h"
 #include "apps/pilehost/tests/RealInput.h"
 #include "apps/pilehost/tests/StoredReport.h"
@@ -248,7 +251,7 @@ class RealDisplay : public ShownWall {
       // Clicked, everything selected, typed over.
       ClickCell(grid, c.row, c.col);
       QLineEdit* edit = nullptr;
-      ASSERT_TRUE(QTest::qWaitFor([&] { return (edit = OpenEditor<QLineEdit>(grid)) != nullptr; }, 5000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return (edit = OpenEditor<QLineEdit>(grid)) != nullptr; }, kPatience));
       Key(Qt::Key_A, Qt::ControlModifier);
       Type(c.input);
       switch (c.road) {
@@ -319,7 +322,7 @@ class RealDisplay : public ShownWall {
     modals->Expect(QString::fromLatin1(form), [&](QWidget* dialog) {
       // Shown, laid out at its size and holding the keyboard before any
       // cell is looked for, as it is by the time a hand reaches for it.
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience, kPatience));
       EXPECT_EQ(KeyWindow(), dialog->windowHandle());
       Settle();
       body(dialog);
@@ -332,7 +335,7 @@ class RealDisplay : public ShownWall {
     Settle();
     EXPECT_EQ(modals->StepsLeft(), 0) << form << " did not open";
     // No hand brings the window forward: the keyboard comes back itself.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience, kPatience));
   }
 
   // The cases of an option dialog: each opens it, drives one editor,
@@ -421,7 +424,7 @@ TEST_F(RealDisplay, SavingWithAListOpen) {
   ASSERT_EQ(at(before, art), "1");  // Flächenl.
   // The name typed and taken, not saved yet.
   ClickCell(grid, 1, 3);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
   Key(Qt::Key_A, Qt::ControlModifier);
   Type("Kran");
   Key(Qt::Key_Return);
@@ -791,20 +794,83 @@ TEST_F(RealDisplay, PreviewTabs) {
 
 namespace {
 
-// The tip a hand resting on a cell brings up, once it is shown; empty
-// when none comes.
+// Whether the saved position counts the report beside it as current: it
+// holds the fingerprint of that file, as "info" reads it.
+bool ReportCountsAsCurrent(const fs::path& pos) {
+  const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  unsigned char stored[16] = {}, file[16] = {};
+  TREEDOC_GetBinData(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "info"), "output_fingerprint", stored, 16);
+  TREEDOC_CloseDoc(doc);
+  const std::string report = pile::OutputFileFor(pos.string(), ".rtf");
+  return TREEDOC_GetFingerPrintOfFile(report.c_str(), file) == 1 && std::memcmp(stored, file, 16) == 0 &&
+         std::any_of(std::begin(stored), std::end(stored), [](unsigned char b) { return b != 0; });
+}
+
+}  // namespace
+
+// "OK" after the preview wrote the report ("Vorschau Ausgabe") and the
+// results tab calculated the same input again: the position is saved with
+// its report counted as current, as after "calc". An input changed after
+// the report leaves it not current.
+TEST_F(RealDisplay, OkKeepsTheReportOfTheSameInputCurrent) {
+  const std::string example = pile::test::ReadFile(path);
+  for (const bool edit : {false, true}) {
+    SCOPED_TRACE(edit ? "Eingabe geändert" : "dieselbe Eingabe");
+    window.reset();
+    Settle();
+    TREEDOC_CloseDoc(doc);
+    pile::test::WriteFile(path, example);
+    Open();
+    QTabBar* preview = window->PreviewDialog()->findChild<QTabBar*>();
+    ASSERT_NE(preview, nullptr);
+    ClickAt(preview, preview->tabRect(2).center());
+    Settle();
+    if (edit) {
+      ShowTab(3);
+      TypeIntoCell(Grid(Dialog(), "IDC_BODE_GRID"), 1, 4, "Torf");
+    }
+    ShowTab(5);
+    ClickAt(window->OkButton(), window->OkButton()->rect().center());
+    Settle();
+    ASSERT_FALSE(window->isVisible());
+    EXPECT_EQ(ReportCountsAsCurrent(path), !edit);
+  }
+}
+
+namespace {
+
+// Notes when Qt asks a widget for its tip: the pointer rested on it.
+class TipAsked : public QObject {
+ public:
+  bool asked = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::ToolTip) asked = true;
+    return false;
+  }
+};
+
+// The tip a hand resting on a cell brings up; empty when Qt asked the cell
+// for its tip and none came.
 QString TipOver(QAbstractScrollArea* grid, int row, int col) {
   const QRect cell = CellRect(grid, row, col);
   if (cell.isEmpty()) return {};
   QToolTip::hideText();
-  if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000)) return QStringLiteral("(Tipp bleibt)");
+  if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, kPatience))
+    return QStringLiteral("(Tipp bleibt)");
   QWidget* top = grid->window();
+  TipAsked watch;
+  grid->viewport()->installEventFilter(&watch);
   // The hand comes from elsewhere: a pointer that does not move brings up
   // no tip.
   QTest::mouseMove(top->windowHandle(), grid->viewport()->mapTo(top, cell.topLeft() + QPoint(2, 2)));
   QTest::mouseMove(top->windowHandle(), grid->viewport()->mapTo(top, cell.center()));
-  if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000)) return {};
-  return QToolTip::text();
+  // The grid answers the question at once, with a tip or without one.
+  const bool asked = QTest::qWaitFor([&] { return watch.asked; }, kPatience);
+  grid->viewport()->removeEventFilter(&watch);
+  if (!asked) return QStringLiteral("(nicht gefragt)");
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 QString StatusLine(ShowWindow& window) { return window.statusBar()->currentMessage(); }
@@ -848,7 +914,7 @@ TEST_F(RealDisplay, AnUndefinedNameIsToldAndStopsTheCalculation) {
   // the engineer jumps to the first.
   std::vector<std::string> listed;
   modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience, kPatience));
     auto* tree = plau->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr);
     for (int i = 0; i < tree->topLevelItemCount(); ++i) listed.push_back(tree->topLevelItem(i)->text(0).toStdString());
@@ -882,11 +948,11 @@ TEST_F(RealDisplay, AnUndefinedNameIsToldAndStopsTheCalculation) {
   int empty = 4;
   for (const auto& [name, value] : {std::pair{"phi_sandd", "32,5"}, std::pair{"abc", "19"}}) {
     ClickCell(vars, empty++, 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, kPatience));
     Type(name);
     Key(Qt::Key_Tab);
     Settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, kPatience));
     Type(value);
     Key(Qt::Key_Return);
     Settle();
@@ -909,7 +975,7 @@ TEST_F(RealDisplay, AVariableTypedIntoTheEmptyRowIsKept) {
   const int empty = 4;
   ASSERT_FALSE(window->IsModified());
   ClickCell(vars, empty, 1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(vars) != nullptr; }, kPatience));
   Type("Bermenbreite");
   Key(Qt::Key_Tab);
   Type("b_berme");
@@ -1030,13 +1096,13 @@ TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
     ClickCell(wall, 1, 2);
     Settle();
     // A click on a value opens its editor.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(wall) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(wall) != nullptr; }, kPatience));
     if (!editing) Key(Qt::Key_Escape);
     Settle();
     ASSERT_EQ(OpenEditor<QLineEdit>(wall) != nullptr, editing);
     QString told;
     modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
       told = static_cast<QMessageBox*>(box)->text();
       if (editing) Picture(box, "help-missing");
       QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
@@ -1048,7 +1114,7 @@ TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
     EXPECT_EQ(modals->StepsLeft(), 0);
     EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
   }
 }
 
@@ -1087,7 +1153,7 @@ TEST_F(RealDisplay, HelpInEveryDialog) {
     ASSERT_NE(button, nullptr);
     std::vector<QString> told;
     const auto answer = [&](QWidget* box) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
       told.push_back(static_cast<QMessageBox*>(box)->text());
       if (c.edits && told.size() == 2) Picture(box, std::string("help-in-") + c.form);
       QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
@@ -1097,7 +1163,7 @@ TEST_F(RealDisplay, HelpInEveryDialog) {
     QPointer<QWidget> shown;
     bool editing = false;
     modals->Expect(QString::fromLatin1(c.form), [&](QWidget* dialog) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience));
       shown = dialog;
       EXPECT_EQ(dialog->windowTitle().toStdString(), c.title);
       // From the dialog's own loop: the help opens above it.
@@ -1124,7 +1190,7 @@ TEST_F(RealDisplay, HelpInEveryDialog) {
     ASSERT_EQ(told.size(), 2u);
     for (const QString& t : told) EXPECT_TRUE(t.contains(QString::fromUtf8(c.topic))) << t.toStdString();
     EXPECT_TRUE(!shown || !shown->isVisible());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
   }
 }
 
@@ -1208,7 +1274,7 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
     Settle();
     ASSERT_NE(InputOf(path).at(gamma2), c.gamma);
     modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(plau));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience, kPatience));
       auto* button = plau->findChild<QPushButton*>(QString::fromLatin1(c.close));
       ASSERT_NE(button, nullptr);
       ClickAt(button, button->rect().center());
@@ -1272,7 +1338,7 @@ TEST_F(RealDisplay, ClosingTheListGoesBackToWhereTheEngineerWas) {
     Settle();
     const QPoint cell = FocusCell(grid);
     modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(plau));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience));
       if (!c.close) {
         Key(Qt::Key_Escape);
         return;
@@ -1301,23 +1367,27 @@ TEST_F(RealDisplay, ClosingTheListGoesBackToWhereTheEngineerWas) {
 }
 
 // "Speichern unter" for a position protected from writing: Qt's own dialog
-// speaks German, dates and types included, and shows every column's text
-// whole; the name typed and Return save the copy.
+// speaks German, dates and types included (a position's type "Position"),
+// shows every column's text whole and starts from the position's name; the
+// name typed and Return save the copy.
 TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
   ::chmod(path.c_str(), 0444);
   const fs::path copy = path.parent_path() / "Wand Ost.kvx";
   modals->Expect(QStringLiteral("WriteProtected"), [&](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience, kPatience));
     for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
       if (b->text() == QStringLiteral("Speichern unter …")) ClickAt(b, b->rect().center());
   });
   std::vector<std::string> texts, cut, menu;
+  QString proposed, filter;
   modals->Expect(QStringLiteral("SaveAs"), [&](QWidget* dialog) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience, kPatience));
     Settle();
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) proposed = name->text();
+    if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) filter = types->currentText();
     auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, kPatience));
     Settle();
     // Captions as they read, without their mnemonics' marks.
     const auto read = [](QString text) { return text.remove(QLatin1Char('&')).toStdString(); };
@@ -1349,7 +1419,7 @@ TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
     });
     ClickAt(name, name->rect().center(), Qt::RightButton);
     // The field's menu pops up without a loop of its own.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu.empty() && !QApplication::activePopupWidget(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu.empty() && !QApplication::activePopupWidget(); }, kPatience));
     ClickAt(name, name->rect().center());
     Key(Qt::Key_A, Qt::ControlModifier);
     Type("Wand Ost");
@@ -1362,8 +1432,11 @@ TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
     return std::find(texts.begin(), texts.end(), std::string(text)) != texts.end();
   };
   for (const char* text : {"Speichern", "Abbrechen", "Name", "Größe", "Typ", "Änderungsdatum", "Dateiname:",
-                           "Dateien des Typs:", "Suchen in:", "Wand Nord.kvx"})
+                           "Dateien des Typs:", "Suchen in:", "Wand Nord.kvx", "Position"})
     EXPECT_TRUE(has(text)) << text;
+  EXPECT_FALSE(has("Einfaches Textdokument")) << ::testing::PrintToString(texts);
+  EXPECT_EQ(proposed.toStdString(), "Wand Nord.kvx");
+  EXPECT_EQ(filter.toStdString(), "Position (*.kvx)");
   // The position's date in the German short form.
   const QDateTime changed = QFileInfo(QString::fromStdString(path.string())).lastModified();
   EXPECT_TRUE(has(QLocale(QLocale::German, QLocale::Germany).toString(changed, QLocale::ShortFormat).toUtf8().constData()))
@@ -1373,6 +1446,66 @@ TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
               std::find(menu.begin(), menu.end(), "&Rückgängig\tStrg+Z") != menu.end())
       << ::testing::PrintToString(menu);
   EXPECT_TRUE(fs::exists(copy));
+}
+
+// Another program replaced the position since it was read: "Speichern
+// unter" with the name it proposes, the position's own, replaces the file
+// only when the engineer confirms the file dialog's question; "Nein"
+// leaves the other program's file as it is.
+TEST_F(RealDisplay, SaveAsTheSameNameReplacesOnlyWhenConfirmed) {
+  std::string other = pile::test::ReadFile(path);
+  other.replace(other.find("Spundwand Baugrube Nord"), 23, "Von anderswo gespeichert");
+  pile::test::WriteFile(path.string() + ".neu", other);
+  fs::rename(path.string() + ".neu", path);
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "Ja" : "Nein");
+    modals->Expect(QStringLiteral("ChangedSinceRead"), [&](QWidget* box) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience, kPatience));
+      for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
+        if (b->text() == QStringLiteral("Speichern unter …")) ClickAt(b, b->rect().center());
+    });
+    QString asked;
+    modals->Expect(QStringLiteral("SaveAs"), [&](QWidget* dialog) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience, kPatience));
+      Settle();
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      EXPECT_EQ(name->text().toStdString(), "Wand Nord.kvx");
+      // Return on the name proposed, from the dialog's own loop, where the
+      // question it asks before it replaces is met by the next step.
+      QTimer::singleShot(0, dialog, [dialog, confirm] {
+        Key(Qt::Key_Return);
+        Settle();
+        // Not confirmed: the dialog stays for another name; it is left.
+        if (!confirm && dialog->isVisible()) Key(Qt::Key_Escape);
+      });
+    });
+    modals->Expect(QString(), [&](QWidget* box) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience, kPatience));
+      auto* question = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(question, nullptr);
+      asked = question->text();
+      Picture(box, confirm ? "save-as-replace-yes" : "save-as-replace-no");
+      QAbstractButton* answer = question->button(confirm ? QMessageBox::Yes : QMessageBox::No);
+      ASSERT_NE(answer, nullptr);
+      ClickAt(answer, answer->rect().center());
+    });
+    Key(Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_NE(asked.indexOf(QStringLiteral("Wand Nord.kvx")), -1) << asked.toStdString();
+    const std::string now = pile::test::ReadFile(path);
+    if (!confirm) {
+      EXPECT_TRUE(now == other) << "replaced without the engineer's word";
+      continue;
+    }
+    EXPECT_EQ(now.find("Von anderswo gespeichert"), std::string::npos);
+    EXPECT_NE(now.find("Spundwand Baugrube Nord"), std::string::npos);
+  }
+  // From now on the file written is the one read: saved without asking.
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Settle();
+  EXPECT_TRUE(window->isVisible());
 }
 
 namespace {
@@ -1437,7 +1570,7 @@ TEST_F(RealDisplay, TheStatusLineShowsTipsNotFileNames) {
   if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
   QString whileOpen = QStringLiteral("(nicht geöffnet)");
   modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience, kPatience));
     whileOpen = ShownStatus(*window);
     Picture(window.get(), "status-line-plausibility");
     auto* cancel = plau->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
@@ -1535,7 +1668,7 @@ TEST_F(RealDisplay, EscapeInTheActionGridCancels) {
     bool closed = false;
     modals->Expect(QStringLiteral("IDD_LK_DLG"), [&](QWidget* dialog) {
       // Shown and holding the keyboard, as by the time a hand reaches it.
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience, kPatience));
       EXPECT_EQ(KeyWindow(), dialog->windowHandle());
       Settle();
       QPointer<QWidget> alive(dialog);
@@ -1554,7 +1687,7 @@ TEST_F(RealDisplay, EscapeInTheActionGridCancels) {
         }
         case Then::EditLeft:
           ClickCell(grid, 1, 1);
-          ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+          ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
           Type("9");
           Key(Qt::Key_Escape);
           break;
@@ -1566,7 +1699,7 @@ TEST_F(RealDisplay, EscapeInTheActionGridCancels) {
           break;
         case Then::EditReturn:
           ClickCell(grid, 1, 1);
-          ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+          ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
           Key(Qt::Key_Return);
           break;
       }
@@ -1602,7 +1735,7 @@ TEST_F(RealDisplay, EscapeAfterTheCombinationsWereShown) {
   QPointer<QWidget> actions;
   bool gridHadFocus = false;
   modals->Expect(QStringLiteral("IDD_LK_DLG"), [&](QWidget* dialog) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience, kPatience));
     actions = dialog;
     auto* show = dialog->findChild<QPushButton*>(QStringLiteral("IDC_LK_SHOW_RULES"));
     ASSERT_NE(show, nullptr);
@@ -1610,7 +1743,7 @@ TEST_F(RealDisplay, EscapeAfterTheCombinationsWereShown) {
     QTimer::singleShot(0, show, [show] { ClickAt(show, show->rect().center()); });
   });
   modals->Expect(QStringLiteral("IDD_LK_RESULT"), [&](QWidget* shown) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown, kPatience, kPatience));
     auto* ok = shown->findChild<QPushButton*>(QStringLiteral("IDOK"));
     ASSERT_NE(ok, nullptr);
     ClickAt(ok, ok->rect().center());
@@ -1662,10 +1795,10 @@ TEST_F(RealDisplay, CtrlSSavesFromEveryWindowOfThePosition) {
   ASSERT_NE(button, nullptr);
   QString told;
   modals->Expect(QStringLiteral("IDD_PILE_TEIL"), [&](QWidget* dialog) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience));
     QTimer::singleShot(0, dialog, [&, dialog] {
       modals->Expect(QStringLiteral("SaveAfterDialog"), [&](QWidget* box) {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
         told = static_cast<QMessageBox*>(box)->text();
         Picture(box, "save-after-the-dialog");
         Key(Qt::Key_Return);

@@ -3,6 +3,7 @@
 // their names; a command that keeps nothing never reports success.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/inotify.h>
@@ -15,12 +16,14 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <regex>
 #include <thread>
 #include <vector>
 
 #include "apps/pilehost/tests/PilehostFixture.h"
 #include "foundation/Settings.h"
+#include "platform/process/Process.h"
 #include "platform/rtfkit/RtfInput.h"
 
 namespace fs = std::filesystem;
@@ -171,6 +174,111 @@ TEST_F(FileSafetyTest, OnAFullFileSystemTheReportFailsTheCommand) {
 
 namespace {
 
+// A temporary folder (TMPDIR) that takes no file: read-only, full, or out
+// of inodes, each on a small tmpfs of its own; read-only as a folder of
+// mode 0555 where the test does not run as root (root writes there).
+// Error() says why there is none.
+class UnwritableTempFolder {
+ public:
+  enum class Kind { ReadOnly, Full, NoInodes };
+  UnwritableTempFolder(const fs::path& folder, Kind kind) : folder_(folder) {
+    fs::create_directories(folder);
+    if (kind == Kind::ReadOnly && ::geteuid() != 0) {
+      ::chmod(folder.c_str(), 0555);
+      reason_ = EACCES;
+      return;
+    }
+    const std::string options = kind == Kind::NoInodes ? "nr_inodes=4" : "size=64k";
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | (kind == Kind::ReadOnly ? MS_RDONLY : 0),
+                options.c_str()) != 0) {
+      error_ = std::string("mount: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+    reason_ = kind == Kind::ReadOnly ? EROFS : ENOSPC;
+    if (kind == Kind::Full) {
+      // Nothing but an empty file and a folder fit any more.
+      const int fd = ::open((folder / "belegt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      const std::string block(4096, 'f');
+      while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+      }
+      if (fd >= 0) ::close(fd);
+    }
+    if (kind == Kind::NoInodes)
+      for (int i = 0; i < 100 && ::mkdir((folder / std::to_string(i)).c_str(), 0700) == 0; ++i) {
+      }
+  }
+  ~UnwritableTempFolder() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    ::chmod(folder_.c_str(), 0700);
+  }
+  const std::string& Error() const { return error_; }
+  // The system's code for why nothing is made there.
+  int Reason() const { return reason_; }
+
+ private:
+  fs::path folder_;
+  std::string error_;
+  bool mounted_ = false;
+  int reason_ = 0;
+};
+
+}  // namespace
+
+// A report lacks its preface (the variables) where the temporary folder
+// takes none: calc fails as for a report it cannot write, naming the folder
+// and the system's reason, and keeps nothing; the window's OK fails too and
+// saves the position without counting a report as current; the report
+// beside it stays.
+TEST_F(FileSafetyTest, ATemporaryFolderThatTakesNoPrefaceFailsTheCommand) {
+  using Kind = UnwritableTempFolder::Kind;
+  const struct {
+    const char* what;
+    Kind kind;
+  } cases[] = {{"schreibgeschuetzt", Kind::ReadOnly}, {"voll", Kind::Full}, {"ohne-inodes", Kind::NoInodes}};
+  bool shown = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path temp = TempBase() / ("tmp-" + std::string(c.what));
+    UnwritableTempFolder unwritable(temp, c.kind);
+    if (!unwritable.Error().empty()) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": no small file system can be mounted here (" << unwritable.Error()
+                << ")\n";
+      continue;
+    }
+    const fs::path pos = WithOldReport(TempBase() / c.what);
+    const std::string env = "TMPDIR=" + Quoted(temp);
+    ExpectReportRefused(pos, env,
+                        "der Vorspann mit den Variablen kann im temporären Ordner " + temp.string() +
+                            " nicht angelegt werden: " + pile::process::ErrorText(unwritable.Reason()),
+                        {"wall.kvx", "wall.rtf"});
+    if (shown) continue;
+    // The window, once: its OK saves the results without a current report.
+    shown = true;
+    const Outcome show = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(TempBase() / "bilder") + " --then ok", env);
+    EXPECT_EQ(show.status, 1) << show.output;
+    EXPECT_NE(show.output.find("Der Bericht kann nicht geschrieben werden: "), std::string::npos) << show.output;
+    const Outcome info = Pilehost("info " + Quoted(pos));
+    EXPECT_NE(info.output.find("Ergebnisse: aktuell, der Bericht nicht\n"), std::string::npos) << info.output;
+    EXPECT_FALSE(pile::test::HoldsReportFingerprint(pos));
+    EXPECT_TRUE(ReadFile(pos.parent_path() / "wall.rtf") == kOldReport) << "the old report was replaced";
+  }
+  if (!shown) GTEST_SKIP() << "no temporary folder could be made unwritable here";
+}
+
+// A TMPDIR that names no folder: the preface and the protocols go to
+// /tmp, and the report is whole.
+TEST_F(FileSafetyTest, AMissingTemporaryFolderFallsBackToTmp) {
+  const fs::path pos = WithOldReport(TempBase() / "ohne-tmpdir");
+  const Outcome run = Pilehost("calc " + Quoted(pos), "TMPDIR=" + Quoted(TempBase() / "fehlt"));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(ReadFile(pos.parent_path() / "wall.rtf").find("h_aushub = 6.00\\~m"), std::string::npos);
+  const fs::path log = TempBase() / "user" / "pile.log";
+  EXPECT_EQ((fs::exists(log) ? ReadFile(log) : std::string()).find("Protokoll"), std::string::npos);
+}
+
+namespace {
+
 // The value a report formula "z = @C() = N" shows in RTF text; -1 without one.
 int CounterIn(const std::string& rtf) {
   std::smatch m;
@@ -298,7 +406,8 @@ TEST_F(FileSafetyTest, LinkedPositionsAndReportsAreWrittenWhereTheLinksLead) {
 }
 
 // Names up to the longest the file system takes (255 bytes, some of them
-// umlauts of two) are saved with their reports, the preface included.
+// umlauts of two) are saved with their reports, the preface included, and
+// the window's sketches beside them.
 TEST_F(FileSafetyTest, PositionsWithTheLongestNamesAreSaved) {
   std::string umlauts;
   while (umlauts.size() < 250) umlauts += "\xc3\xa4";
@@ -315,6 +424,19 @@ TEST_F(FileSafetyTest, PositionsWithTheLongestNamesAreSaved) {
     EXPECT_NE(Pilehost("info " + Quoted(pos)).output.find("Ergebnisse: aktuell"), std::string::npos);
     EXPECT_NE(ReadFile(folder / (stem + ".rtf")).find("h_aushub = 6.00\\~m"), std::string::npos);
     EXPECT_EQ(Leftovers(folder, {stem + ".kvx", stem + ".rtf"}), std::vector<std::string>{});
+    if (stem.size() != 251) continue;
+    // The window draws its sketches beside it, under names cut to fit.
+    const Outcome show = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(folder.parent_path() / "bilder") +
+                                  " --then ok");
+    EXPECT_EQ(show.status, 0) << show.output;
+    const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+    const TD_HANDLE steu = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu");
+    for (const char* sketch : {"skizze2d_datei", "skizze3d_datei"}) {
+      const std::string name = TREEDOC_GetString(steu, sketch);
+      EXPECT_FALSE(name.empty()) << sketch << "\n" << show.output;
+      EXPECT_TRUE(!name.empty() && fs::is_regular_file(folder / name)) << name;
+    }
+    TREEDOC_CloseDoc(doc);
   }
 }
 

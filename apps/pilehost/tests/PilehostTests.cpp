@@ -742,9 +742,20 @@ TEST_F(PilehostTest, ShowPicturesEveryTabThenSavesOrLeavesTheFile) {
   // The preview beside it, with its four pages.
   for (int tab = 0; tab < 4; ++tab)
     EXPECT_TRUE(fs::exists(grab / ("preview-tab" + std::to_string(tab) + ".png"))) << tab;
-  // The results tab calculated, and the position was saved with them.
+  // The results tab calculated, and the position was saved with them and
+  // with the report the preview wrote, which counts as current as after
+  // "calc".
   const Outcome info = Pilehost("info " + Quoted(pos));
-  EXPECT_NE(info.output.find("Ergebnisse: aktuell"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("Ergebnisse: aktuell\n"), std::string::npos) << info.output;
+  EXPECT_TRUE(fs::is_regular_file(pos.parent_path() / "wall.rtf"));
+  // The same for a position whose report runs macros at its events.
+  const fs::path macro =
+      WithReport("makro.kvx", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Bericht\\par}",
+                 "function OnStartCalculation(name, folder) gerechnet = (gerechnet or 0) + 1 end\n");
+  const Outcome withMacro = Pilehost("show " + Quoted(macro) + " --grab " + Quoted(grab) + " --then ok");
+  EXPECT_EQ(withMacro.status, 0) << withMacro.output;
+  const Outcome macroInfo = Pilehost("info " + Quoted(macro));
+  EXPECT_NE(macroInfo.output.find("Ergebnisse: aktuell\n"), std::string::npos) << macroInfo.output;
 
   // Without a desktop session's runtime folder, off screen: only what the
   // engineer should read reaches standard error, none of Qt's notes.

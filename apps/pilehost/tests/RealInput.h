@@ -33,6 +33,9 @@
 
 namespace pile::test::display {
 
+// How long a wait for the display may last: only a fault ends one.
+inline constexpr int kPatience = pile::test::kPatienceMs;
+
 // Every window in the module's look, as "pilehost show" shows it.
 class PinnedLook : public ::testing::Environment {
   void SetUp() override { pile::dialogs::ApplyPinnedLook(); }
@@ -56,7 +59,7 @@ inline void ClickAt(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButt
   const QWidget* modal = QApplication::activeModalWidget();
   if (window != QGuiApplication::focusWindow() && !QApplication::activePopupWidget() && (!modal || modal == top)) {
     window->requestActivate();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, kPatience));
   }
   QTest::mousePress(window, button, Qt::NoModifier, pos);
   QCoreApplication::processEvents();
@@ -74,7 +77,7 @@ inline QWindow* KeyWindow() {
     if (!w) w = QApplication::activeWindow();
     return w ? w->window()->windowHandle() : nullptr;
   };
-  if (!QTest::qWaitFor([&] { return topmost() && QGuiApplication::focusWindow() == topmost(); }, 5000))
+  if (!QTest::qWaitFor([&] { return topmost() && QGuiApplication::focusWindow() == topmost(); }, kPatience))
     return nullptr;
   return QGuiApplication::focusWindow();
 }
@@ -152,7 +155,7 @@ inline T* OpenEditor(QAbstractScrollArea* grid) {
 // The drop-down list open over a cell, with its items shown.
 inline QComboBox* OpenList(QAbstractScrollArea* grid) {
   QComboBox* list = nullptr;
-  if (!QTest::qWaitFor([&] { return (list = OpenEditor<QComboBox>(grid)) && list->view()->isVisible(); }, 5000))
+  if (!QTest::qWaitFor([&] { return (list = OpenEditor<QComboBox>(grid)) && list->view()->isVisible(); }, kPatience))
     return nullptr;
   return list;
 }
@@ -161,7 +164,7 @@ inline QComboBox* OpenList(QAbstractScrollArea* grid) {
 // taken with Return (which may go on into the next cell's editor).
 inline void TypeIntoCell(QAbstractScrollArea* grid, int row, int col, const char* text) {
   ClickCell(grid, row, col);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
   Key(Qt::Key_A, Qt::ControlModifier);
   Type(text);
   Key(Qt::Key_Return);
@@ -189,7 +192,7 @@ inline void Picture(QWidget* w, const std::string& name) {
 // A message box's text kept, then its first button clicked.
 inline ModalScript::Action ReadAndConfirm(QString& told) {
   return [&told](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
     told = static_cast<QMessageBox*>(box)->text();
     QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
     ASSERT_NE(ok, nullptr);
@@ -238,11 +241,11 @@ class ShownWall : public ::testing::Test {
     window->show();
     // On a desktop the window manager gives it the keyboard.
     if (activateOnOpen) window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
     // The preview follows once the window is on the screen.
     if (!window->PreviewDialog()) return;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PreviewWindow()->isVisible(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->PreviewWindow()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PreviewWindow()->isVisible(); }, kPatience));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->PreviewWindow(), kPatience));
   }
   // "OK" clicked (saved and closed), then the position opened again.
   void Reopen() {

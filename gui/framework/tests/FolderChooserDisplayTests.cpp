@@ -27,6 +27,9 @@ namespace c = pile::choice;
 
 namespace {
 
+// How long a wait for the display may last: only a fault ends one.
+constexpr int kPatience = pile::test::kPatienceMs;
+
 class PinnedLook : public ::testing::Environment {
   void SetUp() override { pile::dialogs::ApplyPinnedLook(); }
 };
@@ -55,7 +58,7 @@ void ClickFolder(CFolderDlg& d, const fs::path& folder) {
   QTreeView* tree = d.Tree();
   const QModelIndex index = d.Model()->index(QString::fromStdString(folder.string()));
   ASSERT_TRUE(index.isValid()) << folder;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->visualRect(index).isEmpty(); }, 5000)) << folder;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->visualRect(index).isEmpty(); }, kPatience)) << folder;
   ClickAt(tree->viewport(), tree->visualRect(index).center());
 }
 
@@ -216,17 +219,17 @@ TEST(FolderChooserDisplayTest, TheChooserIsShownOverItsOwner) {
     SCOPED_TRACE(k.shownOver->text().toStdString());
     // Without a window manager nobody gives the focus back once a chooser closes.
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, kPatience));
     CBrowseForFolder browser(k.owner, root.string(), std::string("Ordner"));
     ModalScript script;
     script.Expect("IDD_FOLDER", [&](QWidget* w) {
       EXPECT_EQ(w->parentWidget(), k.shownOver);
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(w, kPatience));
       EXPECT_EQ(w->windowHandle()->transientParent(), k.shownOver->windowHandle());
       if (k.picture) {
         auto& d = *static_cast<CFolderDlg*>(w);
         const QModelIndex halle = d.Model()->index(QString::fromStdString((root / "Halle").string()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.Tree()->visualRect(halle).isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.Tree()->visualRect(halle).isEmpty(); }, kPatience));
         w->screen()->grabWindow(0).save(QString::fromStdString(std::string(PILE_BINARY_DIR) + "/" + k.picture));
       }
       ModalScript::Key(Qt::Key_Escape)(w);

@@ -735,7 +735,8 @@ TEST(FolderDlgTest, AFolderBelowTheRootIsChosen) {
     EXPECT_FALSE(d.SelectFolder((pile::test::TempBase() / "ProjekteX").string()));
     d.SelectFolder((root / "Brücke").string());
     d.Tree()->expand(d.Tree()->currentIndex());
-    for (int i = 0; i < 200 && d.Model()->rowCount(d.Tree()->currentIndex()) == 0; ++i) QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.Model()->rowCount(d.Tree()->currentIndex()) > 0; },
+                                pile::test::kPatienceMs));
     w->grab().save(QString::fromStdString(Picture("dlg-folder.png")));
     ChooseIn(root / "Brücke" / "Widerlager")(w);
   });

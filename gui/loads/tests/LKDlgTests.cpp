@@ -658,7 +658,7 @@ TEST(LKDlgTest, F1OpensTheHelpFile) {
   ModalScript script;
   script.Expect("IDD_LK_DLG", ModalScript::Then({ModalScript::Key(Qt::Key_F1), ModalScript::End(IDCANCEL)}));
   d.Run();
-  for (int i = 0; i < 3000 && !fs::exists(out); ++i) QTest::qWait(10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(out); }, pile::test::kPatienceMs));
   EXPECT_EQ(pile::test::ReadFile(out), fs::weakly_canonical(help).string());
 }
 

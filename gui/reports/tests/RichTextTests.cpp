@@ -70,14 +70,14 @@ TEST(RichText, ALongReportLaysOutItsFirstLinesFirst) {
   selection.setPosition(45, QTextCursor::KeepAnchor);
   view.setTextCursor(selection);
   view.verticalScrollBar()->setValue(40);
-  QTRY_VERIFY_WITH_TIMEOUT(view.IsComplete(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(view.IsComplete(), pile::test::kPatienceMs);
   QTextDocument& whole = *view.document();
   ASSERT_EQ(whole.blockCount(), 5000);
   EXPECT_EQ(whole.lastBlock().text(), "Zeile 4999 des Berichts");
   EXPECT_EQ(view.textCursor().anchor(), 30);
   EXPECT_EQ(view.textCursor().position(), 45);
   EXPECT_EQ(view.verticalScrollBar()->value(), 40);
-  QTRY_VERIFY_WITH_TIMEOUT(whole.lastBlock().layout()->lineCount() > 0, 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(whole.lastBlock().layout()->lineCount() > 0, pile::test::kPatienceMs);
   // A short one needs no scroll bar.
   const std::filesystem::path shortFile =
       pile::test::WriteFile(pile::test::TempBase() / "kurz.rtf", "{\\rtf1 kurz\\par}");
@@ -115,6 +115,12 @@ TEST(RichText, AReportStillComingInIsSavedWholeAndGivesWayToTheNext) {
   LoadRichTextFile(view, file.string());
   view.SetText("\n\nAusgabedatei nicht vorhanden!");
   EXPECT_TRUE(view.IsComplete());
-  QTest::qWait(200);
+  // Another view loads the same file after it: once that one shows the
+  // whole, the first would have too, had its load gone on.
+  CRichTextCtrl other;
+  other.Create("", 0, QRect(0, 0, 400, 300), nullptr, 21003);
+  other.show();
+  LoadRichTextFile(other, file.string());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other.IsComplete(); }, pile::test::kPatienceMs));
   EXPECT_EQ(view.toPlainText(), "\n\nAusgabedatei nicht vorhanden!");
 }

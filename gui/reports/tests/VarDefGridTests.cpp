@@ -109,6 +109,30 @@ TEST(VarDefGridTest, RowCommandsAtBothEnds) {
   }
 }
 
+// A stored count far above the entries it holds (a damaged or edited
+// position): the grid shows the entries and the empty row, no rows that
+// hold nothing, and takes back just those entries.
+TEST(VarDefGridTest, AStoredCountFillsOnlyTheEntriesThere) {
+  Page p;
+  const TD_HANDLE doc = TREEDOC_CreateDoc("");
+  const TD_HANDLE input = TREEDOC_AddChildElement(TREEDOC_GetRootElement(doc), "input");
+  const TD_HANDLE vardef = TREEDOC_AddChildElement(input, "vardef");
+  TREEDOC_SetDouble(vardef, "version", 1.1);
+  TREEDOC_SetInt(vardef, "numOfEntries", 2000);
+  for (const auto& [idx, name] : std::vector<std::pair<int, const char*>>{{0, "a"}, {5, "b"}, {1999, "c"}}) {
+    const TD_HANDLE e = TREEDOC_AddChildElement(vardef, "entry");
+    TREEDOC_SetInt(e, "idx", idx);
+    TREEDOC_SetInt(e, "type", CVarDef::kVariable);
+    TREEDOC_SetString(e, "varName", name);
+  }
+  p.List().ReadData(input);
+  TREEDOC_CloseDoc(doc);
+  p.page->TransferData(false);
+  EXPECT_EQ(p.Grid().GetRowCount(), 5);
+  p.page->TransferData(true);
+  EXPECT_EQ(p.Names(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST(VarDefGridTest, CopyFormatsHeightsAndDecimals) {
   Page p;
   Fill(p.List());

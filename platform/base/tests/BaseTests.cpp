@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Env.h"
@@ -71,6 +72,31 @@ TEST(PathEdge, SketchFileNameOfAnOutputFile) {
   EXPECT_EQ(SketchFileName("C:\\P\\pos.v2.rtf", "3D.png"), "pos.v23D.png");
   EXPECT_EQ(SketchFileName("/P/pos.v1.rtf", "3D.png"), "pos.v13D.png");
   EXPECT_EQ(SketchFileName("/P.x/wand", "2D.png"), "wand2D.png");
+}
+
+// Names longer than the file system takes (255 bytes) are cut to fit,
+// before a character, and those of positions that differ only past the
+// cut, or only in their length, stay apart.
+TEST(PathEdge, SketchFileNamesFitAndStayApart) {
+  const std::string folder = test::TempBase().string() + "/";
+  std::string umlauts;
+  while (umlauts.size() < 250) umlauts += "\xc3\xa4";
+  const std::string stems[] = {std::string(251, 'W') + "1", std::string(251, 'W') + "2", std::string(251, 'W'),
+                               std::string(252, 'W'), umlauts + "x", umlauts + "y"};
+  std::set<std::string> names;
+  for (const std::string& stem : stems) {
+    const std::string name = SketchFileName(folder + stem + ".rtf", "2D.png");
+    EXPECT_LE(name.size(), 255u) << stem.size();
+    EXPECT_EQ(name.compare(name.size() - 6, 6, "2D.png"), 0) << name;
+    EXPECT_EQ(name.compare(0, 200, stem, 0, 200), 0) << name;
+    // A picture of that name can be written there.
+    EXPECT_TRUE(WriteFileAtomic(folder + name, "png", Durability::NoSync)) << name;
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), std::size(stems));
+  // One that fits keeps its name whole.
+  const std::string fits(249, 'W');
+  EXPECT_EQ(SketchFileName(folder + fits + ".rtf", "2D.png"), fits + "2D.png");
 }
 
 TEST(Env, FoldersComeFromTheEnvironment) {

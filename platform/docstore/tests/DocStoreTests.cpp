@@ -691,7 +691,6 @@ TEST(DocStore, ASaveKeepsAnotherProgramsChange) {
     c.change(file);
     EXPECT_EQ(TREEDOC_ChangedSinceRead(doc), 1) << c.what;
     EXPECT_EQ(TREEDOC_SaveDoc(doc), 0) << c.what;
-    EXPECT_EQ(TREEDOC_SaveDocAs(doc, P(file).c_str()), 0) << c.what;
     EXPECT_EQ(std::string(TREEDOC_GetSaveError(doc)), P(file) + " wurde seit dem Lesen geändert; nicht gespeichert");
     EXPECT_EQ(ReadFile(file), c.left) << c.what;
     EXPECT_EQ(ReadFile(report), "alter Bericht") << c.what;
@@ -712,6 +711,28 @@ TEST(DocStore, ASaveKeepsAnotherProgramsChange) {
   EXPECT_EQ(TREEDOC_ChangedSinceRead(doc), 0);
   EXPECT_EQ(TREEDOC_SaveDoc(doc), 1) << TREEDOC_GetSaveError(doc);
   EXPECT_NE(ReadFile(removed).find("progname=\"PILE\""), std::string::npos);
+}
+
+// "Save as" under the name read, after another program changed the file:
+// the user chose that name and confirmed the replacement, so the document
+// and the file that waits with it replace what is there; from then on the
+// saves check the file written.
+TEST(DocStore, SaveAsTheNameReadReplacesAnotherProgramsChange) {
+  const fs::path dir = TempBase() / "ersetzt";
+  const fs::path file = WriteFile(dir / "p.kvx", "<root progname=\"PILE\"><input/></root>");
+  const fs::path report = WriteFile(dir / "p.rtf", "alter Bericht");
+  DocGuard doc(TREEDOC_OpenDoc(P(file).c_str()));
+  ASSERT_NE(doc.h, 0u);
+  TREEDOC_SetString(TREEDOC_GetRootElement(doc), "modulename", "G2");
+  ASSERT_EQ(TREEDOC_WriteDocFile(doc, P(report).c_str(), "neuer Bericht", 13), 1);
+  WriteFile(file, "<root progname=\"ROOF\"><input/></root>");
+  ASSERT_EQ(TREEDOC_ChangedSinceRead(doc), 1);
+  EXPECT_EQ(TREEDOC_SaveDocAs(doc, P(file).c_str()), 1) << TREEDOC_GetSaveError(doc);
+  EXPECT_NE(ReadFile(file).find("modulename=\"G2\""), std::string::npos);
+  EXPECT_EQ(ReadFile(report), "neuer Bericht");
+  EXPECT_EQ(TREEDOC_ChangedSinceRead(doc), 0);
+  EXPECT_EQ(TREEDOC_SaveDoc(doc), 1) << TREEDOC_GetSaveError(doc);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 // A document, or a file saved with it, that the user protected from

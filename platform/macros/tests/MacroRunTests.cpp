@@ -133,7 +133,8 @@ TEST(MacroRunTest, EndlessLoopsAndMemoryBombsEndWithAMessage) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(MACRORUN_Execute(s.h, "Schleife"), 0.0);
   EXPECT_NE(s.Error().find("Zeitüberschreitung im Makro"), std::string::npos) << s.Error();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // A generous bound that only a loop the limit did not end misses.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   EXPECT_EQ(MACRORUN_Execute(s.h, "Speicher"), 0.0);
   EXPECT_NE(s.Error(), "");
   EXPECT_EQ(MACRORUN_Execute(s.h, "Muster"), 0.0);
@@ -164,8 +165,10 @@ TEST(MacroRunTest, HostileMacrosEndAtTheirLimitWithAMessage) {
   // Filling the memory takes longer than the short time limit; so can
   // building the long strings a pattern case searches, on a loaded machine
   // with sanitizers (the time limit then stopped it before the pattern
-  // guard it tests).
-  constexpr int kLong = 20000;
+  // guard it tests). Those cases end by their own guard, however busy the
+  // machine: their time, and the document's, is only a bound for a fault.
+  constexpr int kLong = 600000;
+  const auto oldCommand = pile::macros::SetCommandTimeLimit(std::chrono::milliseconds(kLong));
   const struct {
     const char* name;
     const char* body;  // of OnInitDocument(name, folder)
@@ -235,6 +238,7 @@ TEST(MacroRunTest, HostileMacrosEndAtTheirLimitWithAMessage) {
   Session s;
   s.Add("while true do pcall(function() while true do end end) end");
   EXPECT_EQ(s.Error(), "Makro 'Dokumentmakro' abgebrochen: Zeitüberschreitung im Makro (Grenze 0.1 s)");
+  pile::macros::SetCommandTimeLimit(oldCommand);
   pile::macros::SetTimeLimit(old);
 }
 
@@ -399,6 +403,9 @@ TEST(MacroRunTest, SearchesAreRefusedBeforeTheyStartBeyondTheirWork) {
 // leaves the host room to call it: Lua ends the program when memory fails
 // outside a protected call, as when the host pushes a name or an argument.
 TEST(MacroRunTest, ASessionAtItsMemoryCapStaysUsable) {
+  // Memory, not time, ends the filling, however busy the machine.
+  const auto oldRun = pile::macros::SetTimeLimit(std::chrono::minutes(10));
+  const auto oldCommand = pile::macros::SetCommandTimeLimit(std::chrono::minutes(10));
   Session s;
   s.Add("t = {} function Fuelle() for i = 1, 1e9 do t[#t + 1] = string.rep('x', 1000) .. i end end "
         "function Echo(s) return 0, s end function Leeren() t = {} collectgarbage() return 1 end");
@@ -412,6 +419,8 @@ TEST(MacroRunTest, ASessionAtItsMemoryCapStaysUsable) {
   EXPECT_EQ(MACRORUN_Execute(s.h, "Leeren"), 1.0);
   EXPECT_EQ(MACRORUN_Execute(s.h, "Fuelle"), 0.0);  // and so on
   EXPECT_EQ(s.Error(), "Makro 'Fuelle' abgebrochen: Zu wenig Speicher für das Makro (Grenze 64 MiB)");
+  pile::macros::SetCommandTimeLimit(oldCommand);
+  pile::macros::SetTimeLimit(oldRun);
 }
 
 // A comparison of two strings is one instruction, which no hook

@@ -265,8 +265,9 @@ TEST(MatStore, ReadingNeverWritesTheFile) {
   fs::create_directories(path.parent_path());
   ASSERT_TRUE(pile::materials::WriteDatabase(t.root, path));
   const std::string bytes = ReadFile(path);
+  // Changed an hour ago: a write now, however soon, gives another time.
+  fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
   const auto stamp = fs::last_write_time(path);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const TD_HANDLE user = MATSTORE_OpenUser(0);
   ASSERT_NE(user, 0u);
   TREEDOC_SetString(TREEDOC_GetFirstChild(user), "Wert01", "changed in memory");

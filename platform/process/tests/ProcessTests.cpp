@@ -4,9 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -26,11 +24,10 @@ fs::path WriteScript(const fs::path& path, const std::string& body) {
   return path;
 }
 
-// Waits until a file written by a program started without waiting appears.
+// The file a program started without waiting writes, once it is there:
+// the programs write under another name and rename, so it is whole.
 std::string AwaitFile(const fs::path& path) {
-  for (int i = 0; i < 1000 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  // The writer may still be finishing its line.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(pile::test::WaitUntil([&] { return fs::exists(path); })) << path;
   return pile::test::ReadFile(path);
 }
 
@@ -155,7 +152,7 @@ TEST(ProcessPrograms, WaitingWithALimitAndWithoutCollecting) {
 
   pile::process::Started quick = pile::process::Start({"/bin/sh", "-c", "exit 5"});
   ASSERT_TRUE(quick);
-  while (!pile::process::HasEnded(quick.pid)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(pile::test::WaitUntil([&] { return pile::process::HasEnded(quick.pid); }));
   // HasEnded leaves the exit code to be collected.
   EXPECT_EQ(pile::process::Wait(quick.pid), 5);
   EXPECT_EQ(pile::process::Wait(quick.pid), -1);
@@ -163,15 +160,17 @@ TEST(ProcessPrograms, WaitingWithALimitAndWithoutCollecting) {
 
 TEST(ProcessPrograms, RunNoWaitReturnsAtOnce) {
   const fs::path out = pile::test::TempBase() / "nowait.txt";
-  EXPECT_EQ(pile::process::RunNoWait({"/bin/sh", "-c", "echo done > \"$0\"", out.string()}), 0);
+  EXPECT_EQ(pile::process::RunNoWait({"/bin/sh", "-c", "echo done > \"$0.part\" && mv \"$0.part\" \"$0\"", out.string()}),
+            0);
   EXPECT_EQ(AwaitFile(out), "done\n");
   EXPECT_EQ(pile::process::RunNoWait({"no-such-program-x"}), ENOENT);
 }
 
 TEST(ProcessPrograms, ShellOpenRunsTheConfiguredOpener) {
   const fs::path out = pile::test::TempBase() / "opened.txt";
-  const fs::path opener = WriteScript(pile::test::TempBase() / "fake-open", "printf '%s|' \"$@\" > \"" +
-                                                                                out.string() + "\"");
+  const fs::path opener = WriteScript(pile::test::TempBase() / "fake-open", "printf '%s|' \"$@\" > \"" + out.string() +
+                                                                                ".part\" && mv \"" + out.string() +
+                                                                                ".part\" \"" + out.string() + "\"");
   ScopedEnv env("PILE_OPEN_COMMAND", opener.string());
   EXPECT_EQ(pile::process::OpenWithShell("/some where/help file.pdf"), 0);
   EXPECT_EQ(AwaitFile(out), "/some where/help file.pdf|");
