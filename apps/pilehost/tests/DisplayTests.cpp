@@ -322,7 +322,7 @@ class RealDisplay : public ShownWall {
     modals->Expect(QString::fromLatin1(form), [&](QWidget* dialog) {
       // Shown, laid out at its size and holding the keyboard before any
       // cell is looked for, as it is by the time a hand reaches for it.
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience, kPatience));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience));
       EXPECT_EQ(KeyWindow(), dialog->windowHandle());
       Settle();
       body(dialog);
@@ -335,7 +335,7 @@ class RealDisplay : public ShownWall {
     Settle();
     EXPECT_EQ(modals->StepsLeft(), 0) << form << " did not open";
     // No hand brings the window forward: the keyboard comes back itself.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience, kPatience));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
   }
 
   // The cases of an option dialog: each opens it, drives one editor,
@@ -914,7 +914,7 @@ TEST_F(RealDisplay, AnUndefinedNameIsToldAndStopsTheCalculation) {
   // the engineer jumps to the first.
   std::vector<std::string> listed;
   modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience, kPatience));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience));
     auto* tree = plau->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr);
     for (int i = 0; i < tree->topLevelItemCount(); ++i) listed.push_back(tree->topLevelItem(i)->text(0).toStdString());
@@ -1274,7 +1274,7 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
     Settle();
     ASSERT_NE(InputOf(path).at(gamma2), c.gamma);
     modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience, kPatience));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience));
       auto* button = plau->findChild<QPushButton*>(QString::fromLatin1(c.close));
       ASSERT_NE(button, nullptr);
       ClickAt(button, button->rect().center());
@@ -1374,14 +1374,14 @@ TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
   ::chmod(path.c_str(), 0444);
   const fs::path copy = path.parent_path() / "Wand Ost.kvx";
   modals->Expect(QStringLiteral("WriteProtected"), [&](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience, kPatience));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
     for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
       if (b->text() == QStringLiteral("Speichern unter …")) ClickAt(b, b->rect().center());
   });
   std::vector<std::string> texts, cut, menu;
   QString proposed, filter;
   modals->Expect(QStringLiteral("SaveAs"), [&](QWidget* dialog) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience, kPatience));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience));
     Settle();
     if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) proposed = name->text();
     if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) filter = types->currentText();
@@ -1460,13 +1460,13 @@ TEST_F(RealDisplay, SaveAsTheSameNameReplacesOnlyWhenConfirmed) {
   for (const bool confirm : {false, true}) {
     SCOPED_TRACE(confirm ? "Ja" : "Nein");
     modals->Expect(QStringLiteral("ChangedSinceRead"), [&](QWidget* box) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience, kPatience));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
       for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
         if (b->text() == QStringLiteral("Speichern unter …")) ClickAt(b, b->rect().center());
     });
     QString asked;
     modals->Expect(QStringLiteral("SaveAs"), [&](QWidget* dialog) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience, kPatience));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience));
       Settle();
       auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       ASSERT_NE(name, nullptr);
@@ -1481,7 +1481,7 @@ TEST_F(RealDisplay, SaveAsTheSameNameReplacesOnlyWhenConfirmed) {
       });
     });
     modals->Expect(QString(), [&](QWidget* box) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience, kPatience));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
       auto* question = qobject_cast<QMessageBox*>(box);
       ASSERT_NE(question, nullptr);
       asked = question->text();
@@ -1570,7 +1570,7 @@ TEST_F(RealDisplay, TheStatusLineShowsTipsNotFileNames) {
   if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
   QString whileOpen = QStringLiteral("(nicht geöffnet)");
   modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience, kPatience));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience));
     whileOpen = ShownStatus(*window);
     Picture(window.get(), "status-line-plausibility");
     auto* cancel = plau->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
@@ -1668,7 +1668,7 @@ TEST_F(RealDisplay, EscapeInTheActionGridCancels) {
     bool closed = false;
     modals->Expect(QStringLiteral("IDD_LK_DLG"), [&](QWidget* dialog) {
       // Shown and holding the keyboard, as by the time a hand reaches it.
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience, kPatience));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience));
       EXPECT_EQ(KeyWindow(), dialog->windowHandle());
       Settle();
       QPointer<QWidget> alive(dialog);
@@ -1735,7 +1735,7 @@ TEST_F(RealDisplay, EscapeAfterTheCombinationsWereShown) {
   QPointer<QWidget> actions;
   bool gridHadFocus = false;
   modals->Expect(QStringLiteral("IDD_LK_DLG"), [&](QWidget* dialog) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience, kPatience));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience));
     actions = dialog;
     auto* show = dialog->findChild<QPushButton*>(QStringLiteral("IDC_LK_SHOW_RULES"));
     ASSERT_NE(show, nullptr);
@@ -1743,7 +1743,7 @@ TEST_F(RealDisplay, EscapeAfterTheCombinationsWereShown) {
     QTimer::singleShot(0, show, [show] { ClickAt(show, show->rect().center()); });
   });
   modals->Expect(QStringLiteral("IDD_LK_RESULT"), [&](QWidget* shown) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown, kPatience, kPatience));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown, kPatience));
     auto* ok = shown->findChild<QPushButton*>(QStringLiteral("IDOK"));
     ASSERT_NE(ok, nullptr);
     ClickAt(ok, ok->rect().center());
