@@ -660,16 +660,21 @@ TEST_F(PilehostTest, ShowPicturesEveryTabThenSavesOrLeavesTheFile) {
 }
 
 // A stored value that is no finite number: "show" refuses the position as
-// "calc" does, waits on no box, and leaves the file as it was.
+// "calc" does, naming the field as the dialog does, waits on no box, and
+// leaves the file as it was.
 TEST_F(PilehostTest, ShowRefusesANonFiniteValueAsCalcDoes) {
   const struct {
     const char* from;
     const char* to;
     const char* message;
   } cases[] = {
-      {"erhstand=\"0\"", "erhstand=\"nan\"", "Berechnung abgebrochen: \"erhstand\": kein gültiger Zahlenwert."},
+      {"erhstand=\"0\"", "erhstand=\"nan\"",
+       "Berechnung abgebrochen: Steuerwerte, Erddruck, Erhöhung: kein gültiger Zahlenwert."},
       {"erhstand=\"0\" nwwand=\"0\" erhwand=\"0\"", "erhstand=\"-inf\" nwwand=\"0\" erhwand=\"inf\"",
-       "Berechnung abgebrochen: \"erhstand\": kein gültiger Zahlenwert; \"erhwand\": kein gültiger Zahlenwert."},
+       "Berechnung abgebrochen: Steuerwerte, Erddruck, Erhöhung: kein gültiger Zahlenwert; "
+       "Steuerwerte, Erdwiderstand, Verminderung: kein gültiger Zahlenwert."},
+      {"tgh=\"0\"", "tgh=\"inf\"",
+       "Berechnung abgebrochen: Geometrie, Sonstige Angaben, Grundwassertiefe hinter der Wand: kein gültiger Zahlenwert."},
   };
   for (const auto& c : cases) {
     const fs::path pos = pile::test::TempBase() / "unendlich.kvx";

@@ -160,9 +160,13 @@ TEST_F(MainDlgTest, CancelledPlausibilityLeavesTheEngineerOnTheGeometry) {
   EXPECT_EQ(dlg.GetWindow()->TabCtrl()->GetCurSel(), 2);
   EXPECT_FALSE(dlg.GetWindow()->Page(2)->isHidden());
   EXPECT_TRUE(dlg.GetWindow()->Page(5)->isHidden());
+  // The results page says why there are none.
   QTreeWidget* tree = dlg.GetPages().results->ui.IDC_RESULTS_TREE;
   ASSERT_EQ(tree->topLevelItemCount(), 1);
-  EXPECT_EQ(tree->topLevelItem(0)->text(0), "Keine Rechenergebnisse");
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), "Berechnung abgebrochen");
+  QTreeWidget* list = dlg.GetPages().results->ui.IDC_RESULTS_LIST;
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), "Die Bermenneigung darf nicht geringer als die Geländeneigung sein");
   EXPECT_EQ(dlg.Spy().recalc, 1);
 }
 
