@@ -454,6 +454,9 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
   if (in.wandHw > 1000.0) r.Of("wand_hw", "die Baugrubentiefe ist größer als 1000 m");
   if (in.tgv > 1000.0) r.Of("tgv", "der Wasserstand liegt tiefer als 1000 m");
   if (in.tgh > 1000.0) r.Of("tgh", "der Wasserstand liegt tiefer als 1000 m");
+  // 0 means no water; a level above the wall head would be taken as none.
+  if (in.tgv < 0.0) r.Of("tgv", "ein Wasserstand über dem Wandkopf wird nicht berechnet");
+  if (in.tgh < 0.0) r.Of("tgh", "ein Wasserstand über dem Wandkopf wird nicht berechnet");
 
   // Kind of calculation and system.
   if (in.berart != 0 && in.berart != 1) r.Of("berart", "unbekannte Berechnungsart " + std::to_string(in.berart));
@@ -557,7 +560,11 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
   if (!anySoil)
     r.Whole("keine Bodenschichten");
   else if (in.wandHw > 0.0 && depth <= in.wandHw)
-    r.Whole("keine Bodenschicht unterhalb der Baugrubensohle");
+    // Named at the last layer's thickness, which a deeper soil would need
+    // (or the excavation less deep).
+    r.Layer(in.layers.size() - 1, "sd",
+            "keine Bodenschicht unterhalb der Baugrubensohle (die Schichten reichen bis " + Num(depth) +
+                " m, die Baugrubensohle liegt bei " + Num(in.wandHw) + " m)");
   if (anySoil && in.wandHw > 0.0 && hG >= in.wandHw)
     r.Of("wand_hw", "das Gelände hinter der Wand (Luftschichten " + Num(hG) + " m) liegt nicht über der Baugrubensohle");
 

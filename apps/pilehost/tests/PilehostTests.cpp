@@ -691,6 +691,10 @@ TEST_F(PilehostTest, CalcNamesRefusalsAndAirLayersAsTheWindowDoes) {
        "Meldung: Berechnung abgebrochen: Bodenschichten, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° "
        "liegen.",
        false},
+      {"varName=\"h_aushub\" val=\"6\"", "varName=\"h_aushub\" val=\"20\"", 1,
+       "Meldung: Berechnung abgebrochen: Bodenschichten, Schicht 2, Schichtdicke: keine Bodenschicht unterhalb der "
+       "Baugrubensohle (die Schichten reichen bis 15.50 m, die Baugrubensohle liegt bei 20.00 m).",
+       false},
       {" gamma=\"18\"", " gamma=\"\"", 1, "Meldung: Berechnung abgebrochen: Bodenschichten, Schicht 1, γ: der Wert fehlt.",
        false},
       {" gamma=\"18\"", " gamma=\"0\"", 0, "Bodenschicht 1: Luftschicht, ohne Wichte gerechnet", true},

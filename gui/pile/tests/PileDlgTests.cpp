@@ -423,10 +423,12 @@ TEST_F(MainDlgTest, ResultsPageByKeyboard) {
   Pump();
   ASSERT_EQ(dlg.GetShownTab(), 5);
   CCommonResultsDlg* page = dlg.GetPages().results;
-  // Tab walks the page in its form's order; the hidden controls are left
-  // out, and from the last control the walk comes back to the tabs.
+  // Tab walks the page in its form's order (the results' message too); the
+  // hidden controls are left out, and from the last control the walk comes
+  // back to the tabs.
+  ASSERT_TRUE(page->ui.IDC_RESULTS_MESSAGE->isVisible());
   std::vector<QWidget*> expected{page->ui.IDC_RESULTS_TREE, page->ui.IDC_RESULTS_PATH, page->ui.IDC_RESULTS_LIST,
-                                 page->ui.IDC_RESULTS_DOCUMENT, bar};
+                                 page->ui.IDC_RESULTS_MESSAGE, page->ui.IDC_RESULTS_DOCUMENT, bar};
   for (QWidget* w : expected) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
