@@ -47,8 +47,9 @@ int CDouble::SetText(const char* input, std::string* error) {
   const std::string typed(input ? input : "");
   std::string points(typed);
   std::replace(points.begin(), points.end(), ',', '.');
-  // Refused with one message, as the parser words it.
-  const auto refuse = [&](const std::string& message, int code) {
+  // Refused with one message, as the parser words it. The message is a
+  // copy: it may be one of the warnings this replaces.
+  const auto refuse = [&](std::string message, int code) {
     if (parser) parser->SetWarnings({message}, {code});
     if (error) *error = message;
     return 0;
