@@ -356,6 +356,8 @@ TEST(Double, ValuesThatAreNoFiniteNumberAreRefused) {
       {" -1,5e309 ", "Die Zahl -1,5e309 ist zu groß (keine endliche Zahl)."},
       {"1e300*1e300", "Das Ergebnis ist keine endliche Zahl."},
       {"a^400", "Das Ergebnis ist keine endliche Zahl."},
+      // After a name no table defines: the overflow is the reason told.
+      {"u+1e300*1e300", "Das Ergebnis ist keine endliche Zahl."},
   };
   for (const auto& c : cases) {
     CDouble d(7.0, &p);
