@@ -691,6 +691,10 @@ TEST_F(PilehostTest, CalcNamesRefusalsAndAirLayersAsTheWindowDoes) {
        "Meldung: Berechnung abgebrochen: Bodenschichten, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° "
        "liegen.",
        false},
+      {"varName=\"t_anker\" val=\"1.5\"", "varName=\"t_anker\" val=\"8\"", 1,
+       "Meldung: Berechnung abgebrochen: Geometrie, Anker, Tiefe: die Ankerlage muss zwischen Wandkopf und "
+       "Baugrubensohle liegen.",
+       false},
       {"varName=\"h_aushub\" val=\"6\"", "varName=\"h_aushub\" val=\"20\"", 1,
        "Meldung: Berechnung abgebrochen: Bodenschichten, Schicht 2, Schichtdicke: keine Bodenschicht unterhalb der "
        "Baugrubensohle (die Schichten reichen bis 15.50 m, die Baugrubensohle liegt bei 20.00 m).",
@@ -707,6 +711,7 @@ TEST_F(PilehostTest, CalcNamesRefusalsAndAirLayersAsTheWindowDoes) {
     EXPECT_EQ(calc.status, c.status) << calc.output;
     EXPECT_NE(calc.output.find(c.message), std::string::npos) << calc.output;
     EXPECT_EQ(calc.output.find("\"phi\""), std::string::npos) << calc.output;
+    EXPECT_EQ(calc.output.find("tiefe_anker"), std::string::npos) << calc.output;
     if (c.inReport)
       EXPECT_NE(pile::test::ReadFile(pos.parent_path() / "Wand West.rtf").find(std::string("Warnung: ") + c.message),
                 std::string::npos);
