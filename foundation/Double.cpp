@@ -2,6 +2,7 @@
 #include "foundation/Double.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/FormulaCompiler.h"
 #include "foundation/FormulaText.h"
@@ -21,6 +22,7 @@ CDouble::~CDouble() = default;
 
 void CDouble::Init() {
   bIsValue = 1;
+  bEmpty = false;
   text.clear();
   value = 0.0;
   m_Cache.reset();
@@ -36,12 +38,29 @@ void CDouble::SetValue(double v) {
   value = v;
 }
 
+void CDouble::SetEmpty() {
+  Init();
+  bEmpty = true;
+}
+
 int CDouble::SetText(const char* input, std::string* error) {
   const std::string typed(input ? input : "");
   std::string points(typed);
   std::replace(points.begin(), points.end(), ',', '.');
+  // Refused with one message, as the parser words it. The message is a
+  // copy: it may be one of the warnings this replaces.
+  const auto refuse = [&](std::string message, int code) {
+    if (parser) parser->SetWarnings({message}, {code});
+    if (error) *error = message;
+    return 0;
+  };
   double number = 0.0;
   if (ParseNumberLiteral(Trim(points), &number)) {
+    // A number beyond a double's range reads as infinity: nothing could
+    // read it back or calculate with it.
+    if (!std::isfinite(number))
+      return refuse("Die Zahl " + std::string(Trim(typed)) + " ist zu groß (keine endliche Zahl).",
+                    CTEVOParser::kNotFinite);
     Init();
     value = number;
     return 1;
@@ -57,6 +76,15 @@ int CDouble::SetText(const char* input, std::string* error) {
       }
     }
     return 0;
+  }
+  // A formula that cannot be evaluated just now (a name not yet defined)
+  // is kept; one that overflows as typed is refused like a number that
+  // does.
+  if (parser) {
+    double result = 0.0;
+    if (!parser->Evaluate(*cache, typed, &result))
+      for (const CTEVOParser::CParserWarning& w : parser->GetWarnings())
+        if (w.type == CTEVOParser::kNotFinite) return refuse(w.text, w.type);
   }
   Init();
   bIsValue = 0;
@@ -93,14 +121,14 @@ std::string CDouble::GetWarning() const {
 }
 
 const std::string& CDouble::GetText() const {
-  if (bIsValue) text = FormatG(value);
+  if (bIsValue) text = bEmpty ? std::string() : FormatG(value);
   return text;
 }
 
 int CDouble::operator==(const CDouble& o) const {
   GetValue();
   o.GetValue();
-  return bIsValue == o.bIsValue && value == o.value && text == o.text;
+  return bIsValue == o.bIsValue && bEmpty == o.bEmpty && value == o.value && text == o.text;
 }
 
 int CDouble::operator!=(const CDouble& o) const { return !(*this == o); }
@@ -166,7 +194,10 @@ CDouble& CDouble::operator/=(double d) {
 
 void CDouble::Write(TD_HANDLE element, const char* name) {
   GetValue();
-  TREEDOC_SetDouble(element, name, value);
+  if (bEmpty)
+    TREEDOC_SetString(element, name, "");
+  else
+    TREEDOC_SetDouble(element, name, value);
   for (TD_HANDLE child; (child = TREEDOC_FindFirstChild(element, name)) != 0;)
     if (!TREEDOC_DeleteElement(child)) break;
   if (bIsValue) return;
@@ -188,6 +219,8 @@ void CDouble::Read(TD_HANDLE element, const char* name) {
     bIsValue = 1;
     text.clear();
   }
+  // A cleared value is stored as an empty text, and read back as one.
+  bEmpty = bIsValue && TREEDOC_HasAttr(element, name) && Trim(TREEDOC_GetString(element, name)).empty();
 }
 
 CDouble ReadCDouble(TD_HANDLE element, const char* name) {
@@ -198,6 +231,7 @@ CDouble ReadCDouble(TD_HANDLE element, const char* name) {
 
 CDouble ReadCDoubleDefault(TD_HANDLE element, const char* name, CDouble fallback, int bAllowZero) {
   CDouble d = ReadCDouble(element, name);
+  if (d.IsEmpty()) return d;
   double stored = TREEDOC_GetDoubleWithDefault(element, name, kMissing, 1);
   if (stored == kMissing || (!bAllowZero && stored == 0.0)) d = fallback;
   return d;

@@ -30,18 +30,25 @@ class CDouble {
   void Init();
   void SetValue(int v);
   void SetValue(double v);
+  // No value at all: a cell the engineer cleared. It reads as 0.0, shows
+  // and is stored as an empty text, so that what needs a value can say it
+  // is missing instead of taking 0.
+  void SetEmpty();
+  bool IsEmpty() const { return bEmpty; }
 
   // Takes typed input: a text that is one number literal (decimal comma
   // allowed, blanks around it ignored) becomes a plain number; any other
   // text must be a well-formed formula and is kept as typed. A text that is
-  // neither is refused: returns 0, the value is unchanged, the parser's
-  // warnings (and `error`, when given) hold the reason. Returns 1 otherwise.
+  // neither, a number beyond the range of a double, or a formula whose
+  // value is no finite number is refused: returns 0, the value is
+  // unchanged, the parser's warnings (and `error`, when given) hold the
+  // reason. Returns 1 otherwise.
   int SetText(const char* input, std::string* error = nullptr);
 
   // The current value; a formula is evaluated against the parser's chain
   // (the value of its last successful evaluation is kept when it fails).
   double GetValue() const;
-  // A formula's text; for a plain value its "%lg" form.
+  // A formula's text; for a plain value its "%lg" form; "" when empty.
   const std::string& GetText() const;
   // What keeps a formula from its true value now, against the parser's
   // chain: the names no table defines (the evaluation goes on with 0 for
@@ -49,12 +56,12 @@ class CDouble {
   // for a plain number and for a formula that evaluates cleanly.
   std::string GetWarning() const;
 
-  int IsValue() const { return bIsValue; }  // 1 plain number, 0 formula
+  int IsValue() const { return bIsValue; }  // 1 plain number (or empty), 0 formula
   CTEVOParser* GetParser() const { return parser; }
   void SetParser(CTEVOParser* p) { parser = p; }
 
   // Comparisons evaluate both sides first.
-  int operator==(const CDouble& o) const;  // kind, value and text all equal
+  int operator==(const CDouble& o) const;  // kind, value and text all equal; empty only to empty
   int operator!=(const CDouble& o) const;
   int operator==(double d) const;
   int operator!=(double d) const;
@@ -90,11 +97,14 @@ class CDouble {
   CDouble& operator-=(double d);
   CDouble& operator/=(double d);
 
+  // The document form: a double attribute (an empty one for an empty
+  // value), with a child element of the same name holding a formula.
   void Read(TD_HANDLE element, const char* name);
   void Write(TD_HANDLE element, const char* name);
 
  private:
   int bIsValue = 1;
+  bool bEmpty = false;
   mutable std::string text;
   mutable double value = 0.0;
   CTEVOParser* parser;
@@ -108,6 +118,6 @@ class CDouble {
 
 CDouble ReadCDouble(TD_HANDLE element, const char* name);
 // As ReadCDouble; the fallback (with its parser) replaces a missing
-// attribute, and a stored 0.0 unless bAllowZero.
+// attribute, and a stored 0.0 unless bAllowZero (an empty one stays empty).
 CDouble ReadCDoubleDefault(TD_HANDLE element, const char* name, CDouble fallback, int bAllowZero);
 void WriteCDouble(TD_HANDLE element, const char* name, CDouble* value);

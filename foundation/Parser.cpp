@@ -288,6 +288,10 @@ int CTEVOParser::Evaluate(std::string_view formula, double* result) {
     if (messages.empty()) m_Warnings.emplace_back(failure, 4);
     return 0;
   }
+  if (!std::isfinite(value)) {
+    m_Warnings.emplace_back(kNotFiniteText, kNotFinite);
+    return 0;
+  }
   if (result) *result = value;
   return 1;
 }
@@ -357,6 +361,10 @@ int CTEVOParser::Evaluate(FormulaCache& cache, std::string_view text, double* re
       m_Warnings.emplace_back("Division durch Null.", 64);
     else if (m_Warnings.empty())
       m_Warnings.emplace_back(outcome.failText, 4);
+    return 0;
+  }
+  if (!std::isfinite(outcome.value)) {
+    m_Warnings.emplace_back(kNotFiniteText, kNotFinite);
     return 0;
   }
   if (result) *result = outcome.value;

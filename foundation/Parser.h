@@ -27,12 +27,18 @@ class CParserVariable {
 
 class CTEVOParser {
  public:
+  // The code of an evaluation whose result is no finite number (an
+  // overflow): it fails, as a division by zero does.
+  static constexpr int kNotFinite = 1024;
+  static constexpr const char* kNotFiniteText = "Das Ergebnis ist keine endliche Zahl.";
+
   class CParserWarning {
    public:
     CParserWarning(std::string text, int type) : type(type), text(std::move(text)) {}
     // 1: a variable was redefined with another value; otherwise the code of
     // an evaluator message (32: undefined name, the evaluation went on), or
-    // 4 for a failure that recorded no message of its own.
+    // 4 for a failure that recorded no message of its own, or
+    // kNotFinite for a result that is no finite number.
     int type;
     std::string text;
   };

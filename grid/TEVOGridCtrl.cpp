@@ -299,10 +299,16 @@ CDouble CTEVOGridCtrl::GetCDouble(int nRow, int nCol) {
   return *info->pValue;
 }
 
+std::string CTEVOGridCtrl::ShownValue(const cellInfo& info) {
+  // A cleared value shows as the empty cell it is, never as 0.
+  if (!info.pValue || info.pValue->IsEmpty()) return {};
+  return PrintDouble(info.strDisplayFormat, info.pValue->GetValue());
+}
+
 void CTEVOGridCtrl::ShowCDouble(int nRow, int nCol, cellInfo& info) {
   if (!info.pValue) return;
   MarkValue(nRow, nCol, info);
-  SetCellText(nRow, nCol, PrintDouble(info.strDisplayFormat, info.pValue->GetValue()));
+  SetCellText(nRow, nCol, ShownValue(info));
 }
 
 void CTEVOGridCtrl::MarkValue(int nRow, int nCol, cellInfo& info) {
@@ -757,7 +763,7 @@ void CTEVOGridCtrl::RefuseInput(int nRow, int nCol, const std::string& message) 
   if (!info || !pCell) return;
   if (info->nType == ctValue && info->pValue) {
     MarkValue(nRow, nCol, *info);
-    pCell->SetText(PrintDouble(info->strDisplayFormat, info->pValue->GetValue()).c_str());
+    pCell->SetText(ShownValue(*info).c_str());
   } else if (info->nType == ctDouble) {
     // The editor started from the value's "%lg" form: back to its display.
     double v = 0.0;
@@ -767,48 +773,54 @@ void CTEVOGridCtrl::RefuseInput(int nRow, int nCol, const std::string& message) 
   RedrawCell(nRow, nCol);
 }
 
-void CTEVOGridCtrl::OnEndEditCell(int nRow, int nCol, const std::string& str) {
-  if (m_bInEndEdit) return;
-  m_bInEndEdit = true;
+bool CTEVOGridCtrl::TakeTypedText(int nRow, int nCol, const std::string& str, std::string& shown,
+                                  std::string& message) {
   cellInfo* info = FindInfo(nRow, nCol);
   const Type type = info ? info->nType : ctText;
-  std::string text = str;
-  bool bRefused = false;
-  std::string message;
-
+  shown = str;
   if (type == ctDouble) {
-    text = WithPoints(str);
+    shown = WithPoints(str);
     double v = 0.0;
-    if (IsWholeNumber(text) && ScanDouble(text, &v)) {
-      text = PrintDouble(info->strDisplayFormat, v);
-    } else if (text.find_first_not_of(" \t") != std::string::npos) {
-      bRefused = true;
+    if (IsWholeNumber(shown) && ScanDouble(shown, &v)) {
+      shown = PrintDouble(info->strDisplayFormat, v);
+    } else if (shown.find_first_not_of(" \t") != std::string::npos) {
       message = kNotANumber;
+      return false;
     }
   } else if (type == ctInteger) {
     if (str.find_first_not_of(" \t") != std::string::npos && !IsWholeInteger(str)) {
-      bRefused = true;
       message = kNotAnInteger;
+      return false;
     }
   } else if (type == ctValue && info->pValue) {
-    if (str.empty()) {
-      info->pValue->SetValue(0.0);
+    if (str.find_first_not_of(" \t") == std::string::npos) {
+      // Cleared: no value, which what needs one names as missing.
+      info->pValue->SetEmpty();
       MarkValue(nRow, nCol, *info);
+      shown.clear();
     } else if (CDouble typed = *info->pValue; !typed.SetText(str.c_str(), &message)) {
       // Neither a number nor a valid formula: the engineer's value stays.
-      bRefused = true;
+      return false;
     } else {
       *info->pValue = typed;
       MarkValue(nRow, nCol, *info);
-      text = PrintDouble(info->strDisplayFormat, typed.GetValue());
+      shown = PrintDouble(info->strDisplayFormat, typed.GetValue());
     }
   } else if (type == ctValue) {
-    text = WithPoints(str);
+    shown = WithPoints(str);
     double v = 0.0;
-    if (ScanByFormat(info->strEditFormat, text, &v)) text = PrintDouble(info->strDisplayFormat, v);
+    if (ScanByFormat(info->strEditFormat, shown, &v)) shown = PrintDouble(info->strDisplayFormat, v);
   }
+  return true;
+}
 
-  if (bRefused) {
+void CTEVOGridCtrl::OnEndEditCell(int nRow, int nCol, const std::string& str) {
+  if (m_bInEndEdit) return;
+  m_bInEndEdit = true;
+  const cellInfo* info = FindInfo(nRow, nCol);
+  const Type type = info ? info->nType : ctText;
+  std::string text, message;
+  if (!TakeTypedText(nRow, nCol, str, text, message)) {
     RefuseInput(nRow, nCol, message);
     // The base grid closes the edit without a change.
     CGridCtrl::OnEndEditCell(nRow, nCol, GetItemText(nRow, nCol));
@@ -817,6 +829,24 @@ void CTEVOGridCtrl::OnEndEditCell(int nRow, int nCol, const std::string& str) {
     OnCellChanged(nRow, nCol, type);
   }
   m_bInEndEdit = false;
+}
+
+bool CTEVOGridCtrl::ValidateEdit(int nRow, int nCol, const char* str) {
+  if (!CGridCtrl::ValidateEdit(nRow, nCol, str)) return false;
+  // What an editor ends was taken before it reached the cell.
+  if (m_bInEndEdit) return true;
+  // Text that reaches a cell without its editor (pasted, cut, dropped) is
+  // taken as if typed, or refused as typed text is.
+  const cellInfo* info = FindInfo(nRow, nCol);
+  const Type type = info ? info->nType : ctText;
+  std::string shown, message;
+  if (!TakeTypedText(nRow, nCol, str ? str : "", shown, message)) {
+    pile::choice::MessageBox(message, "", pile::choice::MB_OK | pile::choice::MB_ICONWARNING);
+    return false;
+  }
+  SetItemText(nRow, nCol, shown.c_str());
+  OnCellChanged(nRow, nCol, type);
+  return true;
 }
 
 // ------------------------------------------------------- empty hooks ----

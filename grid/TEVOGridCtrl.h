@@ -248,6 +248,7 @@ class CTEVOGridCtrl : public CGridCtrl {
   const char* GetTitleTipText(int nRow, int nCol) override;
   void OnEditCell(int nRow, int nCol, QPoint point, unsigned nChar) override;
   void OnEndEditCell(int nRow, int nCol, const std::string& str) override;
+  bool ValidateEdit(int nRow, int nCol, const char* str) override;
   bool OnTabKey(int nRow, int nCol, bool bShift) override;
   void OnRButtonUp(unsigned nFlags, QPoint point) override;
   void OnLButtonDown(unsigned nFlags, QPoint point) override;
@@ -287,6 +288,13 @@ class CTEVOGridCtrl : public CGridCtrl {
   void DeleteInfo(int nRow, int nCol);
   // Shows a value cell's value and marks a formula by underlining.
   void ShowCDouble(int nRow, int nCol, cellInfo& info);
+  // The text a value cell shows for its value: empty for a cleared one.
+  static std::string ShownValue(const cellInfo& info);
+  // Takes text typed or pasted into a typed cell: its value (a value
+  // cell's number, formula or no value) and the text the cell then shows;
+  // false with the reason when the text is no input of the cell's type,
+  // the value then unchanged.
+  bool TakeTypedText(int nRow, int nCol, const std::string& str, std::string& shown, std::string& message);
   // Marks a value cell as its value is: a formula underlined, one with a
   // warning waved, with the warning as its tip and, while it has the
   // focus, in the status line.

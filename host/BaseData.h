@@ -13,6 +13,7 @@
 
 #include "foundation/Double.h"
 #include "foundation/FingerPrint.h"
+#include "host/PlauCtrlV2.h"
 #include "loads/LKData.h"
 #include "loads/LoadsOwner.h"
 #include "loads/LUData.h"
@@ -24,7 +25,6 @@
 #include "reports/VarDef.h"
 #include "reports/eTXTSubData.h"
 
-class CPlauCtrlV2;
 namespace pile {
 struct SketchMenuFlags;
 }
@@ -172,6 +172,11 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   virtual int CheckPlausibility(std::vector<std::string>* messages, int flag) = 0;
   // The item-based check (used when m_bPlauV2 is set).
   virtual bool CheckPlausibilityV2(CPlauCtrlV2* items, int flag);
+  // After a run the solver refused (`result` its record): the refusal's
+  // items, each naming what it refuses as the dialog does and leading to
+  // it; the record's message may be put in those words. Here one item
+  // with the solver's message.
+  virtual void DescribeRefusal(TD_HANDLE result, CPlauCtrlV2& items);
 
   // --- Sketch pictures and highlighting of the graph controls -------------
 
@@ -273,6 +278,15 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   // True when that result is current: the stored input fingerprint is that
   // of "input".
   bool HasCurrentResult() const;
+  // True when the document's result is a refusal of the input as it now
+  // stands: by the solver or by the plausibility check, whose errors a
+  // refused run records as "result" @"abbruch" 1 with the message naming
+  // them, and the input's fingerprint @"input_fingerprint".
+  bool HasCurrentRefusal() const;
+  // Without a calculation: where the plausibility check refuses the input
+  // as it stands, its errors are recorded so (a current result stays), so
+  // that a position saved without results says why.
+  void RecordRefusalOfInput();
 
   // The program database in which the position looks its program up;
   // g_ProgDB() unless one was given (tests give their own).
@@ -325,9 +339,18 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   std::vector<AnnotationEntry> m_Annotations;
   int m_nDrawnResultCode = -1;
   bool m_bPlauV2 = false;
+  // Why the last run calculated nothing: the plausibility check's errors
+  // or the solver's refusals, each with the input it leads to; empty
+  // after a run that calculated (or none).
+  CPlauCtrlV2 m_Refusal;
 
  private:
   void RunCalculation(RecalcStatus& status, int bOutput, int bRedraw);
+  // Records a run the plausibility check refused, with its errors, in
+  // place of the document's result.
+  void RecordRefusal(const CPlauCtrlV2& items);
+  // Marks the document's result as a refusal of the input as it stands.
+  void StoreRefusedInput(TD_HANDLE result) const;
   // Whether a report waits for the output file; otherwise says why not.
   bool OutputWritten();
   // Tells that the report is not written, and why (GetOutputError).

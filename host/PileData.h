@@ -19,6 +19,7 @@ class CPlotCanvas3D;
 class CPlauCtrlV2;
 
 namespace pile {
+struct InputPlace;
 // The variant codes "G1", "G2", "G3" compared without regard to case.
 bool IsVariant(const std::string& moduleName, const char* variant);
 }  // namespace pile
@@ -252,6 +253,7 @@ class CPileData : public CBaseData {
   void OnSketchItemClick(void* graph, int itemCode) override;
   int CheckPlausibility(std::vector<std::string>* messages, int flag) override;
   bool CheckPlausibilityV2(CPlauCtrlV2* items, int flag) override;
+  void DescribeRefusal(TD_HANDLE result, CPlauCtrlV2& items) override;
 
   // The result graphic of the code; the same code twice in a row draws
   // once. The code is recorded only when a result canvas drew it.
@@ -285,6 +287,9 @@ class CPileData : public CBaseData {
   void TellFirstWins(TD_HANDLE input);
   // Binds every value of the wall to the parser.
   void BindValues(CTEVOParser* parser);
+  // An item of the plausibility list or of a refusal that leads to an
+  // input: its cell, its page's button or field, or its tab.
+  void AddInputItem(CPlauCtrlV2& plau, int level, const std::string& text, const pile::InputPlace& input);
 
   // --- Members ------------------------------------------------------------
   CPileDlg* m_pInputDlg = nullptr;           // not owned

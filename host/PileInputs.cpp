@@ -19,7 +19,8 @@ class Collector {
  public:
   explicit Collector(std::vector<InputPlace>& places) : m_Places(places) {}
 
-  void Cell(const CDouble& value, std::string name, int page, PageGrid grid, int row, int col) {
+  // The place added last, for its key and whether it is needed.
+  InputPlace& Cell(const CDouble& value, std::string name, int page, PageGrid grid, int row, int col) {
     InputPlace p;
     p.value = &value;
     p.name = std::move(name);
@@ -27,15 +28,15 @@ class Collector {
     p.grid = grid;
     p.row = row;
     p.col = col;
-    m_Places.push_back(std::move(p));
+    return m_Places.emplace_back(std::move(p));
   }
-  void Behind(const CDouble& value, std::string name, int page, PageButton button) {
+  InputPlace& Behind(const CDouble& value, std::string name, int page, PageButton button) {
     InputPlace p;
     p.value = &value;
     p.name = std::move(name);
     p.page = page;
     p.button = button;
-    m_Places.push_back(std::move(p));
+    return m_Places.emplace_back(std::move(p));
   }
 
  private:
@@ -61,7 +62,9 @@ void VariableDefinitions(CPileData& d, Collector& c) {
       column = &formulaColumn;
     }
     if (!value) continue;
-    c.Cell(*value, row + std::to_string(i + 1) + ", " + *column, 0, PageGrid::VarDef, i + 1, 3);
+    // A variable or formula of the table without a value would be 0 in
+    // every input and text that names it.
+    c.Cell(*value, row + std::to_string(i + 1) + ", " + *column, 0, PageGrid::VarDef, i + 1, 3).required = true;
   }
 }
 
@@ -69,38 +72,44 @@ void Geometry(CPileData& d, Collector& c) {
   const WallGeometry& g = d.m_Geometry;
   const char* const s = "PileGeom";
   const std::string page = Translate("fermo_i_pile", "PileDlg", "Geometrie");
-  auto row = [&](const CDouble& v, const char* table, const char* label, PageGrid grid, int r) {
-    c.Cell(v, page + ", " + Tr(s, table) + ", " + Tr(s, label), 2, grid, r, 2);
+  // `required`: the solver calculates with the value; without it a value
+  // only leaves something out with a note (or is not calculated with).
+  auto row = [&](const CDouble& v, const char* key, const char* table, const char* label, PageGrid grid, int r,
+                 bool required) {
+    InputPlace& p = c.Cell(v, page + ", " + Tr(s, table) + ", " + Tr(s, label), 2, grid, r, 2);
+    p.key = key;
+    p.required = required;
   };
-  row(g.wand_hw, "Spundwand", "Talsohle bez.auf Wandkopf", PageGrid::Wall, 1);
-  row(g.wand_neigung, "Spundwand", "Neigung", PageGrid::Wall, 2);
-  row(g.einbindetiefe, "Spundwand", "Einbindetiefe", PageGrid::Wall, 3);
+  row(g.wand_hw, "wand_hw", "Spundwand", "Talsohle bez.auf Wandkopf", PageGrid::Wall, 1, true);
+  row(g.wand_neigung, "wand_neigung", "Spundwand", "Neigung", PageGrid::Wall, 2, true);
+  row(g.einbindetiefe, "einbindetiefe", "Spundwand", "Einbindetiefe", PageGrid::Wall, 3, d.berart == 1);
   // The calculation mode asks for one of the two.
-  if (d.berart == 1) row(g.rundung, "Spundwand", "Rundung", PageGrid::Wall, 4);
-  if (d.berart == 0) row(g.ersatz_neigung, "Spundwand", "Neigung der Ersatzkraft", PageGrid::Wall, 5);
+  if (d.berart == 1) row(g.rundung, "rundung", "Spundwand", "Rundung", PageGrid::Wall, 4, false);
+  if (d.berart == 0)
+    row(g.ersatz_neigung, "ersatz_neigung", "Spundwand", "Neigung der Ersatzkraft", PageGrid::Wall, 5, d.system != 1);
 
-  row(g.gela_neigung, "Gelände", "Neigung", PageGrid::Terrain, 1);
+  row(g.gela_neigung, "gela_neigung", "Gelände", "Neigung", PageGrid::Terrain, 1, true);
   if (g.mitberme == 1) {
-    row(g.berme_abstand, "Gelände", "Bermenabstand", PageGrid::Terrain, 3);
-    row(g.berme_dicke, "Gelände", "Bermendicke", PageGrid::Terrain, 4);
-    row(g.berme_neigung, "Gelände", "Bermenneigung", PageGrid::Terrain, 5);
-    row(g.berme_gamma, "Gelände", "spez. Gewicht der Berme", PageGrid::Terrain, 6);
+    row(g.berme_abstand, "berme_abstand", "Gelände", "Bermenabstand", PageGrid::Terrain, 3, true);
+    row(g.berme_dicke, "berme_dicke", "Gelände", "Bermendicke", PageGrid::Terrain, 4, true);
+    row(g.berme_neigung, "berme_neigung", "Gelände", "Bermenneigung", PageGrid::Terrain, 5, true);
+    row(g.berme_gamma, "berme_gamma", "Gelände", "spez. Gewicht der Berme", PageGrid::Terrain, 6, true);
   }
 
   if (g.mitanker == 1) {
-    row(g.tiefe_anker, "Anker", "Tiefe", PageGrid::Anchor, 2);
+    row(g.tiefe_anker, "tiefe_anker", "Anker", "Tiefe", PageGrid::Anchor, 2, true);
     // Length, inclination and spacing belong to an anchor, not to a strut.
     if (g.anker == 1) {
-      row(g.ankerlaenge, "Anker", "Länge", PageGrid::Anchor, 3);
-      row(g.ankerneigung, "Anker", "Neigung", PageGrid::Anchor, 4);
-      row(g.ankerabstand, "Anker", "Abstand in Querrichtung", PageGrid::Anchor, 5);
+      row(g.ankerlaenge, "ankerlaenge", "Anker", "Länge", PageGrid::Anchor, 3, false);
+      row(g.ankerneigung, "ankerneigung", "Anker", "Neigung", PageGrid::Anchor, 4, true);
+      row(g.ankerabstand, "ankerabstand", "Anker", "Abstand in Querrichtung", PageGrid::Anchor, 5, false);
     }
   }
 
-  row(g.hoehenkote, "Sonstige Angaben", "Höhenkote Wandkopf", PageGrid::FurtherData, 1);
-  row(g.eta_p, "Sonstige Angaben", "Anpassungsfaktor für Erdwiderstand", PageGrid::FurtherData, 2);
-  row(g.tgv, "Sonstige Angaben", "Grundwassertiefe vor der Wand", PageGrid::FurtherData, 3);
-  row(g.tgh, "Sonstige Angaben", "Grundwassertiefe hinter der Wand", PageGrid::FurtherData, 4);
+  row(g.hoehenkote, "hoehenkote", "Sonstige Angaben", "Höhenkote Wandkopf", PageGrid::FurtherData, 1, false);
+  row(g.eta_p, "eta_p", "Sonstige Angaben", "Anpassungsfaktor für Erdwiderstand", PageGrid::FurtherData, 2, true);
+  row(g.tgv, "tgv", "Sonstige Angaben", "Grundwassertiefe vor der Wand", PageGrid::FurtherData, 3, true);
+  row(g.tgh, "tgh", "Sonstige Angaben", "Grundwassertiefe hinter der Wand", PageGrid::FurtherData, 4, true);
 }
 
 // The anchor of the deep slip joint, which only variant "G3" checks; the
@@ -110,29 +119,31 @@ void SlipJointAnchor(CPileData& d, Collector& c) {
   const AnchorData& a = d.m_Material.anker;
   const char* const s = "PileGeomAnker";
   const std::string dialog = Tr(s, "Angaben für die tiefe Gleitfuge");
-  auto row = [&](const CDouble& v, const char* label) {
-    c.Behind(v, dialog + ", " + Tr(s, label), 2, PageButton::SlipJointAnchor);
+  // A check whose values are missing is left out with a note: none is
+  // required.
+  auto row = [&](const CDouble& v, const char* key, const char* label) {
+    c.Behind(v, dialog + ", " + Tr(s, label), 2, PageButton::SlipJointAnchor).key = key;
   };
   if (a.typ == 0) {
-    row(a.lv, "Länge des Verpresskörpers");
-    row(a.d_vk, "Durchmesser des Verpresskörpers");
-    row(a.di, "Durchmesser des Gewinderohrs (innen)");
-    row(a.da, "Durchmesser des Gewinderohrs (außen)");
-    row(a.as_min, "Querschnittsfläche des Stahlzuggliedes");
-    row(a.ft01k, "char. Spannung Zugglied bei 0.1%");
-    row(a.gamma_m, "Teilsicherheitsbeiwert für Verpressanker");
+    row(a.lv, "lv", "Länge des Verpresskörpers");
+    row(a.d_vk, "d_vk", "Durchmesser des Verpresskörpers");
+    row(a.di, "di", "Durchmesser des Gewinderohrs (innen)");
+    row(a.da, "da", "Durchmesser des Gewinderohrs (außen)");
+    row(a.as_min, "as_min", "Querschnittsfläche des Stahlzuggliedes");
+    row(a.ft01k, "ft01k", "char. Spannung Zugglied bei 0.1%");
+    row(a.gamma_m, "gamma_m", "Teilsicherheitsbeiwert für Verpressanker");
   } else if (a.typ == 1) {
-    row(a.ankertafel_b, "Breite der Ankertafel");
-    row(a.ankertafel_h, "Höhe der Ankertafel");
-    row(a.gamma_m0, "Teilsicherheitsbeiwert im Ankerschaft");
-    row(a.gamma_mb, "Teilsicherheitsbeiwert im Gewindebereich");
-    row(a.a_schaft, "Querschnittsfläche im Schaftbereich");
-    row(a.a_kern, "Kernquerschnittsfläche im Gewindebereich");
-    row(a.fyk, "Streckgrenze vom Stahl");
-    row(a.fuak, "Zugfestigkeit");
-    row(a.kt, "Kerbfaktor");
+    row(a.ankertafel_b, "ankertafel_b", "Breite der Ankertafel");
+    row(a.ankertafel_h, "ankertafel_h", "Höhe der Ankertafel");
+    row(a.gamma_m0, "gamma_m0", "Teilsicherheitsbeiwert im Ankerschaft");
+    row(a.gamma_mb, "gamma_mb", "Teilsicherheitsbeiwert im Gewindebereich");
+    row(a.a_schaft, "a_schaft", "Querschnittsfläche im Schaftbereich");
+    row(a.a_kern, "a_kern", "Kernquerschnittsfläche im Gewindebereich");
+    row(a.fyk, "fyk", "Streckgrenze vom Stahl");
+    row(a.fuak, "fuak", "Zugfestigkeit");
+    row(a.kt, "kt", "Kerbfaktor");
   }
-  row(a.qsk, "Mantelreibung");
+  row(a.qsk, "qsk", "Mantelreibung");
 }
 
 void SoilLayers(CPileData& d, Collector& c) {
@@ -140,24 +151,28 @@ void SoilLayers(CPileData& d, Collector& c) {
   const std::string table = Tr(s, "Bodenschichten");
   struct Column {
     CDouble SoilLayer::*value;
+    const char* key;
     const char* title;
     int col;
     bool inDegrees;  // only while wall friction is entered in degrees
   };
-  static constexpr std::array<Column, 7> kColumns{{{&SoilLayer::sd, "Schichtdicke", 1, false},
-                                                   {&SoilLayer::gamma, "γ", 5, false},
-                                                   {&SoilLayer::gamma_feucht, "γ feucht", 6, false},
-                                                   {&SoilLayer::phi, "φ", 7, false},
-                                                   {&SoilLayer::delta, "δa", 8, true},
-                                                   {&SoilLayer::deltp, "δp", 9, true},
-                                                   {&SoilLayer::coh, "Kohäsion", 12, false}}};
+  static constexpr std::array<Column, 7> kColumns{{{&SoilLayer::sd, "sd", "Schichtdicke", 1, false},
+                                                   {&SoilLayer::gamma, "gamma", "γ", 5, false},
+                                                   {&SoilLayer::gamma_feucht, "gamma_feucht", "γ feucht", 6, false},
+                                                   {&SoilLayer::phi, "phi", "φ", 7, false},
+                                                   {&SoilLayer::delta, "delta", "δa", 8, true},
+                                                   {&SoilLayer::deltp, "deltp", "δp", 9, true},
+                                                   {&SoilLayer::coh, "coh", "Kohäsion", 12, false}}};
   const std::vector<SoilLayer>& layers = d.m_Soil.layers;
   for (size_t i = 0; i < layers.size(); ++i) {
     const std::string layer = table + ", " + Tr(s, "Schicht") + " " + std::to_string(i + 1) + ", ";
     for (const Column& column : kColumns) {
       if (column.inDegrees && d.m_Soil.in_grad != 1) continue;
-      c.Cell(layers[i].*column.value, layer + Tr(s, column.title), 3, PageGrid::Soil, static_cast<int>(i) + 1,
-             column.col);
+      InputPlace& p = c.Cell(layers[i].*column.value, layer + Tr(s, column.title), 3, PageGrid::Soil,
+                             static_cast<int>(i) + 1, column.col);
+      p.key = column.key;
+      p.layer = static_cast<int>(i) + 1;
+      p.required = true;
     }
   }
 }
@@ -167,21 +182,26 @@ void Loads(CPileData& d, Collector& c) {
   const std::string table = Translate("fermo_i_pile", "PileDlg", "Belastung");
   struct Column {
     CDouble LoadEntry::*value;
+    const char* key;
     const char* title;
     int col;
   };
-  static constexpr std::array<Column, 6> kColumns{{{&LoadEntry::v, "V", 4},
-                                                   {&LoadEntry::h, "H", 5},
-                                                   {&LoadEntry::m, "M", 6},
-                                                   {&LoadEntry::x, "Abstand", 7},
-                                                   {&LoadEntry::b, "Breite", 8},
-                                                   {&LoadEntry::y, "Tiefe", 9}}};
+  static constexpr std::array<Column, 6> kColumns{{{&LoadEntry::v, "v", "V", 4},
+                                                   {&LoadEntry::h, "h", "H", 5},
+                                                   {&LoadEntry::m, "m", "M", 6},
+                                                   {&LoadEntry::x, "x", "Abstand", 7},
+                                                   {&LoadEntry::b, "b", "Breite", 8},
+                                                   {&LoadEntry::y, "y", "Tiefe", 9}}};
   for (size_t i = 0; i < d.m_Loads.size(); ++i) {
     const LoadEntry& load = d.m_Loads[i];
     const std::string row = table + ", " + Tr(s, "Last") + " " + std::to_string(i + 1) + ", ";
     for (const Column& column : kColumns) {
       if (!LoadTakes(load.art, column.value)) continue;
-      c.Cell(load.*column.value, row + Tr(s, column.title), 4, PageGrid::Loads, static_cast<int>(i) + 1, column.col);
+      InputPlace& p =
+          c.Cell(load.*column.value, row + Tr(s, column.title), 4, PageGrid::Loads, static_cast<int>(i) + 1, column.col);
+      p.key = column.key;
+      p.load = static_cast<int>(i) + 1;
+      p.required = true;
     }
   }
 }
@@ -190,21 +210,136 @@ void PartialFactors(CPileData& d, Collector& c) {
   const char* const s = "PileTeil";
   const std::string dialog = Tr(s, "Teilsicherheitsbeiwerte");
   const char* const rows[] = {"Erdwiderstand", "Grundbruchwiderstand", "Gleitwiderstand"};
-  for (size_t i = 0; i < d.m_PartialFactors.size(); ++i)
-    c.Behind(d.m_PartialFactors[i],
-             dialog + ", " + Tr(s, rows[i / 3]) + ", " + Tr(s, PartialFactorColumn(d.m_nNorm, static_cast<int>(i % 3) + 1)),
-             4, PageButton::PartialFactors);
+  // The first row's are "gep1" to "gep3", the earth resistance's factors
+  // of the three design situations, which the calculation divides by.
+  static const char* const kEarthResistance[3] = {"gep1", "gep2", "gep3"};
+  for (size_t i = 0; i < d.m_PartialFactors.size(); ++i) {
+    InputPlace& p = c.Behind(
+        d.m_PartialFactors[i],
+        dialog + ", " + Tr(s, rows[i / 3]) + ", " + Tr(s, PartialFactorColumn(d.m_nNorm, static_cast<int>(i % 3) + 1)),
+        4, PageButton::PartialFactors);
+    if (i < 3) {
+      p.key = kEarthResistance[i];
+      p.required = true;
+    }
+  }
 }
 
 void Compaction(CPileData& d, Collector& c) {
   if (d.mitverd != 1) return;
   const char* const s = "PileAusgVerd";
   const std::string dialog = Tr(s, "Verdichtungserddruck");
-  c.Behind(d.bp, dialog + ", " + Tr(s, "Breite des zu verfüllenden Raumes"), 1, PageButton::Compaction);
-  c.Behind(d.eg, dialog + ", " + Tr(s, "evh [kN/m²] Verdichtungserddruck horizontal"), 1, PageButton::Compaction);
+  c.Behind(d.bp, dialog + ", " + Tr(s, "Breite des zu verfüllenden Raumes"), 1, PageButton::Compaction).key = "bp";
+  InputPlace& eg =
+      c.Behind(d.eg, dialog + ", " + Tr(s, "evh [kN/m²] Verdichtungserddruck horizontal"), 1, PageButton::Compaction);
+  eg.key = "eg";
+  eg.required = true;
 }
 
+// The settings the solver names that no value cell shows: the page's
+// fields, and the choices of its groups, by tab and group.
+InputPlace SettingPlace(const std::string& key) {
+  struct Setting {
+    const char* key;
+    const char* group;  // the group box's title on the settings page
+    const char* label;  // the field's label within it, or null for the choice
+    PageButton field;
+  };
+  static constexpr std::array<Setting, 10> kSettings{{
+      {"einspannung", "System", "Einspannung", PageButton::FixityField},
+      {"system", "System", nullptr, PageButton::None},
+      {"berart", "Berechnung", nullptr, PageButton::None},
+      {"lastfall", "Bemessungssituation", nullptr, PageButton::None},
+      {"nwstand", "Erddruck", nullptr, PageButton::None},
+      {"erhstand", "Erddruck", "Erhöhung", PageButton::ActiveIncreaseField},
+      {"kumlag", "Erddruck", nullptr, PageButton::None},
+      {"druck_nach", "Erddruck", nullptr, PageButton::None},
+      {"druck_bau", "Erddruck", nullptr, PageButton::None},
+      {"nwwand", "Erdwiderstand", nullptr, PageButton::None},
+  }};
+  InputPlace p;
+  const auto at = [&](const char* group, const char* label, PageButton field) {
+    p.name = Translate("fermo_i_pile", "PileDlg", "Steuerwerte") + ", " + Tr("PileSteu", group) +
+             (label ? ", " + Tr("PileSteu", label) : std::string());
+    p.page = 1;
+    p.button = field;
+    p.key = key;
+  };
+  for (const Setting& s : kSettings)
+    if (key == s.key) at(s.group, s.label, s.field);
+  if (key == "erhwand") at("Erdwiderstand", "Verminderung", PageButton::PassiveReductionField);
+  return p;
+}
+
+
 }  // namespace
+
+std::vector<InputPlace> AirLayers(CPileData& data) {
+  std::vector<InputPlace> air;
+  const std::vector<SoilLayer>& layers = data.m_Soil.layers;
+  for (size_t i = 0; i < layers.size(); ++i) {
+    // A layer without thickness takes no room; one whose weight is not
+    // given is no air but missing.
+    if (layers[i].sd.GetValue() == 0.0) continue;
+    if (layers[i].gamma.IsEmpty() || layers[i].gamma.GetValue() != 0.0) break;
+    InputPlace p;
+    p.value = &layers[i].gamma;
+    p.page = 3;
+    p.grid = PageGrid::Soil;
+    p.row = static_cast<int>(i) + 1;
+    p.col = 5;
+    p.key = "gamma";
+    p.layer = p.row;
+    air.push_back(std::move(p));
+  }
+  return air;
+}
+
+std::string AirLayerText(int layer) {
+  return "Bodenschicht " + std::to_string(layer) + ": Luftschicht, ohne Wichte gerechnet";
+}
+
+InputPlace PlaceOfValue(CPileData& data, const std::string& key, int layer, int load) {
+  // A refusal of the input as a whole names no value.
+  if (key.empty()) return {};
+  for (InputPlace& p : InputsInUse(data))
+    if (p.key == key && p.layer == layer && p.load == load) return p;
+  if (InputPlace p = SettingPlace(key); !p.name.empty()) return p;
+  // The soil's and the loads' other columns, by their title.
+  const auto column = [&](const char* section, const char* table, const char* entry, int index, const char* title,
+                          int page, PageGrid grid, int col) {
+    InputPlace p;
+    p.name = table + std::string(", ") + Tr(section, entry) + " " + std::to_string(index) + ", " + Tr(section, title);
+    p.page = page;
+    p.grid = grid;
+    p.row = index;
+    p.col = col;
+    p.key = key;
+    return p;
+  };
+  const std::string soil = Tr("PileBode", "Bodenschichten");
+  if (layer > 0 && key == "delta_phi") return column("PileBode", soil.c_str(), "Schicht", layer, "δa", 3, PageGrid::Soil, 10);
+  if (layer > 0 && key == "deltp_phi") return column("PileBode", soil.c_str(), "Schicht", layer, "δp", 3, PageGrid::Soil, 11);
+  const std::string loads = Translate("fermo_i_pile", "PileDlg", "Belastung");
+  if (load > 0 && key == "art") return column("PileLast", loads.c_str(), "Last", load, "Lastart", 4, PageGrid::Loads, 1);
+  if (load > 0 && key == "lf") return column("PileLast", loads.c_str(), "Last", load, "Lastfall", 4, PageGrid::Loads, 2);
+  InputPlace p;
+  p.key = key;
+  p.layer = layer;
+  p.load = load;
+  if (key == "in_grad") {
+    p.name = Translate("fermo_i_pile", "PileDlg", "Bodenaufbau") + ", " + Tr("PileBode", "Eingabe der delta-Werte");
+    p.page = 3;
+  } else if (layer > 0) {
+    // A value of a layer the page does not show just now: the layer.
+    p.name = soil + ", " + Tr("PileBode", "Schicht") + " " + std::to_string(layer);
+    p.page = 3;
+  } else if (load > 0) {
+    p.name = loads + ", " + Tr("PileLast", "Last") + " " + std::to_string(load);
+    p.page = 4;
+  }
+  return p;
+}
 
 std::vector<InputPlace> InputsInUse(CPileData& data) {
   std::vector<InputPlace> places;

@@ -201,4 +201,7 @@ void ResultArea::Parse(TD_HANDLE root) {
 void CPileData::ReadResults(TD_HANDLE hDoc) {
   CBaseData::ReadResults(hDoc);
   m_ResultArea.Parse(TREEDOC_GetRootElement(hDoc));
+  // The results page shows the results' message beside them: what the
+  // solver warns of, or a check not met, is read where the results are.
+  m_ResultArea.message = m_strResultMessage;
 }

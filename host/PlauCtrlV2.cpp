@@ -13,7 +13,10 @@ PlauWindows* SetPlauWindows(PlauWindows* windows) { return Installed<PlauWindows
 
 CPlauCtrlV2::~CPlauCtrlV2() = default;
 
-void CPlauCtrlV2::Clear() { m_Items.clear(); }
+void CPlauCtrlV2::Clear() {
+  m_Items.clear();
+  m_strCaption.clear();
+}
 
 void CPlauCtrlV2::Add(CPlauItem item) {
   item.warning = item.level != kError;

@@ -73,6 +73,9 @@ class CPlauCtrlV2 {
   void* m_pDialog = nullptr;  // the owning main dialog, or null; not owned
   void* m_pTab = nullptr;     // that dialog's tab control, or null; not owned
   std::vector<CPlauItem> m_Items;
+  // The list's title where it is not the plausibility check's (a refused
+  // calculation's: "Berechnung abgebrochen"); empty for the check's own.
+  std::string m_strCaption;
 
  private:
   // Appends an item with the icon and warning flag of its level.

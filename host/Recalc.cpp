@@ -120,6 +120,7 @@ RecalcStatus* CBaseData::Recalc(RecalcStatus* status, int bOutput, int bRedraw) 
 
 void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
   m_strOutputError.clear();
+  m_Refusal.Clear();
   if (!m_hDoc) return;
   const int saveAlways = Setting("bSaveAlways");
   WriteData(m_hDoc);
@@ -191,6 +192,8 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
         }
         ClearInputFingerprint();
       }
+      // Refused for its errors: the position says why it has no results.
+      if (!allowed && items.GetErrorCount() > 0) RecordRefusal(items);
     } else {
       allowed = CheckPlausibility(&messages, 0) != 0;
     }
@@ -209,6 +212,10 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
         noResult = 1;
       } else {
         calculated = TREEDOC_GetIntWithDefault(r, "abbruch", 0, 0) == 0 ? 1 : 0;
+        if (!calculated) {
+          DescribeRefusal(r, m_Refusal);
+          StoreRefusedInput(r);
+        }
         // The position's error count is the number of checks the result
         // does not meet: a failed check is never a position without errors.
         if (calculated) {
@@ -267,6 +274,55 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
   TREEDOC_DeleteAllElements(root, "rtfFiles");
   if (saveAlways) SaveAlways(m_hDoc);
   s = RecalcStatus{calculated, allowed ? 1 : 0, noResult, cancelled};
+}
+
+void CBaseData::DescribeRefusal(TD_HANDLE result, CPlauCtrlV2& items) {
+  items.Clear();
+  items.AddItem(CPlauCtrlV2::kError, TREEDOC_GetString(result, "message"), -1, nullptr, -1, -1);
+}
+
+void CBaseData::RecordRefusal(const CPlauCtrlV2& items) {
+  const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
+  if (!root) return;
+  std::string reasons;
+  m_Refusal = items;
+  m_Refusal.m_Items.clear();
+  for (const CPlauCtrlV2::CPlauItem& item : items.m_Items) {
+    if (item.level != CPlauCtrlV2::kError) continue;
+    reasons += (reasons.empty() ? "" : "; ") + item.text;
+    m_Refusal.m_Items.push_back(item);
+  }
+  // The earlier results belong to another input; what stands in their
+  // place says why there are none.
+  TREEDOC_DeleteAllElements(root, "result");
+  TREEDOC_DeleteAllElements(root, "results");
+  const TD_HANDLE result = TREEDOC_AddChildElement(root, "result");
+  TREEDOC_SetInt(result, "abbruch", 1);
+  TREEDOC_SetString(result, "message", ("Berechnung abgebrochen: " + reasons + ".").c_str());
+  StoreRefusedInput(result);
+}
+
+void CBaseData::StoreRefusedInput(TD_HANDLE result) const {
+  CFingerPrint fp;
+  GetInputFingerprint(&fp);
+  TREEDOC_SetBinData(result, kInputFingerprint, sizeof fp.m_data, fp.m_data, 0);
+}
+
+void CBaseData::RecordRefusalOfInput() {
+  if (!m_bPlauV2 || !m_hDoc || HasCurrentResult()) return;
+  CPlauCtrlV2 items;
+  if (CheckPlausibilityV2(&items, 0) || items.GetErrorCount() == 0) return;
+  RecordRefusal(items);
+}
+
+bool CBaseData::HasCurrentRefusal() const {
+  const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(m_hDoc), "result");
+  if (!result || TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0) return false;
+  CFingerPrint current, refused;
+  GetInputFingerprint(&current);
+  if (TREEDOC_GetBinDataLength(result, kInputFingerprint) != sizeof refused.m_data) return false;
+  TREEDOC_GetBinData(result, kInputFingerprint, refused.m_data, sizeof refused.m_data);
+  return !current.IsZero() && current == refused;
 }
 
 // --- Around the run --------------------------------------------------------------

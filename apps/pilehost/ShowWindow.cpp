@@ -183,14 +183,25 @@ QWidget* ShowWindow::DialogWindow() const {
 namespace {
 
 // The calculation's refusal of a stored value that is no finite number, as
-// "calc" reports it; empty when every value is a number.
-std::string NonFiniteRefusal(TD_HANDLE doc) {
+// "calc" reports it (the module names each value by its field); empty when
+// every value is a number.
+std::string NonFiniteRefusal(Module& module, TD_HANDLE doc) {
   const std::vector<std::string> problems = pile::solver::CheckInput(pile::solver::ReadWallInput(doc));
   // Such values are the only complaints of their run.
   const bool nonFinite = std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
     return p.find(pile::solver::kNotANumber) != std::string::npos;
   });
   if (!nonFinite) return {};
+  // Calculated on a copy without a file: the position stays as it was.
+  const TD_HANDLE copy = TREEDOC_CreateDoc("");
+  TREEDOC_CloneElementTree(TREEDOC_GetRootElement(doc), TREEDOC_GetRootElement(copy));
+  CallDocument calc("SilentCalc");
+  calc.Add("int", copy);
+  module.Call(calc.Handle());
+  const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(copy), "result");
+  const std::string message = result && TREEDOC_GetInt(result, "abbruch") ? TREEDOC_GetString(result, "message") : "";
+  TREEDOC_CloseDoc(copy);
+  if (!message.empty()) return message;
   std::string all;
   for (const std::string& p : problems) all += (all.empty() ? "" : "; ") + p;
   return "Berechnung abgebrochen: " + all + ".";
@@ -207,7 +218,7 @@ void ShowWindow::WatchModals(const std::filesystem::path& dir) {
 }
 
 bool ShowWindow::Open(std::string& error) {
-  error = NonFiniteRefusal(m_hDoc);
+  error = NonFiniteRefusal(m_Module, m_hDoc);
   if (!error.empty()) return false;
   KeepSketches();
   g_pTipWindow = this;
@@ -405,9 +416,41 @@ void ShowWindow::RestoreSketches() {
 }
 
 void ShowWindow::OnOk() {
+  if (!SaveWithoutResultsAccepted()) return;
   if (!Save()) return;
   m_bClosingSaved = true;
   close();
+}
+
+QString ShowWindow::Refusal() {
+  IsModified();
+  const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
+  const TD_HANDLE result = TREEDOC_FindFirstChild(root, "result");
+  if (!result || TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0) return {};
+  // Only a refusal of the input as it now stands: one of an input changed
+  // since says nothing of this one.
+  unsigned char refused[16] = {};
+  if (TREEDOC_GetBinData(result, "input_fingerprint", refused, sizeof refused) != sizeof refused) return {};
+  if (FingerPrint(TREEDOC_FindFirstChild(root, "input")) != QByteArray(reinterpret_cast<const char*>(refused), sizeof refused))
+    return {};
+  return QString::fromUtf8(TREEDOC_GetString(result, "message"));
+}
+
+bool ShowWindow::SaveWithoutResultsAccepted() {
+  const QString why = Refusal();
+  if (why.isEmpty()) return true;
+  const QString name = QString::fromStdString(std::filesystem::path(m_strPath).filename().string());
+  QMessageBox box(QMessageBox::Warning, windowTitle(),
+                  QStringLiteral("%1 wird ohne Ergebnisse gespeichert.\n\n%2").arg(name, why), QMessageBox::NoButton,
+                  this);
+  box.setObjectName(QStringLiteral("SaveWithoutResults"));
+  QPushButton* save = box.addButton(QStringLiteral("Ohne Ergebnisse speichern"), QMessageBox::AcceptRole);
+  QPushButton* back = box.addButton(QStringLiteral("Zurück zur Eingabe"), QMessageBox::RejectRole);
+  // Going back loses nothing: it is what Enter and Escape choose.
+  box.setDefaultButton(back);
+  box.setEscapeButton(back);
+  box.exec();
+  return box.clickedButton() == save;
 }
 
 namespace {

@@ -106,6 +106,15 @@ class ShowWindow : public QMainWindow {
   // The keyboard starts on the first field of the page shown (on "OK" a
   // stray Space would save and close).
   void FocusFirstField();
+  // "OK" with an input whose calculation is refused (a name no table
+  // defines, a value missing, the solver's refusal): the position would be
+  // saved without results. Says so and why (a box of this object name
+  // "SaveWithoutResults") and lets the engineer go back instead; true to
+  // save. True without asking where the input is not refused.
+  bool SaveWithoutResultsAccepted();
+  // The dialog collected, the message of the position's result where it
+  // refuses the input as it stands; empty otherwise.
+  QString Refusal();
   // Says why the position is not saved in its place (a box of this
   // object name) and offers another name.
   bool SaveAs(const QString& boxName, const QString& why);

@@ -341,3 +341,81 @@ TEST(Double, WarningNamesWhatTheFormulaLacks) {
   EXPECT_EQ(copy.GetWarning(), "");
   EXPECT_EQ(copy.GetValue(), 6.0);
 }
+
+// A number nothing could read back or calculate with is refused where it
+// is typed, as a literal beyond a double's range or as a formula that
+// overflows; the value stays as it was.
+TEST(Double, ValuesThatAreNoFiniteNumberAreRefused) {
+  CTEVOParser p;
+  p.SetVariable("a", "", "", 10.0);
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"1e400", "Die Zahl 1e400 ist zu groß (keine endliche Zahl)."},
+      {" -1,5e309 ", "Die Zahl -1,5e309 ist zu groß (keine endliche Zahl)."},
+      {"1e300*1e300", "Das Ergebnis ist keine endliche Zahl."},
+      {"a^400", "Das Ergebnis ist keine endliche Zahl."},
+      // After a name no table defines: the overflow is the reason told.
+      {"u+1e300*1e300", "Das Ergebnis ist keine endliche Zahl."},
+  };
+  for (const auto& c : cases) {
+    CDouble d(7.0, &p);
+    std::string error;
+    EXPECT_EQ(d.SetText(c.text, &error), 0) << c.text;
+    EXPECT_EQ(error, c.message) << c.text;
+    EXPECT_EQ(WarningsOf(p), (Warnings{{CTEVOParser::kNotFinite, c.message}})) << c.text;
+    EXPECT_EQ(d.IsValue(), 1) << c.text;
+    EXPECT_EQ(d.GetValue(), 7.0) << c.text;
+  }
+  // A number too small for a double is 0, which is a number.
+  CDouble tiny(7.0, &p);
+  EXPECT_EQ(tiny.SetText("1e-400"), 1);
+  EXPECT_EQ(tiny.GetValue(), 0.0);
+  // A formula that overflows only later keeps its last finite value and
+  // says why, as one that divides by zero does.
+  CDouble later(0.0, &p);
+  ASSERT_EQ(later.SetText("a^2"), 1);
+  EXPECT_EQ(later.GetValue(), 100.0);
+  p.SetVariable("a", "", "", 1e200);
+  EXPECT_EQ(later.GetValue(), 100.0);
+  EXPECT_EQ(later.GetWarning(), "Das Ergebnis ist keine endliche Zahl.");
+}
+
+// A cleared value is no 0: it stays empty in the document and back, reads
+// as 0 where a number is asked for, and equals only another empty value.
+TEST_F(DocTest, AnEmptyValueIsStoredAndReadAsEmpty) {
+  CDouble d(18.0);
+  d.SetEmpty();
+  EXPECT_TRUE(d.IsEmpty());
+  EXPECT_EQ(d.GetValue(), 0.0);
+  EXPECT_EQ(d.GetText(), "");
+  EXPECT_EQ(d.IsValue(), 1);
+  EXPECT_EQ(d == CDouble(0.0), 0);
+  CDouble other;
+  other.SetEmpty();
+  EXPECT_EQ(d == other, 1);
+
+  d.Write(root, "gamma");
+  EXPECT_TRUE(TREEDOC_HasAttr(root, "gamma"));
+  EXPECT_STREQ(TREEDOC_GetString(root, "gamma"), "");
+  EXPECT_EQ(ChildCount("gamma"), 0);
+  const CDouble read = ReadCDouble(root, "gamma");
+  EXPECT_TRUE(read.IsEmpty());
+  EXPECT_TRUE(ReadCDoubleDefault(root, "gamma", CDouble(9.0), 0).IsEmpty());
+
+  // A value typed or set is no longer empty; nor is a stored 0 or a
+  // missing attribute.
+  CDouble typed = read;
+  ASSERT_EQ(typed.SetText("0"), 1);
+  EXPECT_FALSE(typed.IsEmpty());
+  typed.SetEmpty();
+  typed.SetValue(2.0);
+  EXPECT_FALSE(typed.IsEmpty());
+  TREEDOC_SetDouble(root, "zero", 0.0);
+  EXPECT_FALSE(ReadCDouble(root, "zero").IsEmpty());
+  EXPECT_FALSE(ReadCDouble(root, "none").IsEmpty());
+  typed.Write(root, "gamma");
+  EXPECT_EQ(TREEDOC_GetDouble(root, "gamma"), 2.0);
+  EXPECT_FALSE(ReadCDouble(root, "gamma").IsEmpty());
+}

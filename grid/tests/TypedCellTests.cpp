@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 
 #include "grid/GridCellButton.h"
@@ -478,6 +479,41 @@ TEST(TypedEditing, ValueCellKeepsFormulasUnderlined) {
   EXPECT_EQ(g.GetItemText(1, 0), "");
   EXPECT_EQ(g.GetCDouble(1, 0).GetValue(), 0.0);
   EXPECT_TRUE(g.GetCDouble(1, 0).IsValue());
+}
+
+// A value cell cleared holds no value (not 0) and shows none, also when
+// written back; a number beyond a double's range is refused with its
+// reason, typed or pasted, and the value stays; a number pasted is taken
+// as one typed.
+TEST(TypedEditing, ValueCellsClearedOrOverflowingKeepNoFalseNumber) {
+  auto t = MakeTable(3, 2);
+  RecordingGrid& g = *t.grid;
+  g.SetCellTypeAndFormat(1, 0, G::ctValue, "%.2lf kN/m³");
+  g.SetCDouble(1, 0, CDouble(18.0));
+  TypeInto(g, 1, 0, "  ");
+  EXPECT_EQ(g.GetItemText(1, 0), "");
+  EXPECT_TRUE(g.GetCDouble(1, 0).IsEmpty());
+  CDouble shown = g.GetCDouble(1, 0);
+  g.WriteCDouble(1, 0, &shown, true);
+  EXPECT_EQ(g.GetItemText(1, 0), "");
+  EXPECT_EQ(g.Calls("changed").size(), 1u);
+
+  TypeInto(g, 1, 0, "19");
+  pile::test::Choices().Expect("Die Zahl 1e400 ist zu groß (keine endliche Zahl).", pile::choice::IDOK);
+  TypeInto(g, 1, 0, "1e400");
+  EXPECT_EQ(g.GetItemText(1, 0), "19.00 kN/m³");
+  EXPECT_EQ(g.GetCDouble(1, 0).GetValue(), 19.0);
+  pile::test::Choices().Expect("Die Zahl 1e400 ist zu groß (keine endliche Zahl).", pile::choice::IDOK);
+  QMimeData pasted;
+  pasted.setText(QStringLiteral("1e400"));
+  g.PasteTextToGrid(CCellID(1, 0), &pasted, false);
+  EXPECT_EQ(g.GetItemText(1, 0), "19.00 kN/m³");
+  EXPECT_EQ(g.GetCDouble(1, 0).GetValue(), 19.0);
+  // A number pasted is the cell's value, shown in its format.
+  pasted.setText(QStringLiteral("20,5"));
+  g.PasteTextToGrid(CCellID(1, 0), &pasted, false);
+  EXPECT_EQ(g.GetItemText(1, 0), "20.50 kN/m³");
+  EXPECT_EQ(g.GetCDouble(1, 0).GetValue(), 20.5);
 }
 
 TEST(TypedEditing, FormulaOverTheParsersVariables) {

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPalette>
+#include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -51,6 +52,10 @@ CCommonResultsDlg::CCommonResultsDlg(QWidget* parent) : CDlgBase(IDD_COMMON_RESU
   });
   OnCommandId(IDC_RESULTS_DOCUMENT, [this] { OnCreateResultDocument(); });
   OnCommandId(IDC_RESULTS_EXTRA, [this] { OnOpenExtraFiles(); });
+  OnCommandId(IDC_RESULTS_JUMP, [this] { OnJumpToInput(); });
+  // A double click or Enter on a line of a refusal leads to its input.
+  connect(list, &QTreeWidget::itemActivated, this, [this] { OnJumpToInput(); });
+  connect(list, &QTreeWidget::currentItemChanged, this, [this] { UpdateJump(); });
 }
 
 bool CCommonResultsDlg::OnInitDialog() {
@@ -66,6 +71,8 @@ void CCommonResultsDlg::DoDataExchange(CDataExchange& dx) { dx.Text(ui.IDC_RESUL
 
 void CCommonResultsDlg::FillResultTree(bool bExpand) {
   if (!m_pResults) return;
+  m_bRefusal = false;
+  UpdateJump();
   QTreeWidget* tree = ui.IDC_RESULTS_TREE;
   TreeDeleteAll(tree);
   CProgDB& db = m_pData ? m_pData->GetProgDB() : g_ProgDB();
@@ -96,16 +103,43 @@ void CCommonResultsDlg::FillResultTree(bool bExpand) {
 }
 
 void CCommonResultsDlg::ShowNoResults() {
+  const CPlauCtrlV2* refusal = m_pData && !m_pData->m_Refusal.m_Items.empty() ? &m_pData->m_Refusal : nullptr;
+  m_bRefusal = refusal != nullptr;
   QTreeWidget* tree = ui.IDC_RESULTS_TREE;
   TreeDeleteAll(tree);
-  TreeInsertItem(Tr("Keine Rechenergebnisse"), nullptr, tree, TreeInsertAfter::Last());
+  QTreeWidgetItem* top =
+      TreeInsertItem(refusal ? Tr("Berechnung abgebrochen") : Tr("Keine Rechenergebnisse"), nullptr, tree,
+                     TreeInsertAfter::Last());
   // Nothing of the last entry may stay beside it.
-  ui.IDC_RESULTS_LIST->clear();
-  ui.IDC_RESULTS_LIST->setColumnCount(0);
+  QTreeWidget* list = ui.IDC_RESULTS_LIST;
+  list->clear();
+  list->setColumnCount(0);
   m_strMessage.clear();
   ui.IDC_RESULTS_MESSAGE->clear();
   ui.IDC_RESULTS_MESSAGE->hide();
   m_strPath.clear();
+  if (refusal) {
+    // Where the results would be, why there are none.
+    QFont font = top->font(0);
+    font.setBold(true);
+    top->setFont(0, font);
+    list->setColumnCount(1);
+    list->setHeaderLabels({Tr("Grund")});
+    const QIcon error = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    for (size_t i = 0; i < refusal->m_Items.size(); ++i) {
+      auto* line = new QTreeWidgetItem(list);
+      line->setText(0, QString::fromStdString(refusal->m_Items[i].text));
+      line->setIcon(0, error);
+      line->setData(0, Qt::UserRole, static_cast<int>(i));
+    }
+    list->setColumnWidth(0, std::max(list->viewport()->width(), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(0)));
+    list->setCurrentItem(list->topLevelItem(0));
+    m_strMessage = m_pData->m_strResultMessage;
+    ui.IDC_RESULTS_MESSAGE->setPlainText(QString::fromStdString(m_strMessage));
+    ui.IDC_RESULTS_MESSAGE->setVisible(!m_strMessage.empty());
+    m_strPath = Tr("Berechnung abgebrochen").toStdString();
+  }
+  UpdateJump();
   UpdateData(false);
   // The preview's result page says so too.
   if (m_pData && m_pResultGraph) {
@@ -116,6 +150,30 @@ void CCommonResultsDlg::ShowNoResults() {
     m_pResultGraph->SetTitle(
         pile::Translate("fermo_i_common", "BaseData", "Es liegen keine Rechenergebnisse vor..."), 5, 15);
   }
+}
+
+const CPlauCtrlV2::CPlauItem* CCommonResultsDlg::RefusalItem() const {
+  if (!m_bRefusal || !m_pData) return nullptr;
+  const QTreeWidgetItem* line = ui.IDC_RESULTS_LIST->currentItem();
+  const int index = line ? line->data(0, Qt::UserRole).toInt() : -1;
+  const std::vector<CPlauCtrlV2::CPlauItem>& items = m_pData->m_Refusal.m_Items;
+  if (index < 0 || index >= static_cast<int>(items.size())) return nullptr;
+  return items[static_cast<size_t>(index)].HasTarget() ? &items[static_cast<size_t>(index)] : nullptr;
+}
+
+void CCommonResultsDlg::UpdateJump() {
+  ui.IDC_RESULTS_JUMP->setVisible(m_bRefusal);
+  ui.IDC_RESULTS_JUMP->setEnabled(RefusalItem() != nullptr);
+}
+
+void CCommonResultsDlg::OnJumpToInput() {
+  const CPlauCtrlV2::CPlauItem* item = RefusalItem();
+  if (!item) return;
+  // The jump changes the tab, which may calculate again and refill the
+  // refusal: it goes with copies.
+  const CPlauCtrlV2::CPlauItem chosen = *item;
+  CPlauCtrlV2 refusal = m_pData->m_Refusal;
+  refusal.JumpToItem(chosen);
 }
 
 void CCommonResultsDlg::OnSelChangedTree() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/framework/DlgBase.h"
+#include "host/PlauCtrlV2.h"
 #include "ui_common_results_6552.h"
 
 class CBaseData;
@@ -36,8 +37,14 @@ class CCommonResultsDlg : public CDlgBase {
   // first entry is chosen.
   virtual void FillResultTree(bool bExpand);
   // The tree holds only "Keine Rechenergebnisse"; table, path and message
-  // are emptied. (The result diagram's own text is the preview's.)
+  // are emptied. (The result diagram's own text is the preview's.) After a
+  // refused run it holds "Berechnung abgebrochen" instead: the table lists
+  // why, each line naming its input as the dialog does, and the message
+  // shows the result's words; a double click, Enter or "Zum Eingabefeld
+  // springen" leads to the input of the line chosen.
   virtual void ShowNoResults();
+  // Leads to the input of the refusal's line chosen.
+  void OnJumpToInput();
   void EnableGraphicRefresh(bool on) { m_bGraphicRefresh = on; }
   void SetExtraFiles(bool bShow, const std::vector<std::string>& files);
   void OnOpenExtraFiles();
@@ -58,6 +65,12 @@ class CCommonResultsDlg : public CDlgBase {
   Ui::IDD_COMMON_RESULTS ui;
 
  private:
+  // The refusal's item of the table's current line, if it leads anywhere.
+  const CPlauCtrlV2::CPlauItem* RefusalItem() const;
+  void UpdateJump();
+
   std::vector<QIcon> m_Images;
   std::string m_strMessage;
+  // The table lists a refusal's lines (each line's item index in its data).
+  bool m_bRefusal = false;
 };

@@ -62,13 +62,16 @@ CTEVOGridCtrl* PageGridOf(CPileDlg* dlg, PageGrid grid) {
   return nullptr;
 }
 
-// A button of the main dialog's pages, or null.
+// A button or field of the main dialog's pages, or null.
 QWidget* PageButtonOf(CPileDlg* dlg, PageButton button) {
   const CPileDlg::Pages p = dlg ? dlg->GetPages() : CPileDlg::Pages{};
   switch (button) {
     case PageButton::SlipJointAnchor: return p.geom ? p.geom->ui.IDC_GEOM_TGF_ANCHOR : nullptr;
     case PageButton::PartialFactors: return p.last ? p.last->ui.IDC_LAST_PARTIAL : nullptr;
     case PageButton::Compaction: return p.steu ? p.steu->ui.IDC_STEU_VERDICHTUNG : nullptr;
+    case PageButton::FixityField: return p.steu ? p.steu->ui.IDC_STEU_EINSPANNUNG : nullptr;
+    case PageButton::ActiveIncreaseField: return p.steu ? p.steu->ui.IDC_STEU_ERHSTAND : nullptr;
+    case PageButton::PassiveReductionField: return p.steu ? p.steu->ui.IDC_STEU_ERHWAND : nullptr;
     case PageButton::None: break;
   }
   return nullptr;

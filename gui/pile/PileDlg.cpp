@@ -12,6 +12,7 @@
 #include "foundation/Registry.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/PathEdge.h"
+#include "platform/choice/Choice.h"
 #include "progdb/ProgDB.h"
 #include "gui/framework/FormGlue.h"
 #include "gui/pile/LiveDialogs.h"
@@ -253,6 +254,9 @@ void CPileDlg::OnHostGetData(TD_HANDLE doc) {
   if (CPilePreviewDlg* preview = GetPreview()) preview->UpdateData(true);
   data.WriteData(doc);
   data.SetCurrentTab(GetCurSel());
+  // What the host saves says why it has no results where the input cannot
+  // be calculated, also when no calculation was asked for.
+  data.RecordRefusalOfInput();
 }
 
 void CPileDlg::RefillPages() {
@@ -365,10 +369,15 @@ RecalcStatus* CPileDlg::Calculate(RecalcStatus* out, int bShowCalcRunning, int b
   data.ClearInputFingerprint();
   data.Recalc(out, bShowOutput, 1);
   // The result page's message gives way to the results, or to the note that
-  // there are none, which stays however the page is reached and repainted.
+  // there are none (and why, where the run was refused), which stays
+  // however the page is reached and repainted.
   if (!HasResults(data, *out))
     if (CCommonResultsDlg* results = GetPages().results) results->ShowNoResults();
   if (bShowOutput && out->bAllowed && !out->bCalculated) ReportRefusal();
+  // A run the solver refused says why, as the plausibility check says it
+  // for the inputs it refuses, and leads to the input named; the output's
+  // preview shows the report of the refusal instead.
+  if (!bShowOutput && out->bAllowed && !out->bCalculated && !out->bNoResult) TellRefusal();
   if (out->bCancelled)
     ReturnToWhereTheEngineerWas();
   else if (out->bNoResult)
@@ -385,6 +394,15 @@ void CPileDlg::ReturnToWhereTheEngineerWas() {
   // control of the page that had it.
   QWidget* last = m_pWnd ? m_pWnd->LastFocus(tab) : nullptr;
   if (last && last->isVisible()) last->setFocus(Qt::OtherFocusReason);
+}
+
+void CPileDlg::TellRefusal() {
+  // A copy: the jump changes the tab, which may calculate again.
+  CPlauCtrlV2 items = m_pData->m_Refusal;
+  if (items.m_Items.empty()) return;
+  CPlauCtrlV2::CPlauDlg dlg;
+  dlg.SetPlauCtrl(&items);
+  if (dlg.DoModal() == pile::choice::IDOK) items.JumpToItem(dlg.GetSelectedItem());
 }
 
 void CPileDlg::ReportRefusal() {

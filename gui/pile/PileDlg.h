@@ -115,14 +115,19 @@ class CPileDlg : public CMainDlgBase {
   // as on entering it, so that they stay current.
   void GoToResults();
   // Clears the stored input fingerprint, saves the sketch pictures and runs
-  // the calculation; a run without results says so on the results page,
-  // and falls back to the geometry tab when nothing came of it. A list of
-  // the plausibility check closed without a choice goes back to where the
-  // engineer was.
+  // the calculation; a run without results says so (and why) on the
+  // results page, one the solver refused in its list too (unless the
+  // output is shown, which says it), and one that came to nothing falls
+  // back to the geometry tab. A list of the plausibility check closed
+  // without a choice goes back to where the engineer was.
   RecalcStatus* Calculate(RecalcStatus* out, int bShowCalcRunning, int bShowOutput);
   // After a run the solver refused: its report of the refusal replaces the
   // one beside the position (none when the report library makes none).
   void ReportRefusal();
+  // After a run the solver refused: the list of what it refused, each in
+  // the dialog's words ("Berechnung abgebrochen"), with the jump to the
+  // input chosen.
+  void TellRefusal();
   // Stores every page into the position (TRUE) or refills them (FALSE).
   int UpdateAllPages(int bSave);
   // The host's "SetData": a new document handle is read and every page
@@ -130,7 +135,9 @@ class CPileDlg : public CMainDlgBase {
   // one tab change.
   void OnHostSetData(TD_HANDLE doc);
   // The host's "GetData": for the document loaded, every page stored, the
-  // position written and its tab remembered; any other handle does nothing.
+  // position written and its tab remembered, and where the plausibility
+  // check refuses the input, its errors as the result's refusal; any other
+  // handle does nothing.
   void OnHostGetData(TD_HANDLE doc);
   // After a position was read: every page refilled in tab order.
   void RefillPages();

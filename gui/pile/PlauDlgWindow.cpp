@@ -1,13 +1,40 @@
 #include "gui/pile/PlauDlgWindow.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "gui/framework/FormGlue.h"
 #include "platform/translate/TXL.h"
 #include "gui/framework/TreePaths.h"
 #include "gui/pile/dialog_ids.h"
+
+namespace {
+
+// A tree's lines measured at the width their column gives them, so that
+// wrapped text gets the height it takes (a tree view measures its lines
+// without their width).
+class WrappingLines : public QStyledItemDelegate {
+ public:
+  explicit WrappingLines(QTreeView* tree) : QStyledItemDelegate(tree), m_Tree(tree) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem wrapped = option;
+    int depth = m_Tree->rootIsDecorated() ? 1 : 0;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ++depth;
+    // The style wraps only within a valid rectangle: its height is what is
+    // asked for.
+    wrapped.rect = QRect(0, 0, std::max(1, m_Tree->columnWidth(index.column()) - depth * m_Tree->indentation()), 1);
+    return QStyledItemDelegate::sizeHint(wrapped, index);
+  }
+
+ private:
+  QTreeView* m_Tree;
+};
+
+}  // namespace
 
 CPlauDlgWindow::CPlauDlgWindow(CPlauCtrlV2& items, QWidget* parent) : CDlgBase(IDD_PLAU, parent), m_Items(items) {
   ui.setupUi(this);
@@ -15,6 +42,13 @@ CPlauDlgWindow::CPlauDlgWindow(CPlauCtrlV2& items, QWidget* parent) : CDlgBase(I
   tree->setHeaderHidden(true);
   tree->setSelectionBehavior(QAbstractItemView::SelectRows);
   tree->setIconSize(QSize(24, 24));
+  // A long message (a field's name and the reason) is read whole: it
+  // wraps, its line as high as its text.
+  tree->setWordWrap(true);
+  tree->setTextElideMode(Qt::ElideNone);
+  tree->header()->setSectionResizeMode(QHeaderView::Stretch);
+  tree->setItemDelegate(new WrappingLines(tree));
+  connect(tree->header(), &QHeaderView::sectionResized, tree, [tree] { tree->doItemsLayout(); });
   connect(tree, &QTreeWidget::currentItemChanged, this, [this] { OnSelChanged(); });
   connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { OnJumpChoice(); });
   OnCommandId(IDC_PLAU_JUMP, [this] { OnJumpChoice(); });
@@ -31,7 +65,10 @@ const CPlauCtrlV2::CPlauItem* CPlauDlgWindow::ItemOfNode(const QTreeWidgetItem* 
 bool CPlauDlgWindow::OnInitDialog() {
   CDlgBase::OnInitDialog();
   TXL_HWNDTranslate(pile::kAppKey, "fermo_i_common", "PlauCtrlV2", this);
-  setWindowTitle(QString::fromStdString(pile::Translate("fermo_i_common", "PlauCtrlV2", "Plausibilitätskontrolle v.2.0")));
+  // A refused calculation's list says so in its title.
+  setWindowTitle(QString::fromStdString(m_Items.m_strCaption.empty()
+                                            ? pile::Translate("fermo_i_common", "PlauCtrlV2", "Plausibilitätskontrolle v.2.0")
+                                            : m_Items.m_strCaption));
 
   QTreeWidget* tree = ui.IDC_PLAU_TREE;
   TreeDeleteAll(tree);

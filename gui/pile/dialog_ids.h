@@ -80,6 +80,7 @@ inline constexpr int IDC_RESULTS_PATH = 11082;
 inline constexpr int IDC_RESULTS_MESSAGE = 11126;
 inline constexpr int IDC_RESULTS_DOCUMENT = 53346;
 inline constexpr int IDC_RESULTS_EXTRA = 11127;
+inline constexpr int IDC_RESULTS_JUMP = 11128;
 
 // The plausibility check (buttons 1 and 2 are IDOK and IDCANCEL).
 inline constexpr int IDD_PLAU = 518;

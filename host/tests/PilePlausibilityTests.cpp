@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "host/PileData.h"
@@ -26,7 +27,7 @@ class FakePageGrids : public pile::PilePageGrids {
   }
   void* GetPageButton(void*, pile::PageButton button) override { return &buttons[static_cast<int>(button)]; }
   int grids[7] = {};
-  int buttons[4] = {};
+  int buttons[7] = {};
   int tab = 0;
   void* lastDlg = nullptr;
 };
@@ -34,6 +35,32 @@ class FakePageGrids : public pile::PilePageGrids {
 CPileDlg* FakeDialog() {
   static char dialog;
   return reinterpret_cast<CPileDlg*>(&dialog);
+}
+
+// An error item as a test expects it: its text and where it leads.
+struct ExpectedError {
+  std::string text;
+  int page;
+  void* grid;
+  int row, col;
+  void* control;
+};
+
+void ExpectErrors(const std::vector<CPlauCtrlV2::CPlauItem>& items, const std::vector<ExpectedError>& expected) {
+  ASSERT_EQ(items.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].text);
+    const CPlauCtrlV2::CPlauItem& item = items[i];
+    EXPECT_EQ(item.text, expected[i].text);
+    EXPECT_EQ(item.level, CPlauCtrlV2::kError);
+    EXPECT_EQ(item.page, expected[i].page);
+    EXPECT_EQ(item.grid, expected[i].grid);
+    EXPECT_EQ(item.row, expected[i].row);
+    EXPECT_EQ(item.col, expected[i].col);
+    EXPECT_EQ(item.control, expected[i].control);
+    EXPECT_EQ(item.HasTarget(), expected[i].page >= 0);
+    EXPECT_FALSE(item.press);
+  }
 }
 
 TEST(PilePlausibility, MessageListCheckListsNothing) {
@@ -220,15 +247,8 @@ TEST(PilePlausibility, AnInputNamingAnUndefinedVariableIsAnError) {
 
   CPlauCtrlV2 items;
   EXPECT_FALSE(data.CheckPlausibilityV2(&items, 0));
-  struct Item {
-    std::string text;
-    int page;
-    void* grid;
-    int row, col;
-    void* control;
-  };
   const auto grid = [&](pile::PageGrid g) { return static_cast<void*>(&grids.grids[static_cast<int>(g)]); };
-  const std::vector<Item> expected{
+  const std::vector<ExpectedError> expected{
       {"Vortexttabelle, Zeile 1, Wert/Formel: 'a' nicht definiert", 0, grid(pile::PageGrid::VarDef), 1, 3, nullptr},
       {"Geometrie, Sonstige Angaben, Grundwassertiefe hinter der Wand: Fehler in sqrt", 2,
        grid(pile::PageGrid::FurtherData), 4, 2, nullptr},
@@ -237,20 +257,7 @@ TEST(PilePlausibility, AnInputNamingAnUndefinedVariableIsAnError) {
       {"Teilsicherheitsbeiwerte, Erdwiderstand, BS_T: 'gamma_ep' nicht definiert", 4, nullptr, -1, -1,
        &grids.buttons[static_cast<int>(pile::PageButton::PartialFactors)]},
   };
-  ASSERT_EQ(items.m_Items.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    const CPlauCtrlV2::CPlauItem& item = items.m_Items[i];
-    SCOPED_TRACE(expected[i].text);
-    EXPECT_EQ(item.text, expected[i].text);
-    EXPECT_EQ(item.level, CPlauCtrlV2::kError);
-    EXPECT_EQ(item.page, expected[i].page);
-    EXPECT_EQ(item.grid, expected[i].grid);
-    EXPECT_EQ(item.row, expected[i].row);
-    EXPECT_EQ(item.col, expected[i].col);
-    EXPECT_EQ(item.control, expected[i].control);
-    EXPECT_FALSE(item.press);
-    EXPECT_TRUE(item.HasTarget());
-  }
+  ExpectErrors(items.m_Items, expected);
   // The inputs keep their formulas.
   EXPECT_EQ(data.m_Soil.layers[0].phi.GetText(), "phi_sandd");
 
@@ -270,6 +277,140 @@ TEST(PilePlausibility, AnInputNamingAnUndefinedVariableIsAnError) {
   EXPECT_TRUE(data.CheckPlausibilityV2(&items, 0));
   EXPECT_EQ(data.m_Soil.layers[0].phi.GetValue(), 1.5);
   pile::SetPilePageGrids(previous);
+}
+
+// A wall of the variant with an anchor, two soil layers and a load, in the
+// main dialog.
+void AnchoredInTheDialog(CPileData& data, const char* variant) {
+  data.SetInputDlg(FakeDialog());
+  data.m_strModuleName = variant;
+  data.system = 1;
+  data.m_Geometry.mitanker = 1;
+  data.m_Geometry.anker = 1;
+  data.m_Soil.layers.resize(2);
+  data.m_Loads.resize(1);
+}
+
+// A value the engineer cleared is no 0: where the calculation needs it,
+// it is an error naming it and leading to it; a value whose absence only
+// leaves a check out with a note (the spacing of the anchors, the slip
+// joint's anchor), or that no calculation reads, may stay empty.
+TEST(PilePlausibility, AClearedValueTheCalculationNeedsIsMissing) {
+  FakePageGrids grids;
+  pile::PilePageGrids* previous = pile::SetPilePageGrids(&grids);
+  CPileData data;
+  AnchoredInTheDialog(data, "G3");
+  data.m_Soil.layers[0].sd = 3.5;
+  data.m_Soil.layers[0].gamma = 18.0;
+  data.m_Soil.layers[1].sd = 12.0;
+  data.m_Soil.layers[1].gamma = 19.0;
+  data.m_Loads[0].art = 1;
+  for (CDouble* cleared : {&data.m_Soil.layers[1].gamma, &data.m_Geometry.wand_hw, &data.m_Loads[0].v,
+                           &data.m_PartialFactors[CPileData::gep1], &data.m_PartialFactors[CPileData::ggr1],
+                           &data.m_Geometry.hoehenkote, &data.m_Geometry.ankerabstand, &data.m_Material.anker.qsk})
+    cleared->SetEmpty();
+  CPlauCtrlV2 items;
+  EXPECT_FALSE(data.CheckPlausibilityV2(&items, 0));
+  pile::SetPilePageGrids(previous);
+  const auto grid = [&](pile::PageGrid g) { return static_cast<void*>(&grids.grids[static_cast<int>(g)]); };
+  ExpectErrors(items.m_Items,
+               {{"Geometrie, Spundwand, Talsohle bez.auf Wandkopf: der Wert fehlt", 2, grid(pile::PageGrid::Wall), 1, 2,
+                 nullptr},
+                {"Bodenschichten, Schicht 2, γ: der Wert fehlt", 3, grid(pile::PageGrid::Soil), 2, 5, nullptr},
+                {"Belastung, Last 1, V: der Wert fehlt", 4, grid(pile::PageGrid::Loads), 1, 4, nullptr},
+                {"Teilsicherheitsbeiwerte, Erdwiderstand, BS_P: der Wert fehlt", 4, nullptr, -1, -1,
+                 &grids.buttons[static_cast<int>(pile::PageButton::PartialFactors)]}});
+}
+
+// A weight of 0 typed on purpose: the leading layers so are air above the
+// ground, as the solver takes them. Each is a warning at its weight, in the
+// words of the result and the report; a layer without thickness takes no
+// room, and one below the first soil is no air.
+TEST(PilePlausibility, AWeightOfZeroIsAnAirLayerAndAWarning) {
+  CPileData data;
+  data.m_Soil.layers.resize(5);
+  const double layers[][2] = {{1.5, 0}, {0, 0}, {2, 0}, {10, 18}, {3, 0}};
+  for (size_t i = 0; i < 5; ++i) {
+    data.m_Soil.layers[i].sd = layers[i][0];
+    data.m_Soil.layers[i].gamma = layers[i][1];
+  }
+  CPlauCtrlV2 items;
+  EXPECT_TRUE(data.CheckPlausibilityV2(&items, 0));
+  ASSERT_EQ(items.m_Items.size(), 2u);
+  for (const auto& [item, row] : {std::pair{items.m_Items[0], 1}, std::pair{items.m_Items[1], 3}}) {
+    EXPECT_EQ(item.text, "Bodenschicht " + std::to_string(row) + ": Luftschicht, ohne Wichte gerechnet");
+    EXPECT_EQ(item.level, CPlauCtrlV2::kWarning);
+    EXPECT_EQ(item.page, 3);
+    EXPECT_EQ(item.row, row);
+    EXPECT_EQ(item.col, 5);
+  }
+  // A weight cleared is missing, not air.
+  data.m_Soil.layers[0].gamma.SetEmpty();
+  EXPECT_FALSE(data.CheckPlausibilityV2(&items, 0));
+  EXPECT_EQ(items.GetWarningCount(), 0);
+  EXPECT_EQ(items.m_Items[0].text, "Bodenschichten, Schicht 1, γ: der Wert fehlt");
+}
+
+// What the solver refuses, named as the dialog names it (tab, table or
+// group, row, label) and leading there: a value of a grid to its cell, a
+// setting's field to the field, a setting's choice to its tab; what names
+// no field keeps its reason alone. The result's message says it in the
+// same words.
+TEST(PilePlausibility, TheSolversRefusalIsNamedAsTheDialogNamesIt) {
+  FakePageGrids grids;
+  pile::PilePageGrids* previous = pile::SetPilePageGrids(&grids);
+  CPileData data;
+  AnchoredInTheDialog(data, "G2");
+  const TD_HANDLE doc = TREEDOC_CreateDoc("");
+  const TD_HANDLE result = TREEDOC_AddChildElement(TREEDOC_GetRootElement(doc), "result");
+  TREEDOC_SetInt(result, "abbruch", 1);
+  const struct {
+    const char* key;
+    int layer, load;
+    const char* reason;
+  } refused[] = {
+      {"tiefe_anker", 0, 0, "die Ankerlage muss zwischen Wandkopf und Baugrubensohle liegen"},
+      {"phi", 1, 0, "der Reibungswinkel muss zwischen 0° und 50° liegen"},
+      {"deltp_phi", 2, 0, "unbekannter Anteil der Wandreibung"},
+      {"art", 0, 1, "unbekannte Lastart 7"},
+      {"erhstand", 0, 0, "kein gültiger Zahlenwert"},
+      {"system", 0, 0, "unbekanntes statisches System 9"},
+      {"", 0, 0, "keine Bodenschicht unterhalb der Baugrubensohle"},
+  };
+  for (const auto& r : refused) {
+    const TD_HANDLE e = TREEDOC_AddChildElement(result, "eingabefehler");
+    TREEDOC_SetString(e, "schluessel", r.key);
+    TREEDOC_SetInt(e, "schicht", r.layer);
+    TREEDOC_SetInt(e, "last", r.load);
+    TREEDOC_SetString(e, "grund", r.reason);
+  }
+  CPlauCtrlV2 items;
+  data.DescribeRefusal(result, items);
+  pile::SetPilePageGrids(previous);
+  const auto grid = [&](pile::PageGrid g) { return static_cast<void*>(&grids.grids[static_cast<int>(g)]); };
+  const std::vector<ExpectedError> expected{
+      {"Geometrie, Anker, Tiefe: die Ankerlage muss zwischen Wandkopf und Baugrubensohle liegen", 2,
+       grid(pile::PageGrid::Anchor), 2, 2, nullptr},
+      {"Bodenschichten, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° liegen", 3,
+       grid(pile::PageGrid::Soil), 1, 7, nullptr},
+      {"Bodenschichten, Schicht 2, δp: unbekannter Anteil der Wandreibung", 3, grid(pile::PageGrid::Soil), 2, 11,
+       nullptr},
+      {"Belastung, Last 1, Lastart: unbekannte Lastart 7", 4, grid(pile::PageGrid::Loads), 1, 1, nullptr},
+      {"Steuerwerte, Erddruck, Erhöhung: kein gültiger Zahlenwert", 1, nullptr, -1, -1,
+       &grids.buttons[static_cast<int>(pile::PageButton::ActiveIncreaseField)]},
+      {"Steuerwerte, System: unbekanntes statisches System 9", 1, nullptr, -1, -1, nullptr},
+      {"keine Bodenschicht unterhalb der Baugrubensohle", -1, nullptr, -1, -1, nullptr},
+  };
+  EXPECT_EQ(items.m_strCaption, "Berechnung abgebrochen");
+  EXPECT_EQ(items.m_pDialog, static_cast<void*>(FakeDialog()));
+  ExpectErrors(items.m_Items, expected);
+  std::string message = "Berechnung abgebrochen: ";
+  for (size_t i = 0; i < expected.size(); ++i) message += (i ? "; " : "") + expected[i].text;
+  EXPECT_EQ(TREEDOC_GetString(result, "message"), message + ".");
+  // No attribute name is left in the words the engineer reads.
+  for (const char* key : {"tiefe_anker", "\"phi\"", "erhstand"})
+    EXPECT_EQ(std::string(TREEDOC_GetString(result, "message")).find(key), std::string::npos) << key;
+  TREEDOC_CloseDoc(doc);
 }
 
 TEST(PilePlausibility, PositionUsesTheItemCheck) {

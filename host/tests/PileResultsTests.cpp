@@ -223,13 +223,19 @@ TEST(PileResultArea, AddEntryTakesTheTipFileOfTheLastEntryWhenGivenNone) {
   EXPECT_EQ(area.entries[3].tipFile, "other.rtf");
 }
 
+// The position's area holds the results and their message, which the
+// results page shows beside them (a warning, a check not met).
 TEST_F(PileResults, ReadResultsOfThePositionFillsItsArea) {
   TREEDOC_SetDouble(Child(Result(), "geometrie"), "t_ges", 7.25);
+  const char* const message =
+      "Berechnung abgeschlossen mit Warnungen: Bodenschicht 1: Luftschicht, ohne Wichte gerechnet.";
+  TREEDOC_SetString(Result(), "message", message);
   CPileData data;
   data.ReadResults(doc);
   EXPECT_EQ(data.m_ResultArea.t_ges, 7.25);
   ASSERT_EQ(data.m_ResultArea.entries.size(), 1u);
   EXPECT_EQ(data.m_ResultArea.entries[0].code, 0x100);
+  EXPECT_EQ(data.m_ResultArea.message, message);
 }
 
 }  // namespace

@@ -289,6 +289,60 @@ TEST_F(RecalcTest, WithoutUserWarningsCalculateAndErrorsRefuse) {
   pile::choice::SetHandler(old);
 }
 
+// A run refused, by the plausibility check's errors or by the solver, puts
+// in place of the results what says why, for the input it refused: the
+// position saved without results tells it, and only while the input is the
+// one refused. A check asked without a run records its errors alike, and
+// leaves a current result alone.
+TEST_F(RecalcTest, ARefusedRunRecordsWhyForItsInput) {
+  Install(false);
+  const auto result = [&] { return TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "result"); };
+  ASSERT_EQ(Run(0), (RecalcStatus{1, 1, 0, 0}));
+  EXPECT_FALSE(pos.HasCurrentRefusal());
+  EXPECT_TRUE(pos.m_Refusal.m_Items.empty());
+
+  pos.value = 2.0;
+  pos.warnings = {"Neigung groß"};
+  pos.errors = {"Schichtdicke fehlt", "Wichte fehlt"};
+  Choices().Expect("Schichtdicke fehlt", IDCANCEL);
+  EXPECT_EQ(Run(0), (RecalcStatus{0, 0, 0, 1}));
+  ASSERT_NE(result(), 0u);
+  EXPECT_EQ(TREEDOC_GetInt(result(), "abbruch"), 1);
+  EXPECT_STREQ(TREEDOC_GetString(result(), "message"), "Berechnung abgebrochen: Schichtdicke fehlt; Wichte fehlt.");
+  EXPECT_EQ(TREEDOC_GetFirstChild(result()), 0u) << "the earlier results are gone";
+  EXPECT_EQ(pos.m_strResultMessage, "Berechnung abgebrochen: Schichtdicke fehlt; Wichte fehlt.");
+  ASSERT_EQ(pos.m_Refusal.m_Items.size(), 2u);
+  EXPECT_EQ(pos.m_Refusal.m_Items[1].text, "Wichte fehlt");
+  EXPECT_EQ(pos.m_Refusal.m_Items[1].page, 3);
+  EXPECT_TRUE(pos.HasCurrentRefusal());
+  EXPECT_FALSE(pos.HasCurrentResult());
+  pos.value = 3.0;
+  pos.WriteData(doc);
+  EXPECT_FALSE(pos.HasCurrentRefusal());
+
+  // The solver's refusal, in its own words where the position has none.
+  pos.warnings.clear();
+  pos.errors.clear();
+  pos.mode = "abort";
+  EXPECT_EQ(Run(0), (RecalcStatus{0, 1, 0, 0}));
+  EXPECT_TRUE(pos.HasCurrentRefusal());
+  ASSERT_EQ(pos.m_Refusal.m_Items.size(), 1u);
+  EXPECT_EQ(pos.m_Refusal.m_Items[0].text, TREEDOC_GetString(result(), "message"));
+
+  // Without a run: recorded where the check refuses, a current result kept.
+  pos.mode = "";
+  ASSERT_EQ(Run(0), (RecalcStatus{1, 1, 0, 0}));
+  pos.errors = {"Schichtdicke fehlt"};
+  pos.RecordRefusalOfInput();
+  EXPECT_TRUE(pos.HasCurrentResult());
+  EXPECT_EQ(TREEDOC_GetInt(result(), "abbruch"), 0);
+  pos.value = 4.0;
+  pos.WriteData(doc);
+  pos.RecordRefusalOfInput();
+  EXPECT_TRUE(pos.HasCurrentRefusal());
+  EXPECT_STREQ(TREEDOC_GetString(result(), "message"), "Berechnung abgebrochen: Schichtdicke fehlt.");
+}
+
 class JumpRecorder : public pile::PlauWindows {
  public:
   void JumpToItem(void*, void*, const CPlauCtrlV2::CPlauItem& item) override { jumped.push_back(item.text); }

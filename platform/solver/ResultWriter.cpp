@@ -90,16 +90,25 @@ CaseCurves CurvesOf(const DesignCase& c) {
   return k;
 }
 
-void WriteAbort(TD_HANDLE doc, const std::string& message) {
+void WriteAbort(TD_HANDLE doc, const std::string& message, const std::vector<InputProblem>& refusals) {
   const TD_HANDLE result = FreshResult(doc);
   if (!result) return;
   TREEDOC_SetInt(result, "abbruch", 1);
   TREEDOC_SetString(result, "message", message.c_str());
+  // Each value refused, so that the module can name it as its dialog does
+  // and lead to it.
+  for (const InputProblem& p : refusals) {
+    const TD_HANDLE e = TREEDOC_AddChildElement(result, "eingabefehler");
+    TREEDOC_SetString(e, "schluessel", p.key.c_str());
+    TREEDOC_SetInt(e, "schicht", p.layer);
+    TREEDOC_SetInt(e, "last", p.load);
+    TREEDOC_SetString(e, "grund", p.reason.c_str());
+  }
 }
 
 void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
   if (r.abbruch != 0 || r.cases.empty()) {
-    WriteAbort(doc, r.message);
+    WriteAbort(doc, r.message, r.refusals);
     return;
   }
   const TD_HANDLE result = FreshResult(doc);

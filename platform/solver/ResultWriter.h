@@ -31,8 +31,10 @@ CaseCurves CurvesOf(const DesignCase& c);
 // of every combination, each in a group "LK n".
 void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations = false);
 
-// A "result" that says only that the run was aborted, for failures that
-// leave no WallResult.
-void WriteAbort(TD_HANDLE doc, const std::string& message);
+// A "result" that says only that the run was aborted, with the message
+// and, where the input was refused, one "eingabefehler" per value refused
+// (@"schluessel" its document key, @"schicht" and @"last" its layer and
+// load counted from 1, 0 for neither, @"grund" the reason).
+void WriteAbort(TD_HANDLE doc, const std::string& message, const std::vector<InputProblem>& refusals = {});
 
 }  // namespace pile::solver

@@ -14,15 +14,52 @@ namespace pile::solver {
 namespace {
 
 std::string Str(TD_HANDLE e, const char* name) { return TREEDOC_GetString(e, name); }
-double Dbl(TD_HANDLE e, const char* name) { return TREEDOC_GetDouble(e, name); }
 int Int(TD_HANDLE e, const char* name) { return TREEDOC_GetInt(e, name); }
+
+bool Blank(const char* text) {
+  for (; text && *text; ++text)
+    if (!std::isspace(static_cast<unsigned char>(*text))) return false;
+  return true;
+}
+
+// A number of the input. One stored as an empty text (a cell the engineer
+// cleared) reads as 0 and is noted, so that a run that needs it refuses
+// it as missing instead of calculating with 0.
+class Values {
+ public:
+  explicit Values(WallInput& in) : m_In(in) {}
+  double operator()(TD_HANDLE e, const char* name, int layer = 0, int load = 0) const {
+    if (TREEDOC_HasAttr(e, name) && Blank(TREEDOC_GetString(e, name))) {
+      m_In.emptyValues.insert({layer, load, name});
+      return 0.0;
+    }
+    return TREEDOC_GetDouble(e, name);
+  }
+
+ private:
+  WallInput& m_In;
+};
 
 std::string Num(double v) { return Fixed(v, 2); }
 
-std::string Nr(const char* what, size_t i) { return std::string(what) + " " + std::to_string(i + 1) + ", "; }
+// The refusals of a run, each of one value (its key, and its layer or load
+// counted from 1) or of the input as a whole.
+class Problems {
+ public:
+  explicit Problems(std::vector<InputProblem>& out) : m_Out(out) {}
+  void Of(const char* key, std::string reason) { m_Out.push_back({key, 0, 0, std::move(reason)}); }
+  void Layer(size_t i, const char* key, std::string reason) {
+    m_Out.push_back({key, static_cast<int>(i) + 1, 0, std::move(reason)});
+  }
+  void Load(size_t i, const char* key, std::string reason) {
+    m_Out.push_back({key, 0, static_cast<int>(i) + 1, std::move(reason)});
+  }
+  void Whole(std::string reason) { m_Out.push_back({"", 0, 0, std::move(reason)}); }
+  bool Empty() const { return m_Out.empty(); }
 
-// The start of a refusal of one value: its layer or load, if any, and its key.
-std::string Field(const std::string& where, const char* key) { return where + "\"" + key + "\": "; }
+ private:
+  std::vector<InputProblem>& m_Out;
+};
 
 // A property value as the material database stores it: text, perhaps with
 // a decimal comma.
@@ -143,6 +180,7 @@ double FrictionFraction(int index) {
 
 WallInput ReadWallInput(TD_HANDLE doc) {
   WallInput in;
+  const Values Dbl(in);
   const TD_HANDLE root = TREEDOC_GetRootElement(doc);
   if (!root) return in;
   in.moduleName = Str(root, "modulename");
@@ -224,15 +262,16 @@ WallInput ReadWallInput(TD_HANDLE doc) {
       LayerInput l;
       l.kurz = Str(g, "kurz");
       l.bez = Str(g, "bez");
-      l.sd = Dbl(g, "sd");
-      l.gamma = Dbl(g, "gamma");
-      l.gammaFeucht = Dbl(g, "gamma_feucht");
-      l.phi = Dbl(g, "phi");
-      l.delta = Dbl(g, "delta");
-      l.deltp = Dbl(g, "deltp");
+      const int n = static_cast<int>(in.layers.size()) + 1;
+      l.sd = Dbl(g, "sd", n);
+      l.gamma = Dbl(g, "gamma", n);
+      l.gammaFeucht = Dbl(g, "gamma_feucht", n);
+      l.phi = Dbl(g, "phi", n);
+      l.delta = Dbl(g, "delta", n);
+      l.deltp = Dbl(g, "deltp", n);
       l.deltaIndex = Int(g, "delta_phi");
       l.deltpIndex = Int(g, "deltp_phi");
-      l.coh = Dbl(g, "coh");
+      l.coh = Dbl(g, "coh", n);
       if (in.inGrad == 1) {
         l.deltaA = l.delta;
         l.deltaP = l.deltp;
@@ -251,13 +290,14 @@ WallInput ReadWallInput(TD_HANDLE doc) {
       l.lf = Int(g, "lf");
       l.art = Int(g, "art");
       l.bez = Str(g, "bez");
-      l.h = Dbl(g, "h");
-      l.v = Dbl(g, "v");
-      l.x = Dbl(g, "x");
-      l.y = Dbl(g, "y");
-      l.b = Dbl(g, "b");
+      const int n = static_cast<int>(in.loads.size()) + 1;
+      l.h = Dbl(g, "h", 0, n);
+      l.v = Dbl(g, "v", 0, n);
+      l.x = Dbl(g, "x", 0, n);
+      l.y = Dbl(g, "y", 0, n);
+      l.b = Dbl(g, "b", 0, n);
       l.stelle = Int(g, "stelle");
-      l.m = Dbl(g, "m");
+      l.m = Dbl(g, "m", 0, n);
       in.loads.push_back(l);
       if (in.loads.size() > kMaxLoads) break;
     }
@@ -274,19 +314,33 @@ WallInput ReadWallInput(TD_HANDLE doc) {
 namespace {
 
 // Values that are no finite number, or beyond any wall, would only produce
-// overflow further on. Only values this run uses are named.
-void CheckNumbers(const WallInput& in, std::vector<std::string>& r) {
-  const auto check = [&](const std::string& where, const char* key, double v) {
-    if (!std::isfinite(v)) r.push_back(Field(where, key) + kNotANumber);
-    else if (std::fabs(v) > 1e6) r.push_back(Field(where, key) + "außerhalb von ±1000000");
+// overflow further on; a value stored empty is missing. Only values this
+// run uses are named; those whose absence leaves only a check out (the
+// anchor's values of the deep slip joint) may be empty.
+void CheckNumbers(const WallInput& in, Problems& r) {
+  const auto check = [&](size_t layer, size_t load, const char* key, double v, bool needed) {
+    const auto add = [&](std::string reason) {
+      if (layer)
+        r.Layer(layer - 1, key, std::move(reason));
+      else if (load)
+        r.Load(load - 1, key, std::move(reason));
+      else
+        r.Of(key, std::move(reason));
+    };
+    if (in.IsEmpty(static_cast<int>(layer), static_cast<int>(load), key)) {
+      if (needed) add(kValueMissing);
+    } else if (!std::isfinite(v)) {
+      add(kNotANumber);
+    } else if (std::fabs(v) > 1e6) {
+      add("außerhalb von ±1000000");
+    }
   };
   std::vector<std::pair<const char*, double>> general = {
       {"erhstand", in.erhstand},   {"erhwand", in.erhwand},         {"wand_hw", in.wandHw},
-      {"wand_neigung", in.wandNeigung}, {"rundung", in.rundung},    {"ersatz_neigung", in.ersatzNeigung},
+      {"wand_neigung", in.wandNeigung}, {"ersatz_neigung", in.ersatzNeigung},
       {"gela_neigung", in.gelaNeigung}, {"tiefe_anker", in.tiefeAnker}, {"ankerneigung", in.ankerNeigung},
-      {"ankerabstand", in.ankerAbstand}, {"eta_p", in.etaP},        {"tgv", in.tgv},
-      {"tgh", in.tgh},             {"gep1", in.gep[0]},             {"gep2", in.gep[1]},
-      {"gep3", in.gep[2]}};
+      {"eta_p", in.etaP},          {"tgv", in.tgv},                 {"tgh", in.tgh},
+      {"gep1", in.gep[0]},         {"gep2", in.gep[1]},             {"gep3", in.gep[2]}};
   if (in.berart == 1) general.push_back({"einbindetiefe", in.einbindetiefe});
   if (in.system == 2) general.push_back({"einspannung", in.einspannung});
   if (in.mitverd != 0) general.push_back({"eg", in.eg});
@@ -296,125 +350,180 @@ void CheckNumbers(const WallInput& in, std::vector<std::string>& r) {
     general.push_back({"berme_neigung", in.bermeNeigung});
     general.push_back({"berme_gamma", in.bermeGamma});
   }
+  for (const auto& [key, v] : general) check(0, 0, key, v, true);
+  // Without a spacing the anchor's checks hold per metre of wall, without
+  // a length there is no deep slip joint: each says so in a note; without
+  // a rounding the embedment is not rounded, as the report says.
+  std::vector<std::pair<const char*, double>> optional = {{"ankerabstand", in.ankerAbstand},
+                                                          {"rundung", in.rundung}};
   if (in.IsG3()) {
     const AnchorInput& a = in.anchor;
-    general.insert(general.end(), {{"ankerlaenge", in.ankerLaenge}, {"lv", a.lv}, {"d_vk", a.dvk}, {"as_min", a.asMin},
-                                   {"ft01k", a.ft01k}, {"gamma_m", a.gammaM}, {"gamma_m0", a.gammaM0},
-                                   {"gamma_mb", a.gammaMb}, {"ankertafel_h", a.plateH}, {"a_schaft", a.aShaft},
-                                   {"a_kern", a.aCore}, {"fyk", a.fyk}, {"fuak", a.fuak}, {"qsk", a.qsk}, {"kt", a.kt}});
+    optional.insert(optional.end(), {{"ankerlaenge", in.ankerLaenge}, {"lv", a.lv}, {"d_vk", a.dvk}, {"as_min", a.asMin},
+                                     {"ft01k", a.ft01k}, {"gamma_m", a.gammaM}, {"gamma_m0", a.gammaM0},
+                                     {"gamma_mb", a.gammaMb}, {"ankertafel_h", a.plateH}, {"a_schaft", a.aShaft},
+                                     {"a_kern", a.aCore}, {"fyk", a.fyk}, {"fuak", a.fuak}, {"qsk", a.qsk},
+                                     {"kt", a.kt}});
   }
-  for (const auto& [key, v] : general) check("", key, v);
+  for (const auto& [key, v] : optional) check(0, 0, key, v, false);
   static const char* const kG[3] = {"gamma_g_1", "gamma_g_2", "gamma_g_3"};
   static const char* const kQ[3] = {"gamma_q_1", "gamma_q_2", "gamma_q_3"};
   static const char* const kE[3] = {"gamma_e0g_1", "gamma_e0g_2", "gamma_e0g_3"};
   for (int n = 0; n < 3; ++n) {
-    check("", kG[n], in.combination.gammaG[n]);
-    check("", kQ[n], in.combination.gammaQ[n]);
-    check("", kE[n], in.combination.gammaE0G[n]);
+    check(0, 0, kG[n], in.combination.gammaG[n], false);
+    check(0, 0, kQ[n], in.combination.gammaQ[n], false);
+    check(0, 0, kE[n], in.combination.gammaE0G[n], false);
   }
   for (size_t i = 0; i < in.layers.size() && i < kMaxLayers; ++i) {
     const LayerInput& l = in.layers[i];
-    const std::string where = Nr("Bodenschicht", i);
     for (const auto& [key, v] : {std::pair<const char*, double>{"sd", l.sd}, {"gamma", l.gamma},
                                  {"gamma_feucht", l.gammaFeucht}, {"phi", l.phi}, {"coh", l.coh}})
-      check(where, key, v);
+      check(i + 1, 0, key, v, true);
     // The wall friction angles are read only when given in degrees.
     if (in.inGrad == 1) {
-      check(where, "delta", l.delta);
-      check(where, "deltp", l.deltp);
+      check(i + 1, 0, "delta", l.delta, true);
+      check(i + 1, 0, "deltp", l.deltp, true);
     }
   }
   for (size_t i = 0; i < in.loads.size() && i < kMaxLoads; ++i) {
     const LoadInput& l = in.loads[i];
-    const std::string where = Nr("Last", i);
     for (const auto& [key, v] : {std::pair<const char*, double>{"v", l.v}, {"h", l.h}, {"m", l.m}, {"x", l.x},
                                  {"y", l.y}, {"b", l.b}})
-      check(where, key, v);
+      check(0, i + 1, key, v, true);
   }
+}
+
+// The values of the anchor of the deep slip joint that its kind uses
+// (variant G3): none can be negative; the notch factor reduces.
+void CheckSlipJointAnchor(const WallInput& in, Problems& r) {
+  const AnchorInput& a = in.anchor;
+  std::vector<std::pair<const char*, double>> values;
+  if (a.typ == 0)
+    values = {{"lv", a.lv},       {"d_vk", a.dvk},   {"di", a.di}, {"da", a.da},
+              {"as_min", a.asMin}, {"ft01k", a.ft01k}, {"gamma_m", a.gammaM}};
+  else if (a.typ == 1)
+    values = {{"ankertafel_b", a.plateB}, {"ankertafel_h", a.plateH}, {"gamma_m0", a.gammaM0},
+              {"gamma_mb", a.gammaMb},    {"a_schaft", a.aShaft},     {"a_kern", a.aCore},
+              {"fyk", a.fyk},             {"fuak", a.fuak},           {"kt", a.kt}};
+  values.push_back({"qsk", a.qsk});
+  for (const auto& [key, v] : values)
+    if (v < 0.0) r.Of(key, "der Wert darf nicht negativ sein");
+  if (a.typ == 1 && a.kt > 1.0) r.Of("kt", "der Kerbfaktor k_t* mindert die Zugfestigkeit: er liegt zwischen 0 und 1");
 }
 
 }  // namespace
 
-std::vector<std::string> CheckInput(const WallInput& in) {
-  std::vector<std::string> r;
-  if (!in.hasInput) {
-    r.push_back("keine Eingabedaten (Element „input“ fehlt)");
-    return r;
-  }
-  if (in.layers.size() > kMaxLayers) r.push_back("mehr als " + std::to_string(kMaxLayers) + " Bodenschichten");
-  if (in.loads.size() > kMaxLoads) r.push_back("mehr als " + std::to_string(kMaxLoads) + " Lasten");
-  if (!r.empty()) return r;
-  // A number that is not finite or out of range is the only complaint of
-  // its run: every check after it would complain of it again.
-  CheckNumbers(in, r);
-  if (!r.empty()) return r;
+std::string InputProblem::Text() const {
+  std::string where;
+  if (layer > 0) where = "Bodenschicht " + std::to_string(layer) + ", ";
+  if (load > 0) where = "Last " + std::to_string(load) + ", ";
+  return key.empty() ? where + reason : where + "\"" + key + "\": " + reason;
+}
 
-  if (in.wandHw > 1000.0) r.push_back(Field("", "wand_hw") + "die Baugrubentiefe ist größer als 1000 m");
-  if (in.tgv > 1000.0) r.push_back(Field("", "tgv") + "der Wasserstand liegt tiefer als 1000 m");
-  if (in.tgh > 1000.0) r.push_back(Field("", "tgh") + "der Wasserstand liegt tiefer als 1000 m");
+std::vector<std::string> CheckInput(const WallInput& in) {
+  std::vector<std::string> texts;
+  for (const InputProblem& p : CheckInputProblems(in)) texts.push_back(p.Text());
+  return texts;
+}
+
+std::vector<std::string> AirLayerWarnings(const WallInput& in) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < in.layers.size() && i < kMaxLayers; ++i) {
+    const LayerInput& l = in.layers[i];
+    if (l.sd == 0.0) continue;  // an empty layer takes no room
+    if (l.gamma != 0.0) break;
+    out.push_back("Bodenschicht " + std::to_string(i + 1) + ": Luftschicht, ohne Wichte gerechnet");
+  }
+  return out;
+}
+
+std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
+  std::vector<InputProblem> out;
+  Problems r(out);
+  if (!in.hasInput) {
+    r.Whole("keine Eingabedaten (Element „input“ fehlt)");
+    return out;
+  }
+  if (in.layers.size() > kMaxLayers) r.Whole("mehr als " + std::to_string(kMaxLayers) + " Bodenschichten");
+  if (in.loads.size() > kMaxLoads) r.Whole("mehr als " + std::to_string(kMaxLoads) + " Lasten");
+  if (!r.Empty()) return out;
+  // A number that is not finite, out of range or missing is the only
+  // complaint of its run: every check after it would complain of it again.
+  CheckNumbers(in, r);
+  if (!r.Empty()) return out;
+
+  if (in.wandHw > 1000.0) r.Of("wand_hw", "die Baugrubentiefe ist größer als 1000 m");
+  if (in.tgv > 1000.0) r.Of("tgv", "der Wasserstand liegt tiefer als 1000 m");
+  if (in.tgh > 1000.0) r.Of("tgh", "der Wasserstand liegt tiefer als 1000 m");
+  // 0 means no water; a level above the wall head would be taken as none.
+  if (in.tgv < 0.0) r.Of("tgv", "ein Wasserstand über dem Wandkopf wird nicht berechnet");
+  if (in.tgh < 0.0) r.Of("tgh", "ein Wasserstand über dem Wandkopf wird nicht berechnet");
 
   // Kind of calculation and system.
-  if (in.berart != 0 && in.berart != 1) r.push_back(Field("", "berart") + "unbekannte Berechnungsart " + std::to_string(in.berart));
+  if (in.berart != 0 && in.berart != 1) r.Of("berart", "unbekannte Berechnungsart " + std::to_string(in.berart));
   if (in.berart == 1 && !(in.einbindetiefe > 0.0))
-    r.push_back(Field("", "einbindetiefe") + "die Einbindetiefe der Nachrechnung fehlt (≤ 0)");
-  if (in.system < 0 || in.system > 3) r.push_back(Field("", "system") + "unbekanntes statisches System " + std::to_string(in.system));
+    r.Of("einbindetiefe", "die Einbindetiefe der Nachrechnung fehlt (≤ 0)");
+  if (in.system < 0 || in.system > 3) r.Of("system", "unbekanntes statisches System " + std::to_string(in.system));
   if (in.system == 2 && !(in.einspannung >= 0.0 && in.einspannung <= 100.0))
-    r.push_back(Field("", "einspannung") + "der Einspanngrad muss zwischen 0 % und 100 % liegen");
-  if (in.IsG3() && !in.Anchored())
-    r.push_back(Field("", "system") + "die Nachweise in der tiefen Gleitfuge brauchen eine verankerte Wand");
+    r.Of("einspannung", "der Einspanngrad muss zwischen 0 % und 100 % liegen");
+  if (in.system != 1 && !(std::fabs(in.ersatzNeigung) < 90.0))
+    r.Of("ersatz_neigung", "die Neigung der Ersatzkraft muss zwischen −90° und 90° liegen");
+  if (in.IsG3() && !in.Anchored()) r.Of("system", "die Nachweise in der tiefen Gleitfuge brauchen eine verankerte Wand");
 
   // Earth pressure options.
-  if (in.nwstand < 0 || in.nwstand > 2) r.push_back(Field("", "nwstand") + "unbekannte Erddruckart " + std::to_string(in.nwstand));
+  if (in.nwstand < 0 || in.nwstand > 2) r.Of("nwstand", "unbekannte Erddruckart " + std::to_string(in.nwstand));
   if (in.nwstand == 1 && !(in.erhstand >= 0.0 && in.erhstand <= 100.0))
-    r.push_back(Field("", "erhstand") + "die Erhöhung des aktiven Erddrucks muss zwischen 0 % und 100 % liegen");
-  if (in.nwwand < 0 || in.nwwand > 2) r.push_back(Field("", "nwwand") + "unbekannte Art des Erdwiderstands " + std::to_string(in.nwwand));
-  if (in.nwwand == 1 && in.erhwand < 0.0) r.push_back(Field("", "erhwand") + "negative Abminderung des Erdwiderstands");
+    r.Of("erhstand", "die Erhöhung des aktiven Erddrucks muss zwischen 0 % und 100 % liegen");
+  if (in.nwwand < 0 || in.nwwand > 2) r.Of("nwwand", "unbekannte Art des Erdwiderstands " + std::to_string(in.nwwand));
+  if (in.nwwand == 1 && in.erhwand < 0.0) r.Of("erhwand", "negative Abminderung des Erdwiderstands");
   if (in.nwwand == 1 && in.erhwand >= 100.0)
-    r.push_back(Field("", "erhwand") + "kein Erdwiderstand vor der Wand (Abminderung um " + Num(in.erhwand) + " %)");
+    r.Of("erhwand", "kein Erdwiderstand vor der Wand (Abminderung um " + Num(in.erhwand) + " %)");
   if (in.kumlag == 0 && in.nwstand != 2) {
-    if (in.druckNach != 0 && in.druckNach != 1) r.push_back(Field("", "druck_nach") + "unbekannte Erddruckumlagerung");
-    if (in.druckNach == 1 && in.druckBau != 0 && in.druckBau != 1) r.push_back(Field("", "druck_bau") + "unbekannte Baustelle");
+    if (in.druckNach != 0 && in.druckNach != 1) r.Of("druck_nach", "unbekannte Erddruckumlagerung");
+    if (in.druckNach == 1 && in.druckBau != 0 && in.druckBau != 1) r.Of("druck_bau", "unbekannte Baustelle");
   }
-  if (in.mitverd != 0 && !(in.eg > 0.0)) r.push_back(Field("", "eg") + "der Verdichtungserddruck fehlt (≤ 0)");
+  if (in.mitverd != 0 && !(in.eg > 0.0)) r.Of("eg", "der Verdichtungserddruck fehlt (≤ 0)");
 
   // Geometry and factors.
-  if (!(in.wandHw > 0.0)) r.push_back(Field("", "wand_hw") + "die Baugrubentiefe fehlt (≤ 0)");
-  if (!(std::fabs(in.wandNeigung) < 45.0)) r.push_back(Field("", "wand_neigung") + "die Wandneigung muss zwischen −45° und 45° liegen");
-  if (!(std::fabs(in.gelaNeigung) < 90.0)) r.push_back(Field("", "gela_neigung") + "die Geländeneigung muss zwischen −90° und 90° liegen");
-  if (in.lastfall != 0 && in.lastfall != 1) r.push_back(Field("", "lastfall") + "unbekannter Lastfall " + std::to_string(in.lastfall));
-  else if (!(in.gep[in.lastfall] > 0.0))
-    r.push_back(Field("", in.lastfall == 0 ? "gep1" : "gep2") + "der Teilsicherheitsbeiwert des Erdwiderstands für Lastfall " +
-                std::to_string(in.lastfall + 1) + " fehlt (≤ 0)");
+  if (!(in.wandHw > 0.0)) r.Of("wand_hw", "die Baugrubentiefe fehlt (≤ 0)");
+  if (!(std::fabs(in.wandNeigung) < 45.0)) r.Of("wand_neigung", "die Wandneigung muss zwischen −45° und 45° liegen");
+  if (!(std::fabs(in.gelaNeigung) < 90.0)) r.Of("gela_neigung", "die Geländeneigung muss zwischen −90° und 90° liegen");
+  if (in.lastfall != 0 && in.lastfall != 1) {
+    r.Of("lastfall", "unbekannter Lastfall " + std::to_string(in.lastfall));
+  } else if (!(in.gep[in.lastfall] > 0.0)) {
+    r.Of(in.lastfall == 0 ? "gep1" : "gep2", "der Teilsicherheitsbeiwert des Erdwiderstands für Lastfall " +
+                                                 std::to_string(in.lastfall + 1) + " fehlt (≤ 0)");
+  }
   if (in.bLastfall3 && !(in.gep[2] > 0.0))
-    r.push_back(Field("", "gep3") + "der Teilsicherheitsbeiwert des Erdwiderstands für Lastfall 3 fehlt (≤ 0)");
-  if (!(in.etaP > 0.0)) r.push_back(Field("", "eta_p") + "der Anpassungsfaktor des Erdwiderstands η fehlt (≤ 0)");
+    r.Of("gep3", "der Teilsicherheitsbeiwert des Erdwiderstands für Lastfall 3 fehlt (≤ 0)");
+  if (!(in.etaP > 0.0)) r.Of("eta_p", "der Anpassungsfaktor des Erdwiderstands η fehlt (≤ 0)");
   if (in.Anchored()) {
     if (!(in.tiefeAnker >= 0.0 && in.tiefeAnker < in.wandHw))
-      r.push_back(Field("", "tiefe_anker") + "die Ankerlage muss zwischen Wandkopf und Baugrubensohle liegen");
-    if (!(std::fabs(in.ankerNeigung) < 90.0)) r.push_back(Field("", "ankerneigung") + "die Ankerneigung muss kleiner als 90° sein");
-    if (in.ankerAbstand < 0.0) r.push_back(Field("", "ankerabstand") + "negativer Ankerabstand");
+      r.Of("tiefe_anker", "die Ankerlage muss zwischen Wandkopf und Baugrubensohle liegen");
+    if (!(std::fabs(in.ankerNeigung) < 90.0)) r.Of("ankerneigung", "die Ankerneigung muss kleiner als 90° sein");
+    if (in.ankerAbstand < 0.0) r.Of("ankerabstand", "negativer Ankerabstand");
+    if (in.anker != 0 && in.ankerLaenge < 0.0) r.Of("ankerlaenge", "negative Ankerlänge");
   }
+  if (in.IsG3() && in.Anchored() && in.anker != 0) CheckSlipJointAnchor(in, r);
   if (in.mitberme != 0) {
-    if (in.bermeAbstand < 0.0) r.push_back(Field("", "berme_abstand") + "negativer Bermenabstand");
-    if (in.bermeDicke < 0.0) r.push_back(Field("", "berme_dicke") + "negative Bermendicke");
+    if (in.bermeAbstand < 0.0) r.Of("berme_abstand", "negativer Bermenabstand");
+    if (in.bermeDicke < 0.0) r.Of("berme_dicke", "negative Bermendicke");
     if (in.bermeDicke > 0.0) {
-      if (!(in.bermeGamma > 0.0)) r.push_back(Field("", "berme_gamma") + "die Wichte der Berme fehlt (≤ 0)");
+      if (!(in.bermeGamma > 0.0)) r.Of("berme_gamma", "die Wichte der Berme fehlt (≤ 0)");
       if (in.bermeNeigung < in.gelaNeigung)
-        r.push_back(Field("", "berme_neigung") + "Die Bermenneigung darf nicht geringer als die Geländeneigung sein");
-      if (!(in.bermeNeigung < 90.0)) r.push_back(Field("", "berme_neigung") + "die Bermenneigung muss kleiner als 90° sein");
+        r.Of("berme_neigung", "Die Bermenneigung darf nicht geringer als die Geländeneigung sein");
+      if (!(in.bermeNeigung < 90.0)) r.Of("berme_neigung", "die Bermenneigung muss kleiner als 90° sein");
     }
   }
 
   // Soil layers.
-  if (in.inGrad != 0 && in.inGrad != 1) r.push_back(Field("", "in_grad") + "unbekannte Eingabeart der Wandreibung");
+  if (in.inGrad != 0 && in.inGrad != 1) r.Of("in_grad", "unbekannte Eingabeart der Wandreibung");
   double depth = 0.0, hG = 0.0;
   bool anySoil = false;
   const double water = std::min(in.tgh > 0.0 ? in.tgh : 1e300, in.tgv > 0.0 ? in.tgv : 1e300);
   for (size_t i = 0; i < in.layers.size(); ++i) {
     const LayerInput& l = in.layers[i];
-    const std::string where = Nr("Bodenschicht", i);
     if (l.sd < 0.0) {
-      r.push_back(Field(where, "sd") + "negative Schichtdicke");
+      r.Layer(i, "sd", "negative Schichtdicke");
       continue;
     }
     if (l.sd == 0.0) continue;  // an empty layer takes no room
@@ -425,29 +534,39 @@ std::vector<std::string> CheckInput(const WallInput& in) {
       continue;
     }
     anySoil = true;
-    if (!(l.gamma > 0.0)) r.push_back(Field(where, "gamma") + "die Wichte fehlt (≤ 0)");
+    if (!(l.gamma > 0.0)) r.Layer(i, "gamma", "die Wichte fehlt (≤ 0)");
     // The last layer reaches down without end.
     const bool last = i + 1 == in.layers.size();
-    if ((last || depth > water) && water < 1e300 && !(l.gammaFeucht > 10.0))
-      r.push_back(Field(where, "gamma_feucht") + "die Wichte des wassergesättigten Bodens muss größer als die des Wassers (10 kN/m³) sein");
-    if (!(l.phi >= 0.0 && l.phi <= 50.0)) r.push_back(Field(where, "phi") + "der Reibungswinkel muss zwischen 0° und 50° liegen");
-    if (l.coh < 0.0) r.push_back(Field(where, "coh") + "negative Kohäsion");
+    if ((last || depth > water) && water < 1e300) {
+      if (!(l.gammaFeucht > 10.0))
+        r.Layer(i, "gamma_feucht", "die Wichte des wassergesättigten Bodens muss größer als die des Wassers (10 kN/m³) sein");
+      else if (l.gammaFeucht < l.gamma)
+        r.Layer(i, "gamma_feucht",
+                "die Wichte des wassergesättigten Bodens kann nicht kleiner als die Wichte über dem Wasser sein");
+    }
+    if (!(l.phi >= 0.0 && l.phi <= 50.0)) r.Layer(i, "phi", "der Reibungswinkel muss zwischen 0° und 50° liegen");
+    if (l.coh < 0.0) r.Layer(i, "coh", "negative Kohäsion");
     if (in.inGrad == 0 && (l.deltaIndex < 0 || l.deltaIndex > 8))
-      r.push_back(Field(where, "delta_phi") + "unbekannter Anteil der Wandreibung");
+      r.Layer(i, "delta_phi", "unbekannter Anteil der Wandreibung");
     if (in.inGrad == 0 && (l.deltpIndex < 0 || l.deltpIndex > 8))
-      r.push_back(Field(where, "deltp_phi") + "unbekannter Anteil der Wandreibung");
+      r.Layer(i, "deltp_phi", "unbekannter Anteil der Wandreibung");
     if (in.inGrad == 1 && std::fabs(l.deltaA) > l.phi)
-      r.push_back(Field(where, "delta") + "der Wandreibungswinkel ist größer als der Reibungswinkel");
+      r.Layer(i, "delta", "der Wandreibungswinkel ist größer als der Reibungswinkel");
     if (in.inGrad == 1 && std::fabs(l.deltaP) > l.phi)
-      r.push_back(Field(where, "deltp") + "der Wandreibungswinkel ist größer als der Reibungswinkel");
+      r.Layer(i, "deltp", "der Wandreibungswinkel ist größer als der Reibungswinkel");
     if (in.gelaNeigung > l.phi && l.phi + l.deltaA > 0.0)
-      r.push_back(Field(where, "phi") + "die Geländeneigung ist größer als der Reibungswinkel");
+      r.Layer(i, "phi", "die Geländeneigung ist größer als der Reibungswinkel");
   }
-  if (!anySoil) r.push_back("keine Bodenschichten");
-  else if (in.wandHw > 0.0 && depth <= in.wandHw) r.push_back("keine Bodenschicht unterhalb der Baugrubensohle");
+  if (!anySoil)
+    r.Whole("keine Bodenschichten");
+  else if (in.wandHw > 0.0 && depth <= in.wandHw)
+    // Named at the last layer's thickness, which a deeper soil would need
+    // (or the excavation less deep).
+    r.Layer(in.layers.size() - 1, "sd",
+            "keine Bodenschicht unterhalb der Baugrubensohle (die Schichten reichen bis " + Num(depth) +
+                " m, die Baugrubensohle liegt bei " + Num(in.wandHw) + " m)");
   if (anySoil && in.wandHw > 0.0 && hG >= in.wandHw)
-    r.push_back(Field("", "wand_hw") + "das Gelände hinter der Wand (Luftschichten " + Num(hG) +
-                " m) liegt nicht über der Baugrubensohle");
+    r.Of("wand_hw", "das Gelände hinter der Wand (Luftschichten " + Num(hG) + " m) liegt nicht über der Baugrubensohle");
 
   // Loads.
   const bool generated = UsesGenerator(in);
@@ -459,24 +578,22 @@ std::vector<std::string> CheckInput(const WallInput& in) {
   };
   for (size_t i = 0; i < in.loads.size(); ++i) {
     const LoadInput& l = in.loads[i];
-    const std::string where = Nr("Last", i);
     if (l.art < kCrest || l.art > kLine) {
-      r.push_back(Field(where, "art") + "unbekannte Lastart " + std::to_string(l.art));
+      r.Load(i, "art", "unbekannte Lastart " + std::to_string(l.art));
       continue;
     }
-    if (l.art != kCrest && l.v < 0.0) r.push_back(Field(where, "v") + "negative Auflast");
+    if (l.art != kCrest && l.v < 0.0) r.Load(i, "v", "negative Auflast");
     // The generator combines the load cases of the data only: a load of
     // another load case would be in no combination.
     if (generated && !assigned(l.lf))
-      r.push_back(Field(where, "lf") + "Lastfall " + std::to_string(l.lf) +
-                  " ist in der Lastüberlagerung keiner Einwirkung zugeordnet");
+      r.Load(i, "lf", "Lastfall " + std::to_string(l.lf) + " ist in der Lastüberlagerung keiner Einwirkung zugeordnet");
     if (l.art == kPartialArea || l.art == kLine) {
-      if (l.x < 0.0) r.push_back(Field(where, "x") + "negativer Abstand");
-      if (l.y < 0.0) r.push_back(Field(where, "y") + "negative Tiefe");
-      if (l.art == kPartialArea && l.b < 0.0) r.push_back(Field(where, "b") + "negative Breite");
+      if (l.x < 0.0) r.Load(i, "x", "negativer Abstand");
+      if (l.y < 0.0) r.Load(i, "y", "negative Tiefe");
+      if (l.art == kPartialArea && l.b < 0.0) r.Load(i, "b", "negative Breite");
     }
   }
-  return r;
+  return out;
 }
 
 }  // namespace pile::solver

@@ -2,7 +2,9 @@
 // the check of what can be computed. Reading never changes the document.
 #pragma once
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/docstore/TREEDOC.h"
@@ -87,6 +89,13 @@ struct OutputSwitches {
 
 struct WallInput {
   bool hasInput = false;
+  // The values stored empty (a cell the engineer cleared), as (layer,
+  // load, document key), layer and load counted from 1, 0 for neither.
+  // They read as 0; a run that needs one refuses it as missing.
+  std::set<std::tuple<int, int, std::string>> emptyValues;
+  bool IsEmpty(int layer, int load, const std::string& key) const {
+    return emptyValues.count({layer, load, key}) != 0;
+  }
   std::string moduleName, posDesc;
   // "steu"
   int berart = 0, system = 0, lastfall = 0, bLastfall3 = 0;
@@ -119,12 +128,32 @@ struct WallInput {
 // Reads the input of a position document (root "modulename", "input").
 WallInput ReadWallInput(TD_HANDLE doc);
 
-// Everything in the input that cannot be computed, as German texts naming
-// the document key and the layer or load; empty when the calculation can run.
+// One thing in the input that cannot be computed: the value it concerns
+// (its document key, and its layer or load counted from 1, 0 for neither;
+// no key for the input as a whole) and the reason in German.
+struct InputProblem {
+  std::string key;
+  int layer = 0, load = 0;
+  std::string reason;
+  // "Bodenschicht 2, \"gamma\": reason", as the solver's own message
+  // names it.
+  std::string Text() const;
+};
+
+// Everything in the input that cannot be computed; empty when the
+// calculation can run.
+std::vector<InputProblem> CheckInputProblems(const WallInput& in);
+// The same as texts.
 std::vector<std::string> CheckInput(const WallInput& in);
 // How CheckInput names a value that is no finite number (callers that treat
-// such values apart look for it).
+// such values apart look for it), and one stored empty that the run needs.
 inline constexpr const char* kNotANumber = "kein gültiger Zahlenwert";
+inline constexpr const char* kValueMissing = "der Wert fehlt";
+
+// The leading layers without weight, which the solver takes as air above
+// the ground, as warnings ("Bodenschicht 1: Luftschicht, ohne Wichte
+// gerechnet").
+std::vector<std::string> AirLayerWarnings(const WallInput& in);
 
 // The wall friction fraction of phi for an index of the soil table
 // (0 "- phi" ... 4 "0" ... 8 "+ phi").

@@ -724,12 +724,16 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
     res.cases.clear();
     return res;
   };
-  const std::vector<std::string> problems = CheckInput(in);
+  const std::vector<InputProblem> problems = CheckInputProblems(in);
   if (!problems.empty()) {
     std::string all;
-    for (size_t i = 0; i < problems.size(); ++i) all += (i ? "; " : "") + problems[i];
-    return abort(all);
+    for (size_t i = 0; i < problems.size(); ++i) all += (i ? "; " : "") + problems[i].Text();
+    abort(all);
+    res.refusals = problems;
+    return res;
   }
+  // Leading layers without weight are air above the ground: never silently.
+  res.warnings = AirLayerWarnings(in);
   const CombinationSet set = BuildCombinations(in);
   if (!set.problem.empty()) return abort(set.problem);
 

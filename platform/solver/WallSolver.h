@@ -127,6 +127,8 @@ struct CheckRecord {
 struct WallResult {
   int abbruch = 0;
   std::string message;
+  // A run refused for its input: each value refused, with its reason.
+  std::vector<InputProblem> refusals;
   std::vector<std::string> warnings, notes;
   std::vector<SoilLayer> layers;
   Ground ground;

@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -179,6 +180,32 @@ void ArrowTo(QComboBox* list, const char* item) {
   const int from = list->view()->currentIndex().row();
   for (int i = from; i < target; ++i) Key(Qt::Key_Down);
   for (int i = from; i > target; --i) Key(Qt::Key_Up);
+}
+
+// The result a saved position holds: its attributes as "result@name".
+std::map<std::string, std::string> ResultOf(const fs::path& file) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_file(file.c_str())) << file;
+  std::map<std::string, std::string> out;
+  pile::test::Attributes(doc.child("root").child("result"), "result", out);
+  return out;
+}
+
+// The lines of a list, its messages' texts.
+std::vector<std::string> Lines(QTreeWidget* tree) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) lines.push_back(tree->topLevelItem(i)->text(0).toStdString());
+  return lines;
+}
+
+// Clicks the button of a box or dialog that bears the text.
+void ClickButton(QWidget* in, const QString& text) {
+  for (QPushButton* b : in->findChildren<QPushButton*>())
+    if (b->text() == text && b->isVisible()) {
+      ClickAt(b, b->rect().center());
+      return;
+    }
+  ADD_FAILURE() << "no button " << text.toStdString();
 }
 
 class RealDisplay : public ShownWall {
@@ -362,6 +389,31 @@ class RealDisplay : public ShownWall {
     Reopen();
     ShowTab(tab);
     EXPECT_EQ(shownNow(), before) << "wieder geöffnet";
+  }
+
+  // The results tab chosen: the list that comes up (the plausibility
+  // check's, or a refused calculation's) is read, pictured and closed with
+  // its button `close` (Escape when null); its lines, its title in `title`.
+  std::vector<std::string> CalculateThroughTheList(const std::string& picture, const char* close,
+                                                   QString* title = nullptr) {
+    std::vector<std::string> listed;
+    modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* list) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(list, kPatience));
+      listed = Lines(list->findChild<QTreeWidget*>());
+      if (title) *title = list->windowTitle();
+      Picture(list, picture);
+      if (!close) {
+        Key(Qt::Key_Escape);
+        return;
+      }
+      auto* button = list->findChild<QPushButton*>(QString::fromLatin1(close));
+      ASSERT_TRUE(button && button->isVisible()) << close;
+      ClickAt(button, button->rect().center());
+    });
+    ShowTab(5);
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    return listed;
   }
 
   QWidget* outside = nullptr;  // a control to click outside the grid
@@ -1302,6 +1354,179 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
       EXPECT_EQ(InputOf(path).at(gamma2), c.gamma) << "Strg+S Nr. " << save + 1;
     }
   }
+}
+
+// A calculation the solver refuses says why where its results would be, in
+// the words of the dialog (the field's tab, table and label): a list when
+// the results tab calculates, the results page, each leading to the field
+// named; "OK" then says that the position would be saved without results
+// and why, and lets the engineer go back, or saves it so, the position
+// saying why in the same words.
+TEST_F(RealDisplay, ARefusedCalculationSaysWhyWhereTheResultsWouldBe) {
+  const std::string phi = "Bodenschichten, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° liegen";
+  const std::string anchor = "Geometrie, Anker, Tiefe: die Ankerlage muss zwischen Wandkopf und Baugrubensohle liegen";
+  ShowTab(3);
+  QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+  ASSERT_NE(soil, nullptr);
+  TypeIntoCell(soil, 1, 7, "80");
+  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+  Settle();
+  QString title;
+  EXPECT_EQ(CalculateThroughTheList("refusal-list", nullptr, &title), std::vector<std::string>{phi});
+  EXPECT_EQ(title.toStdString(), "Berechnung abgebrochen");
+  // The results page, where the results would be.
+  QTabBar* tabs = Dialog()->findChild<QTabBar*>();
+  EXPECT_EQ(tabs->currentIndex(), 5);
+  auto* tree = Dialog()->findChild<QTreeWidget*>(QStringLiteral("IDC_RESULTS_TREE"));
+  auto* reasons = Dialog()->findChild<QTreeWidget*>(QStringLiteral("IDC_RESULTS_LIST"));
+  ASSERT_TRUE(tree && reasons);
+  EXPECT_EQ(Lines(tree), std::vector<std::string>{"Berechnung abgebrochen"});
+  EXPECT_EQ(Lines(reasons), std::vector<std::string>{phi});
+  auto* message = Dialog()->findChild<QPlainTextEdit*>(QStringLiteral("IDC_RESULTS_MESSAGE"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->toPlainText().toStdString(), "Berechnung abgebrochen: " + phi + ".");
+  Picture(window.get(), "refusal-results-page");
+  auto* jump = Dialog()->findChild<QPushButton*>(QStringLiteral("IDC_RESULTS_JUMP"));
+  ASSERT_TRUE(jump && jump->isVisible() && jump->isEnabled());
+  ClickAt(jump, jump->rect().center());
+  Settle();
+  EXPECT_EQ(tabs->currentIndex(), 3);
+  EXPECT_EQ(QApplication::focusWidget(), soil);
+  EXPECT_EQ(FocusCell(soil), QPoint(7, 1));
+
+  // Two refusals, the list's jump to the first.
+  ShowTab(2);
+  QAbstractScrollArea* anchors = Grid(Dialog(), "IDC_GEOM_ANCHOR");
+  ASSERT_NE(anchors, nullptr);
+  TypeIntoCell(anchors, 2, 2, "8");
+  if (OpenEditor<QLineEdit>(anchors)) Key(Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(CalculateThroughTheList("refusal-list-two", "IDC_PLAU_JUMP"), (std::vector<std::string>{anchor, phi}));
+  EXPECT_EQ(tabs->currentIndex(), 2);
+  EXPECT_EQ(QApplication::focusWidget(), anchors);
+  EXPECT_EQ(FocusCell(anchors), QPoint(2, 2));
+
+  // "OK": said, and the way back.
+  const std::string before = pile::test::ReadFile(path);
+  QString told;
+  modals->Expect(QStringLiteral("SaveWithoutResults"), [&](QWidget* box) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
+    told = static_cast<QMessageBox*>(box)->text();
+    Picture(box, "ok-without-results");
+    ClickButton(box, QStringLiteral("Zurück zur Eingabe"));
+  });
+  ClickAt(window->OkButton(), window->OkButton()->rect().center());
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_EQ(told.toStdString(),
+            "Wand Nord.kvx wird ohne Ergebnisse gespeichert.\n\nBerechnung abgebrochen: " + anchor + "; " + phi + ".");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(pile::test::ReadFile(path), before);
+  // Saved so on purpose: the position says why.
+  modals->Expect(QStringLiteral("SaveWithoutResults"),
+                 [&](QWidget* box) { ClickButton(box, QStringLiteral("Ohne Ergebnisse speichern")); });
+  ClickAt(window->OkButton(), window->OkButton()->rect().center());
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(InputOf(path).at("input/bode[0]/gruppe[0]@phi"), "80");
+  const auto result = ResultOf(path);
+  EXPECT_EQ(result.at("result@abbruch"), "1");
+  EXPECT_EQ(result.at("result@message"), "Berechnung abgebrochen: " + anchor + "; " + phi + ".");
+}
+
+// "OK" with a name no table defines, the calculation not asked for: the
+// position would be saved without results, and the box says why.
+TEST_F(RealDisplay, OkWithAnUndefinedNameSaysThePositionHasNoResults) {
+  ShowTab(3);
+  QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+  ASSERT_NE(soil, nullptr);
+  TypeIntoCell(soil, 1, 7, "yy_undef");
+  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+  Settle();
+  const std::string before = pile::test::ReadFile(path);
+  QString told;
+  modals->Expect(QStringLiteral("SaveWithoutResults"), [&](QWidget* box) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
+    told = static_cast<QMessageBox*>(box)->text();
+    // Enter goes back: nothing is lost by it.
+    Key(Qt::Key_Return);
+  });
+  ClickAt(window->OkButton(), window->OkButton()->rect().center());
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_EQ(told.toStdString(), "Wand Nord.kvx wird ohne Ergebnisse gespeichert.\n\nBerechnung abgebrochen: "
+                                "Bodenschichten, Schicht 1, φ: 'yy_undef' nicht definiert.");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(pile::test::ReadFile(path), before);
+}
+
+// A weight cleared in its cell is no value, not 0: stored empty, listed as
+// missing when the calculation is asked for, the jump leading to it. A
+// weight of 0 typed on purpose is an air layer: a warning in the list, the
+// calculation run, and the results say so.
+TEST_F(RealDisplay, AClearedWeightIsMissingAndAWeightOfZeroIsAir) {
+  ShowTab(3);
+  QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+  ASSERT_NE(soil, nullptr);
+  ClickCell(soil, 1, 5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(soil) != nullptr; }, kPatience));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_Backspace);
+  Key(Qt::Key_Return);
+  Settle();
+  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(Shown(soil, 1, 5).toStdString(), "");
+  EXPECT_EQ(SaveAndRead().at("input/bode[0]/gruppe[0]@gamma"), "");
+  EXPECT_EQ(CalculateThroughTheList("cleared-weight-missing", "IDC_PLAU_JUMP"),
+            std::vector<std::string>{"Bodenschichten, Schicht 1, γ: der Wert fehlt"});
+  EXPECT_EQ(Dialog()->findChild<QTabBar*>()->currentIndex(), 3);
+  EXPECT_EQ(FocusCell(soil), QPoint(5, 1));
+
+  TypeIntoCell(soil, 1, 5, "0");
+  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(Shown(soil, 1, 5).toStdString(), "0.00 kN/m³");
+  EXPECT_EQ(CalculateThroughTheList("air-layer-warning", "IDC_PLAU_START"),
+            std::vector<std::string>{"Bodenschicht 1: Luftschicht, ohne Wichte gerechnet"});
+  auto* message = Dialog()->findChild<QPlainTextEdit*>(QStringLiteral("IDC_RESULTS_MESSAGE"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->toPlainText().contains(QStringLiteral("Bodenschicht 1: Luftschicht, ohne Wichte gerechnet")))
+      << message->toPlainText().toStdString();
+  Picture(window.get(), "air-layer-results");
+  EXPECT_EQ(SaveAndRead().at("input/bode[0]/gruppe[0]@gamma"), "0");
+}
+
+// A number beyond a double's range is refused in the cell it is typed in,
+// as other wrong input is, and never stored; the results tab then
+// calculates without a word of it.
+TEST_F(RealDisplay, ANumberBeyondRangeIsRefusedInItsCell) {
+  ShowTab(2);
+  QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
+  ASSERT_NE(wall, nullptr);
+  const QString shown = Shown(wall, 3, 2);
+  QString told;
+  modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
+    told = static_cast<QMessageBox*>(box)->text();
+    Picture(box, "number-beyond-range");
+    QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
+    ASSERT_NE(ok, nullptr);
+    ClickAt(ok, ok->rect().center());
+  });
+  TypeIntoCell(wall, 3, 2, "1e400");
+  if (OpenEditor<QLineEdit>(wall)) Key(Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_EQ(told.toStdString(), "Die Zahl 1e400 ist zu groß (keine endliche Zahl).");
+  EXPECT_EQ(Shown(wall, 3, 2), shown);
+  EXPECT_EQ(SaveAndRead().at("input/geom[0]@einbindetiefe"), "0");
+  ShowTab(5);
+  Settle();
+  auto* tree = Dialog()->findChild<QTreeWidget*>(QStringLiteral("IDC_RESULTS_TREE"));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_GT(tree->topLevelItemCount(), 1);
 }
 
 // A refused calculation's list closed without a choice (Escape, or

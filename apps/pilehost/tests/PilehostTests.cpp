@@ -769,27 +769,85 @@ TEST_F(PilehostTest, ShowPicturesEveryTabThenSavesOrLeavesTheFile) {
   EXPECT_EQ(pile::test::ReadFile(other), before);
 }
 
+namespace {
+
+// The example with one text replaced, written to `pos` (in place of what
+// was there); the text written.
+std::string ExampleWith(const fs::path& pos, const char* from, const char* to) {
+  std::error_code ec;
+  fs::remove(pos, ec);
+  std::string text = pile::test::ReadFile(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx");
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, std::strlen(from), to);
+  pile::test::WriteFile(pos, text);
+  return text;
+}
+
+}  // namespace
+
+// "calc" says what the window says: a refusal names the field as the
+// dialog does, a weight cleared (stored empty) is missing and refuses the
+// run, a weight of 0 is an air layer that the message and the report name.
+TEST_F(PilehostTest, CalcNamesRefusalsAndAirLayersAsTheWindowDoes) {
+  const struct {
+    const char* from;
+    const char* to;
+    int status;
+    const char* message;
+    bool inReport;
+  } cases[] = {
+      {"phi=\"30\"", "phi=\"80\"", 1,
+       "Meldung: Berechnung abgebrochen: Bodenschichten, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° "
+       "liegen.",
+       false},
+      {"varName=\"t_anker\" val=\"1.5\"", "varName=\"t_anker\" val=\"8\"", 1,
+       "Meldung: Berechnung abgebrochen: Geometrie, Anker, Tiefe: die Ankerlage muss zwischen Wandkopf und "
+       "Baugrubensohle liegen.",
+       false},
+      {"varName=\"h_aushub\" val=\"6\"", "varName=\"h_aushub\" val=\"20\"", 1,
+       "Meldung: Berechnung abgebrochen: Bodenschichten, Schicht 2, Schichtdicke: keine Bodenschicht unterhalb der "
+       "Baugrubensohle (die Schichten reichen bis 15.50 m, die Baugrubensohle liegt bei 20.00 m).",
+       false},
+      {" gamma=\"18\"", " gamma=\"\"", 1, "Meldung: Berechnung abgebrochen: Bodenschichten, Schicht 1, γ: der Wert fehlt.",
+       false},
+      {" gamma=\"18\"", " gamma=\"0\"", 0, "Bodenschicht 1: Luftschicht, ohne Wichte gerechnet", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    const fs::path pos = pile::test::TempBase() / "Wand West.kvx";
+    ExampleWith(pos, c.from, c.to);
+    const Outcome calc = Pilehost("calc " + Quoted(pos));
+    EXPECT_EQ(calc.status, c.status) << calc.output;
+    EXPECT_NE(calc.output.find(c.message), std::string::npos) << calc.output;
+    EXPECT_EQ(calc.output.find("\"phi\""), std::string::npos) << calc.output;
+    EXPECT_EQ(calc.output.find("tiefe_anker"), std::string::npos) << calc.output;
+    if (c.inReport)
+      EXPECT_NE(pile::test::ReadFile(pos.parent_path() / "Wand West.rtf").find(std::string("Warnung: ") + c.message),
+                std::string::npos);
+  }
+}
+
 // A stored value that is no finite number: "show" refuses the position as
-// "calc" does, waits on no box, and leaves the file as it was.
+// "calc" does, naming the field as the dialog does, waits on no box, and
+// leaves the file as it was.
 TEST_F(PilehostTest, ShowRefusesANonFiniteValueAsCalcDoes) {
   const struct {
     const char* from;
     const char* to;
     const char* message;
   } cases[] = {
-      {"erhstand=\"0\"", "erhstand=\"nan\"", "Berechnung abgebrochen: \"erhstand\": kein gültiger Zahlenwert."},
+      {"erhstand=\"0\"", "erhstand=\"nan\"",
+       "Berechnung abgebrochen: Steuerwerte, Erddruck, Erhöhung: kein gültiger Zahlenwert."},
       {"erhstand=\"0\" nwwand=\"0\" erhwand=\"0\"", "erhstand=\"-inf\" nwwand=\"0\" erhwand=\"inf\"",
-       "Berechnung abgebrochen: \"erhstand\": kein gültiger Zahlenwert; \"erhwand\": kein gültiger Zahlenwert."},
+       "Berechnung abgebrochen: Steuerwerte, Erddruck, Erhöhung: kein gültiger Zahlenwert; "
+       "Steuerwerte, Erdwiderstand, Verminderung: kein gültiger Zahlenwert."},
+      {"tgh=\"0\"", "tgh=\"inf\"",
+       "Berechnung abgebrochen: Geometrie, Sonstige Angaben, Grundwassertiefe hinter der Wand: kein gültiger Zahlenwert."},
   };
   for (const auto& c : cases) {
     const fs::path pos = pile::test::TempBase() / "unendlich.kvx";
-    std::error_code ec;
-    fs::remove(pos, ec);
-    std::string text = pile::test::ReadFile(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx");
-    const size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    text.replace(at, std::strlen(c.from), c.to);
-    pile::test::WriteFile(pos, text);
+    const std::string text = ExampleWith(pos, c.from, c.to);
     const Outcome calc = Pilehost("calc " + Quoted(pos));
     EXPECT_EQ(calc.status, 1) << calc.output;
     EXPECT_NE(calc.output.find(std::string("Meldung: ") + c.message), std::string::npos) << calc.output;

@@ -386,9 +386,11 @@ TEST_F(ShowWindowTest, ARefusedRunShowsItsOwnReportAndNoOldOne) {
   const std::string old = "{\\rtf1 alter Bericht mit alten Zahlen\\par}";
   pile::test::WriteFile(report, old);
   {
-    // No box on the way, nor a question at the end: the engineer changed
-    // nothing, and a refused run calculated no results.
+    // The list of the refusal when the results tab calculates, and no
+    // question at the end: the engineer changed nothing, and a refused run
+    // calculated no results.
     ModalScript script;
+    script.Expect(QStringLiteral("IDD_PLAU"), ModalScript::Key(Qt::Key_Escape));
     ShowWindow window(module, doc, path.string());
     std::string error;
     ASSERT_TRUE(window.Open(error)) << error;
@@ -398,13 +400,14 @@ TEST_F(ShowWindowTest, ARefusedRunShowsItsOwnReportAndNoOldOne) {
     auto* tree = window.DialogWindow()->findChild<QTreeWidget*>(QStringLiteral("IDC_RESULTS_TREE"));
     ASSERT_NE(tree, nullptr);
     ASSERT_EQ(tree->topLevelItemCount(), 1);
-    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Keine Rechenergebnisse");
-    // The preview's output: the solver's report of the refusal.
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Berechnung abgebrochen");
+    // The preview's output: the solver's report of the refusal, in the
+    // dialog's words.
     ClickTab(window.PreviewDialog(), 2);
     const QString shown = OutputPage(window);
     EXPECT_FALSE(shown.contains("alter Bericht")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("Berechnung abgebrochen")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("negative Schichtdicke")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Bodenschichten, Schicht 1, Schichtdicke: negative Schichtdicke")) << shown.toStdString();
     // Nothing of it is kept: the report beside the position is the old one.
     EXPECT_TRUE(window.close());
     EXPECT_EQ(script.StepsLeft(), 0);
@@ -601,7 +604,7 @@ TEST_F(ShowWindowTest, ANonFiniteValueIsRefusedOnOpening) {
   ModalScript script;  // no box: an unexpected one fails the test
   std::string error;
   EXPECT_FALSE(window.Open(error));
-  EXPECT_EQ(error, "Berechnung abgebrochen: \"erhstand\": kein gültiger Zahlenwert.");
+  EXPECT_EQ(error, "Berechnung abgebrochen: Steuerwerte, Erddruck, Erhöhung: kein gültiger Zahlenwert.");
   EXPECT_EQ(window.DialogWindow(), nullptr);
   EXPECT_TRUE(script.Seen().empty());
   EXPECT_EQ(pile::test::ReadFile(path), before);

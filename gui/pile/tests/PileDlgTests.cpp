@@ -160,9 +160,13 @@ TEST_F(MainDlgTest, CancelledPlausibilityLeavesTheEngineerOnTheGeometry) {
   EXPECT_EQ(dlg.GetWindow()->TabCtrl()->GetCurSel(), 2);
   EXPECT_FALSE(dlg.GetWindow()->Page(2)->isHidden());
   EXPECT_TRUE(dlg.GetWindow()->Page(5)->isHidden());
+  // The results page says why there are none.
   QTreeWidget* tree = dlg.GetPages().results->ui.IDC_RESULTS_TREE;
   ASSERT_EQ(tree->topLevelItemCount(), 1);
-  EXPECT_EQ(tree->topLevelItem(0)->text(0), "Keine Rechenergebnisse");
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), "Berechnung abgebrochen");
+  QTreeWidget* list = dlg.GetPages().results->ui.IDC_RESULTS_LIST;
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), "Die Bermenneigung darf nicht geringer als die Geländeneigung sein");
   EXPECT_EQ(dlg.Spy().recalc, 1);
 }
 
@@ -421,10 +425,12 @@ TEST_F(MainDlgTest, ResultsPageByKeyboard) {
   Pump();
   ASSERT_EQ(dlg.GetShownTab(), 5);
   CCommonResultsDlg* page = dlg.GetPages().results;
-  // Tab walks the page in its form's order; the hidden controls are left
-  // out, and from the last control the walk comes back to the tabs.
+  // Tab walks the page in its form's order (the results' message too); the
+  // hidden controls are left out, and from the last control the walk comes
+  // back to the tabs.
+  ASSERT_TRUE(page->ui.IDC_RESULTS_MESSAGE->isVisible());
   std::vector<QWidget*> expected{page->ui.IDC_RESULTS_TREE, page->ui.IDC_RESULTS_PATH, page->ui.IDC_RESULTS_LIST,
-                                 page->ui.IDC_RESULTS_DOCUMENT, bar};
+                                 page->ui.IDC_RESULTS_MESSAGE, page->ui.IDC_RESULTS_DOCUMENT, bar};
   for (QWidget* w : expected) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");

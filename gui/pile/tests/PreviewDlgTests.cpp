@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 
+#include "gui/framework/ModalScript.h"
 #include "gui/pile/CommonResultsDlg.h"
 #include "gui/pile/tests/DialogTestSupport.h"
 #include "gui/pile/LiveDialogs.h"
@@ -284,6 +285,11 @@ TEST_F(PreviewTest, TheResultPageSaysThereAreNoResultsHoweverItIsReached) {
     TREEDOC_SetDouble(TREEDOC_FindNextChild(layer, "gruppe"), "sd", -2.0);
     auto w = ShowWithPreview(doc);
     CPilePreviewDlg& p = *w->preview;
+    // Each time the results tab calculates, the list of the refusal says
+    // why; the output's preview shows the report of it instead.
+    ModalScript script;
+    for (int shown = (road.resultsTabFirst ? 1 : 0) + (road.byUser ? 1 : 0); shown > 0; --shown)
+      script.Expect("IDD_PLAU", ModalScript::Key(Qt::Key_Escape));
     if (road.resultsTabFirst) ClickTab(w->Dlg(), CPileDlg::kResultsTab);
     ClickPreviewTab(p, road.via);
     if (road.byUser)
@@ -301,7 +307,8 @@ TEST_F(PreviewTest, TheResultPageSaysThereAreNoResultsHoweverItIsReached) {
     EXPECT_TRUE(HasInk(canvas.GetWidget()));
     QTreeWidget* tree = w->Dlg().GetPages().results->ui.IDC_RESULTS_TREE;
     ASSERT_EQ(tree->topLevelItemCount(), 1);
-    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Keine Rechenergebnisse");
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Berechnung abgebrochen");
+    EXPECT_EQ(script.StepsLeft(), 0);
     if (&road == &roads[0]) SavePicture(&p, "preview-no-results.png");
   }
 }

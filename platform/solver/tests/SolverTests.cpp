@@ -1654,7 +1654,9 @@ TEST(Refusals, BadInputIsNamedAndNothingElseIsWritten) {
       {"berm flatter than the ground", [](Wall& w) { w.mitberme = 1; w.bermeDicke = 1; w.bermeGamma = 18; w.gelaNeigung = 10; w.bermeNeigung = 5; }, "Bermenneigung"},
       {"berm without weight", [](Wall& w) { w.mitberme = 1; w.bermeDicke = 1; w.bermeNeigung = 20; }, "\"berme_gamma\""},
       {"no resistance", [](Wall& w) { w.nwwand = 1; w.erhwand = 100; }, "kein Erdwiderstand"},
-      {"no layer below the excavation", [](Wall& w) { w.layers = {Layer{5.0}}; }, "unterhalb der Baugrubensohle"},
+      {"no layer below the excavation", [](Wall& w) { w.layers = {Layer{2.0}, Layer{3.0}}; },
+       "Bodenschicht 2, \"sd\": keine Bodenschicht unterhalb der Baugrubensohle (die Schichten reichen bis 5.00 m, "
+       "die Baugrubensohle liegt bei 5.00 m)"},
       {"no layers", [](Wall& w) { w.layers.clear(); }, "keine Bodenschichten"},
       {"gep1 0", [](Wall& w) { w.gep[0] = 0; }, "\"gep1\""},
       {"gep3 0 with load case 3", [](Wall& w) { w.bLastfall3 = 1; w.gep[2] = 0; }, "\"gep3\""},
@@ -1683,7 +1685,8 @@ TEST(Refusals, BadInputIsNamedAndNothingElseIsWritten) {
     const std::string message = TREEDOC_GetString(result, "message");
     EXPECT_NE(message.find(c.inMessage), std::string::npos) << c.what << ": " << message;
     EXPECT_EQ(message.rfind("Berechnung abgebrochen", 0), 0u) << c.what << ": " << message;
-    EXPECT_EQ(TREEDOC_GetFirstChild(result), 0u) << c.what << ": an aborted run writes no values";
+    for (TD_HANDLE e = TREEDOC_GetFirstChild(result); e; e = TREEDOC_GetNextChild(e))
+      EXPECT_STREQ(TREEDOC_GetElementName(e), "eingabefehler") << c.what << ": an aborted run writes no values";
     int attrs = 0;
     for (TD_HANDLE a = TREEDOC_GetFirstAttrHandle(result); a; a = TREEDOC_GetNextAttrHandle(a)) ++attrs;
     EXPECT_EQ(attrs, 2) << c.what << ": only \"abbruch\" and \"message\"";
@@ -1726,6 +1729,166 @@ TEST(Refusals, ResistanceThatNeverSufficesIsReported) {
   const WallResult r = SolveWall(w);
   EXPECT_NE(r.abbruch, 0);
   EXPECT_NE(r.message.find("reicht der Erdwiderstand nicht aus"), std::string::npos) << r.message;
+}
+
+namespace {
+
+// The values a refused run names, as its "eingabefehler" records give them:
+// "key" alone, "Bodenschicht n/key" or "Last n/key".
+std::vector<std::string> RefusedValues(const Wall& w, const std::function<void(TD_HANDLE)>& edit = {}) {
+  const TD_HANDLE doc = walltest::BuildDoc(w);
+  if (edit) edit(doc);
+  WriteResult(doc, Solve(ReadWallInput(doc)));
+  std::vector<std::string> named;
+  const TD_HANDLE result = Find(doc, "result");
+  for (TD_HANDLE e = result ? TREEDOC_FindFirstChild(result, "eingabefehler") : 0; e;
+       e = TREEDOC_FindNextChild(e, "eingabefehler")) {
+    std::string where;
+    if (const int layer = TREEDOC_GetInt(e, "schicht")) where = "Bodenschicht " + std::to_string(layer) + "/";
+    if (const int load = TREEDOC_GetInt(e, "last")) where = "Last " + std::to_string(load) + "/";
+    named.push_back(where + TREEDOC_GetString(e, "schluessel") + ": " + TREEDOC_GetString(e, "grund"));
+  }
+  TREEDOC_CloseDoc(doc);
+  return named;
+}
+
+}  // namespace
+
+// The range of every input the solver reads, at its edges: one value just
+// outside is refused, naming that value and why; the edge itself is
+// computed. Each row says why no wall can have the value outside.
+TEST(Refusals, EveryInputOutsideWhatIsPhysicallyPossibleIsRefused) {
+  struct Row {
+    const char* value;   // the value refused, as its record names it
+    const char* reason;  // why nothing physical has it
+    void (*outside)(Wall&);
+    void (*edge)(Wall&);  // the last value still possible (null: none to show)
+  };
+  using W = Wall&;
+  const Row rows[] = {
+      {"wand_hw", "an excavation has a depth", [](W w) { w.hw = 0; }, [](W w) { w.hw = 0.01; }},
+      {"wand_hw", "no wall reaches 1000 m", [](W w) { w.hw = 1000.5; w.layers[0].sd = 2000; }, nullptr},
+      {"wand_neigung", "a wall leaning 45° is no wall", [](W w) { w.wandNeigung = 45; }, [](W w) { w.wandNeigung = -44.9; }},
+      {"gela_neigung", "ground at 90° is a face, not a surface", [](W w) { w.gelaNeigung = -90; }, [](W w) { w.gelaNeigung = -89; }},
+      {"ersatz_neigung", "a force inclined 90° has no horizontal part", [](W w) { w.ersatzNeigung = 90; },
+       [](W w) { w.ersatzNeigung = 30; }},
+      {"tiefe_anker", "an anchor lies between the wall head and the excavation", [](W w) { w.system = 1; w.ta = 5; },
+       [](W w) { w.system = 1; w.ta = 0; }},
+      {"ankerneigung", "an anchor at 90° pulls nothing horizontal", [](W w) { w.system = 1; w.ankerNeigung = -90; },
+       [](W w) { w.system = 1; w.ankerNeigung = 60; }},
+      {"ankerabstand", "anchors are some distance apart", [](W w) { w.system = 1; w.ankerAbstand = -1; },
+       [](W w) { w.system = 1; w.ankerAbstand = 0; }},
+      {"ankerlaenge", "an anchor has a length", [](W w) { w.system = 1; w.ankerLaenge = -1; },
+       [](W w) { w.system = 1; w.ankerLaenge = 0; }},
+      {"einspannung", "a fixity is a share of 0 to 100 %", [](W w) { w.system = 2; w.einspannung = 100.5; },
+       [](W w) { w.system = 2; w.einspannung = 100; }},
+      {"einbindetiefe", "a wall checked stands in the ground", [](W w) { w.berart = 1; w.einbindetiefe = 0; },
+       [](W w) { w.berart = 1; w.einbindetiefe = 20; }},
+      {"erhstand", "an increase is a share of 0 to 100 %", [](W w) { w.nwstand = 1; w.erhstand = -1; },
+       [](W w) { w.nwstand = 1; w.erhstand = 0; }},
+      {"erhwand", "a reduction cannot add resistance", [](W w) { w.nwwand = 1; w.erhwand = -1; },
+       [](W w) { w.nwwand = 1; w.erhwand = 0; }},
+      {"erhwand", "a reduction by 100 % leaves no resistance", [](W w) { w.nwwand = 1; w.erhwand = 100; }, nullptr},
+      {"eg", "compaction presses on the wall", [](W w) { w.mitverd = 1; w.eg = 0; }, [](W w) { w.mitverd = 1; w.eg = 0.1; }},
+      {"tgh", "water above the wall head would be taken as no water", [](W w) { w.tgh = -0.5; },
+       [](W w) { w.tgh = 0; }},
+      {"tgv", "water above the wall head would be taken as no water", [](W w) { w.tgv = -0.5; },
+       [](W w) { w.tgv = 4; }},
+      {"eta_p", "an adjustment factor of 0 leaves no resistance", [](W w) { w.eta = 0; }, [](W w) { w.eta = 0.5; }},
+      {"gep1", "a partial factor divides the resistance", [](W w) { w.gep[0] = 0; }, [](W w) { w.gep[0] = 0.5; }},
+      {"berme_abstand", "a berm lies behind the wall",
+       [](W w) { w.mitberme = 1; w.bermeDicke = 1; w.bermeGamma = 18; w.bermeNeigung = 20; w.bermeAbstand = -1; },
+       [](W w) { w.mitberme = 1; w.bermeDicke = 1; w.bermeGamma = 18; w.bermeNeigung = 20; w.bermeAbstand = 0; }},
+      {"berme_dicke", "a berm has a thickness", [](W w) { w.mitberme = 1; w.bermeDicke = -1; }, nullptr},
+      {"berme_gamma", "a berm has a weight",
+       [](W w) { w.mitberme = 1; w.bermeDicke = 1; w.bermeNeigung = 20; w.bermeGamma = 0; }, nullptr},
+      {"berme_neigung", "a berm face at 90° stands by itself",
+       [](W w) { w.mitberme = 1; w.bermeDicke = 1; w.bermeGamma = 18; w.bermeNeigung = 90; },
+       [](W w) { w.mitberme = 1; w.bermeDicke = 1; w.bermeGamma = 18; w.bermeNeigung = 89; }},
+      {"Bodenschicht 2/sd", "a layer has a thickness", [](W w) { w.layers.push_back(Layer{-1}); },
+       [](W w) { w.layers.push_back(Layer{0}); }},
+      {"Bodenschicht 2/gamma", "soil below the first soil layer has a weight",
+       [](W w) { w.layers.insert(w.layers.begin(), Layer{1, 18}); w.layers[1].gamma = -1; }, nullptr},
+      {"Bodenschicht 1/gamma_feucht", "saturated soil is heavier than water",
+       [](W w) { w.tgh = 2; w.layers[0].gammaWet = 10; }, [](W w) { w.tgh = 2; w.layers[0].gammaWet = 18; }},
+      {"Bodenschicht 1/gamma_feucht", "water in the pores makes soil heavier, never lighter",
+       [](W w) { w.tgh = 2; w.layers[0].gammaWet = 17.9; }, nullptr},
+      {"Bodenschicht 1/phi", "no soil has a negative friction angle", [](W w) { w.layers[0].phi = -1; },
+       [](W w) { w.layers[0].phi = 0; w.layers[0].coh = 60; }},
+      {"Bodenschicht 1/phi", "the resistance's plane slip surfaces hold up to 50°", [](W w) { w.layers[0].phi = 50.5; },
+       [](W w) { w.layers[0].phi = 50; }},
+      {"Bodenschicht 1/coh", "cohesion holds soil together, never apart", [](W w) { w.layers[0].coh = -1; }, nullptr},
+      {"Bodenschicht 1/delta", "wall friction is limited by the soil's friction", [](W w) { w.layers[0].delta = 30.5; },
+       [](W w) { w.layers[0].delta = -30; }},
+      {"Bodenschicht 1/phi", "ground steeper than its friction angle slides",
+       [](W w) { w.gelaNeigung = 31; w.layers[0].delta = 10; }, [](W w) { w.gelaNeigung = 30; w.layers[0].delta = 10; }},
+      {"Last 1/v", "soil carries no negative area load", [](W w) { w.loads = {Load{1, 1, -1}}; }, nullptr},
+      {"Last 1/x", "a strip load lies behind the wall", [](W w) { w.loads = {Load{2, 1, 10, 0, 0, -0.5, 0, 1}}; },
+       [](W w) { w.loads = {Load{2, 1, 10, 0, 0, 0, 0, 1}}; }},
+      {"Last 1/y", "a load lies at or below the ground", [](W w) { w.loads = {Load{3, 1, 10, 0, 0, 1, -1}}; }, nullptr},
+      {"Last 1/b", "a strip has a width", [](W w) { w.loads = {Load{2, 1, 10, 0, 0, 1, 0, -1}}; }, nullptr},
+      {"lv", "a grouted body has a length", [](W w) { w = walltest::DeepSlipJoint(); w.anchor.lv = -1; }, nullptr},
+      {"qsk", "skin friction holds the anchor, never pushes it", [](W w) { w = walltest::DeepSlipJoint(); w.anchor.qsk = -1; },
+       nullptr},
+      {"kt", "the notch factor reduces the tensile strength",
+       [](W w) { w = walltest::DeepSlipJoint(); w.anchor.typ = 1; w.anchor.kt = 1.1; },
+       [](W w) { w = walltest::DeepSlipJoint(); w.anchor.typ = 1; w.anchor.kt = 1; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.value) + ": " + row.reason);
+    Wall outside;
+    row.outside(outside);
+    const std::vector<std::string> named = RefusedValues(outside);
+    EXPECT_TRUE(std::any_of(named.begin(), named.end(), [&](const std::string& n) { return n.rfind(std::string(row.value) + ": ", 0) == 0; }))
+        << ::testing::PrintToString(named);
+    if (!row.edge) continue;
+    Wall edge;
+    row.edge(edge);
+    const WallResult r = SolveWall(edge);
+    EXPECT_EQ(r.abbruch, 0) << r.message;
+  }
+}
+
+// A cleared value the run needs is missing, never 0: alone named, whatever
+// else its 0 would have made of it (a soil layer without weight would be
+// air). One whose absence leaves only a check out may be empty.
+TEST(Refusals, AValueStoredEmptyIsMissing) {
+  const auto clear = [](const char* path, const char* key) {
+    return [=](TD_HANDLE doc) { TREEDOC_SetString(Find(doc, path), key, ""); };
+  };
+  Wall w;
+  w.layers.insert(w.layers.begin(), Layer{3.5, 18, 30});
+  EXPECT_EQ(RefusedValues(w, clear("input/bode/gruppe", "gamma")),
+            (std::vector<std::string>{"Bodenschicht 1/gamma: der Wert fehlt"}));
+  EXPECT_EQ(RefusedValues(w, clear("input/geom", "wand_hw")), (std::vector<std::string>{"wand_hw: der Wert fehlt"}));
+  w.loads = {Load{1, 1, 10}};
+  EXPECT_EQ(RefusedValues(w, clear("input/last/gruppe", "v")), (std::vector<std::string>{"Last 1/v: der Wert fehlt"}));
+  // Blanks are no value either; the message says it as the record does.
+  const TD_HANDLE doc = walltest::BuildDoc(w);
+  TREEDOC_SetString(Find(doc, "input/bode/gruppe"), "phi", "  ");
+  EXPECT_EQ(Solve(ReadWallInput(doc)).message, "Berechnung abgebrochen: Bodenschicht 1, \"phi\": der Wert fehlt.");
+  TREEDOC_CloseDoc(doc);
+  // A value the run does not use, or one whose absence only leaves a check
+  // out with a note, may be empty.
+  EXPECT_TRUE(RefusedValues(w, clear("input/geom", "einbindetiefe")).empty());
+  w.system = 1;
+  EXPECT_TRUE(RefusedValues(w, clear("input/geom", "ankerabstand")).empty());
+}
+
+// A leading layer without weight is air above the ground, as the engineer
+// may mean it: computed, and said in the result's message and the report.
+TEST(Refusals, AnAirLayerIsComputedAndSaidSo) {
+  Wall w;
+  w.layers.insert(w.layers.begin(), Layer{1.5, 0, 0});
+  const WallResult r = SolveWall(w);
+  ASSERT_EQ(r.abbruch, 0) << r.message;
+  EXPECT_EQ(r.warnings, (std::vector<std::string>{"Bodenschicht 1: Luftschicht, ohne Wichte gerechnet"}));
+  EXPECT_NE(r.message.find("Bodenschicht 1: Luftschicht, ohne Wichte gerechnet"), std::string::npos) << r.message;
+  const TD_HANDLE doc = walltest::BuildDoc(w);
+  const WallInput in = ReadWallInput(doc);
+  TREEDOC_CloseDoc(doc);
+  const std::string report = BuildReport(in, &r, "");
+  EXPECT_NE(report.find("Warnung: Bodenschicht 1: Luftschicht, ohne Wichte gerechnet"), std::string::npos);
 }
 
 // A value that is no number is named alone: the checks after it would only
