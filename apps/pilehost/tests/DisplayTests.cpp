@@ -1321,9 +1321,7 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
     ASSERT_NE(soil, nullptr);
     // Columns: 6 moist unit weight, 7 friction angle.
     for (const auto& [row, col, text] : {std::tuple{2, 6, c.gamma}, std::tuple{1, 7, "yy_undef"}})
-      TypeIntoCell(soil, row, col, text);
-    if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
-    Settle();
+      EnterIntoCell(soil, row, col, text);
     ASSERT_NE(InputOf(path).at(gamma2), c.gamma);
     modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience));
@@ -1368,9 +1366,7 @@ TEST_F(RealDisplay, ARefusedCalculationSaysWhyWhereTheResultsWouldBe) {
   ShowTab(3);
   QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
   ASSERT_NE(soil, nullptr);
-  TypeIntoCell(soil, 1, 7, "80");
-  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
-  Settle();
+  EnterIntoCell(soil, 1, 7, "80");
   QString title;
   EXPECT_EQ(CalculateThroughTheList("refusal-list", nullptr, &title), std::vector<std::string>{phi});
   EXPECT_EQ(title.toStdString(), "Berechnung abgebrochen");
@@ -1398,9 +1394,7 @@ TEST_F(RealDisplay, ARefusedCalculationSaysWhyWhereTheResultsWouldBe) {
   ShowTab(2);
   QAbstractScrollArea* anchors = Grid(Dialog(), "IDC_GEOM_ANCHOR");
   ASSERT_NE(anchors, nullptr);
-  TypeIntoCell(anchors, 2, 2, "8");
-  if (OpenEditor<QLineEdit>(anchors)) Key(Qt::Key_Escape);
-  Settle();
+  EnterIntoCell(anchors, 2, 2, "8");
   EXPECT_EQ(CalculateThroughTheList("refusal-list-two", "IDC_PLAU_JUMP"), (std::vector<std::string>{anchor, phi}));
   EXPECT_EQ(tabs->currentIndex(), 2);
   EXPECT_EQ(QApplication::focusWidget(), anchors);
@@ -1441,9 +1435,7 @@ TEST_F(RealDisplay, OkWithAnUndefinedNameSaysThePositionHasNoResults) {
   ShowTab(3);
   QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
   ASSERT_NE(soil, nullptr);
-  TypeIntoCell(soil, 1, 7, "yy_undef");
-  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
-  Settle();
+  EnterIntoCell(soil, 1, 7, "yy_undef");
   const std::string before = pile::test::ReadFile(path);
   QString told;
   modals->Expect(QStringLiteral("SaveWithoutResults"), [&](QWidget* box) {
@@ -1484,9 +1476,7 @@ TEST_F(RealDisplay, AClearedWeightIsMissingAndAWeightOfZeroIsAir) {
   EXPECT_EQ(Dialog()->findChild<QTabBar*>()->currentIndex(), 3);
   EXPECT_EQ(FocusCell(soil), QPoint(5, 1));
 
-  TypeIntoCell(soil, 1, 5, "0");
-  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
-  Settle();
+  EnterIntoCell(soil, 1, 5, "0");
   EXPECT_EQ(Shown(soil, 1, 5).toStdString(), "0.00 kN/m³");
   EXPECT_EQ(CalculateThroughTheList("air-layer-warning", "IDC_PLAU_START"),
             std::vector<std::string>{"Bodenschicht 1: Luftschicht, ohne Wichte gerechnet"});
@@ -1515,9 +1505,7 @@ TEST_F(RealDisplay, ANumberBeyondRangeIsRefusedInItsCell) {
     ASSERT_NE(ok, nullptr);
     ClickAt(ok, ok->rect().center());
   });
-  TypeIntoCell(wall, 3, 2, "1e400");
-  if (OpenEditor<QLineEdit>(wall)) Key(Qt::Key_Escape);
-  Settle();
+  EnterIntoCell(wall, 3, 2, "1e400");
   EXPECT_EQ(modals->StepsLeft(), 0);
   EXPECT_EQ(told.toStdString(), "Die Zahl 1e400 ist zu groß (keine endliche Zahl).");
   EXPECT_EQ(Shown(wall, 3, 2), shown);
@@ -1538,8 +1526,7 @@ TEST_F(RealDisplay, ClosingTheListGoesBackToWhereTheEngineerWas) {
   ShowTab(3);
   QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
   ASSERT_NE(soil, nullptr);
-  TypeIntoCell(soil, 1, 7, "yy_undef");
-  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+  EnterIntoCell(soil, 1, 7, "yy_undef");
   const struct {
     int tab;
     const char* grid;
@@ -1791,8 +1778,7 @@ TEST_F(RealDisplay, TheStatusLineShowsTipsNotFileNames) {
   // shows nothing of them.
   ShowTab(3);
   QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
-  TypeIntoCell(soil, 1, 7, "yy_undef");
-  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
+  EnterIntoCell(soil, 1, 7, "yy_undef");
   QString whileOpen = QStringLiteral("(nicht geöffnet)");
   modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience));
@@ -2000,9 +1986,7 @@ TEST_F(RealDisplay, CtrlSSavesFromEveryWindowOfThePosition) {
     ShowTab(3);
     QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
     ASSERT_NE(soil, nullptr);
-    TypeIntoCell(soil, 2, 6, gamma);
-    if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
-    Settle();
+    EnterIntoCell(soil, 2, 6, gamma);
     ASSERT_NE(InputOf(path).at(gamma2), gamma);
     ClickAt(previewTabs, previewTabs->tabRect(tab).center());
     Settle();

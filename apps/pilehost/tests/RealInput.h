@@ -171,6 +171,14 @@ inline void TypeIntoCell(QAbstractScrollArea* grid, int row, int col, const char
   Settle();
 }
 
+// Types into a cell and leaves it: where Return opened the next cell's
+// editor, that one is closed unchanged.
+inline void EnterIntoCell(QAbstractScrollArea* grid, int row, int col, const char* text) {
+  TypeIntoCell(grid, row, col, text);
+  if (OpenEditor<QLineEdit>(grid)) Key(Qt::Key_Escape);
+  Settle();
+}
+
 inline void ClickItem(QComboBox* list, const char* item) {
   const int row = list->findText(QString::fromUtf8(item), Qt::MatchExactly);
   ASSERT_GE(row, 0) << item << " is not offered";
