@@ -9,8 +9,8 @@
 
 #include "platform/solver/Format.h"
 #include "platform/base/PathEdge.h"
+#include "platform/rtfkit/RtfFit.h"
 #include "platform/solver/ReportDiagrams.h"
-#include "platform/solver/ReportFont.h"
 #include "platform/solver/ReportPictures.h"
 #include "platform/solver/ReportTable.h"
 #include "platform/solver/RtfText.h"
@@ -60,7 +60,7 @@ class RtfBody {
   void Table(std::string_view kinds, std::vector<Row> rows, bool header) {
     // Units stay with their numbers in the columns' widths as in the lines.
     for (Row& row : rows)
-      for (std::string& cell : row) cell = GlueUnits(cell);
+      for (std::string& cell : row) cell = rtf::GlueUnits(cell);
     const TableLayout layout = LayOutTable(kinds, rows, header);
     const bool whole = rows.size() <= kWholeTableRows;
     if (whole)
@@ -124,10 +124,11 @@ class RtfBody {
 
  private:
   // A paragraph's text at its size (half-points): units joined to their
-  // numbers, a word wider than the line broken with a hyphen, in the
-  // report's faces only.
+  // numbers, a word wider than the line broken with a hyphen (into pieces
+  // that fit a line even in a wider substitute face), in the report's
+  // faces only.
   static std::string Text(std::string_view s, int halfPoints, bool bold) {
-    return ReportRtf(BreakLongWords(GlueUnits(s), halfPoints, bold));
+    return ReportRtf(rtf::BreakLongWords(rtf::GlueUnits(s), kTextWidth / rtf::kSubstituteFace, halfPoints, bold));
   }
 
   std::string& out_;

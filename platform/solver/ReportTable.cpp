@@ -2,33 +2,17 @@
 #include "platform/solver/ReportTable.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
-#include "platform/solver/ReportFont.h"
+#include "platform/rtfkit/RtfFit.h"
+#include "platform/rtfkit/RtfFont.h"
 
 namespace pile::solver {
 namespace {
 
-// A reader without Arial takes another sans serif, up to about a seventh
-// wider (DejaVu Sans): the texts are given that much room where the table
-// has it.
-constexpr double kSubstitute = 1.15;
-
-constexpr std::string_view kNoBreakSpace = "\u00A0";
-constexpr std::string_view kWordJoiner = "\u2060";
-
-// The words of a text: what lies between its blanks (a no-break space
-// joins).
-template <class Each>
-void EachWord(std::string_view text, Each&& each) {
-  for (std::size_t at = 0; at <= text.size();) {
-    std::size_t end = text.find(' ', at);
-    if (end == std::string_view::npos) end = text.size();
-    each(text.substr(at, end - at));
-    at = end + 1;
-  }
-}
+using rtf::ForEachWord;
+using rtf::TextTwips;
+constexpr double kSubstitute = rtf::kSubstituteFace;
 
 // What a name's word needs at least before it is broken: a dozen letters.
 double NameMinimum(int halfPoints) { return TextTwips("nnnnnnnnnnnn", halfPoints, false); }
@@ -50,7 +34,7 @@ Widths Measure(std::string_view kinds, const std::vector<Row>& rows, bool header
       const double whole = TextTwips(text, halfPoints, head);
       w.wide[c] = std::max(w.wide[c], whole);
       double word = 0;
-      EachWord(text, [&](std::string_view x) { word = std::max(word, TextTwips(x, halfPoints, head)); });
+      ForEachWord(text, [&](std::string_view x) { word = std::max(word, TextTwips(x, halfPoints, head)); });
       w.word[c] = std::max(w.word[c], word);
       double need = word;
       if (!head && kinds[c] == 'r') need = whole;
@@ -143,54 +127,6 @@ std::vector<std::vector<std::size_t>> Shared(const Widths& w, std::size_t column
   return parts;
 }
 
-// Length in bytes of the UTF-8 character starting at `i`.
-std::size_t CharLength(std::string_view s, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  const std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-  return std::min(n, s.size() - i);
-}
-
-// Breaks pieces off the front of a word that `fits` does not take whole:
-// as many characters as fit with a hyphen after them, into `pieces`
-// (hyphen included). The rest comes back (it may still not fit where one
-// character alone is wider).
-template <class Fits>
-std::string_view HyphenatePieces(std::string_view word, Fits&& fits, std::vector<std::string>& pieces) {
-  while (!fits(word)) {
-    std::size_t cut = CharLength(word, 0);
-    for (std::size_t next = cut; next < word.size(); next += CharLength(word, next)) {
-      if (!fits(std::string(word.substr(0, next)) + "-")) break;
-      cut = next;
-    }
-    if (cut >= word.size()) break;
-    pieces.push_back(std::string(word.substr(0, cut)) + "-");
-    word.remove_prefix(cut);
-  }
-  return word;
-}
-
-std::string_view Bare(std::string_view t) {
-  while (!t.empty() && (t.front() == '(' || t.front() == '[')) t.remove_prefix(1);
-  while (!t.empty() && std::string_view(")],.;:").find(t.back()) != std::string_view::npos) t.remove_suffix(1);
-  return t;
-}
-
-bool IsNumber(std::string_view t) {
-  t = Bare(t);
-  if (t.substr(0, 3) == "\u2212") t.remove_prefix(3);
-  else if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
-  if (t.empty() || !std::isdigit(static_cast<unsigned char>(t.front())) || !std::isdigit(static_cast<unsigned char>(t.back())))
-    return false;
-  return t.find_first_not_of("0123456789.") == std::string_view::npos;
-}
-
-bool IsUnit(std::string_view t) {
-  static constexpr std::array<std::string_view, 23> kUnits = {
-      "m",      "cm",    "mm",    "kN",    "kN/m",  "kN/m²", "kN/m³", "kNm",    "kNm/m", "kNm²/m", "N/mm²", "cm²",
-      "cm³",    "cm⁴",   "cm²/m", "cm³/m", "cm⁴/m", "kg/m",  "kg/m²", "mrad",   "%",     "m²",     "m³"};
-  return std::find(kUnits.begin(), kUnits.end(), Bare(t)) != kUnits.end();
-}
-
 }  // namespace
 
 TableLayout LayOutTable(std::string_view kinds, const std::vector<Row>& rows, bool header) {
@@ -249,7 +185,7 @@ std::vector<std::string> CellLines(std::string_view text, double room, int halfP
   std::vector<std::string> lines;
   std::string line;
   const auto fits = [&](std::string_view s) { return TextTwips(s, halfPoints, bold) <= room; };
-  EachWord(text, [&](std::string_view word) {
+  ForEachWord(text, [&](std::string_view word) {
     const std::string joined = line.empty() ? std::string(word) : line + " " + std::string(word);
     if (line.empty() && word.empty()) return;
     if (fits(joined)) {
@@ -259,55 +195,11 @@ std::vector<std::string> CellLines(std::string_view text, double room, int halfP
     if (!line.empty()) lines.push_back(std::move(line));
     line.clear();
     // Only a name's word is broken, with a hyphen, where it does not fit.
-    if (kind == 'n' && !header) word = HyphenatePieces(word, fits, lines);
+    if (kind == 'n' && !header) word = rtf::HyphenatePieces(word, room, halfPoints, bold, lines);
     line = word;
   });
   lines.push_back(std::move(line));
   return lines;
-}
-
-std::string BreakLongWords(std::string_view text, int halfPoints, bool bold) {
-  // The pieces fit a line even in a wider substitute face.
-  const double room = kTextWidth / kSubstitute;
-  const auto fits = [&](std::string_view s) { return TextTwips(s, halfPoints, bold) <= room; };
-  std::string out;
-  for (std::size_t at = 0; at <= text.size();) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    if (at > 0) out += '\n';
-    bool first = true;
-    EachWord(text.substr(at, end - at), [&](std::string_view word) {
-      if (!first) out += ' ';
-      first = false;
-      std::vector<std::string> pieces;
-      word = HyphenatePieces(word, fits, pieces);
-      for (const std::string& piece : pieces) out += piece + "\n";
-      out += word;
-    });
-    at = end + 1;
-  }
-  return out;
-}
-
-std::string GlueUnits(std::string_view text) {
-  std::string out;
-  std::string_view before;
-  bool first = true;
-  EachWord(text, [&](std::string_view word) {
-    const bool unit = IsUnit(word);
-    if (!first) out += unit && IsNumber(before) ? kNoBreakSpace : " ";
-    first = false;
-    if (!unit) {
-      out += word;
-    } else {
-      for (char c : word) {
-        out += c;
-        if (c == '/') out += kWordJoiner;
-      }
-    }
-    before = word;
-  });
-  return out;
 }
 
 }  // namespace pile::solver

@@ -46,15 +46,4 @@ TableLayout LayOutTable(std::string_view kinds, const std::vector<Row>& rows, bo
 std::vector<std::string> CellLines(std::string_view text, double room, int halfPoints, bool bold, char kind,
                                    bool header);
 
-// A paragraph's text (a line break as "\n") with every word too wide for
-// a line of the text at that size broken with a hyphen and a line break
-// into pieces that fit, as a name in a table: no reader breaks a word
-// without a hyphen.
-std::string BreakLongWords(std::string_view text, int halfPoints, bool bold);
-
-// A report text with every unit that follows a number joined to it by a
-// no-break space, and no line break inside a unit (a word joiner after
-// each "/"), so that no reader puts "kN/" and "m" on two lines.
-std::string GlueUnits(std::string_view utf8);
-
 }  // namespace pile::solver

@@ -11,7 +11,7 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/solver/Report.h"
-#include "platform/solver/ReportFont.h"
+#include "platform/rtfkit/RtfFont.h"
 #include "platform/solver/ReportTable.h"
 #include "platform/solver/ResultWriter.h"
 #include "platform/solver/RtfText.h"
@@ -21,6 +21,7 @@
 #include "platform/solver/tests/WallDocs.h"
 
 using namespace pile::solver;
+using rtf::TextTwips;
 using walltest::ExpectRel;
 namespace fs = std::filesystem;
 
@@ -708,25 +709,6 @@ TEST(Report, TablesOfOtherColumnsStandApart) {
   }
   EXPECT_GT(joined, 20u);
   EXPECT_TRUE(Contains(text, "Lamelle"));
-}
-
-// A unit stays with its number and whole: a no-break space before it, a
-// word joiner after each of its slashes; other blanks stay blanks.
-TEST(ReportTable, UnitsStayWithTheirNumbers) {
-  const struct {
-    const char* text;
-    const char* glued;
-  } kCases[] = {
-      {"691.21 kN/m.", "691.21\u00A0kN/\u2060m."},
-      {"bei z = 7.68 m", "bei z = 7.68\u00A0m"},
-      {"(x = 0.00 m, z = 9.26 m)", "(x = 0.00\u00A0m, z = 9.26\u00A0m)"},
-      {"Ordinaten in kN/m², horizontal", "Ordinaten in kN/\u2060m², horizontal"},
-      {"-15.00 kNm/m", "-15.00\u00A0kNm/\u2060m"},
-      {"LK 2 Querkraft", "LK 2 Querkraft"},
-      {"10.0 cm (auf die Gesamtlänge", "10.0\u00A0cm (auf die Gesamtlänge"},
-      {"Dicke [m]", "Dicke [m]"},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(GlueUnits(c.text), c.glued) << c.text;
 }
 
 // The exponents the report's face has no glyph for are set as superscripts

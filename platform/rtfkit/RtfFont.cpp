@@ -1,13 +1,13 @@
 // Advance widths of the report's face in thousandths of an em: Arial, which
 // prints as Liberation Sans (the same widths, metric-compatible), so the
 // columns are measured with the face that prints.
-#include "platform/solver/ReportFont.h"
+#include "platform/rtfkit/RtfFont.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 
-namespace pile::solver {
+namespace rtf {
 namespace {
 
 // ASCII 32 to 126.
@@ -111,4 +111,4 @@ double TextTwips(std::string_view s, int halfPoints, bool bold) {
   return static_cast<double>(units) * halfPoints * 10.0 / 1000.0;
 }
 
-}  // namespace pile::solver
+}  // namespace rtf

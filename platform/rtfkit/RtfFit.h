@@ -1,0 +1,50 @@
+// Words fitted into the lines of a report, measured in the face that
+// prints (RtfFont.h): a word wider than its line or cell broken with a
+// hyphen, so that no reader breaks it without one, and units kept with
+// their numbers. Shared by the wall's report and the preface of the
+// variable definitions.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rtf {
+
+// A reader without Arial takes another sans serif, up to about a seventh
+// wider (DejaVu Sans): a text that must fit there too is given that much
+// less room.
+inline constexpr double kSubstituteFace = 1.15;
+
+// Calls `each` with the words of a text: what lies between its blanks (a
+// no-break space joins), an empty word between two blanks.
+template <class Each>
+void ForEachWord(std::string_view text, Each&& each) {
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    each(text.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
+// Breaks pieces off the front of a word wider than `room` twips at that
+// size: as many characters as fit with a hyphen after them, into `pieces`
+// (hyphen included). The rest comes back (it may still not fit where one
+// character alone is wider).
+std::string_view HyphenatePieces(std::string_view word, double room, int halfPoints, bool bold,
+                                 std::vector<std::string>& pieces);
+
+// A text (a line break as "\n") with every word wider than `room` broken
+// with a hyphen and a line break into pieces that fit. A number, with the
+// unit glued to it, stays whole: a hyphen in it would read as a sign.
+std::string BreakLongWords(std::string_view text, double room, int halfPoints, bool bold);
+
+// A text with every unit that follows a number joined to it by a no-break
+// space, and no line break inside a unit (a word joiner after each "/"),
+// so that no reader puts "kN/" and "m" on two lines.
+std::string GlueUnits(std::string_view utf8);
+
+// A unit whole: a word joiner after each "/".
+std::string UnbrokenUnit(std::string_view unit);
+
+}  // namespace rtf

@@ -1,0 +1,86 @@
+// Words fitted into a report's lines: units kept with their numbers, a
+// word wider than its room broken with a hyphen, a number never.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/rtfkit/RtfFit.h"
+#include "platform/rtfkit/RtfFont.h"
+
+using namespace rtf;
+
+namespace {
+
+// The lines of a text broken at "\n".
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) return lines;
+    at = end + 1;
+  }
+}
+
+}  // namespace
+
+// A unit stays with its number and whole: a no-break space before it, a
+// word joiner after each of its slashes; other blanks stay blanks.
+TEST(RtfFit, UnitsStayWithTheirNumbers) {
+  const struct {
+    const char* text;
+    const char* glued;
+  } kCases[] = {
+      {"691.21 kN/m.", "691.21\u00A0kN/\u2060m."},
+      {"bei z = 7.68 m", "bei z = 7.68\u00A0m"},
+      {"(x = 0.00 m, z = 9.26 m)", "(x = 0.00\u00A0m, z = 9.26\u00A0m)"},
+      {"Ordinaten in kN/m², horizontal", "Ordinaten in kN/\u2060m², horizontal"},
+      {"-15.00 kNm/m", "-15.00\u00A0kNm/\u2060m"},
+      {"LK 2 Querkraft", "LK 2 Querkraft"},
+      {"10.0 cm (auf die Gesamtlänge", "10.0\u00A0cm (auf die Gesamtlänge"},
+      {"Dicke [m]", "Dicke [m]"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(GlueUnits(c.text), c.glued) << c.text;
+}
+
+// A word wider than the room is cut into pieces that each fit, every one
+// but the last ending in a hyphen and a line break; the words around it,
+// the lines of the text and a number (with its unit) stay as they are.
+TEST(RtfFit, AWordWiderThanItsRoomBreaksWithAHyphenANumberNever) {
+  const double room = TextTwips("Grundwasser-", 20, false);
+  const std::string number = "1234567890123456.00";
+  const struct {
+    std::string text;
+    bool bold;
+    std::vector<std::string> lines;
+  } kCases[] = {
+      {"Sand", false, {"Sand"}},
+      {"Sand und Kies\nZeile 2", false, {"Sand und Kies", "Zeile 2"}},
+      {"Wand Grundwassermessstelle Nord", false, {"Wand Grundwasser-", "messstelle Nord"}},
+      {"Grundwassermessstelle", true, {"Grundwasser-", "messstelle"}},
+      {number + "\u00A0kN/\u2060m und " + number, false, {number + "\u00A0kN/\u2060m und " + number}},
+      {"-" + number, false, {"-" + number}},
+  };
+  for (const auto& c : kCases) {
+    const std::vector<std::string> lines = Lines(BreakLongWords(c.text, room, 20, c.bold));
+    std::vector<std::string> expected = c.lines;
+    if (c.bold) {
+      // A bold face is wider: fewer letters before the hyphen.
+      EXPECT_LT(lines.front().size(), expected.front().size()) << c.text;
+      EXPECT_EQ(lines.front().back(), '-') << c.text;
+    } else {
+      EXPECT_EQ(lines, expected) << c.text;
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const bool piece = !lines[i].empty() && lines[i].back() == '-' && i + 1 < lines.size();
+      joined += piece ? lines[i].substr(0, lines[i].size() - 1) : lines[i] + (i + 1 < lines.size() ? "\n" : "");
+      const std::size_t blank = lines[i].rfind(' ');
+      const std::string last = blank == std::string::npos ? lines[i] : lines[i].substr(blank + 1);
+      if (piece) EXPECT_LE(TextTwips(last, 20, c.bold), room) << last;
+    }
+    EXPECT_EQ(joined, c.text);
+  }
+}
+
