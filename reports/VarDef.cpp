@@ -17,6 +17,7 @@
 #include "platform/base/PathEdge.h"
 #include "reports/ReportOwner.h"
 #include "platform/rtfkit/RtfEscape.h"
+#include "platform/rtfkit/RtfFit.h"
 #include "platform/rtfkit/RtfKit.h"
 #include "reports/RtfScan.h"
 #include "platform/base/TempFolder.h"
@@ -710,16 +711,6 @@ std::string CVarDef::FormatRtfText(const std::string& text, int format, int text
 
 namespace {
 
-// A unit no reader breaks at its "/": a word joiner after each.
-std::string UnbrokenUnit(const std::string& unit) {
-  std::string out;
-  for (const char c : unit) {
-    out += c;
-    if (c == '/') out += "\u2060";
-  }
-  return out;
-}
-
 // "%.*lf" of a value with an entry's digits.
 std::string Fixed(double v, int digits) { return fmt::format("{:.{}f}", v, digits); }
 
@@ -752,17 +743,36 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
     rtfkit::TableOption(0);
     open = kind;
   };
+  // A text as the preface prints it, in `room` twips at its size: a word
+  // wider than the room broken with a hyphen into pieces that fit even a
+  // wider substitute face, as the report's own paragraphs are, so that no
+  // reader breaks it without one. The conversion keeps the text as it is:
+  // the report editor lays it out anew.
+  const auto fitted = [&](const std::string& text, int room, int halfPoints, bool bold) {
+    if (conversion) return rtf::EscapeText(text);
+    return rtf::EscapeText(rtf::BreakLongWords(text, room / rtf::kSubstituteFace, halfPoints, bold));
+  };
+  // The engineer's own text (a description, a heading, a text) in the size
+  // and weight of its format; units kept with their numbers.
+  const auto ownText = [&](const std::string& text, const CVarDefEntry& e, int room, bool heading) {
+    const int halfPoints =
+        e.textHeight > 0 ? 2 * e.textHeight : heading ? rtfkit::kHeadingHalfPoints : rtfkit::kTextHalfPoints;
+    const bool bold = heading || (e.format & kBold) != 0;
+    return FormatRtfText(fitted(conversion ? text : rtf::GlueUnits(text), room, halfPoints, bold), e.format,
+                         e.textHeight);
+  };
   // The two cells of a line; the value in colour 2 when converting, so it
   // becomes a formula of the report.
   const auto row = [&](Table kind, const CVarDefEntry& e, const std::string& first, const std::string& formula,
                        const std::string& value, const std::string& unit) {
     begin(kind);
     // "\ql " first: an alignment of the format must come after it to act.
-    rtfkit::Cell("\\ql " + FormatRtfText(rtf::EscapeText(first), e.format, e.textHeight));
+    rtfkit::Cell("\\ql " + ownText(first, e, rtfkit::CellRoom(0), false));
     if (conversion)
-      rtfkit::Cell("\\ql\\cf2 " + formula + value + "\\cf1  " + rtf::EscapeText(unit));
+      rtfkit::Cell("\\ql\\cf2 " + rtf::EscapeText(formula) + value + "\\cf1  " + rtf::EscapeText(unit));
     else  // the unit whole and on the line of its number: a no-break space, a joiner after each "/"
-      rtfkit::Cell("\\ql " + formula + value + (unit.empty() ? " " : "\\~") + rtf::EscapeText(UnbrokenUnit(unit)));
+      rtfkit::Cell("\\ql " + fitted(formula, rtfkit::CellRoom(1), rtfkit::kTextHalfPoints, false) + value +
+                   (unit.empty() ? " " : "\\~") + rtf::EscapeText(rtf::UnbrokenUnit(unit)));
     if (conversion) close();
   };
   pile::TempFolder pictures;
@@ -773,25 +783,25 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
     switch (e.type) {
       case kVariable: {
         const auto& v = static_cast<const CVarDefVariable&>(e);
-        const std::string formula = v.val.IsValue() ? "" : rtf::EscapeText(v.val.GetText()) + " = ";
-        row(Table::Values, e, v.desc, rtf::EscapeText(v.varName) + " = " + formula, Fixed(v.lastValue, d), v.unit);
+        const std::string formula = v.val.IsValue() ? "" : v.val.GetText() + " = ";
+        row(Table::Values, e, v.desc, v.varName + " = " + formula, Fixed(v.lastValue, d), v.unit);
         break;
       }
       case kFormula: {
         const auto& f = static_cast<const CVarDefFormula&>(e);
-        row(Table::Values, e, f.desc, rtf::EscapeText(f.val.GetText()) + " = ", Fixed(f.val.GetValue(), d), f.unit);
+        row(Table::Values, e, f.desc, f.val.GetText() + " = ", Fixed(f.val.GetValue(), d), f.unit);
         break;
       }
       case kTableSum: {
         const auto& s = static_cast<const CVarDefTableSum&>(e);
-        row(Table::Values, e, s.desc, rtf::EscapeText(s.varName) + " = ", Fixed(s.val, d), s.unit);
+        row(Table::Values, e, s.desc, s.varName + " = ", Fixed(s.val, d), s.unit);
         break;
       }
       case kImpVal: {
         const auto& imp = static_cast<const CVarDefImpVal&>(e).impVal;
         std::string path = imp.varPath;
         pile::rtfscan::ReplaceAll(path, "\\", " - ");
-        row(Table::TakeOver, e, path, rtf::EscapeText(imp.varName) + (conversion ? " == " : " = "),
+        row(Table::TakeOver, e, path, imp.varName + (conversion ? " == " : " = "),
             Fixed(imp.value, d), imp.unit);
         break;
       }
@@ -800,7 +810,7 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
         close();
         const std::string& text = e.type == kHeader ? static_cast<const CVarDefHeader&>(e).title
                                                     : static_cast<const CVarDefText&>(e).text;
-        rtfkit::Paragraph(e.type == kHeader ? -2 : 0, FormatRtfText(rtf::EscapeText(text), e.format, e.textHeight));
+        rtfkit::Paragraph(e.type == kHeader ? -2 : 0, ownText(text, e, rtfkit::TextWidth(), e.type == kHeader));
         break;
       }
       case kPicture:

@@ -30,7 +30,8 @@ constexpr std::string_view kTemplate =
     "\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134"
     "{\\*\\generator Msftedit 5.41.15.1503;}\\viewkind4\\uc1\\pard\\fs20\\par\r\n}";
 
-constexpr int kDefaultHalfPoints = 20;
+// The gap on either side of a cell's text (\trgaph).
+constexpr int kCellGap = 70;
 
 struct Kit {
   fs::path outputFile;  // 26
@@ -59,7 +60,7 @@ int g_nLastWriteError = 0;
 // Where the template's own paragraph and character defaults would leak in,
 // ours begin.
 std::string ParagraphStart(const Kit& k) {
-  return "\\plain\\f" + std::to_string(k.defaultFont) + "\\fs" + std::to_string(kDefaultHalfPoints) + " ";
+  return "\\plain\\f" + std::to_string(k.defaultFont) + "\\fs" + std::to_string(kTextHalfPoints) + " ";
 }
 
 // The group that follows `keyword` ("{\fonttbl" …) to its matching brace.
@@ -196,7 +197,7 @@ void Paragraph(int level, std::string_view fragment) {
   if (level <= -2) {
     const int heading = std::min(-level - 1, 9);
     k.body += "\\pard\\s" + std::to_string(heading) + "\\keepn\\sb240\\sa120\\plain\\f" +
-              std::to_string(k.defaultFont) + "\\fs24\\b ";
+              std::to_string(k.defaultFont) + "\\fs" + std::to_string(kHeadingHalfPoints) + "\\b ";
   } else {
     k.body += "\\pard\\sa60" + ParagraphStart(k);
   }
@@ -233,11 +234,19 @@ void BeginTable(std::span<const double> widthsCm) {
 
 void TableOption(int) {}
 
+int TextWidth() { return TheKit().textWidth; }
+
+int CellRoom(std::size_t column) {
+  const Kit& k = TheKit();
+  if (column >= k.cellRights.size()) return 0;
+  return k.cellRights[column] - (column ? k.cellRights[column - 1] : 0) - 2 * kCellGap;
+}
+
 void Cell(std::string_view fragment) {
   Kit& k = TheKit();
   if (k.cellRights.empty()) return;
   if (k.cellsInRow == 0) {
-    k.body += "\\trowd\\trgaph70\\trleft0";
+    k.body += "\\trowd\\trgaph" + std::to_string(kCellGap) + "\\trleft0";
     for (const std::int32_t r : k.cellRights) k.body += "\\cellx" + std::to_string(r);
     k.body += "\\pard\\intbl";
   } else {

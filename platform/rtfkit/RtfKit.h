@@ -61,6 +61,15 @@ void Paragraph(int level, std::string_view fragment);
 // skipped with a log line: false.
 bool Picture(const std::filesystem::path& file, int flags, double wCm, double hCm);
 
+// The size of the text of paragraphs and cells, and of a heading
+// (half-points, RTF \fs), where the fragment sets none.
+inline constexpr int kTextHalfPoints = 20;
+inline constexpr int kHeadingHalfPoints = 24;
+
+// The room a line of a paragraph gives its text: the width between the
+// template's margins (twips). Between BeginDocument and Finish.
+int TextWidth();
+
 // 11: opens a table whose columns have these widths (cm); an open table
 // is closed first.
 void BeginTable(std::span<const double> widthsCm);
@@ -69,6 +78,10 @@ void TableOption(int option);
 // 18: the next cell (an RTF fragment); a row closes after as many cells as
 // there are columns. Without an open table nothing happens.
 void Cell(std::string_view fragment);
+// The room the open table's column gives the text of its cells: its
+// width less the gap on either side (twips); 0 without an open table or
+// such a column.
+int CellRoom(std::size_t column);
 // 14: closes the open table (a row begun is filled with empty cells);
 // nothing when none is open.
 void EndTable();

@@ -6,7 +6,10 @@
 
 #include "platform/choice/Choice.h"
 #include "reports/tests/ReportFixtures.h"
+#include "platform/rtfkit/RtfCharsets.h"
+#include "platform/rtfkit/RtfFont.h"
 #include "platform/rtfkit/RtfKit.h"
+#include "reports/RtfScan.h"
 #include "testsupport/TestSupport.h"
 #include "reports/eTXTRichEditRtf.h"
 
@@ -115,6 +118,81 @@ TEST(VarDefRtfTest, FormatsHeadingsTextsSumsAndThePageBreak) {
   EXPECT_EQ(rtf.find("\\par", page), std::string::npos);  // the last text before the end
   // The conversion writes no page break.
   EXPECT_EQ(Written(vd, 1).find("{\\page}"), std::string::npos);
+}
+
+// The pieces of a cell's or paragraph's text between its line breaks,
+// decoded: "\'xx" as the Windows-1252 letter.
+std::vector<std::string> Pieces(std::string rtf) {
+  for (std::size_t at = rtf.find("\\'"); at != std::string::npos; at = rtf.find("\\'", at)) {
+    std::string letter;
+    rtf::AppendUtf8(letter, rtf::Cp1252ToUnicode(static_cast<unsigned char>(std::stoi(rtf.substr(at + 2, 2), nullptr, 16))));
+    rtf.replace(at, 4, letter);
+  }
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = rtf.find("\\line ", at);
+    pieces.push_back(rtf.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) return pieces;
+    at = end + 6;
+  }
+}
+
+// A word wider than its cell (a description of one word of 150 letters)
+// or than the line (a text, a heading) is broken with a hyphen into pieces
+// that fit, measured in the face that prints, at the entry's size and
+// weight; the value and its unit stay whole and the conversion into the
+// report keeps the word as the engineer typed it.
+TEST(VarDefRtfTest, AWordWiderThanItsCellOrLineBreaksWithAHyphen) {
+  std::string word;
+  for (int i = 0; i < 10; ++i) word += "Messstellenbetr";  // 150 letters
+  CVarDef vd;
+  Variable(vd, "a", "1")->desc = word;
+  auto* text = static_cast<V::CVarDefText*>(vd.AddEntry(CVarDef::CreateEntry(V::kText)));
+  text->text = "Lage " + word + " 10 kN/m²";
+  auto* header = static_cast<V::CVarDefHeader*>(vd.AddEntry(CVarDef::CreateEntry(V::kHeader)));
+  header->title = word;
+  auto* big = Variable(vd, "b", "2");
+  big->desc = word;
+  big->format = V::kBold;
+  big->textHeight = 14;
+  const std::string rtf = Written(vd, 0);
+  struct Case {
+    const char* name;
+    std::string opener, closer;  // around the text
+    double room;                 // twips: {6, 10} cm less the cell's gaps; the text width
+    int halfPoints;
+    bool bold;
+    std::string whole;
+  };
+  for (const Case& c : {Case{"Zelle", "\\ql ", "\\cell", 3402 - 140, 20, false, word},
+                        Case{"Text", "\\sa60\\plain\\f0\\fs20 ", "\\par", 9638, 20, false, "Lage " + word + " 10\u00A0kN/\u2060m²"},
+                        Case{"Überschrift", "\\fs24\\b ", "\\par", 9638, 24, true, word},
+                        Case{"Zelle fett 14 pt", "\\ql \\fs28 \\b ", "\\cell", 3402 - 140, 28, true, word}}) {
+    SCOPED_TRACE(c.name);
+    const std::size_t at = rtf.find(c.opener + (c.whole == word ? "Mess" : "Lage"));
+    ASSERT_NE(at, std::string::npos) << rtf;
+    const std::size_t from = at + c.opener.size();
+    std::vector<std::string> pieces = Pieces(rtf.substr(from, rtf.find(c.closer, from) - from));
+    ASSERT_GE(pieces.size(), 2u);
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const bool last = i + 1 == pieces.size();
+      std::string& piece = pieces[i];
+      if (!last) EXPECT_EQ(piece.back(), '-') << piece;
+      const std::size_t blank = piece.rfind(' ');
+      const std::string broken = last ? piece.substr(0, piece.find(' ')) : piece.substr(blank == std::string::npos ? 0 : blank + 1);
+      EXPECT_LE(rtf::TextTwips(broken, c.halfPoints, c.bold), c.room) << broken;
+      joined += last ? piece : piece.substr(0, piece.size() - 1);
+    }
+    // (the unit kept with its number)
+    pile::rtfscan::ReplaceAll(joined, "\\u8288?", "\u2060");
+    EXPECT_EQ(joined, c.whole);
+  }
+  EXPECT_NE(rtf.find("\\ql a = 1.00\\~kN/\\u8288?m\\'b2\\cell"), std::string::npos);
+  // The report editor lays the converted text out itself.
+  const std::string converted = Written(vd, 1);
+  EXPECT_EQ(converted.find("\\line"), std::string::npos);
+  EXPECT_NE(converted.find(word), std::string::npos);
 }
 
 TEST(VarDefRtfTest, PicturesGoThroughAPrivateFolder) {

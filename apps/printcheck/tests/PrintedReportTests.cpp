@@ -107,6 +107,14 @@ void MoreLoads(pugi::xml_node input, int last) {
 constexpr const char* kLongLayer = "Schluffiger Feinsand mit organischen Beimengungen";
 constexpr const char* kLongLoad = "Streifenfundamentlinienlastausdemnachbargebäude";
 
+// One word of 150 letters, wider than a line of the report.
+std::string LongWord() {
+  std::string word;
+  for (int i = 0; i < 5; ++i) word += "Grundwassermessstellenbetreiber";
+  word.resize(150);
+  return word;
+}
+
 struct Case {
   const char* name;
   const char* variant;  // a new position of this variant; null: the example
@@ -127,10 +135,21 @@ std::vector<Case> Cases() {
       // 150 letters, wider than the line.
       {"g2_40_lasten", "G2", [](pugi::xml_node in) {
          MoreLoads(in, 40);
-         std::string word;
-         for (int i = 0; i < 5; ++i) word += "Grundwassermessstellenbetreiber";
-         word.resize(150);
+         const std::string word = LongWord();
          (in.attribute("posDesc") ? in.attribute("posDesc") : in.append_attribute("posDesc")).set_value(word.c_str());
+       }},
+      // The example's variable table led by a variable described by one
+      // word of 150 letters, wider than its cell and than the line, and a
+      // text of the same word.
+      {"vorspann_langes_wort", nullptr, [](pugi::xml_node in) {
+         const std::string word = LongWord();
+         pugi::xml_node vardef = in.child("vardef");
+         vardef.first_child().attribute("desc").set_value(word.c_str());
+         pugi::xml_node text = vardef.append_child("entry");
+         for (const auto& [k, v] : {std::pair{"idx", "3"}, {"type", "3"}, {"format", "0"}, {"textHeight", "0"},
+                                    {"digits", "2"}, {"text", word.c_str()}})
+           text.append_attribute(k).set_value(v);
+         vardef.attribute("numOfEntries").set_value("4");
        }},
       // A check the wall fails: every utilisation above 1 marked.
       {"nachweis_0_80", nullptr, [](pugi::xml_node in) {
