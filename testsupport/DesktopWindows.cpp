@@ -89,6 +89,9 @@ std::vector<DesktopWindow> DesktopWindows::Windows() const {
   std::vector<DesktopWindow> found;
   if (m_c->root == XCB_WINDOW_NONE) return found;
   const xcb_atom_t hidden = m_c->Atom("_NET_WM_STATE_HIDDEN");
+  // Openbox names the active window only after it has drawn its frame as
+  // the active one.
+  const std::vector<std::uint32_t> active = m_c->Cardinals(m_c->root, "_NET_ACTIVE_WINDOW", 1);
   for (std::uint32_t id : m_c->Cardinals(m_c->root, "_NET_CLIENT_LIST_STACKING")) {
     DesktopWindow w;
     w.id = id;
@@ -99,6 +102,10 @@ std::vector<DesktopWindow> DesktopWindows::Windows() const {
     w.icon = !m_c->Cardinals(id, "_NET_WM_ICON", 2).empty();
     for (std::uint32_t state : m_c->Cardinals(id, "_NET_WM_STATE"))
       if (state == hidden) w.minimised = true;
+    w.active = !active.empty() && active.front() == id;
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(m_c->c, xcb_get_window_attributes(m_c->c, id), nullptr));
+    w.shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     // Where the window's inside lies on the screen, and the frame around it.
     Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_c->c, xcb_get_geometry(m_c->c, id), nullptr));
     Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(

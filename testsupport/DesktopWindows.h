@@ -27,6 +27,8 @@ struct DesktopWindow {
   ScreenRect frame;                   // the window with the frame the manager drew around it
   bool icon = false;                  // it shows a picture of its own (_NET_WM_ICON)
   bool minimised = false;             // _NET_WM_STATE_HIDDEN
+  bool shown = false;                 // mapped, in its frame mapped too (viewable)
+  bool active = false;                // the manager's active window (_NET_ACTIVE_WINDOW)
 };
 
 class DesktopWindows {

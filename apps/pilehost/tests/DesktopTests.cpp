@@ -34,14 +34,29 @@ std::string Describe(const ScreenRect& r) {
          std::to_string(r.y);
 }
 
-// The whole screen as the engineer sees it, frames and all.
-void ScreenPicture(const std::string& name) {
+// The whole screen as the engineer sees it, frames and all (saved, and
+// returned).
+QImage ScreenPicture(const std::string& name) {
   const QString dir = QString::fromStdString(std::string(PILE_BINARY_DIR) + "/tests/desktop");
   QDir().mkpath(dir);
   const QSize size = QGuiApplication::primaryScreen()->size();
   const QString file = dir + "/" + QString::fromStdString(name) + "-" + QString::number(size.width()) + "x" +
                        QString::number(size.height()) + ".png";
-  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(file)) << name;
+  const QImage picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  EXPECT_TRUE(picture.save(file)) << name;
+  return picture;
+}
+
+// How many pixels of the window's inside the screen picture shows
+// otherwise than the window draws itself: none once the X server shows
+// what the window painted.
+int ShownOtherwise(const QImage& screen, QWidget* window) {
+  const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage shown = screen.copy(QRect(window->geometry().topLeft(), drawn.size())).convertToFormat(QImage::Format_RGB32);
+  int otherwise = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) otherwise += drawn.pixel(x, y) != shown.pixel(x, y);
+  return otherwise;
 }
 
 class Desktop : public ShownWall {
@@ -63,6 +78,26 @@ class Desktop : public ShownWall {
     return found;
   }
 
+  // Both windows lie wholly in the screen's free area with their frames,
+  // side by side where they fit, else the preview where it leaves the
+  // buttons and the values of the page shown visible.
+  void ExpectPlaced(const DesktopWindow& main, const DesktopWindow& preview) {
+    const ScreenRect area = desktop.WorkArea();
+    EXPECT_TRUE(area.Contains(main.frame)) << Describe(main.frame) << " in " << Describe(area);
+    EXPECT_TRUE(area.Contains(preview.frame)) << Describe(preview.frame) << " in " << Describe(area);
+    // The frames are the window manager's: the windows have a title bar.
+    EXPECT_GT(main.frame.height, window->height());
+    EXPECT_GT(preview.frame.height, window->PreviewWindow()->height());
+    const bool roomBeside = area.width >= 1920;
+    EXPECT_EQ(!main.frame.Meets(preview.frame), roomBeside) << Describe(main.frame) << " " << Describe(preview.frame);
+    // What the preview must leave visible, measured from the main window's
+    // frame as the window manager drew it.
+    for (const QRect& k : window->KeptVisible()) {
+      const ScreenRect kept{main.frame.x + k.x(), main.frame.y + k.y(), k.width(), k.height()};
+      EXPECT_FALSE(preview.frame.Meets(kept)) << Describe(kept) << " under " << Describe(preview.frame);
+    }
+  }
+
   DesktopWindows desktop;
 };
 
@@ -74,25 +109,15 @@ class Desktop : public ShownWall {
 TEST_F(Desktop, BothWindowsLieWhollyOnScreen) {
   const ScreenRect area = desktop.WorkArea();
   ASSERT_GT(area.width, 0) << "the window manager names no work area";
-  const auto inArea = [&](const DesktopWindow& w) { return area.Contains(w.frame); };
+  const auto inArea = [&](const DesktopWindow& w) { return w.shown && area.Contains(w.frame); };
   const DesktopWindow main = Managed(kMain, inArea);
   const DesktopWindow preview = Managed(kPreview, inArea);
   ASSERT_NE(main.id, 0u);
   ASSERT_NE(preview.id, 0u);
   Settle();
-  ScreenPicture("both-windows");
-  EXPECT_TRUE(area.Contains(main.frame)) << Describe(main.frame) << " in " << Describe(area);
-  EXPECT_TRUE(area.Contains(preview.frame)) << Describe(preview.frame) << " in " << Describe(area);
-  // The frames are the window manager's: the windows have a title bar.
-  EXPECT_GT(main.frame.height, window->height());
-  const bool roomBeside = area.width >= 1920;
-  EXPECT_EQ(!main.frame.Meets(preview.frame), roomBeside) << Describe(main.frame) << " " << Describe(preview.frame);
-  // What the preview must leave visible, measured from the main window's
-  // frame as the window manager drew it.
-  for (const QRect& k : window->KeptVisible()) {
-    const ScreenRect kept{main.frame.x + k.x(), main.frame.y + k.y(), k.width(), k.height()};
-    EXPECT_FALSE(preview.frame.Meets(kept)) << Describe(kept) << " under " << Describe(preview.frame);
-  }
+  const QImage picture = ScreenPicture("both-windows");
+  EXPECT_EQ(ShownOtherwise(picture, window->PreviewWindow()), 0);
+  ExpectPlaced(main, preview);
   // The preview in front, bottom to top.
   const std::vector<DesktopWindow> stack = desktop.Windows();
   const auto at = [&](std::uint32_t id) {
@@ -139,10 +164,14 @@ TEST_F(Desktop, TheKeyboardStartsInThePage) {
 
 // A preview closed with its frame's close button stays closed, also when
 // the main window comes back from minimised (Ctrl+S then saves there);
-// "Vorschau" opens it again, in front.
+// "Vorschau" opens it again, in front, where it was: wholly on the screen
+// with its frame. Pictured once the window manager shows it framed as the
+// active window and the X server shows what it painted.
 TEST_F(Desktop, AClosedPreviewStaysClosedUntilOpened) {
-  const DesktopWindow preview = Managed(kPreview);
-  const DesktopWindow main = Managed(kMain);
+  const ScreenRect area = desktop.WorkArea();
+  const auto placed = [&](const DesktopWindow& w) { return w.shown && area.Contains(w.frame); };
+  const DesktopWindow preview = Managed(kPreview, placed);
+  const DesktopWindow main = Managed(kMain, placed);
   ASSERT_NE(preview.id, 0u);
   desktop.Close(preview.id);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->PreviewWindow()->isVisible(); }, kPatience));
@@ -159,11 +188,16 @@ TEST_F(Desktop, AClosedPreviewStaysClosedUntilOpened) {
   EXPECT_EQ(KeyWindow(), window->windowHandle());
   ClickAt(window->PreviewButton(), window->PreviewButton()->rect().center());
   ASSERT_TRUE(QTest::qWaitForWindowActive(window->PreviewWindow(), kPatience));
-  const DesktopWindow again = Managed(kPreview);
+  const DesktopWindow again = Managed(kPreview, [&](const DesktopWindow& w) { return placed(w) && w.active; });
   ASSERT_NE(again.id, 0u);
+  EXPECT_TRUE(again.shown && again.active) << "the preview opened again is not shown as the active window";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->PreviewWindow(), kPatience));
   const std::vector<DesktopWindow> stack = desktop.Windows();
   EXPECT_EQ(stack.back().id, again.id) << "the preview opened again is not in front";
-  ScreenPicture("preview-opened-again");
+  ExpectPlaced(desktop.Find(kMain), again);
+  EXPECT_EQ(Describe(again.frame), Describe(preview.frame)) << "not where it was";
+  const QImage picture = ScreenPicture("preview-opened-again");
+  EXPECT_EQ(ShownOtherwise(picture, window->PreviewWindow()), 0);
 }
 
 // Every box is titled with what it is about (a formula that cannot be read,
