@@ -300,7 +300,15 @@ void CeTXTSubData::DefineVariables(int flag) {
 
 void CeTXTSubData::RefreshImportedValues() {
   const pile::macros::CommandBudget macroTime;
-  if (m_pOwner) m_pOwner->GetReportVarDef().UpdateImportedValues();
+  if (m_pOwner) {
+    m_pOwner->GetReportVarDef().UpdateImportedValues();
+    // The report's variables come from its text as it is now: those of an
+    // earlier text would mark its formulas as overwriting them, in the
+    // report's own bytes.
+    CTEVOParser& parser = m_pOwner->GetReportParser();
+    parser.RemoveAllVariables();
+    m_pOwner->GetReportVarDef().DefineVariables(parser);
+  }
   DefineVariables(0);
 }
 

@@ -63,7 +63,8 @@ class CeTXTSubData {
   // Defines the taken-over values in the position's parser; with 0 also
   // evaluates the report's formulas into it (the results written back).
   void DefineVariables(int flag);
-  // Refreshes the taken-over values, then DefineVariables(0).
+  // Refreshes the taken-over values, then defines the position's variables
+  // anew: those of the variable definitions, then DefineVariables(0).
   void RefreshImportedValues();
   // Loads the macro files and the document macro into the session: 1 when
   // all loaded. Flag 0 sends a faulty macro to the editor and keeps what

@@ -36,9 +36,11 @@ void COleRichEditCtrl::GetRtf(CRtfBuffer& buffer, bool selectionOnly) {
   buffer.AddBlock(rtf.data(), static_cast<int>(rtf.size()));
 }
 
-void COleRichEditCtrl::SetRtf(CRtfBuffer& buffer, bool selectionOnly, const rtf::Document* read) {
+void COleRichEditCtrl::SetRtf(CRtfBuffer& buffer, bool selectionOnly, const rtf::Document* read,
+                              std::string* loaded) {
   if (buffer.GetBlockCount() != 1) {
     LoadDefaultTemplate();
+    if (loaded) *loaded = StreamOut(selectionOnly);
     return;
   }
   buffer.ResetReadOffset(0);
@@ -46,6 +48,7 @@ void COleRichEditCtrl::SetRtf(CRtfBuffer& buffer, bool selectionOnly, const rtf:
     StreamIn(*read, selectionOnly);
   else
     StreamIn(buffer.Text(0), selectionOnly);
+  if (loaded) *loaded = StreamOut(selectionOnly);
   ExpandPlaceholders();
 }
 

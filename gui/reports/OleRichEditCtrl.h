@@ -30,8 +30,10 @@ class COleRichEditCtrl : public richedit::RichEditCtrl, public COleRichEditRtf {
   void GetRtf(CRtfBuffer& buffer, bool selectionOnly);
   // A buffer of exactly one block replaces the content or the selection;
   // any other loads the default template. Then the placeholders expand.
-  // `read` is that block already read, where the caller has it.
-  void SetRtf(CRtfBuffer& buffer, bool selectionOnly, const rtf::Document* read = nullptr);
+  // `read` is that block already read, where the caller has it; `loaded`
+  // receives the content (GetRtf's text) before the placeholders expand.
+  void SetRtf(CRtfBuffer& buffer, bool selectionOnly, const rtf::Document* read = nullptr,
+              std::string* loaded = nullptr);
   // A new empty report: "Freie Textvorlage.rtf" below the common data
   // folder's "Vorlagen"; when it cannot be read, a message and a log line,
   // and the empty document.

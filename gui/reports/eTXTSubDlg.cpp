@@ -639,6 +639,12 @@ int CeTXTSubDlg::TransferData(bool bSave) {
   if (bSave) {
     if (m_bRefused || m_bShownOnly) return 1;
     UpdateData(true);
+    g_RegSettings().SetInt("eTXT", "iZoom", m_pZoomBox->currentIndex());
+    // The text as the editor writes it differs in its bytes from the one
+    // stored (and evaluated) though it reads the same: an unchanged text
+    // leaves the report, part of the position's input, as it is.
+    std::string shown = m_pCtrl->StreamOut(false);
+    if (shown == m_strExchanged) return 1;
     long start = 0, end = 0;
     m_pCtrl->GetSelection(start, end);
     m_pCtrl->SetSelection(0, -1);
@@ -646,11 +652,11 @@ int CeTXTSubDlg::TransferData(bool bSave) {
     m_pCtrl->GetSelection(allStart, allEnd);
     m_pReport->SetEmpty(allStart == 0 && allEnd == 1 ? 1 : 0);
     m_pCtrl->SetSelection(start, end);
-    m_pReport->GetRtfBuffer().RemoveAll();
-    m_pCtrl->GetRtf(m_pReport->GetRtfBuffer(), false);
-    g_RegSettings().SetInt("eTXT", "iZoom", m_pZoomBox->currentIndex());
+    m_pReport->GetRtfBuffer().SetText(shown, false);
+    m_strExchanged = std::move(shown);
     return 1;
   }
+  m_strExchanged.clear();
   const CRtfBuffer& text = m_pReport->GetRtfBuffer();
   const long depth = text.GetBlockCount() == 1 ? rtf::GroupDepth(text.RtfText()) : 0;
   m_bRefused = depth > static_cast<long>(rtf::kMaxGroupDepth);
@@ -675,16 +681,18 @@ int CeTXTSubDlg::TransferData(bool bSave) {
     }
   }
   m_bShownOnly = false;
-  m_pCtrl->SetRtf(m_pReport->GetRtfBuffer(), false, model.get());
+  m_pCtrl->SetRtf(m_pReport->GetRtfBuffer(), false, model.get(), &m_strExchanged);
   if (m_pReport->IsConverted()) {
     // The converted report goes once through the RTF reader, as a paste
-    // would, without touching the engineer's clipboard.
+    // would, without touching the engineer's clipboard, and is stored so.
     const std::string rtf = m_pCtrl->StreamOut(false);
     m_pCtrl->StreamIn(rtf, false);
+    m_strExchanged.clear();
     CalculateDocument();
     m_pReport->SetConverted(0);
   }
   m_pReport->RefreshImportedValues();
+  // Stores the text where its placeholders or formulas changed it.
   CalculateDocument();
   ApplyZoom();
   m_pCtrl->viewport()->update();

@@ -49,8 +49,9 @@ class CeTXTSubDlg : public CDlgBase, public richedit::Owner {
   void OnCancel() override {}
   bool OnCommand(int id) override;
 
-  // TRUE stores the control's text into the report data (1), FALSE loads
-  // and calculates it.
+  // TRUE stores the control's text into the report data (1) where it
+  // differs from the text last loaded or stored; FALSE loads and
+  // calculates it, and stores it where that changed it.
   virtual int TransferData(bool bSave);
   // The format of the selection into the buttons and boxes.
   void UpdateToolbarState();
@@ -178,6 +179,10 @@ class CeTXTSubDlg : public CDlgBase, public richedit::Owner {
   QComboBox* m_pZoomBox = nullptr;
   std::map<int, QAction*> m_Actions;
   bool m_bResizeRegistered = false;
+  // The report data's text as the control writes it: as last stored, or as
+  // loaded, before its placeholders expanded and its formulas were
+  // calculated; empty before.
+  std::string m_strExchanged;
 };
 
 namespace pile::reports {

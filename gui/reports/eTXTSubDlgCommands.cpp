@@ -84,8 +84,9 @@ void CeTXTSubDlg::CalculateDocument() {
   progress.SetRange(0, 4);
   progress.SetStep(1);
   progress.StepIt();
-  CRtfBuffer& buffer = m_pReport->GetRtfBuffer();
-  buffer.RemoveAll();
+  // The text shown is evaluated apart from the report's: the report takes
+  // it below only where it changed.
+  CRtfBuffer buffer;
   m_pCtrl->GetRtf(buffer, false);
   progress.StepIt();
   // 10: the buffer is no report; the text stays as it is.

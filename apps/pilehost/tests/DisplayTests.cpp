@@ -863,21 +863,52 @@ bool ReportCountsAsCurrent(const fs::path& pos) {
 // "OK" after the preview wrote the report ("Vorschau Ausgabe") and the
 // results tab calculated the same input again: the position is saved with
 // its report counted as current, as after "calc". An input changed after
-// the report leaves it not current.
+// the report leaves it not current. With the report editor on, the first
+// tab shows the report's text: a visit leaves the report current and its
+// text in its stored bytes, a letter typed into it does not.
 TEST_F(RealDisplay, OkKeepsTheReportOfTheSameInputCurrent) {
   const std::string example = pile::test::ReadFile(path);
-  for (const bool edit : {false, true}) {
-    SCOPED_TRACE(edit ? "Eingabe geändert" : "dieselbe Eingabe");
+  const std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green0\\blue0;"
+                             "\\red7\\green13\\blue255;}\\pard Bemessung\\par\r\n\\cf2 t = 2*3 = 6\\par\r\n"
+                             "\\cf1 Ende\\par\r\n}";
+  const struct {
+    const char* name;
+    bool editor;  // the report editor on the first tab
+    bool edit;
+  } cases[] = {{"dieselbe Eingabe", false, false},
+               {"Eingabe geändert", false, true},
+               {"Bericht angesehen", true, false},
+               {"Bericht geändert", true, true}};
+  // The template the report's text is set in.
+  fs::copy_file(pile::test::SourceDir() / ".." / ".." / "resources" / "Standard Vorlage.rtf",
+                pile::test::ProgramRoot() / "Standard Vorlage.rtf");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     window.reset();
     Settle();
     TREEDOC_CloseDoc(doc);
     pile::test::WriteFile(path, example);
+    if (c.editor) pile::test::StoreReport(path, report);
+    ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", c.editor ? 1 : 0));
+    // The editor calculates the text it loads under a progress window that
+    // closes itself.
+    if (c.editor) modals.reset();
     Open();
     QTabBar* preview = window->PreviewDialog()->findChild<QTabBar*>();
     ASSERT_NE(preview, nullptr);
     ClickAt(preview, preview->tabRect(2).center());
     Settle();
-    if (edit) {
+    if (c.editor) {
+      ShowTab(0);
+      QTextEdit* editor = Dialog()->findChild<QTextEdit*>(QStringLiteral("IDC_ETXT_RICHEDIT"));
+      ASSERT_TRUE(editor && editor->isVisible());
+      ClickAt(editor->viewport(), QPoint(40, 10));
+      if (c.edit) Type("x");
+      Settle();
+      EXPECT_EQ(editor->toPlainText().contains(QLatin1Char('x')), c.edit);
+      Picture(Dialog(), c.edit ? "report-editor-typed" : "report-editor-visited");
+      modals = std::make_unique<ModalScript>();
+    } else if (c.edit) {
       ShowTab(3);
       TypeIntoCell(Grid(Dialog(), "IDC_BODE_GRID"), 1, 4, "Torf");
     }
@@ -885,8 +916,10 @@ TEST_F(RealDisplay, OkKeepsTheReportOfTheSameInputCurrent) {
     ClickAt(window->OkButton(), window->OkButton()->rect().center());
     Settle();
     ASSERT_FALSE(window->isVisible());
-    EXPECT_EQ(ReportCountsAsCurrent(path), !edit);
+    EXPECT_EQ(ReportCountsAsCurrent(path), !c.edit);
+    if (c.editor && !c.edit) EXPECT_EQ(pile::test::StoredReport(path), report);
   }
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
 }
 
 namespace {

@@ -769,6 +769,28 @@ TEST_F(PilehostTest, ShowPicturesEveryTabThenSavesOrLeavesTheFile) {
   EXPECT_EQ(pile::test::ReadFile(other), before);
 }
 
+// With the report editor on, the first tab shows the report's text, which
+// the editor writes in bytes of its own: every tab visited and nothing
+// changed, OK saves the position with its report current, as after "calc",
+// and the text in its stored bytes, evaluated by the run that wrote the
+// report.
+TEST_F(PilehostTest, ShowWithTheReportEditorKeepsTheReportCurrent) {
+  const std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green0\\blue0;"
+                             "\\red7\\green13\\blue255;}\\pard Bemessung\\par\r\n\\cf2 t = 2*3 = 0\\par\r\n"
+                             "\\cf1 Ende\\par\r\n}";
+  const fs::path pos = WithReport("editor.kvx", report);
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 1));
+  const Outcome ok =
+      Pilehost("show " + Quoted(pos) + " --grab " + Quoted(pile::test::TempBase() / "editor") + " --then ok");
+  ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  const Outcome info = Pilehost("info " + Quoted(pos));
+  EXPECT_NE(info.output.find("Ergebnisse: aktuell\n"), std::string::npos) << info.output;
+  std::string evaluated = report;
+  evaluated.replace(evaluated.find("t = 2*3 = 0"), 11, "t = 2*3 = 6");
+  EXPECT_EQ(StoredReport(pos), evaluated);
+}
+
 namespace {
 
 // The example with one text replaced, written to `pos` (in place of what

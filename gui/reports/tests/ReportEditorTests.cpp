@@ -90,6 +90,44 @@ TEST(ReportEditorTest, EmptyFlagFollowsTheText) {
   EXPECT_EQ(e.pos.m_eTxtData.IsEmpty(), 0);
 }
 
+// The editor writes the text in bytes of its own: the report, part of the
+// position's input, takes them only where the text differs from the one
+// loaded or last stored, so a visit leaves the position as it was.
+TEST(ReportEditorTest, TheReportTakesTheTextOnlyWhereItChanged) {
+  // Calculated already: loaded, calculated again and stored, it stays.
+  const std::string body = "Bemessung\\par \\cf2 b = 2*2 = 4.00 [m]\\cf1\\par ";
+  Editor e(body);
+  const auto stored = [&e] { return std::string(e.pos.m_eTxtData.GetRtfBuffer().RtfText()); };
+  ASSERT_NE(e.Rtf(), kHead + body + "}");
+  e.dlg->TransferData(true);
+  e.dlg->CalculateDocument();
+  e.dlg->TransferData(false);
+  e.dlg->TransferData(true);
+  EXPECT_EQ(stored(), kHead + body + "}");
+  // A letter typed, and taken back, is stored each time.
+  for (const char* typed : {"x", ""}) {
+    e.Ctrl()->SetSelection(0, *typed ? 0 : 1);
+    e.Ctrl()->ReplaceSelection(typed);
+    e.dlg->TransferData(true);
+    EXPECT_EQ(stored(), e.Rtf());
+    EXPECT_EQ(e.Text().find("xBemessung") != std::string::npos, *typed != 0) << e.Text();
+  }
+  // A value its formula no longer gives: the load stores the text
+  // calculated. Calculated again as a run does, and shown again, it stays
+  // as stored, though the position's variables hold those of its end (the
+  // second "a").
+  e.SetReport("\\cf2 a = 1.00 [m]\\par b = a*2 = 0.00 [m]\\par a = 3.00 [m]\\cf1\\par ");
+  e.dlg->TransferData(false);
+  EXPECT_EQ(stored(), e.Rtf());
+  CeTXTSubData& report = e.pos.m_eTxtData;
+  ASSERT_EQ(report.Calculate(&report.GetRtfBuffer(), CeTXTRichEditRtf::kFormulaColor, &report, -1), 0);
+  const std::string calculated = stored();
+  EXPECT_NE(calculated.find("b = a*2 = 2.00 [m]"), std::string::npos) << calculated;
+  e.dlg->TransferData(false);
+  e.dlg->TransferData(true);
+  EXPECT_EQ(stored(), calculated);
+}
+
 TEST(ReportEditorTest, CalculateDocumentFillsTheResults) {
   Editor e("$FC2$a = 2.50 [m]$FC0$\\par $FC2$b = a*2 = 0.00 [m]$FC0$\\par ");
   EXPECT_NE(e.Text().find("b = a*2 = 5.00 [m]"), std::string::npos) << e.Text();
