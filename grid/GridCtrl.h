@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -371,9 +372,11 @@ class CGridCtrl : public QAbstractScrollArea {
   std::string GetItemText(int nRow, int nCol) const;
   bool SetItemText(int nRow, int nCol, const char* str);
   // printf-style; the format is checked against the arguments while
-  // compiling (foundation/PrintfFormat.h).
+  // compiling, a width or precision an argument gives when it is filled in
+  // (foundation/PrintfFormat.h): one out of range is false, the cell as it
+  // was, as for a cell that does not exist.
   template <typename... Args>
-  bool FormatItemText(int nRow, int nCol, pile::PrintfFormat<Args...> szFmt, const Args&... args);
+  [[nodiscard]] bool FormatItemText(int nRow, int nCol, pile::PrintfFormat<Args...> szFmt, const Args&... args);
   std::uint32_t GetItemState(int nRow, int nCol) const;
   bool SetItemState(int nRow, int nCol, std::uint32_t state);
   LPARAM GetItemData(int nRow, int nCol) const;
@@ -686,9 +689,8 @@ class CGridCtrl : public QAbstractScrollArea {
   GridDispInfo m_virtualInfo;
 };
 
-#include <fmt/printf.h>
-
 template <typename... Args>
 bool CGridCtrl::FormatItemText(int nRow, int nCol, pile::PrintfFormat<Args...> szFmt, const Args&... args) {
-  return SetItemText(nRow, nCol, fmt::sprintf(szFmt.get(), args...).c_str());
+  const std::optional<std::string> text = pile::FillPrintf(szFmt, args...);
+  return text && SetItemText(nRow, nCol, text->c_str());
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/CalcDll.h"
+#include "foundation/TranslatedFormat.h"
 #include "platform/base/Env.h"
 #include "platform/translate/TXL.h"
 #include "testsupport/TestSupport.h"
@@ -154,7 +155,10 @@ TEST_F(CalcDllTest, MessagesPassThroughTheCatalogue) {
       pile::test::TempBase() / "calc.po",
       "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
       "msgid \"Die dll '%s' wurde nicht gefunden!\"\nmsgstr \"The library '%s' was not found!\"\n\n"
-      "msgid \"Die Funktion '%s' in der dll '%s' wurde nicht gefunden!\"\nmsgstr \"Routine %d missing\"\n");
+      "msgid \"Die Funktion '%s' in der dll '%s' wurde nicht gefunden!\"\nmsgstr \"Routine %d missing\"\n\n"
+      "msgid \"Fehler %d in %s\"\nmsgstr \"Error %d\"\n\n"
+      "msgid \"Wert %.*f\"\nmsgstr \"Value %.*f\"\n\n"
+      "msgid \"Wert %f\"\nmsgstr \"Value %.*f\"\n");
   const auto built = pile::process::RunAndWait({"msgfmt", "-o", (dir / "fermo_i_common.mo").string(), po.string()});
   if (!built.started) GTEST_SKIP() << "msgfmt is not installed";
   ASSERT_EQ(built.exitCode, 0);
@@ -167,6 +171,14 @@ TEST_F(CalcDllTest, MessagesPassThroughTheCatalogue) {
   { CCalcDLL calc("CalcFixture.dll", "NoSuchRoutine"); }
   EXPECT_EQ(Shown(), (std::vector<std::string>{"The library 'Missing.dll' was not found!",
                                                 "Die Funktion 'NoSuchRoutine' in der dll 'CalcFixture.dll' wurde nicht gefunden!"}));
+  // Every message filled in: a translation that lost a conversion or added
+  // one gives way to the German text, as does one whose width or precision
+  // is out of range (then the German text too is given unfilled).
+  EXPECT_EQ(pile::FormatTranslated("fermo_i_common", "CalcDLL", "Fehler %d in %s", 3, std::string("Wand")),
+            "Fehler 3 in Wand");
+  EXPECT_EQ(pile::FormatTranslated("fermo_i_common", "CalcDLL", "Wert %.*f", 2, 1.5), "Value 1.50");
+  EXPECT_EQ(pile::FormatTranslated("fermo_i_common", "CalcDLL", "Wert %.*f", -1, 1.5), "Wert %.*f");
+  EXPECT_EQ(pile::FormatTranslated("fermo_i_common", "CalcDLL", "Wert %f", 1.5), "Wert 1.500000");
   unsetenv("LANGUAGE");
   std::setlocale(LC_MESSAGES, "C");
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 #include "grid/tests/GridTestSupport.h"
 #include "testsupport/TestSupport.h"
@@ -48,6 +50,46 @@ TEST(GridItems, ItemRecordReadsAndWritesByMask) {
   EXPECT_FALSE(grid.SetItem(nullptr));
 }
 
+// The cell's text put with FormatItemText over "vorher": whether it was
+// set, and the text the cell holds.
+template <typename... Args>
+std::pair<bool, std::string> Put(CGridCtrl& grid, pile::PrintfFormat<Args...> format, const Args&... args) {
+  grid.SetItemText(1, 1, "vorher");
+  bool set = false;
+  try {
+    set = grid.FormatItemText(1, 1, format, args...);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << format.get() << ": " << e.what();
+  }
+  return {set, grid.GetItemText(1, 1)};
+}
+
+// A width or precision given by an argument is checked when the text is
+// filled in: one out of range leaves the cell as it was and says so, rather
+// than throwing or writing a wrong text.
+TEST(GridItems, FormattedTextTakesWidthsAndPrecisionsInRange) {
+  CGridCtrl grid(3, 3, 1, 1);
+  const struct {
+    std::pair<bool, std::string> got;
+    bool set;
+    std::string text;
+  } rows[] = {
+      {Put(grid, "%*d", 4, 7), true, "   7"},
+      {Put(grid, "%*d", -4, 7), true, "7   "},
+      {Put(grid, "%.*f m", 2, 3.14159), true, "3.14 m"},
+      {Put(grid, "%.*s", 2, "abc"), true, "ab"},
+      {Put(grid, "%*d", INT_MIN, 7), false, "vorher"},
+      {Put(grid, "%*d", 401, 7), false, "vorher"},
+      {Put(grid, "%.*f m", -1, 1.5), false, "vorher"},
+      {Put(grid, "%.*e", INT_MAX, 1.5), false, "vorher"},
+      {Put(grid, "%.*s", -1, "abc"), false, "vorher"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.got.first, r.set) << r.text;
+    EXPECT_EQ(r.got.second, r.text);
+  }
+}
+
 TEST(GridItems, SingleAccessorsAndTheirFallbacks) {
   CGridCtrl grid(3, 3, 1, 1);
   EXPECT_TRUE(grid.FormatItemText(1, 1, "%.2f m", 3.14159));
@@ -56,7 +98,7 @@ TEST(GridItems, SingleAccessorsAndTheirFallbacks) {
   static_assert(!pile::PrintfFits<int>("%d %s"));
   EXPECT_EQ(grid.GetItemText(1, 1), "3.14 m");
   // A desktop with a decimal comma changes nothing.
-  if (pile::test::UnderCommaLocale([&] { grid.FormatItemText(1, 1, "%.1f", 2.5); })) {
+  if (pile::test::UnderCommaLocale([&] { EXPECT_TRUE(grid.FormatItemText(1, 1, "%.1f", 2.5)); })) {
     EXPECT_EQ(grid.GetItemText(1, 1), "2.5");
   }
   EXPECT_TRUE(grid.SetItemImage(1, 1, 4));

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <map>
+#include <vector>
 
+#include "platform/choice/BrowseForFolder.h"
 #include "platform/choice/Choice.h"
 #include "gui/framework/DlgBase.h"
 #include "gui/framework/DlgImpValWarning.h"
@@ -33,10 +35,28 @@ namespace {
 enum class Kind { Main, Preview };
 
 // Each live dialog with its kind: a value is only ever used as what it was
-// registered as.
-std::map<const void*, Kind>& Live() {
-  static std::map<const void*, Kind> live;
-  return live;
+// registered as. And the main dialogs in the order they were made. One
+// table, so that both outlive every dialog the host leaves behind.
+struct Table {
+  std::map<const void*, Kind> live;
+  std::vector<const CPileDlg*> mainDialogs;
+};
+
+Table& Dialogs() {
+  static Table table;
+  return table;
+}
+
+std::map<const void*, Kind>& Live() { return Dialogs().live; }
+
+std::vector<const CPileDlg*>& MainDialogs() { return Dialogs().mainDialogs; }
+
+// The application's main window: the window of the first main dialog that
+// shows one.
+void* ApplicationMainWindow() {
+  for (const CPileDlg* dlg : MainDialogs())
+    if (CPileDlgWindow* window = dlg->GetWindow()) return static_cast<void*>(window->window());
+  return nullptr;
 }
 
 template <typename T>
@@ -158,8 +178,14 @@ CPilePreviewDlg* FindPreviewDialog(const void* window) { return FindLive<CPilePr
 
 bool IsLiveWindow(const void* window) { return window && Live().count(window) != 0; }
 
-void RegisterMainDialog(CPileDlg* dlg) { Live()[dlg] = Kind::Main; }
-void UnregisterMainDialog(CPileDlg* dlg) { Live().erase(dlg); }
+void RegisterMainDialog(CPileDlg* dlg) {
+  Live()[dlg] = Kind::Main;
+  MainDialogs().push_back(dlg);
+}
+void UnregisterMainDialog(CPileDlg* dlg) {
+  Live().erase(dlg);
+  std::erase(MainDialogs(), dlg);
+}
 void RegisterPreviewDialog(CPilePreviewDlg* dlg) { Live()[dlg] = Kind::Preview; }
 void UnregisterPreviewDialog(CPilePreviewDlg* dlg) { Live().erase(dlg); }
 
@@ -192,6 +218,7 @@ void InstallWindowServices() {
   SetPilePageGrids(&services);
   SetPlauWindows(&services);
   SetImpValWarningRunner(&services);
+  pile::choice::SetMainWindowLookup(&ApplicationMainWindow);
 }
 
 }  // namespace pile::dialogs

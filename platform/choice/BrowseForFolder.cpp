@@ -11,10 +11,15 @@ namespace pile::choice {
 namespace {
 
 constinit StringLookup g_lookup = nullptr;
+constinit MainWindowLookup g_mainWindow = nullptr;
 
 }  // namespace
 
 StringLookup SetStringLookup(StringLookup lookup) { return std::exchange(g_lookup, lookup); }
+
+MainWindowLookup SetMainWindowLookup(MainWindowLookup lookup) { return std::exchange(g_mainWindow, lookup); }
+
+void* MainWindow() { return g_mainWindow ? g_mainWindow() : nullptr; }
 
 bool LookupString(int id, std::string* text) {
   if (id <= 0 || !g_lookup) return false;
@@ -112,6 +117,6 @@ std::string UsableRoot(const std::string& root) {
 }  // namespace
 
 CProjectBrowser::CProjectBrowser(const std::string& title, const std::string& rootFolder)
-    : CBrowseForFolder(nullptr, UsableRoot(WithTrailingSeparator(rootFolder)), title) {
+    : CBrowseForFolder(pile::choice::MainWindow(), UsableRoot(WithTrailingSeparator(rootFolder)), title) {
   m_nFlags = kProjectFlags;
 }

@@ -66,7 +66,8 @@ class CBrowseForFolder {
 // The chooser of the projects folder below a root folder, which always ends
 // in a folder separator. A root that is no existing folder is reported
 // ("Fehler beim Erzeugen der ItemIDList") and the user's home folder is the
-// root instead.
+// root instead. Its owner is the application's main window
+// (pile::choice::MainWindow(), when it is made).
 class CProjectBrowser : public CBrowseForFolder {
  public:
   CProjectBrowser(const std::string& title, const std::string& rootFolder);
@@ -80,5 +81,12 @@ using StringLookup = bool (*)(int id, std::string* text);
 StringLookup SetStringLookup(StringLookup lookup);
 // False for an id not above 0, a missing lookup or a missing string.
 bool LookupString(int id, std::string* text);
+
+// Where the application's main window comes from: the lookup the window
+// layer installs (not owned). Null without one, or while the application
+// shows no main window.
+using MainWindowLookup = void* (*)();
+MainWindowLookup SetMainWindowLookup(MainWindowLookup lookup);
+void* MainWindow();
 
 }  // namespace pile::choice

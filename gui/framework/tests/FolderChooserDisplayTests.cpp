@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "gui/framework/FolderDlg.h"
 #include "gui/framework/Look.h"
@@ -189,8 +190,13 @@ TEST(FolderChooserDisplayTest, FlagsGiveTheStatusLineAndKeepOkFromWhatIsNoFolder
   }
 }
 
+// The application's main window as the window layer gives it.
+void* g_mainWindow = nullptr;
+void* TheMainWindow() { return g_mainWindow; }
+
 // The chooser is shown over the owner window its caller gives, even when
-// another window is active; an owner that is no live window of the
+// another window is active; the projects-folder chooser over the
+// application's main window. An owner that is no live window of the
 // application is never used: the chooser goes over the active window.
 TEST(FolderChooserDisplayTest, TheChooserIsShownOverItsOwner) {
   QtHandler qt;
@@ -208,19 +214,27 @@ TEST(FolderChooserDisplayTest, TheChooserIsShownOverItsOwner) {
   int notAWindow = 0;
   const struct {
     void* owner;
+    bool projects;  // the projects-folder chooser, `owner` the main window
     QLabel* shownOver;
     const char* picture;
   } cases[] = {
-      {&owner, &owner, "dlg-folder-over-owner.png"},
-      {&notAWindow, &other, nullptr},
-      {nullptr, &other, nullptr},
+      {&owner, false, &owner, "dlg-folder-over-owner.png"},
+      {&notAWindow, false, &other, nullptr},
+      {nullptr, false, &other, nullptr},
+      {&owner, true, &owner, "dlg-projects-over-main-window.png"},
+      {nullptr, true, &other, nullptr},
   };
+  const c::MainWindowLookup previous = c::SetMainWindowLookup(&TheMainWindow);
   for (const auto& k : cases) {
-    SCOPED_TRACE(k.shownOver->text().toStdString());
+    SCOPED_TRACE(k.shownOver->text().toStdString() + (k.projects ? ", Projekte" : ""));
     // Without a window manager nobody gives the focus back once a chooser closes.
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other, kPatience));
-    CBrowseForFolder browser(k.owner, root.string(), std::string("Ordner"));
+    g_mainWindow = k.projects ? k.owner : nullptr;
+    std::unique_ptr<CBrowseForFolder> chooser =
+        k.projects ? std::make_unique<CProjectBrowser>("Ordner", root.string())
+                   : std::make_unique<CBrowseForFolder>(k.owner, root.string(), std::string("Ordner"));
+    CBrowseForFolder& browser = *chooser;
     ModalScript script;
     script.Expect("IDD_FOLDER", [&](QWidget* w) {
       EXPECT_EQ(w->parentWidget(), k.shownOver);
@@ -237,6 +251,7 @@ TEST(FolderChooserDisplayTest, TheChooserIsShownOverItsOwner) {
     EXPECT_FALSE(browser.Browse());
     EXPECT_EQ(script.StepsLeft(), 0);
   }
+  c::SetMainWindowLookup(previous);
 }
 
 }  // namespace

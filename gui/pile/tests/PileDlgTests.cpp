@@ -19,6 +19,7 @@
 #include "gui/framework/TabCtrl.h"
 #include "foundation/CodeTables.h"
 #include "foundation/Registry.h"
+#include "platform/choice/BrowseForFolder.h"
 #include "platform/docstore/TREEDOC.h"
 #include "testsupport/TestSupport.h"
 #include "gui/pile/dialog_ids.h"
@@ -265,7 +266,11 @@ TEST_F(MainDlgTest, TabsByKeyboard) {
 TEST_F(MainDlgTest, AWindowItsHostDeletedLeavesAWindowlessDialog) {
   auto shown = ShowMain(OpenExample());
   SpyDlg& dlg = *shown->dlg;
+  // The dialog's window is the application's main window while it lives
+  // (the projects-folder chooser is shown over it).
+  EXPECT_EQ(pile::choice::MainWindow(), static_cast<void*>(dlg.GetWindow()->window()));
   delete dlg.GetWindow();
+  EXPECT_EQ(pile::choice::MainWindow(), nullptr);
   EXPECT_FALSE(dlg.HasWindow());
   EXPECT_EQ(dlg.GetPages().steu, nullptr);
   dlg.SelectTab(5);

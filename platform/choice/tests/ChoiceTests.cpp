@@ -78,6 +78,27 @@ TEST(Choice, ProjectBrowserWithoutItsRootStartsAtHome) {
 }
 
 namespace {
+int g_mainWindow = 0;
+void* MainWindowStandIn() { return &g_mainWindow; }
+}  // namespace
+
+// The projects-folder chooser belongs to the application's main window, as
+// the window layer names it when the chooser is made.
+TEST(Choice, ProjectBrowserIsOwnedByTheMainWindow) {
+  const std::string home = (pile::test::TempBase() / "u").string();
+  std::filesystem::create_directories(home);
+  const MainWindowLookup previous = SetMainWindowLookup(nullptr);
+  EXPECT_EQ(CProjectBrowser("Projekte", home).GetOwner(), nullptr);
+  SetMainWindowLookup(&MainWindowStandIn);
+  CProjectBrowser browser("Projekte", home);
+  SetMainWindowLookup(previous);
+  EXPECT_EQ(browser.GetOwner(), &g_mainWindow);
+  pile::test::Choices().Expect("Projekte", IDCANCEL);
+  EXPECT_FALSE(browser.Browse());
+  EXPECT_EQ(pile::test::Choices().Asked().back().owner, &g_mainWindow);
+}
+
+namespace {
 bool TestStrings(int id, std::string* text) {
   if (id != 7) return false;
   *text = "Projektverzeichnis";
