@@ -15,6 +15,11 @@ namespace {
 
 std::string Tr(const char* section, const char* text) { return Translate("fermo_i_pile", section, text); }
 
+// A row of a table as the page names it: "Bodenschichten, Schicht 2".
+std::string EntryName(const std::string& table, const char* section, const char* entry, int index) {
+  return table + ", " + Tr(section, entry) + " " + std::to_string(index);
+}
+
 class Collector {
  public:
   explicit Collector(std::vector<InputPlace>& places) : m_Places(places) {}
@@ -165,7 +170,7 @@ void SoilLayers(CPileData& d, Collector& c) {
                                                    {&SoilLayer::coh, "coh", "Kohäsion", 12, false}}};
   const std::vector<SoilLayer>& layers = d.m_Soil.layers;
   for (size_t i = 0; i < layers.size(); ++i) {
-    const std::string layer = table + ", " + Tr(s, "Schicht") + " " + std::to_string(i + 1) + ", ";
+    const std::string layer = EntryName(table, s, "Schicht", static_cast<int>(i) + 1) + ", ";
     for (const Column& column : kColumns) {
       if (column.inDegrees && d.m_Soil.in_grad != 1) continue;
       InputPlace& p = c.Cell(layers[i].*column.value, layer + Tr(s, column.title), 3, PageGrid::Soil,
@@ -194,7 +199,7 @@ void Loads(CPileData& d, Collector& c) {
                                                    {&LoadEntry::y, "y", "Tiefe", 9}}};
   for (size_t i = 0; i < d.m_Loads.size(); ++i) {
     const LoadEntry& load = d.m_Loads[i];
-    const std::string row = table + ", " + Tr(s, "Last") + " " + std::to_string(i + 1) + ", ";
+    const std::string row = EntryName(table, s, "Last", static_cast<int>(i) + 1) + ", ";
     for (const Column& column : kColumns) {
       if (!LoadTakes(load.art, column.value)) continue;
       InputPlace& p =
@@ -309,7 +314,7 @@ InputPlace PlaceOfValue(CPileData& data, const std::string& key, int layer, int 
   const auto column = [&](const char* section, const char* table, const char* entry, int index, const char* title,
                           int page, PageGrid grid, int col) {
     InputPlace p;
-    p.name = table + std::string(", ") + Tr(section, entry) + " " + std::to_string(index) + ", " + Tr(section, title);
+    p.name = EntryName(table, section, entry, index) + ", " + Tr(section, title);
     p.page = page;
     p.grid = grid;
     p.row = index;
@@ -332,10 +337,10 @@ InputPlace PlaceOfValue(CPileData& data, const std::string& key, int layer, int 
     p.page = 3;
   } else if (layer > 0) {
     // A value of a layer the page does not show just now: the layer.
-    p.name = soil + ", " + Tr("PileBode", "Schicht") + " " + std::to_string(layer);
+    p.name = EntryName(soil, "PileBode", "Schicht", layer);
     p.page = 3;
   } else if (load > 0) {
-    p.name = loads + ", " + Tr("PileLast", "Last") + " " + std::to_string(load);
+    p.name = EntryName(loads, "PileLast", "Last", load);
     p.page = 4;
   }
   return p;

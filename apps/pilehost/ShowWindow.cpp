@@ -275,6 +275,13 @@ QByteArray FingerPrint(TD_HANDLE element) {
   return QByteArray(reinterpret_cast<const char*>(fp), sizeof fp);
 }
 
+// The fingerprint `element` records in `name`; empty where it holds none.
+QByteArray StoredFingerPrint(TD_HANDLE element, const char* name) {
+  unsigned char fp[16] = {};
+  if (TREEDOC_GetBinData(element, name, fp, sizeof fp) != sizeof fp) return {};
+  return QByteArray(reinterpret_cast<const char*>(fp), sizeof fp);
+}
+
 }  // namespace
 
 ShowWindow::State ShowWindow::Current() const {
@@ -283,10 +290,8 @@ ShowWindow::State ShowWindow::Current() const {
   State state;
   // Results are current when the calculation's record of its input is the
   // input's fingerprint.
-  unsigned char stored[16] = {};
-  TREEDOC_GetBinData(TREEDOC_FindFirstChild(root, "info"), "input_fingerprint", stored, sizeof stored);
   state.resultsCurrent = TREEDOC_FindFirstChild(root, "result") &&
-                         FingerPrint(input) == QByteArray(reinterpret_cast<const char*>(stored), sizeof stored);
+                         FingerPrint(input) == StoredFingerPrint(TREEDOC_FindFirstChild(root, "info"), "input_fingerprint");
   // The names of the sketch pictures are the calculation's, not the
   // engineer's: a calculation in the window writes them, one without a
   // window clears them.
@@ -429,10 +434,7 @@ QString ShowWindow::Refusal() {
   if (!result || TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0) return {};
   // Only a refusal of the input as it now stands: one of an input changed
   // since says nothing of this one.
-  unsigned char refused[16] = {};
-  if (TREEDOC_GetBinData(result, "input_fingerprint", refused, sizeof refused) != sizeof refused) return {};
-  if (FingerPrint(TREEDOC_FindFirstChild(root, "input")) != QByteArray(reinterpret_cast<const char*>(refused), sizeof refused))
-    return {};
+  if (FingerPrint(TREEDOC_FindFirstChild(root, "input")) != StoredFingerPrint(result, "input_fingerprint")) return {};
   return QString::fromUtf8(TREEDOC_GetString(result, "message"));
 }
 
