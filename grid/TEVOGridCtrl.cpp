@@ -334,9 +334,10 @@ void CTEVOGridCtrl::TellWarning(int nRow, int nCol) {
   // The window's status line shows the warning of the focus cell, and
   // forgets it when the focus leaves.
   const std::string& warning = GetCellWarning(nRow, nCol);
-  if (warning.empty() && !m_bWarningTold) return;
-  m_bWarningTold = !warning.empty();
-  QStatusTipEvent tip(QString::fromStdString(warning));
+  const std::string told = warning.empty() && nRow >= 0 ? CellTip(nRow, nCol) : warning;
+  if (told.empty() && !m_bWarningTold) return;
+  m_bWarningTold = !told.empty();
+  QStatusTipEvent tip(QString::fromStdString(told));
   QCoreApplication::sendEvent(this, &tip);
 }
 
@@ -344,7 +345,8 @@ bool CTEVOGridCtrl::viewportEvent(QEvent* e) {
   if (e->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(e);
     const CCellID cell = GetCellFromPt(help->pos());
-    const std::string& warning = IsValid(cell) ? GetCellWarning(cell.row, cell.col) : std::string();
+    std::string warning = IsValid(cell) ? GetCellWarning(cell.row, cell.col) : std::string();
+    if (warning.empty() && IsValid(cell)) warning = CellTip(cell.row, cell.col);
     if (warning.empty()) {
       QToolTip::hideText();
       e->ignore();

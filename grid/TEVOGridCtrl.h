@@ -126,6 +126,10 @@ class CTEVOGridCtrl : public CGridCtrl {
   // What keeps a value cell's formula from its true value, as the cell
   // shows it (a wavy underline, its tip, the status line); empty for none.
   const std::string& GetCellWarning(int nRow, int nCol) const;
+  // What a cell's value means where its label cannot say it all: its tip
+  // and, while it has the focus, the status line (a warning goes first).
+  // None here.
+  virtual std::string CellTip(int /*nRow*/, int /*nCol*/) const { return {}; }
   // The cell's value when it is editable, else the fallback.
   CDouble GetCDoubleOr(int nRow, int nCol, const CDouble& fallback);
   // Not meaningful in this layer: an untyped cell answers false, a value

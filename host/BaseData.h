@@ -177,6 +177,10 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   // it; the record's message may be put in those words. Here one item
   // with the solver's message.
   virtual void DescribeRefusal(TD_HANDLE result, CPlauCtrlV2& items);
+  // The checks the solver makes of the input written into the document
+  // before it calculates, as items in the dialog's words (nothing here):
+  // what a run would refuse without running it.
+  virtual void CheckInputOfRun(CPlauCtrlV2& /*items*/) {}
 
   // --- Sketch pictures and highlighting of the graph controls -------------
 

@@ -3,12 +3,11 @@
 // drawings and the main dialog's grids.
 #include "host/PileData.h"
 
-#include <strings.h>
-
 #include "platform/base/Installed.h"
 #include "host/PileSketches.h"
 #include "host/PileWindows.h"
 #include "host/PositionWindows.h"
+#include "platform/solver/InputRule.h"
 
 namespace pile {
 PileSketchDrawer* SetPileSketchDrawer(PileSketchDrawer* drawer) { return Installed<PileSketchDrawer>::Set(drawer); }
@@ -16,19 +15,7 @@ PileSketchDrawer* GetPileSketchDrawer() { return Installed<PileSketchDrawer>::Ge
 PilePageGrids* SetPilePageGrids(PilePageGrids* grids) { return Installed<PilePageGrids>::Set(grids); }
 PilePageGrids* GetPilePageGrids() { return Installed<PilePageGrids>::Get(); }
 
-// Variant codes are compared without regard to case.
-bool IsVariant(const std::string& moduleName, const char* variant) {
-  return strcasecmp(moduleName.c_str(), variant) == 0;
-}
-
-bool LoadTakes(int art, CDouble LoadEntry::*value) {
-  if (value == &LoadEntry::v) return true;
-  if (value == &LoadEntry::h) return art == 0 || art == 2 || art == 3;
-  if (value == &LoadEntry::m) return art == 0;
-  if (value == &LoadEntry::x || value == &LoadEntry::y) return art == 2 || art == 3;
-  if (value == &LoadEntry::b) return art == 2;
-  return false;
-}
+bool IsVariant(const std::string& moduleName, const char* variant) { return solver::IsVariant(moduleName, variant); }
 
 const char* PartialFactorColumn(int norm, int col) {
   static const char* const kLoadCases[] = {"LF 1", "LF 2", "LF 3"};
@@ -228,14 +215,8 @@ void CPileData::UpdateVariables() {
 }
 
 void CPileData::ApplyVariantRules() {
-  if (pile::IsVariant(m_strModuleName, "G1")) {
-    system = 0;
-  } else if (pile::IsVariant(m_strModuleName, "G2")) {
-    if (system == 0) system = 1;
-  } else if (pile::IsVariant(m_strModuleName, "G3")) {
-    system = 1;
-    m_Geometry.anker = 1;
-  }
+  system = pile::solver::VariantSystem(m_strModuleName, system);
+  m_Geometry.anker = pile::solver::VariantAnchor(m_strModuleName, m_Geometry.anker);
   // Derived from the system the variant leaves, so that the anchor flag
   // never contradicts it (a "G2" wall read with system 0 is anchored).
   m_Geometry.mitanker = system != 0 ? 1 : 0;

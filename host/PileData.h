@@ -11,6 +11,7 @@
 #include "foundation/Double.h"
 #include "host/PileResults.h"
 #include "platform/docstore/TREEDOC.h"
+#include "platform/solver/WallInput.h"
 
 class CPileDlg;
 class CPilePreviewDlg;
@@ -216,12 +217,6 @@ class LoadEntry {
 };
 
 namespace pile {
-// Whether a load of the kind `art` (0 crest, 1 area, 2 partial area, 3 line
-// load) takes the value: every kind its vertical value, the others as their
-// shape asks.
-bool LoadTakes(int art, CDouble LoadEntry::*value);
-// Whether it takes the place "stelle" (wall or anchor head): crest loads.
-inline bool LoadTakesPlace(int art) { return art == 0; }
 // The title of column 1 to 3 of the partial safety factors: the load cases
 // of the DIN codes (1, 7), else the design situations; "" for another.
 const char* PartialFactorColumn(int norm, int col);
@@ -254,6 +249,7 @@ class CPileData : public CBaseData {
   int CheckPlausibility(std::vector<std::string>* messages, int flag) override;
   bool CheckPlausibilityV2(CPlauCtrlV2* items, int flag) override;
   void DescribeRefusal(TD_HANDLE result, CPlauCtrlV2& items) override;
+  void CheckInputOfRun(CPlauCtrlV2& items) override;
 
   // The result graphic of the code; the same code twice in a row draws
   // once. The code is recorded only when a result canvas drew it.
@@ -290,6 +286,9 @@ class CPileData : public CBaseData {
   // An item of the plausibility list or of a refusal that leads to an
   // input: its cell, its page's button or field, or its tab.
   void AddInputItem(CPlauCtrlV2& plau, int level, const std::string& text, const pile::InputPlace& input);
+  // An error item of a value refused (by its document key, layer and load),
+  // named as the dialog names it.
+  void AddRefusedValue(CPlauCtrlV2& plau, const std::string& key, int layer, int load, const std::string& reason);
 
   // --- Members ------------------------------------------------------------
   CPileDlg* m_pInputDlg = nullptr;           // not owned
@@ -319,6 +318,9 @@ class CPileData : public CBaseData {
   CDouble bp;
   CDouble eg;
   CDouble zk;
+  // The values the document read last held damaged (no number of their
+  // field): the calculation refuses those it reads, naming each.
+  std::vector<pile::solver::InputProblem> m_StoredProblems;
   ResultArea m_ResultArea;
   CPlotCanvas2D* m_pGraph2D = nullptr;      // not owned
   CPlotCanvas2D* m_pGraphResult = nullptr;  // not owned

@@ -26,9 +26,16 @@ struct IntAttr {
   int missing;  // kPlain: the store's value
 };
 
-int ReadInt(TD_HANDLE e, const char* name, int missing) {
-  return missing == kPlain ? TREEDOC_GetInt(e, name) : TREEDOC_GetIntWithDefault(e, name, missing, 1);
+// An int field as the checked reader takes it: a text that is no integer
+// (a damaged file) leaves the field's value for a missing one; the
+// calculation refuses it where it reads it (CPileData::m_StoredProblems).
+int Int(TD_HANDLE e, const char* name, int missing = 0) {
+  int value = missing;
+  TREEDOC_GetIntChecked(e, name, &value);
+  return value;
 }
+
+int ReadInt(TD_HANDLE e, const char* name, int missing) { return Int(e, name, missing == kPlain ? 0 : missing); }
 
 // "steu", in write order, split where attributes of other types come between.
 const IntAttr kSteuHead[] = {
@@ -182,7 +189,7 @@ void SketchOptions::Read(TD_HANDLE input) {
   skizze2d_datei = TREEDOC_GetString(e, "skizze2d_datei");
   skizze3d_datei = TREEDOC_GetString(e, "skizze3d_datei");
   ReadInts(e, *this, kSteuGround);
-  ausgabesw = TREEDOC_GetIntWithDefault(e, "ausgabesw", 0, 1) != 0;
+  ausgabesw = Int(e, "ausgabesw") != 0;
   ReadInts(e, *this, kSteuResult);
 
   perspektive3d.clear();
@@ -241,13 +248,13 @@ void WallGeometry::Read(TD_HANDLE e) {
   rundung = ReadCDouble(e, "rundung");
   ersatz_neigung = ReadCDouble(e, "ersatz_neigung");
   gela_neigung = ReadCDouble(e, "gela_neigung");
-  mitberme = TREEDOC_GetInt(e, "mitberme");
+  mitberme = Int(e, "mitberme");
   berme_abstand = ReadCDouble(e, "berme_abstand");
   berme_dicke = ReadCDouble(e, "berme_dicke");
   berme_neigung = ReadCDouble(e, "berme_neigung");
   berme_gamma = ReadCDouble(e, "berme_gamma");
-  mitanker = TREEDOC_GetInt(e, "mitanker");
-  anker = TREEDOC_GetInt(e, "anker");
+  mitanker = Int(e, "mitanker");
+  anker = Int(e, "anker");
   tiefe_anker = ReadCDouble(e, "tiefe_anker");
   ankerneigung = ReadCDouble(e, "ankerneigung");
   ankerlaenge = ReadCDouble(e, "ankerlaenge");
@@ -273,7 +280,7 @@ void AnchorData::Write(TD_HANDLE e) {
 
 void AnchorData::Read(TD_HANDLE e) {
   Name = TREEDOC_GetString(e, "Name");
-  typ = TREEDOC_GetInt(e, "typ");
+  typ = Int(e, "typ");
   for (size_t i = 0; i < std::size(kAnchorValues); ++i) this->*kAnchorValues[i] = ReadCDouble(e, kAnchorNames[i]);
 }
 
@@ -292,7 +299,7 @@ void MaterialChoice::Write(TD_HANDLE e) {
 void MaterialChoice::Read(TD_HANDLE e) {
   serie = TREEDOC_GetString(e, "serie");
   profil = TREEDOC_GetString(e, "profil");
-  stahlguete = TREEDOC_GetInt(e, "stahlguete");
+  stahlguete = Int(e, "stahlguete");
   stahlguete_txt = TREEDOC_GetString(e, "stahlguete_txt");
   if (const TD_HANDLE a = TREEDOC_FindFirstChild(e, "anker")) anker.Read(a);
 }
@@ -323,8 +330,8 @@ void SoilLayer::Read(TD_HANDLE e) {
   phi = ReadCDouble(e, "phi");
   delta = ReadCDouble(e, "delta");
   deltp = ReadCDouble(e, "deltp");
-  delta_phi = TREEDOC_GetInt(e, "delta_phi");
-  deltp_phi = TREEDOC_GetInt(e, "deltp_phi");
+  delta_phi = Int(e, "delta_phi");
+  deltp_phi = Int(e, "deltp_phi");
   coh = ReadCDouble(e, "coh");
 }
 
@@ -343,7 +350,7 @@ void SoilData::Read(TD_HANDLE input) {
   in_grad = 0;
   const TD_HANDLE bode = TREEDOC_FindFirstChild(input, "bode");
   if (!bode) return;
-  in_grad = TREEDOC_GetInt(bode, "in_grad");
+  in_grad = Int(bode, "in_grad");
   for (TD_HANDLE g = TREEDOC_FindFirstChild(bode, "gruppe"); g; g = TREEDOC_FindNextChild(g, "gruppe"))
     layers.emplace_back().Read(g);
 }
@@ -362,15 +369,15 @@ void LoadEntry::Write(TD_HANDLE e) {
 }
 
 void LoadEntry::Read(TD_HANDLE e) {
-  lf = TREEDOC_GetInt(e, "lf");
-  art = TREEDOC_GetInt(e, "art");
+  lf = Int(e, "lf");
+  art = Int(e, "art");
   bez = TREEDOC_GetString(e, "bez");
   h = ReadCDouble(e, "h");
   v = ReadCDouble(e, "v");
   x = ReadCDouble(e, "x");
   y = ReadCDouble(e, "y");
   b = ReadCDouble(e, "b");
-  stelle = TREEDOC_GetInt(e, "stelle");
+  stelle = Int(e, "stelle");
   m = ReadCDouble(e, "m");
 }
 
@@ -436,6 +443,7 @@ void CPileData::WriteData(TD_HANDLE hDoc) {
 
 void CPileData::ReadData(TD_HANDLE hDoc) {
   SetDefaults();
+  m_StoredProblems.clear();
   // Nothing of the position read before may remain, also when this
   // document has no "steu" or no "input".
   ResetCompaction();
@@ -451,16 +459,16 @@ void CPileData::ReadData(TD_HANDLE hDoc) {
 
   const TD_HANDLE steu = TREEDOC_FindFirstChild(input, "steu");
   if (steu) {
-    berart = TREEDOC_GetInt(steu, "berart");
-    system = TREEDOC_GetInt(steu, "system");
-    lastfall = TREEDOC_GetInt(steu, "lastfall");
-    nwstand = TREEDOC_GetInt(steu, "nwstand");
+    berart = Int(steu, "berart");
+    system = Int(steu, "system");
+    lastfall = Int(steu, "lastfall");
+    nwstand = Int(steu, "nwstand");
     erhstand = TREEDOC_GetDouble(steu, "erhstand");
-    nwwand = TREEDOC_GetInt(steu, "nwwand");
+    nwwand = Int(steu, "nwwand");
     erhwand = TREEDOC_GetDouble(steu, "erhwand");
-    kumlag = TREEDOC_GetInt(steu, "kumlag");
-    druck_nach = TREEDOC_GetInt(steu, "druck_nach");
-    druck_bau = TREEDOC_GetInt(steu, "druck_bau");
+    kumlag = Int(steu, "kumlag");
+    druck_nach = Int(steu, "druck_nach");
+    druck_bau = Int(steu, "druck_bau");
   }
   if (const TD_HANDLE geom = TREEDOC_FindFirstChild(input, "geom")) m_Geometry.Read(geom);
   if (const TD_HANDLE mate = TREEDOC_FindFirstChild(input, "mate")) m_Material.Read(mate);
@@ -474,14 +482,17 @@ void CPileData::ReadData(TD_HANDLE hDoc) {
   ReadPartialFactors(input);
 
   if (steu) {
-    mitverd = TREEDOC_GetInt(steu, "mitverd");
-    geraet = TREEDOC_GetInt(steu, "geraet");
+    mitverd = Int(steu, "mitverd");
+    geraet = Int(steu, "geraet");
     bp = ReadCDouble(steu, "bp");
     eg = ReadCDouble(steu, "eg");
     zk = ReadCDouble(steu, "zk");
   }
 
   ApplyVariantRules();
+  // What the fields could not take as stored, read by the solver's own
+  // reader of the document: the check names it where the run reads it.
+  m_StoredProblems = pile::solver::StoredValueProblems(pile::solver::ReadWallInput(hDoc));
   ApplyDefaultNorm(1, 8, 1, 31);
   UpdateVariables();
   if (m_pPreviewDlg)

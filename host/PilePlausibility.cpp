@@ -1,5 +1,8 @@
 // The wall's plausibility checks before a calculation: each finding is an
 // item that points at the input it concerns.
+#include <set>
+#include <tuple>
+
 #include "foundation/Double.h"
 #include "host/PileData.h"
 #include "host/PileInputs.h"
@@ -43,21 +46,33 @@ bool CPileData::CheckPlausibilityV2(CPlauCtrlV2* items, int /*flag*/) {
                  PageGrid(m_pInputDlg, pile::PageGrid::Anchor), 3, 2);
   }
 
-  // An input whose formula names a variable no table defines would be
-  // calculated with 0 in its place, and so would a value the engineer
-  // cleared: each such input is an error of its own that leads to it, and
-  // stays one until the variable is defined or the value given.
+  // Every value the calculation reads, by the one rule: a value cleared
+  // where it is required is missing, a formula naming a variable no table
+  // defines would be calculated with 0 in its place, and a number no
+  // calculation can use is refused. Each is an error of its own that leads
+  // to it, and stays one until it is mended.
+  std::set<std::tuple<std::string, int, int>> named;
   for (const pile::InputPlace& input : pile::InputsInUse(*this)) {
-    const std::string problem = input.value->IsEmpty() ? (input.required ? pile::kValueMissing : "")
-                                                       : input.value->GetWarning();
-    if (!problem.empty()) AddInputItem(plau, CPlauCtrlV2::kError, input.name + ": " + problem, input);
+    std::string problem;
+    if (input.value && input.value->IsEmpty())
+      problem = input.required ? pile::solver::kValueMissing : "";
+    else if (input.value)
+      problem = input.value->GetWarning();
+    if (problem.empty() && (input.value || input.number))
+      problem = pile::solver::NumberProblem(input.value ? input.value->GetValue() : *input.number, false, true);
+    if (problem.empty()) continue;
+    AddInputItem(plau, CPlauCtrlV2::kError, input.name + ": " + problem, input);
+    named.insert({input.key, input.layer, input.load});
   }
-
-  // A weight of 0 typed on purpose: the layer is air above the ground.
-  const std::vector<pile::InputPlace> air = pile::AirLayers(*this);
-  for (const pile::InputPlace& layer : air)
-    AddInputItem(plau, CPlauCtrlV2::kWarning, pile::AirLayerText(layer.layer), layer);
-
+  // What the file held and the position could not (a word for a number,
+  // a fraction for a choice), as read: it is refused where it is read.
+  const std::vector<pile::solver::ValueRead> reads = pile::solver::ValuesRead(pile::ShapeOf(*this));
+  for (const pile::solver::InputProblem& stored : m_StoredProblems) {
+    if (!pile::solver::FindRead(reads, stored.key, stored.layer, stored.load) ||
+        !named.insert({stored.key, stored.layer, stored.load}).second)
+      continue;
+    AddRefusedValue(plau, stored.key, stored.layer, stored.load, stored.reason);
+  }
   return plau.GetErrorCount() == 0;
 }
 
@@ -72,6 +87,17 @@ void CPileData::AddInputItem(CPlauCtrlV2& plau, int level, const std::string& te
     plau.AddItem(level, text, input.page, nullptr, -1, -1);
 }
 
+void CPileData::AddRefusedValue(CPlauCtrlV2& plau, const std::string& key, int layer, int load,
+                                const std::string& reason) {
+  const pile::InputPlace place = pile::PlaceOfValue(*this, key, layer, load);
+  AddInputItem(plau, CPlauCtrlV2::kError, place.name.empty() ? reason : place.name + ": " + reason, place);
+}
+
+void CPileData::CheckInputOfRun(CPlauCtrlV2& items) {
+  for (const pile::solver::InputProblem& p : pile::solver::CheckInputProblems(pile::solver::ReadWallInput(m_hDoc)))
+    AddRefusedValue(items, p.key, p.layer, p.load, p.reason);
+}
+
 void CPileData::DescribeRefusal(TD_HANDLE result, CPlauCtrlV2& items) {
   items.Clear();
   items.m_pDialog = m_pInputDlg;
@@ -80,16 +106,10 @@ void CPileData::DescribeRefusal(TD_HANDLE result, CPlauCtrlV2& items) {
   items.m_strCaption = pile::Translate("fermo_i_pile", "PileData", "Berechnung abgebrochen");
   // Each value the solver refused, by the label and tab that show it: the
   // engineer knows the field, not the document's key.
-  std::string reasons;
-  for (TD_HANDLE e = TREEDOC_FindFirstChild(result, "eingabefehler"); e; e = TREEDOC_FindNextChild(e, "eingabefehler")) {
-    const pile::InputPlace place = pile::PlaceOfValue(*this, TREEDOC_GetString(e, "schluessel"),
-                                                      TREEDOC_GetInt(e, "schicht"), TREEDOC_GetInt(e, "last"));
-    const std::string reason = TREEDOC_GetString(e, "grund");
-    const std::string text = place.name.empty() ? reason : place.name + ": " + reason;
-    reasons += (reasons.empty() ? "" : "; ") + text;
-    AddInputItem(items, CPlauCtrlV2::kError, text, place);
-  }
-  if (reasons.empty()) {
+  for (TD_HANDLE e = TREEDOC_FindFirstChild(result, "eingabefehler"); e; e = TREEDOC_FindNextChild(e, "eingabefehler"))
+    AddRefusedValue(items, TREEDOC_GetString(e, "schluessel"), TREEDOC_GetInt(e, "schicht"), TREEDOC_GetInt(e, "last"),
+                    TREEDOC_GetString(e, "grund"));
+  if (items.m_Items.empty()) {
     // A refusal of the whole run (no equilibrium, no resistance): its own
     // words.
     std::string message = TREEDOC_GetString(result, "message");
@@ -101,5 +121,5 @@ void CPileData::DescribeRefusal(TD_HANDLE result, CPlauCtrlV2& items) {
   }
   // The result says it in the same words: the results page, "calc", the
   // position's information and the report of the refusal read it.
-  TREEDOC_SetString(result, "message", ("Berechnung abgebrochen: " + reasons + ".").c_str());
+  TREEDOC_SetString(result, "message", items.RefusalMessage().c_str());
 }

@@ -51,6 +51,17 @@ int CPlauCtrlV2::GetErrorCount() const {
   return n;
 }
 
+std::string CPlauCtrlV2::RefusalMessage() const {
+  std::string reasons;
+  for (const CPlauItem& item : m_Items) {
+    if (item.level != kError) continue;
+    std::string text = item.text;
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    reasons += (reasons.empty() ? "" : "; ") + text;
+  }
+  return "Berechnung abgebrochen: " + reasons + ".";
+}
+
 int CPlauCtrlV2::GetWarningCount() const {
   int n = 0;
   for (const CPlauItem& item : m_Items) n += item.level == kWarning ? 1 : 0;

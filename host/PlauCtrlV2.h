@@ -66,6 +66,9 @@ class CPlauCtrlV2 {
   void AddCtrlItem(int level, const std::string& text, int page, void* control, bool press);
   int GetErrorCount() const;
   int GetWarningCount() const;
+  // "Berechnung abgebrochen: " and the errors' texts, joined by "; ", as
+  // one sentence (a text's own full stop is not doubled).
+  std::string RefusalMessage() const;
   // Selects the item's page through the main dialog and focuses its cell or
   // control.
   void JumpToItem(const CPlauItem& item);

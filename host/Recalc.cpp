@@ -284,21 +284,17 @@ void CBaseData::DescribeRefusal(TD_HANDLE result, CPlauCtrlV2& items) {
 void CBaseData::RecordRefusal(const CPlauCtrlV2& items) {
   const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
   if (!root) return;
-  std::string reasons;
   m_Refusal = items;
   m_Refusal.m_Items.clear();
-  for (const CPlauCtrlV2::CPlauItem& item : items.m_Items) {
-    if (item.level != CPlauCtrlV2::kError) continue;
-    reasons += (reasons.empty() ? "" : "; ") + item.text;
-    m_Refusal.m_Items.push_back(item);
-  }
+  for (const CPlauCtrlV2::CPlauItem& item : items.m_Items)
+    if (item.level == CPlauCtrlV2::kError) m_Refusal.m_Items.push_back(item);
   // The earlier results belong to another input; what stands in their
   // place says why there are none.
   TREEDOC_DeleteAllElements(root, "result");
   TREEDOC_DeleteAllElements(root, "results");
   const TD_HANDLE result = TREEDOC_AddChildElement(root, "result");
   TREEDOC_SetInt(result, "abbruch", 1);
-  TREEDOC_SetString(result, "message", ("Berechnung abgebrochen: " + reasons + ".").c_str());
+  TREEDOC_SetString(result, "message", m_Refusal.RefusalMessage().c_str());
   StoreRefusedInput(result);
 }
 
@@ -311,7 +307,9 @@ void CBaseData::StoreRefusedInput(TD_HANDLE result) const {
 void CBaseData::RecordRefusalOfInput() {
   if (!m_bPlauV2 || !m_hDoc || HasCurrentResult()) return;
   CPlauCtrlV2 items;
-  if (CheckPlausibilityV2(&items, 0) || items.GetErrorCount() == 0) return;
+  CheckPlausibilityV2(&items, 0);
+  if (items.GetErrorCount() == 0) CheckInputOfRun(items);
+  if (items.GetErrorCount() == 0) return;
   RecordRefusal(items);
 }
 

@@ -182,16 +182,13 @@ QWidget* ShowWindow::DialogWindow() const {
 
 namespace {
 
-// The calculation's refusal of a stored value that is no finite number, as
-// "calc" reports it (the module names each value by its field); empty when
-// every value is a number.
-std::string NonFiniteRefusal(Module& module, TD_HANDLE doc) {
-  const std::vector<std::string> problems = pile::solver::CheckInput(pile::solver::ReadWallInput(doc));
-  // Such values are the only complaints of their run.
-  const bool nonFinite = std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
-    return p.find(pile::solver::kNotANumber) != std::string::npos;
-  });
-  if (!nonFinite) return {};
+// The calculation's refusal of the values the position holds damaged (no
+// number of their field, which no window can show as stored), as "calc"
+// gives it: the module names each by its field. Empty when there is none.
+std::string StoredValueRefusal(Module& module, TD_HANDLE doc) {
+  const std::vector<pile::solver::InputProblem> damaged =
+      pile::solver::StoredValueProblems(pile::solver::ReadWallInput(doc));
+  if (damaged.empty()) return {};
   // Calculated on a copy without a file: the position stays as it was.
   const TD_HANDLE copy = TREEDOC_CreateDoc("");
   TREEDOC_CloneElementTree(TREEDOC_GetRootElement(doc), TREEDOC_GetRootElement(copy));
@@ -201,10 +198,7 @@ std::string NonFiniteRefusal(Module& module, TD_HANDLE doc) {
   const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(copy), "result");
   const std::string message = result && TREEDOC_GetInt(result, "abbruch") ? TREEDOC_GetString(result, "message") : "";
   TREEDOC_CloseDoc(copy);
-  if (!message.empty()) return message;
-  std::string all;
-  for (const std::string& p : problems) all += (all.empty() ? "" : "; ") + p;
-  return "Berechnung abgebrochen: " + all + ".";
+  return message;
 }
 
 }  // namespace
@@ -218,7 +212,7 @@ void ShowWindow::WatchModals(const std::filesystem::path& dir) {
 }
 
 bool ShowWindow::Open(std::string& error) {
-  error = NonFiniteRefusal(m_Module, m_hDoc);
+  error = StoredValueRefusal(m_Module, m_hDoc);
   if (!error.empty()) return false;
   KeepSketches();
   g_pTipWindow = this;

@@ -164,6 +164,15 @@ const CPlauCtrlV2::CPlauItem* CCommonResultsDlg::RefusalItem() const {
 void CCommonResultsDlg::UpdateJump() {
   ui.IDC_RESULTS_JUMP->setVisible(m_bRefusal);
   ui.IDC_RESULTS_JUMP->setEnabled(RefusalItem() != nullptr);
+  // A refused calculation makes no report: the button says why instead of
+  // doing nothing.
+  QPushButton* document = ui.IDC_RESULTS_DOCUMENT;
+  const QString why = m_bRefusal && m_pData ? Tr("Kein Ergebnisdokument: ") +
+                                                  QString::fromStdString(m_pData->m_Refusal.RefusalMessage())
+                                            : QString();
+  document->setEnabled(!m_bRefusal);
+  document->setToolTip(why);
+  document->setStatusTip(why);
 }
 
 void CCommonResultsDlg::OnJumpToInput() {

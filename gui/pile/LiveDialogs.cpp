@@ -88,6 +88,8 @@ QWidget* PageButtonOf(CPileDlg* dlg, PageButton button) {
   switch (button) {
     case PageButton::SlipJointAnchor: return p.geom ? p.geom->ui.IDC_GEOM_TGF_ANCHOR : nullptr;
     case PageButton::PartialFactors: return p.last ? p.last->ui.IDC_LAST_PARTIAL : nullptr;
+    case PageButton::Actions: return p.last ? p.last->ui.IDC_LAST_ACTIONS : nullptr;
+    case PageButton::RedistributionField: return p.steu ? p.steu->ui.IDC_STEU_KUMLAG : nullptr;
     case PageButton::Compaction: return p.steu ? p.steu->ui.IDC_STEU_VERDICHTUNG : nullptr;
     case PageButton::FixityField: return p.steu ? p.steu->ui.IDC_STEU_EINSPANNUNG : nullptr;
     case PageButton::ActiveIncreaseField: return p.steu ? p.steu->ui.IDC_STEU_ERHSTAND : nullptr;

@@ -4,6 +4,7 @@
 
 #include "catalogues/AloyHandler.h"
 #include "grid/ChoiceListGrid.h"
+#include "host/PileInputs.h"
 #include "foundation/CodeTables.h"
 #include "foundation/Routines.h"
 #include "platform/translate/TXL.h"
@@ -137,9 +138,11 @@ void CPileGeomGrid01::InitGrid() { SetupRows("Spundwand", 62, 12, 28); }
 
 void CPileGeomGrid01::TransferData(bool bSave) {
   TransferValues(bSave);
-  // Only the calculation mode's own value is asked for; the other stays.
-  ShowRow(kRundung, m_pData->berart == 1);
-  ShowRow(kErsatzNeigung, m_pData->berart == 0);
+  // The rows of the values the calculation reads (a design rounds, a fixed
+  // wall has an equivalent force); the others keep their values.
+  const std::vector<pile::solver::ValueRead> reads = pile::solver::ValuesRead(pile::ShapeOf(*m_pData));
+  ShowRow(kRundung, pile::solver::FindRead(reads, "rundung", 0, 0) != nullptr);
+  ShowRow(kErsatzNeigung, pile::solver::FindRead(reads, "ersatz_neigung", 0, 0) != nullptr);
   Redraw();
 }
 
@@ -236,6 +239,15 @@ CPileGeomGrid04::CPileGeomGrid04(QWidget* parent) : CPileGeomGrid(parent, kFurth
 void CPileGeomGrid04::InitGrid() { SetupRows("Sonstige Angaben", 60, 10, 30); }
 
 void CPileGeomGrid04::TransferData(bool bSave) { TransferValues(bSave); }
+
+std::string CPileGeomGrid04::CellTip(int nRow, int /*nCol*/) const {
+  // Stored positions keep 0 for a wall without water: the depth is
+  // measured from the wall head, so water at the head itself cannot be
+  // given (a few millimetres below it can).
+  if (nRow == 3 || nRow == 4)
+    return Tr("Tiefe des Wasserspiegels unter dem Wandkopf; 0 bedeutet: kein Grundwasser");
+  return {};
+}
 
 void CPileGeomGrid04::OnSelectCell(int nRow, int nCol) {
   CPileGeomGrid::OnSelectCell(nRow, nCol);

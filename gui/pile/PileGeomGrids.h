@@ -80,6 +80,7 @@ class CPileGeomGrid04 : public CPileGeomGrid {
  public:
   explicit CPileGeomGrid04(QWidget* parent = nullptr);
   void OnSelectCell(int nRow, int nCol) override;
+  std::string CellTip(int nRow, int nCol) const override;
   void InitGrid() override;
   void TransferData(bool bSave) override;
 };

@@ -9,6 +9,8 @@
 #include "gui/loads/LKDlg.h"
 #include "gui/pile/PileDlg.h"
 #include "gui/pile/PileLastDlg.h"
+#include "host/PileInputs.h"
+#include "platform/solver/InputRule.h"
 #include "platform/translate/TXL.h"
 #include "gui/pile/dialog_ids.h"
 
@@ -40,11 +42,26 @@ CDouble LoadEntry::*ValueOf(int col) {
   }
 }
 
+// The document key of a column's value, or null for a column every load
+// has.
+const char* KeyOf(int col) {
+  switch (col) {
+    case kV: return "v";
+    case kH: return "h";
+    case kM: return "m";
+    case kDistance: return "x";
+    case kWidth: return "b";
+    case kDepth: return "y";
+    case kPosition: return "stelle";
+    default: return nullptr;
+  }
+}
+
 // Whether a load of a kind (0 crown, 1 area, 2 partial area, 3 line load)
-// takes the value of a column.
-bool TakesColumn(int type, int col) {
-  if (CDouble LoadEntry::*value = ValueOf(col)) return pile::LoadTakes(type, value);
-  return col != kPosition || pile::LoadTakesPlace(type);
+// takes the value of a column: what the calculation reads of it.
+bool TakesColumn(int type, int col, bool anchored) {
+  const char* key = KeyOf(col);
+  return !key || pile::solver::LoadReads(type, key, anchored);
 }
 
 // Area loads act per square metre.
@@ -159,17 +176,17 @@ void CPileLastGrid01::AfterTransfer(bool) { ApplyEnabling(FirstWrittenRow()); }
 
 void CPileLastGrid01::ApplyEnabling(int fromRow) {
   if (IsStale()) return;
+  const bool anchored = pile::ShapeOf(*m_pData).Anchored();
   for (int row = std::max(fromRow, 1); row <= GetRowCount() - 2; ++row) {
     // A kind outside the list counts as a crown load.
     const int type = m_TypeList.IdOfIndex(GetComboIndex(row, kType), 0);
     for (int col = kV; col <= kPosition; ++col) {
-      const bool takes = TakesColumn(type, col);
+      const bool takes = TakesColumn(type, col, anchored);
       EnableCell(row, col, takes);
       if (!takes && !GetItemText(row, col).empty()) SetCellText(row, col, "");
     }
   }
-  const int system = m_pData->system;
-  ShowColumn(kPosition, system >= 1 && system <= 3);
+  ShowColumn(kPosition, anchored);
   Redraw();
 }
 

@@ -2,6 +2,7 @@
 
 #include "grid/ChoiceListGrid.h"
 #include "host/PileData.h"
+#include "host/PileInputs.h"
 #include "platform/translate/TXL.h"
 
 namespace {
@@ -52,7 +53,8 @@ void CPileSteuGrid01::TransferData(bool bSave) {
 }
 
 void CPileSteuGrid01::ApplyEnabling() {
-  const bool off = m_pData->kumlag != 0 || m_pData->nwstand == 2;
-  EnableGridCols(0, !off);
-  EnableCell(1, kBaustelle, !off && m_pData->druck_nach == 1);
+  // The redistribution's basis and site where the calculation reads them.
+  const std::vector<pile::solver::ValueRead> reads = pile::solver::ValuesRead(pile::ShapeOf(*m_pData));
+  EnableGridCols(0, pile::solver::FindRead(reads, "druck_nach", 0, 0) != nullptr);
+  EnableCell(1, kBaustelle, pile::solver::FindRead(reads, "druck_bau", 0, 0) != nullptr);
 }

@@ -27,7 +27,7 @@ class FakePageGrids : public pile::PilePageGrids {
   }
   void* GetPageButton(void*, pile::PageButton button) override { return &buttons[static_cast<int>(button)]; }
   int grids[7] = {};
-  int buttons[7] = {};
+  int buttons[10] = {};
   int tab = 0;
   void* lastDlg = nullptr;
 };
@@ -47,7 +47,9 @@ struct ExpectedError {
 };
 
 void ExpectErrors(const std::vector<CPlauCtrlV2::CPlauItem>& items, const std::vector<ExpectedError>& expected) {
-  ASSERT_EQ(items.size(), expected.size());
+  std::string texts;
+  for (const CPlauCtrlV2::CPlauItem& item : items) texts += item.text + "\n";
+  ASSERT_EQ(items.size(), expected.size()) << texts;
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i].text);
     const CPlauCtrlV2::CPlauItem& item = items[i];
@@ -222,6 +224,10 @@ TEST(PilePlausibility, AnInputNamingAnUndefinedVariableIsAnError) {
   data.SetInputDlg(FakeDialog());
   data.m_strModuleName = "G2";
   data.m_Soil.layers.resize(2);
+  for (SoilLayer& layer : data.m_Soil.layers) {
+    layer.sd = 3.0;
+    layer.gamma = 18.0;
+  }
   data.m_Loads.resize(1);
   data.m_Loads[0].art = 1;  // an area load: no horizontal value
   data.m_Soil.in_grad = 0;  // wall friction as fractions of phi
@@ -243,6 +249,8 @@ TEST(PilePlausibility, AnInputNamingAnUndefinedVariableIsAnError) {
   formula(data.m_Geometry.berme_neigung, "unused_3");    // no berm
   formula(data.m_Geometry.tgh, "sqrt(0-4)");
   formula(data.m_PartialFactors[CPileData::gep2], "gamma_ep");
+  formula(data.m_PartialFactors[CPileData::gep1], "unused_4");  // BS-T is calculated
+  data.lastfall = 1;
   data.UpdateVariables();
 
   CPlauCtrlV2 items;
@@ -252,7 +260,7 @@ TEST(PilePlausibility, AnInputNamingAnUndefinedVariableIsAnError) {
       {"Vortexttabelle, Zeile 1, Wert/Formel: 'a' nicht definiert", 0, grid(pile::PageGrid::VarDef), 1, 3, nullptr},
       {"Geometrie, Sonstige Angaben, Grundwassertiefe hinter der Wand: Fehler in sqrt", 2,
        grid(pile::PageGrid::FurtherData), 4, 2, nullptr},
-      {"Bodenschichten, Schicht 1, φ: 'phi_sandd' nicht definiert", 3, grid(pile::PageGrid::Soil), 1, 7, nullptr},
+      {"Bodenaufbau, Schicht 1, φ: 'phi_sandd' nicht definiert", 3, grid(pile::PageGrid::Soil), 1, 7, nullptr},
       {"Belastung, Last 1, V: 'q_verkehr' nicht definiert", 4, grid(pile::PageGrid::Loads), 1, 4, nullptr},
       {"Teilsicherheitsbeiwerte, Erdwiderstand, BS_T: 'gamma_ep' nicht definiert", 4, nullptr, -1, -1,
        &grids.buttons[static_cast<int>(pile::PageButton::PartialFactors)]},
@@ -316,39 +324,39 @@ TEST(PilePlausibility, AClearedValueTheCalculationNeedsIsMissing) {
   ExpectErrors(items.m_Items,
                {{"Geometrie, Spundwand, Talsohle bez.auf Wandkopf: der Wert fehlt", 2, grid(pile::PageGrid::Wall), 1, 2,
                  nullptr},
-                {"Bodenschichten, Schicht 2, γ: der Wert fehlt", 3, grid(pile::PageGrid::Soil), 2, 5, nullptr},
+                {"Bodenaufbau, Schicht 2, γ: der Wert fehlt", 3, grid(pile::PageGrid::Soil), 2, 5, nullptr},
                 {"Belastung, Last 1, V: der Wert fehlt", 4, grid(pile::PageGrid::Loads), 1, 4, nullptr},
                 {"Teilsicherheitsbeiwerte, Erdwiderstand, BS_P: der Wert fehlt", 4, nullptr, -1, -1,
                  &grids.buttons[static_cast<int>(pile::PageButton::PartialFactors)]}});
 }
 
 // A weight of 0 typed on purpose: the leading layers so are air above the
-// ground, as the solver takes them. Each is a warning at its weight, in the
-// words of the result and the report; a layer without thickness takes no
-// room, and one below the first soil is no air.
-TEST(PilePlausibility, AWeightOfZeroIsAnAirLayerAndAWarning) {
+// ground, as the solver takes them, without their soil values. No item of
+// the list (the result, "calc" and the report say it); a layer without
+// thickness takes no room and reads nothing; a weight cleared is missing,
+// not air.
+TEST(PilePlausibility, AnAirLayerIsNoItemAndReadsNoSoilValues) {
   CPileData data;
   data.m_Soil.layers.resize(5);
+  data.m_Geometry.tgh = 1.0;  // the weight below water is read where there is soil
   const double layers[][2] = {{1.5, 0}, {0, 0}, {2, 0}, {10, 18}, {3, 0}};
   for (size_t i = 0; i < 5; ++i) {
     data.m_Soil.layers[i].sd = layers[i][0];
     data.m_Soil.layers[i].gamma = layers[i][1];
+    data.m_Soil.layers[i].gamma_feucht = 20.0;
   }
+  for (size_t i : {0, 1, 2}) {
+    SoilLayer& l = data.m_Soil.layers[i];
+    for (CDouble* cleared : {&l.phi, &l.coh, &l.gamma_feucht}) cleared->SetEmpty();
+  }
+  data.m_Soil.layers[1].gamma.SetEmpty();
   CPlauCtrlV2 items;
   EXPECT_TRUE(data.CheckPlausibilityV2(&items, 0));
-  ASSERT_EQ(items.m_Items.size(), 2u);
-  for (const auto& [item, row] : {std::pair{items.m_Items[0], 1}, std::pair{items.m_Items[1], 3}}) {
-    EXPECT_EQ(item.text, "Bodenschicht " + std::to_string(row) + ": Luftschicht, ohne Wichte gerechnet");
-    EXPECT_EQ(item.level, CPlauCtrlV2::kWarning);
-    EXPECT_EQ(item.page, 3);
-    EXPECT_EQ(item.row, row);
-    EXPECT_EQ(item.col, 5);
-  }
-  // A weight cleared is missing, not air.
+  EXPECT_TRUE(items.m_Items.empty()) << items.m_Items[0].text;
   data.m_Soil.layers[0].gamma.SetEmpty();
   EXPECT_FALSE(data.CheckPlausibilityV2(&items, 0));
-  EXPECT_EQ(items.GetWarningCount(), 0);
-  EXPECT_EQ(items.m_Items[0].text, "Bodenschichten, Schicht 1, γ: der Wert fehlt");
+  ASSERT_FALSE(items.m_Items.empty());
+  EXPECT_EQ(items.m_Items[0].text, "Bodenaufbau, Schicht 1, γ: der Wert fehlt");
 }
 
 // What the solver refuses, named as the dialog names it (tab, table or
@@ -391,9 +399,9 @@ TEST(PilePlausibility, TheSolversRefusalIsNamedAsTheDialogNamesIt) {
   const std::vector<ExpectedError> expected{
       {"Geometrie, Anker, Tiefe: die Ankerlage muss zwischen Wandkopf und Baugrubensohle liegen", 2,
        grid(pile::PageGrid::Anchor), 2, 2, nullptr},
-      {"Bodenschichten, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° liegen", 3,
+      {"Bodenaufbau, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° liegen", 3,
        grid(pile::PageGrid::Soil), 1, 7, nullptr},
-      {"Bodenschichten, Schicht 2, δp: unbekannter Anteil der Wandreibung", 3, grid(pile::PageGrid::Soil), 2, 11,
+      {"Bodenaufbau, Schicht 2, δp: unbekannter Anteil der Wandreibung", 3, grid(pile::PageGrid::Soil), 2, 11,
        nullptr},
       {"Belastung, Last 1, Lastart: unbekannte Lastart 7", 4, grid(pile::PageGrid::Loads), 1, 1, nullptr},
       {"Steuerwerte, Erddruck, Erhöhung: kein gültiger Zahlenwert", 1, nullptr, -1, -1,

@@ -228,7 +228,7 @@ TEST(PileResultArea, AddEntryTakesTheTipFileOfTheLastEntryWhenGivenNone) {
 TEST_F(PileResults, ReadResultsOfThePositionFillsItsArea) {
   TREEDOC_SetDouble(Child(Result(), "geometrie"), "t_ges", 7.25);
   const char* const message =
-      "Berechnung abgeschlossen mit Warnungen: Bodenschicht 1: Luftschicht, ohne Wichte gerechnet.";
+      "Berechnung abgeschlossen mit Warnungen: Bodenaufbau, Schicht 1: Luftschicht, ohne Wichte gerechnet.";
   TREEDOC_SetString(Result(), "message", message);
   CPileData data;
   data.ReadResults(doc);

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <locale.h>
 
+#include <string>
+#include <string_view>
+
 namespace pile::docstore {
 
 std::string FormatInt(int64_t value) {
@@ -79,6 +82,39 @@ int ClampToInt(int64_t value) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
+}
+
+namespace {
+
+std::string_view Trimmed(const char* text) {
+  std::string_view t(text ? text : "");
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+  if (t.size() > 1 && t.front() == '+' && t[1] != '-' && t[1] != '+') t.remove_prefix(1);
+  return t;
+}
+
+}  // namespace
+
+bool ParseIntExact(const char* text, int* out) {
+  const std::string_view t = Trimmed(text);
+  int v = 0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
+  *out = v;
+  return true;
+}
+
+bool ParseDoubleExact(const char* text, double* out) {
+  const std::string_view t = Trimmed(text);
+  double v = 0.0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || r.ptr != t.data() + t.size()) return false;
+  if (r.ec == std::errc::result_out_of_range) v = ParseDouble(std::string(t).c_str());
+  else if (r.ec != std::errc()) return false;
+  *out = v;
+  return true;
 }
 
 namespace {

@@ -19,6 +19,10 @@ std::string FormatDouble(double value);
 double ParseDouble(const char* text);
 int64_t ParseInt64(const char* text);
 int ClampToInt(int64_t value);
+// The checked form: the whole text (blanks around it allowed) is one
+// number; false leaves `out` as it was.
+bool ParseIntExact(const char* text, int* out);
+bool ParseDoubleExact(const char* text, double* out);
 
 // Standard base64 with padding. DecodeBase64 accepts only that exact form
 // (no blanks); false leaves `out` empty.

@@ -148,6 +148,14 @@ TREEDOC_API int TREEDOC_HasAttr(TD_HANDLE element, const char* name);
 /* The default when the attribute (or the element) is missing; the flag has no meaning here. */
 TREEDOC_API int TREEDOC_GetIntWithDefault(TD_HANDLE element, const char* name, int def, int flag);
 TREEDOC_API double TREEDOC_GetDoubleWithDefault(TD_HANDLE element, const char* name, double def, int flag);
+/* The checked readers of a position's fields: 1 when the attribute holds
+ * exactly one number (blanks around it allowed; for an int an integer of
+ * the int range, no fraction or exponent; for a double any number, "nan"
+ * and "inf" too, a magnitude beyond the range giving the infinity or 0 it
+ * stands for), 0 when it is missing, -1 when its text is anything else.
+ * The value is set only for 1. */
+TREEDOC_API int TREEDOC_GetIntChecked(TD_HANDLE element, const char* name, int* value);
+TREEDOC_API int TREEDOC_GetDoubleChecked(TD_HANDLE element, const char* name, double* value);
 TREEDOC_API int TREEDOC_GetIntByPath(TD_HANDLE doc, const char* path, const char* name, int def);       /* path below the root, "input\\steu" */
 TREEDOC_API double TREEDOC_GetDoubleByPath(TD_HANDLE doc, const char* path, const char* name, double def);
 TREEDOC_API int TREEDOC_SetIntByPath(TD_HANDLE doc, const char* path, const char* name, int value);      /* creates missing elements of the path */

@@ -855,6 +855,28 @@ double TREEDOC_GetDoubleWithDefault(TD_HANDLE element, const char* name, double 
   });
 }
 
+int TREEDOC_GetIntChecked(TD_HANDLE element, const char* name, int* value) {
+  return Call(0, [&] {
+    pugi::xml_attribute a = Attr(element, name);
+    if (!a) return 0;
+    int v = 0;
+    if (!ParseIntExact(a.value(), &v)) return -1;
+    if (value) *value = v;
+    return 1;
+  });
+}
+
+int TREEDOC_GetDoubleChecked(TD_HANDLE element, const char* name, double* value) {
+  return Call(0, [&] {
+    pugi::xml_attribute a = Attr(element, name);
+    if (!a) return 0;
+    double v = 0.0;
+    if (!ParseDoubleExact(a.value(), &v)) return -1;
+    if (value) *value = v;
+    return 1;
+  });
+}
+
 int TREEDOC_GetIntByPath(TD_HANDLE doc, const char* path, const char* name, int def) {
   return Call(def, [&] {
     Doc* d = FindDoc(doc);

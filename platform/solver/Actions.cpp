@@ -56,7 +56,7 @@ ActionFactors FactorsFor(const WallInput& in, int situation) {
   const int i = std::clamp(situation, 1, 3) - 1;
   ActionFactors f;
   const auto pick = [&](double data, double usual) {
-    if (in.combination.present && data > 0.0) {
+    if (in.combination.present && data > 0.0 && std::isfinite(data)) {
       f.fromData = true;
       return data;
     }
@@ -100,12 +100,6 @@ std::string KindText(ActionKind k) {
     case ActionKind::Accidental: return "außergewöhnlich";
   }
   return "";
-}
-
-bool UsesGenerator(const WallInput& in) {
-  const CombinationDataInput& d = in.combination;
-  return d.present && d.modus == 3 &&
-         std::any_of(d.loadCases.begin(), d.loadCases.end(), [](const auto& lc) { return lc.second > 0; });
 }
 
 namespace {

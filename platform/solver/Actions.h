@@ -52,11 +52,10 @@ ActionKind KindOf(const WallInput& in, int lf, int* alternativeGroup = nullptr);
 std::string KindText(ActionKind k);
 
 // With load-combination data that give the position's load cases their
-// actions (mode 3), the design combinations are the load-combination
+// actions (UsesGenerator), the design combinations are the load-combination
 // generator's (platform/combine) of the geotechnical check of each design
 // situation, as the protocol lists them; without, all variable loads act
 // together (psi = 1) and alternatives one at a time.
-bool UsesGenerator(const WallInput& in);
 CombinationSet BuildCombinations(const WallInput& in);
 
 }  // namespace pile::solver

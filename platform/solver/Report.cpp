@@ -203,12 +203,16 @@ void InputSection(RtfBody& r, const WallInput& in, const WallResult* res) {
   rows.push_back({"Erddruck", ActiveText(in)});
   rows.push_back({"Erdwiderstand", PassiveText(in)});
   if (in.kumlag == 0) {
-    std::string text = in.druckNach == 0 ? "nach EAB" : std::string("nach EAU, Baustelle ") + (in.druckBau == 0 ? "Land" : "Wasser");
+    // The basis only where the redistribution reads it.
+    const std::vector<ValueRead> reads = ValuesRead(ShapeOf(in));
+    std::string text;
+    if (FindRead(reads, "druck_nach", 0, 0))
+      text = in.druckNach == 0 ? "nach EAB" : std::string("nach EAU, Baustelle ") + (in.druckBau == 0 ? "Land" : "Wasser");
     if (res && res->abbruch == 0) {
       const Redistribution& d = res->redistribution;
-      text += d.applied ? ": " + d.figure : ": " + d.note;
+      text += (text.empty() ? "" : ": ") + (d.applied ? d.figure : d.note);
     }
-    rows.push_back({"Erddruckumlagerung", text});
+    rows.push_back({"Erddruckumlagerung", text.empty() ? "–" : text});
   } else {
     rows.push_back({"Erddruckumlagerung", "ausgeschlossen (klassische Verteilung)"});
   }

@@ -7,14 +7,12 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/solver/Actions.h"
 #include "platform/solver/Format.h"
 
 namespace pile::solver {
 namespace {
 
 std::string Str(TD_HANDLE e, const char* name) { return TREEDOC_GetString(e, name); }
-int Int(TD_HANDLE e, const char* name) { return TREEDOC_GetInt(e, name); }
 
 bool Blank(const char* text) {
   for (; text && *text; ++text)
@@ -22,18 +20,37 @@ bool Blank(const char* text) {
   return true;
 }
 
-// A number of the input. One stored as an empty text (a cell the engineer
+// The fields of the input, each read by the checked readers of the
+// document store. A number stored as an empty text (a cell the engineer
 // cleared) reads as 0 and is noted, so that a run that needs it refuses
-// it as missing instead of calculating with 0.
-class Values {
+// it as missing instead of calculating with 0; a text that is no number of
+// its field reads as the field's default and is noted with its text, so
+// that a run that reads it refuses it instead of calculating with another
+// value.
+class Fields {
  public:
-  explicit Values(WallInput& in) : m_In(in) {}
-  double operator()(TD_HANDLE e, const char* name, int layer = 0, int load = 0) const {
-    if (TREEDOC_HasAttr(e, name) && Blank(TREEDOC_GetString(e, name))) {
+  explicit Fields(WallInput& in) : m_In(in) {}
+  double Number(TD_HANDLE e, const char* name, int layer = 0, int load = 0, double missing = 0.0) const {
+    if (!TREEDOC_HasAttr(e, name)) return missing;
+    if (TREEDOC_FindFirstChild(e, name)) m_In.formulas.insert({layer, load, name});
+    if (Blank(TREEDOC_GetString(e, name))) {
       m_In.emptyValues.insert({layer, load, name});
       return 0.0;
     }
-    return TREEDOC_GetDouble(e, name);
+    double v = 0.0;
+    if (TREEDOC_GetDoubleChecked(e, name, &v) < 0) {
+      m_In.unreadable[{layer, load, name}] = TREEDOC_GetString(e, name);
+      return missing;
+    }
+    return v;
+  }
+  int Int(TD_HANDLE e, const char* name, int layer = 0, int load = 0, int missing = 0) const {
+    int v = missing;
+    if (TREEDOC_GetIntChecked(e, name, &v) < 0) {
+      m_In.unreadable[{layer, load, name}] = TREEDOC_GetString(e, name);
+      return missing;
+    }
+    return v;
   }
 
  private:
@@ -55,6 +72,9 @@ class Problems {
     m_Out.push_back({key, 0, static_cast<int>(i) + 1, std::move(reason)});
   }
   void Whole(std::string reason) { m_Out.push_back({"", 0, 0, std::move(reason)}); }
+  void Value(const ValueRead& v, std::string reason, bool damaged) {
+    m_Out.push_back({v.key, v.layer, v.load, std::move(reason), damaged});
+  }
   bool Empty() const { return m_Out.empty(); }
 
  private:
@@ -117,7 +137,7 @@ void ReadOutput(TD_HANDLE ausg, OutputSwitches& o) {
   o.grafikTgf = Switch(ausg, "grafik_tgf_darstellung", 1);
 }
 
-void ReadCombinationData(TD_HANDLE lk, CombinationDataInput& c) {
+void ReadCombinationData(TD_HANDLE lk, CombinationDataInput& c, const Fields& f) {
   c.present = true;
   if (const TD_HANDLE sb = TREEDOC_FindFirstChild(lk, "sicherheitsbeiwerte")) {
     for (int n = 0; n < 3; ++n) {
@@ -135,14 +155,14 @@ void ReadCombinationData(TD_HANDLE lk, CombinationDataInput& c) {
   c.norm = norm >= 0 && norm <= 5 ? norm : 0;
   c.modus = modus >= 1 && modus <= 3 ? modus : 3;
   c.gammaInfCheck = TREEDOC_GetIntWithDefault(lk, "nachweisMitGammaInf", 1, 1) != 0;
-  c.gInfFactor = number("GInfFactor", 1.0);
+  c.gInfFactor = f.Number(lk, "GInfFactor", 0, 0, 1.0);
   c.psi2Crane = number("psi2_kran", 0.77);
   c.snowHeight = number("schneeHoehe", 0.0);
   // Numbers beyond 1..9999 are what the load data leave out too.
   const auto valid = [](int n) { return n >= 1 && n <= 9999; };
   if (const TD_HANDLE lfs = TREEDOC_FindFirstChild(lk, "lastfaelle")) {
     for (TD_HANDLE e = TREEDOC_FindFirstChild(lfs, "lastfall"); e; e = TREEDOC_FindNextChild(e, "lastfall")) {
-      const int lf = Int(e, "lf"), einw = Int(e, "einw");
+      const int lf = TREEDOC_GetInt(e, "lf"), einw = TREEDOC_GetInt(e, "einw");
       if (!valid(lf) || einw < 0 || einw > 9999) continue;
       c.loadCases.emplace_back(lf, einw);
       c.actionOfLoadCase.insert_or_assign(lf, einw);
@@ -151,10 +171,10 @@ void ReadCombinationData(TD_HANDLE lk, CombinationDataInput& c) {
   if (const TD_HANDLE ews = TREEDOC_FindFirstChild(lk, "einwirkungen")) {
     for (TD_HANDLE e = TREEDOC_FindFirstChild(ews, "einwirkung"); e; e = TREEDOC_FindNextChild(e, "einwirkung")) {
       ActionInput a;
-      a.einw = Int(e, "einw");
-      a.group = Int(e, "indexGruppeHHHH");
-      a.category = Int(e, "indexKategorie");
-      a.altGroup = Int(e, "alternativgruppe");
+      a.einw = TREEDOC_GetInt(e, "einw");
+      a.group = TREEDOC_GetInt(e, "indexGruppeHHHH");
+      a.category = TREEDOC_GetInt(e, "indexKategorie");
+      a.altGroup = TREEDOC_GetInt(e, "alternativgruppe");
       if (valid(a.einw)) c.actions.push_back(a);
     }
   }
@@ -167,11 +187,7 @@ double MaterialValues::Get(const std::string& shortName) const {
   return it == values.end() ? 0.0 : it->second;
 }
 
-bool WallInput::IsG3() const {
-  std::string m = moduleName;
-  for (char& c : m) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return m == "G3";
-}
+bool WallInput::IsG3() const { return IsVariant(moduleName, "G3"); }
 
 double FrictionFraction(int index) {
   static const double kFractions[9] = {-1.0, -2.0 / 3.0, -0.5, -1.0 / 3.0, 0.0, 1.0 / 3.0, 0.5, 2.0 / 3.0, 1.0};
@@ -180,7 +196,7 @@ double FrictionFraction(int index) {
 
 WallInput ReadWallInput(TD_HANDLE doc) {
   WallInput in;
-  const Values Dbl(in);
+  const Fields f(in);
   const TD_HANDLE root = TREEDOC_GetRootElement(doc);
   if (!root) return in;
   in.moduleName = Str(root, "modulename");
@@ -190,43 +206,43 @@ WallInput ReadWallInput(TD_HANDLE doc) {
   in.posDesc = Str(input, "posDesc");
 
   if (const TD_HANDLE steu = TREEDOC_FindFirstChild(input, "steu")) {
-    in.berart = Int(steu, "berart");
-    in.system = Int(steu, "system");
-    in.lastfall = Int(steu, "lastfall");
+    in.berart = f.Int(steu, "berart");
+    in.system = f.Int(steu, "system");
+    in.lastfall = f.Int(steu, "lastfall");
     // As the module reads it: a missing switch means load case 3 is checked.
-    in.bLastfall3 = TREEDOC_GetIntWithDefault(steu, "bLastfall3", 1, 1);
-    in.nwstand = Int(steu, "nwstand");
-    in.erhstand = Dbl(steu, "erhstand");
-    in.nwwand = Int(steu, "nwwand");
-    in.erhwand = Dbl(steu, "erhwand");
-    in.kumlag = Int(steu, "kumlag");
-    in.druckNach = Int(steu, "druck_nach");
-    in.druckBau = Int(steu, "druck_bau");
-    in.mitverd = Int(steu, "mitverd");
-    in.eg = Dbl(steu, "eg");
+    in.bLastfall3 = f.Int(steu, "bLastfall3", 0, 0, 1);
+    in.nwstand = f.Int(steu, "nwstand");
+    in.erhstand = f.Number(steu, "erhstand");
+    in.nwwand = f.Int(steu, "nwwand");
+    in.erhwand = f.Number(steu, "erhwand");
+    in.kumlag = f.Int(steu, "kumlag");
+    in.druckNach = f.Int(steu, "druck_nach");
+    in.druckBau = f.Int(steu, "druck_bau");
+    in.mitverd = f.Int(steu, "mitverd");
+    in.eg = f.Number(steu, "eg");
   }
   if (const TD_HANDLE ausg = TREEDOC_FindFirstChild(input, "ausg")) ReadOutput(ausg, in.output);
   if (const TD_HANDLE geom = TREEDOC_FindFirstChild(input, "geom")) {
-    in.wandHw = Dbl(geom, "wand_hw");
-    in.wandNeigung = Dbl(geom, "wand_neigung");
-    in.einspannung = Dbl(geom, "einspannung");
-    in.einbindetiefe = Dbl(geom, "einbindetiefe");
-    in.rundung = Dbl(geom, "rundung");
-    in.ersatzNeigung = Dbl(geom, "ersatz_neigung");
-    in.gelaNeigung = Dbl(geom, "gela_neigung");
-    in.mitberme = Int(geom, "mitberme");
-    in.bermeAbstand = Dbl(geom, "berme_abstand");
-    in.bermeDicke = Dbl(geom, "berme_dicke");
-    in.bermeNeigung = Dbl(geom, "berme_neigung");
-    in.bermeGamma = Dbl(geom, "berme_gamma");
-    in.anker = Int(geom, "anker");
-    in.tiefeAnker = Dbl(geom, "tiefe_anker");
-    in.ankerNeigung = Dbl(geom, "ankerneigung");
-    in.ankerLaenge = Dbl(geom, "ankerlaenge");
-    in.ankerAbstand = Dbl(geom, "ankerabstand");
-    in.etaP = Dbl(geom, "eta_p");
-    in.tgv = Dbl(geom, "tgv");
-    in.tgh = Dbl(geom, "tgh");
+    in.wandHw = f.Number(geom, "wand_hw");
+    in.wandNeigung = f.Number(geom, "wand_neigung");
+    in.einspannung = f.Number(geom, "einspannung");
+    in.einbindetiefe = f.Number(geom, "einbindetiefe");
+    in.rundung = f.Number(geom, "rundung");
+    in.ersatzNeigung = f.Number(geom, "ersatz_neigung");
+    in.gelaNeigung = f.Number(geom, "gela_neigung");
+    in.mitberme = f.Int(geom, "mitberme");
+    in.bermeAbstand = f.Number(geom, "berme_abstand");
+    in.bermeDicke = f.Number(geom, "berme_dicke");
+    in.bermeNeigung = f.Number(geom, "berme_neigung");
+    in.bermeGamma = f.Number(geom, "berme_gamma");
+    in.anker = f.Int(geom, "anker");
+    in.tiefeAnker = f.Number(geom, "tiefe_anker");
+    in.ankerNeigung = f.Number(geom, "ankerneigung");
+    in.ankerLaenge = f.Number(geom, "ankerlaenge");
+    in.ankerAbstand = f.Number(geom, "ankerabstand");
+    in.etaP = f.Number(geom, "eta_p");
+    in.tgv = f.Number(geom, "tgv");
+    in.tgh = f.Number(geom, "tgh");
   }
   if (const TD_HANDLE mate = TREEDOC_FindFirstChild(input, "mate")) {
     in.profileName = Str(mate, "profil");
@@ -236,42 +252,42 @@ WallInput ReadWallInput(TD_HANDLE doc) {
     if (const TD_HANDLE a = TREEDOC_FindFirstChild(mate, "anker")) {
       AnchorInput& an = in.anchor;
       an.name = Str(a, "Name");
-      an.typ = Int(a, "typ");
-      an.lv = Dbl(a, "lv");
-      an.dvk = Dbl(a, "d_vk");
-      an.da = Dbl(a, "da");
-      an.di = Dbl(a, "di");
-      an.asMin = Dbl(a, "as_min");
-      an.ft01k = Dbl(a, "ft01k");
-      an.gammaM = Dbl(a, "gamma_m");
-      an.gammaM0 = Dbl(a, "gamma_m0");
-      an.gammaMb = Dbl(a, "gamma_mb");
-      an.plateB = Dbl(a, "ankertafel_b");
-      an.plateH = Dbl(a, "ankertafel_h");
-      an.aShaft = Dbl(a, "a_schaft");
-      an.aCore = Dbl(a, "a_kern");
-      an.fyk = Dbl(a, "fyk");
-      an.fuak = Dbl(a, "fuak");
-      an.qsk = Dbl(a, "qsk");
-      an.kt = Dbl(a, "kt");
+      an.typ = f.Int(a, "typ");
+      an.lv = f.Number(a, "lv");
+      an.dvk = f.Number(a, "d_vk");
+      an.da = f.Number(a, "da");
+      an.di = f.Number(a, "di");
+      an.asMin = f.Number(a, "as_min");
+      an.ft01k = f.Number(a, "ft01k");
+      an.gammaM = f.Number(a, "gamma_m");
+      an.gammaM0 = f.Number(a, "gamma_m0");
+      an.gammaMb = f.Number(a, "gamma_mb");
+      an.plateB = f.Number(a, "ankertafel_b");
+      an.plateH = f.Number(a, "ankertafel_h");
+      an.aShaft = f.Number(a, "a_schaft");
+      an.aCore = f.Number(a, "a_kern");
+      an.fyk = f.Number(a, "fyk");
+      an.fuak = f.Number(a, "fuak");
+      an.qsk = f.Number(a, "qsk");
+      an.kt = f.Number(a, "kt");
     }
   }
   if (const TD_HANDLE bode = TREEDOC_FindFirstChild(input, "bode")) {
-    in.inGrad = Int(bode, "in_grad");
+    in.inGrad = f.Int(bode, "in_grad");
     for (TD_HANDLE g = TREEDOC_FindFirstChild(bode, "gruppe"); g; g = TREEDOC_FindNextChild(g, "gruppe")) {
       LayerInput l;
       l.kurz = Str(g, "kurz");
       l.bez = Str(g, "bez");
       const int n = static_cast<int>(in.layers.size()) + 1;
-      l.sd = Dbl(g, "sd", n);
-      l.gamma = Dbl(g, "gamma", n);
-      l.gammaFeucht = Dbl(g, "gamma_feucht", n);
-      l.phi = Dbl(g, "phi", n);
-      l.delta = Dbl(g, "delta", n);
-      l.deltp = Dbl(g, "deltp", n);
-      l.deltaIndex = Int(g, "delta_phi");
-      l.deltpIndex = Int(g, "deltp_phi");
-      l.coh = Dbl(g, "coh", n);
+      l.sd = f.Number(g, "sd", n);
+      l.gamma = f.Number(g, "gamma", n);
+      l.gammaFeucht = f.Number(g, "gamma_feucht", n);
+      l.phi = f.Number(g, "phi", n);
+      l.delta = f.Number(g, "delta", n);
+      l.deltp = f.Number(g, "deltp", n);
+      l.deltaIndex = f.Int(g, "delta_phi", n);
+      l.deltpIndex = f.Int(g, "deltp_phi", n);
+      l.coh = f.Number(g, "coh", n);
       if (in.inGrad == 1) {
         l.deltaA = l.delta;
         l.deltaP = l.deltp;
@@ -287,108 +303,115 @@ WallInput ReadWallInput(TD_HANDLE doc) {
   if (const TD_HANDLE last = TREEDOC_FindFirstChild(input, "last")) {
     for (TD_HANDLE g = TREEDOC_FindFirstChild(last, "gruppe"); g; g = TREEDOC_FindNextChild(g, "gruppe")) {
       LoadInput l;
-      l.lf = Int(g, "lf");
-      l.art = Int(g, "art");
-      l.bez = Str(g, "bez");
       const int n = static_cast<int>(in.loads.size()) + 1;
-      l.h = Dbl(g, "h", 0, n);
-      l.v = Dbl(g, "v", 0, n);
-      l.x = Dbl(g, "x", 0, n);
-      l.y = Dbl(g, "y", 0, n);
-      l.b = Dbl(g, "b", 0, n);
-      l.stelle = Int(g, "stelle");
-      l.m = Dbl(g, "m", 0, n);
+      l.lf = f.Int(g, "lf", 0, n);
+      l.art = f.Int(g, "art", 0, n);
+      l.bez = Str(g, "bez");
+      l.h = f.Number(g, "h", 0, n);
+      l.v = f.Number(g, "v", 0, n);
+      l.x = f.Number(g, "x", 0, n);
+      l.y = f.Number(g, "y", 0, n);
+      l.b = f.Number(g, "b", 0, n);
+      l.stelle = f.Int(g, "stelle", 0, n);
+      l.m = f.Number(g, "m", 0, n);
       in.loads.push_back(l);
       if (in.loads.size() > kMaxLoads) break;
     }
   }
   if (const TD_HANDLE teil = TREEDOC_FindFirstChild(input, "teil")) {
-    in.gep[0] = Dbl(teil, "gep1");
-    in.gep[1] = Dbl(teil, "gep2");
-    in.gep[2] = Dbl(teil, "gep3");
+    in.gep[0] = f.Number(teil, "gep1");
+    in.gep[1] = f.Number(teil, "gep2");
+    in.gep[2] = f.Number(teil, "gep3");
   }
-  if (const TD_HANDLE lk = TREEDOC_FindFirstChild(input, "lastUeberlagerung")) ReadCombinationData(lk, in.combination);
+  if (const TD_HANDLE lk = TREEDOC_FindFirstChild(input, "lastUeberlagerung")) ReadCombinationData(lk, in.combination, f);
   return in;
 }
 
 namespace {
 
-// Values that are no finite number, or beyond any wall, would only produce
-// overflow further on; a value stored empty is missing. Only values this
-// run uses are named; those whose absence leaves only a check out (the
-// anchor's values of the deep slip joint) may be empty.
+// A number of the input by its document key (and layer or load).
+double NumberOf(const WallInput& in, const ValueRead& v) {
+  static const std::map<std::string_view, double WallInput::*> kWall = {
+      {"einspannung", &WallInput::einspannung},   {"erhstand", &WallInput::erhstand},
+      {"erhwand", &WallInput::erhwand},           {"eg", &WallInput::eg},
+      {"wand_hw", &WallInput::wandHw},            {"wand_neigung", &WallInput::wandNeigung},
+      {"einbindetiefe", &WallInput::einbindetiefe}, {"rundung", &WallInput::rundung},
+      {"ersatz_neigung", &WallInput::ersatzNeigung}, {"gela_neigung", &WallInput::gelaNeigung},
+      {"berme_abstand", &WallInput::bermeAbstand}, {"berme_dicke", &WallInput::bermeDicke},
+      {"berme_neigung", &WallInput::bermeNeigung}, {"berme_gamma", &WallInput::bermeGamma},
+      {"tiefe_anker", &WallInput::tiefeAnker},    {"ankerneigung", &WallInput::ankerNeigung},
+      {"ankerlaenge", &WallInput::ankerLaenge},   {"ankerabstand", &WallInput::ankerAbstand},
+      {"eta_p", &WallInput::etaP},                {"tgv", &WallInput::tgv},
+      {"tgh", &WallInput::tgh}};
+  static const std::map<std::string_view, double AnchorInput::*> kAnchor = {
+      {"lv", &AnchorInput::lv},         {"d_vk", &AnchorInput::dvk},          {"di", &AnchorInput::di},
+      {"da", &AnchorInput::da},         {"as_min", &AnchorInput::asMin},      {"ft01k", &AnchorInput::ft01k},
+      {"gamma_m", &AnchorInput::gammaM}, {"ankertafel_b", &AnchorInput::plateB}, {"ankertafel_h", &AnchorInput::plateH},
+      {"gamma_m0", &AnchorInput::gammaM0}, {"gamma_mb", &AnchorInput::gammaMb}, {"a_schaft", &AnchorInput::aShaft},
+      {"a_kern", &AnchorInput::aCore},  {"fyk", &AnchorInput::fyk},          {"fuak", &AnchorInput::fuak},
+      {"qsk", &AnchorInput::qsk},       {"kt", &AnchorInput::kt}};
+  static const std::map<std::string_view, double LayerInput::*> kLayer = {
+      {"sd", &LayerInput::sd},   {"gamma", &LayerInput::gamma}, {"gamma_feucht", &LayerInput::gammaFeucht},
+      {"phi", &LayerInput::phi}, {"delta", &LayerInput::delta}, {"deltp", &LayerInput::deltp},
+      {"coh", &LayerInput::coh}};
+  static const std::map<std::string_view, double LoadInput::*> kLoad = {
+      {"v", &LoadInput::v}, {"h", &LoadInput::h}, {"m", &LoadInput::m},
+      {"x", &LoadInput::x}, {"y", &LoadInput::y}, {"b", &LoadInput::b}};
+  const std::string_view key = v.key;
+  if (v.layer > 0) return in.layers[static_cast<size_t>(v.layer) - 1].*kLayer.at(key);
+  if (v.load > 0) return in.loads[static_cast<size_t>(v.load) - 1].*kLoad.at(key);
+  if (key.size() == 4 && key.substr(0, 3) == "gep") return in.gep[key[3] - '1'];
+  if (key == "GInfFactor") return in.combination.gInfFactor;
+  if (const auto it = kWall.find(key); it != kWall.end()) return in.*it->second;
+  return in.anchor.*kAnchor.at(key);
+}
+
+// A choice of the input by its document key (and layer or load).
+int ChoiceOf(const WallInput& in, const ValueRead& v) {
+  static const std::map<std::string_view, int WallInput::*> kWall = {
+      {"berart", &WallInput::berart},   {"system", &WallInput::system},     {"lastfall", &WallInput::lastfall},
+      {"bLastfall3", &WallInput::bLastfall3}, {"nwstand", &WallInput::nwstand}, {"nwwand", &WallInput::nwwand},
+      {"kumlag", &WallInput::kumlag},   {"druck_nach", &WallInput::druckNach}, {"druck_bau", &WallInput::druckBau},
+      {"mitverd", &WallInput::mitverd}, {"mitberme", &WallInput::mitberme}, {"anker", &WallInput::anker},
+      {"in_grad", &WallInput::inGrad}};
+  const std::string_view key = v.key;
+  if (v.layer > 0) {
+    const LayerInput& l = in.layers[static_cast<size_t>(v.layer) - 1];
+    return key == "delta_phi" ? l.deltaIndex : l.deltpIndex;
+  }
+  if (v.load > 0) {
+    const LoadInput& l = in.loads[static_cast<size_t>(v.load) - 1];
+    return key == "art" ? l.art : key == "lf" ? l.lf : l.stelle;
+  }
+  if (key == "typ") return in.anchor.typ;
+  return in.*kWall.at(key);
+}
+
+// Every value the run reads, by the one rule: missing where it is needed,
+// no number of its field, beyond any wall or too close to 0 to calculate
+// with. The values' own limits are checked once these hold.
 void CheckNumbers(const WallInput& in, Problems& r) {
-  const auto check = [&](size_t layer, size_t load, const char* key, double v, bool needed) {
-    const auto add = [&](std::string reason) {
-      if (layer)
-        r.Layer(layer - 1, key, std::move(reason));
-      else if (load)
-        r.Load(load - 1, key, std::move(reason));
-      else
-        r.Of(key, std::move(reason));
-    };
-    if (in.IsEmpty(static_cast<int>(layer), static_cast<int>(load), key)) {
-      if (needed) add(kValueMissing);
-    } else if (!std::isfinite(v)) {
-      add(kNotANumber);
-    } else if (std::fabs(v) > 1e6) {
-      add("außerhalb von ±1000000");
+  for (const ValueRead& v : ValuesRead(ShapeOf(in))) {
+    const std::tuple<int, int, std::string> at{v.layer, v.load, v.key};
+    const auto stored = in.unreadable.find(at);
+    if (v.choice) {
+      const std::string text = stored != in.unreadable.end() ? stored->second : std::to_string(ChoiceOf(in, v));
+      if (std::string reason = ChoiceProblem(text, v); !reason.empty()) r.Value(v, std::move(reason), true);
+      continue;
     }
-  };
-  std::vector<std::pair<const char*, double>> general = {
-      {"erhstand", in.erhstand},   {"erhwand", in.erhwand},         {"wand_hw", in.wandHw},
-      {"wand_neigung", in.wandNeigung}, {"ersatz_neigung", in.ersatzNeigung},
-      {"gela_neigung", in.gelaNeigung}, {"tiefe_anker", in.tiefeAnker}, {"ankerneigung", in.ankerNeigung},
-      {"eta_p", in.etaP},          {"tgv", in.tgv},                 {"tgh", in.tgh},
-      {"gep1", in.gep[0]},         {"gep2", in.gep[1]},             {"gep3", in.gep[2]}};
-  if (in.berart == 1) general.push_back({"einbindetiefe", in.einbindetiefe});
-  if (in.system == 2) general.push_back({"einspannung", in.einspannung});
-  if (in.mitverd != 0) general.push_back({"eg", in.eg});
-  if (in.mitberme != 0) {
-    general.push_back({"berme_abstand", in.bermeAbstand});
-    general.push_back({"berme_dicke", in.bermeDicke});
-    general.push_back({"berme_neigung", in.bermeNeigung});
-    general.push_back({"berme_gamma", in.bermeGamma});
-  }
-  for (const auto& [key, v] : general) check(0, 0, key, v, true);
-  // Without a spacing the anchor's checks hold per metre of wall, without
-  // a length there is no deep slip joint: each says so in a note; without
-  // a rounding the embedment is not rounded, as the report says.
-  std::vector<std::pair<const char*, double>> optional = {{"ankerabstand", in.ankerAbstand},
-                                                          {"rundung", in.rundung}};
-  if (in.IsG3()) {
-    const AnchorInput& a = in.anchor;
-    optional.insert(optional.end(), {{"ankerlaenge", in.ankerLaenge}, {"lv", a.lv}, {"d_vk", a.dvk}, {"as_min", a.asMin},
-                                     {"ft01k", a.ft01k}, {"gamma_m", a.gammaM}, {"gamma_m0", a.gammaM0},
-                                     {"gamma_mb", a.gammaMb}, {"ankertafel_h", a.plateH}, {"a_schaft", a.aShaft},
-                                     {"a_kern", a.aCore}, {"fyk", a.fyk}, {"fuak", a.fuak}, {"qsk", a.qsk},
-                                     {"kt", a.kt}});
-  }
-  for (const auto& [key, v] : optional) check(0, 0, key, v, false);
-  static const char* const kG[3] = {"gamma_g_1", "gamma_g_2", "gamma_g_3"};
-  static const char* const kQ[3] = {"gamma_q_1", "gamma_q_2", "gamma_q_3"};
-  static const char* const kE[3] = {"gamma_e0g_1", "gamma_e0g_2", "gamma_e0g_3"};
-  for (int n = 0; n < 3; ++n) {
-    check(0, 0, kG[n], in.combination.gammaG[n], false);
-    check(0, 0, kQ[n], in.combination.gammaQ[n], false);
-    check(0, 0, kE[n], in.combination.gammaE0G[n], false);
-  }
-  for (size_t i = 0; i < in.layers.size() && i < kMaxLayers; ++i) {
-    const LayerInput& l = in.layers[i];
-    for (const auto& [key, v] : {std::pair<const char*, double>{"sd", l.sd}, {"gamma", l.gamma},
-                                 {"gamma_feucht", l.gammaFeucht}, {"phi", l.phi}, {"coh", l.coh}})
-      check(i + 1, 0, key, v, true);
-    // The wall friction angles are read only when given in degrees.
-    if (in.inGrad == 1) {
-      check(i + 1, 0, "delta", l.delta, true);
-      check(i + 1, 0, "deltp", l.deltp, true);
+    if (stored != in.unreadable.end()) {
+      r.Value(v, kNotANumber, true);
+      continue;
     }
-  }
-  for (size_t i = 0; i < in.loads.size() && i < kMaxLoads; ++i) {
-    const LoadInput& l = in.loads[i];
-    for (const auto& [key, v] : {std::pair<const char*, double>{"v", l.v}, {"h", l.h}, {"m", l.m}, {"x", l.x},
-                                 {"y", l.y}, {"b", l.b}})
-      check(0, i + 1, key, v, true);
+    const double value = NumberOf(in, v);
+    const bool empty = in.emptyValues.count(at) != 0;
+    std::string reason = NumberProblem(value, empty, v.required);
+    if (reason.empty()) continue;
+    // What the file holds and no field can show: no finite number as a
+    // plain value (a formula's value is the module's to evaluate), or
+    // nothing in a field that cannot be cleared.
+    const bool damaged = empty ? !v.clearable : !std::isfinite(value) && in.formulas.count(at) == 0;
+    r.Value(v, std::move(reason), damaged);
   }
 }
 
@@ -414,8 +437,8 @@ void CheckSlipJointAnchor(const WallInput& in, Problems& r) {
 
 std::string InputProblem::Text() const {
   std::string where;
-  if (layer > 0) where = "Bodenschicht " + std::to_string(layer) + ", ";
-  if (load > 0) where = "Last " + std::to_string(load) + ", ";
+  if (layer > 0) where = "Bodenaufbau, Schicht " + std::to_string(layer) + ", ";
+  if (load > 0) where = "Belastung, Last " + std::to_string(load) + ", ";
   return key.empty() ? where + reason : where + "\"" + key + "\": " + reason;
 }
 
@@ -427,12 +450,50 @@ std::vector<std::string> CheckInput(const WallInput& in) {
 
 std::vector<std::string> AirLayerWarnings(const WallInput& in) {
   std::vector<std::string> out;
+  for (size_t i : AirLayers(ShapeOf(in))) out.push_back(AirLayerText(static_cast<int>(i) + 1));
+  return out;
+}
+
+InputShape ShapeOf(const WallInput& in) {
+  InputShape s;
+  s.g1 = IsVariant(in.moduleName, "G1");
+  s.g3 = in.IsG3();
+  s.berart = in.berart;
+  s.system = VariantSystem(in.moduleName, in.system);
+  s.lastfall = in.lastfall;
+  s.bLastfall3 = in.bLastfall3;
+  s.nwstand = in.nwstand;
+  s.nwwand = in.nwwand;
+  s.kumlag = in.kumlag;
+  s.druckNach = in.druckNach;
+  s.mitverd = in.mitverd;
+  s.mitberme = in.mitberme;
+  s.anker = VariantAnchor(in.moduleName, in.anker);
+  s.anchorType = in.anchor.typ;
+  s.inGrad = in.inGrad;
+  s.combinationData = in.combination.present;
+  s.tgv = in.tgv;
+  s.tgh = in.tgh;
   for (size_t i = 0; i < in.layers.size() && i < kMaxLayers; ++i) {
-    const LayerInput& l = in.layers[i];
-    if (l.sd == 0.0) continue;  // an empty layer takes no room
-    if (l.gamma != 0.0) break;
-    out.push_back("Bodenschicht " + std::to_string(i + 1) + ": Luftschicht, ohne Wichte gerechnet");
+    const int n = static_cast<int>(i) + 1;
+    s.layers.push_back({in.layers[i].sd, in.layers[i].gamma, !in.IsEmpty(n, 0, "sd"), !in.IsEmpty(n, 0, "gamma")});
   }
+  for (size_t i = 0; i < in.loads.size() && i < kMaxLoads; ++i) s.loadKinds.push_back(in.loads[i].art);
+  return s;
+}
+
+bool UsesGenerator(const WallInput& in) {
+  const CombinationDataInput& d = in.combination;
+  return d.present && d.modus == 3 &&
+         std::any_of(d.loadCases.begin(), d.loadCases.end(), [](const auto& lc) { return lc.second > 0; });
+}
+
+std::vector<InputProblem> StoredValueProblems(const WallInput& in) {
+  std::vector<InputProblem> out;
+  if (!in.hasInput || in.layers.size() > kMaxLayers || in.loads.size() > kMaxLoads) return out;
+  Problems r(out);
+  CheckNumbers(in, r);
+  std::erase_if(out, [](const InputProblem& p) { return !p.damaged; });
   return out;
 }
 
@@ -458,11 +519,10 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
   if (in.tgv < 0.0) r.Of("tgv", "ein Wasserstand über dem Wandkopf wird nicht berechnet");
   if (in.tgh < 0.0) r.Of("tgh", "ein Wasserstand über dem Wandkopf wird nicht berechnet");
 
-  // Kind of calculation and system.
-  if (in.berart != 0 && in.berart != 1) r.Of("berart", "unbekannte Berechnungsart " + std::to_string(in.berart));
+  // Kind of calculation and system (the choices themselves are checked
+  // with the numbers).
   if (in.berart == 1 && !(in.einbindetiefe > 0.0))
     r.Of("einbindetiefe", "die Einbindetiefe der Nachrechnung fehlt (≤ 0)");
-  if (in.system < 0 || in.system > 3) r.Of("system", "unbekanntes statisches System " + std::to_string(in.system));
   if (in.system == 2 && !(in.einspannung >= 0.0 && in.einspannung <= 100.0))
     r.Of("einspannung", "der Einspanngrad muss zwischen 0 % und 100 % liegen");
   if (in.system != 1 && !(std::fabs(in.ersatzNeigung) < 90.0))
@@ -470,26 +530,18 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
   if (in.IsG3() && !in.Anchored()) r.Of("system", "die Nachweise in der tiefen Gleitfuge brauchen eine verankerte Wand");
 
   // Earth pressure options.
-  if (in.nwstand < 0 || in.nwstand > 2) r.Of("nwstand", "unbekannte Erddruckart " + std::to_string(in.nwstand));
   if (in.nwstand == 1 && !(in.erhstand >= 0.0 && in.erhstand <= 100.0))
     r.Of("erhstand", "die Erhöhung des aktiven Erddrucks muss zwischen 0 % und 100 % liegen");
-  if (in.nwwand < 0 || in.nwwand > 2) r.Of("nwwand", "unbekannte Art des Erdwiderstands " + std::to_string(in.nwwand));
   if (in.nwwand == 1 && in.erhwand < 0.0) r.Of("erhwand", "negative Abminderung des Erdwiderstands");
   if (in.nwwand == 1 && in.erhwand >= 100.0)
     r.Of("erhwand", "kein Erdwiderstand vor der Wand (Abminderung um " + Num(in.erhwand) + " %)");
-  if (in.kumlag == 0 && in.nwstand != 2) {
-    if (in.druckNach != 0 && in.druckNach != 1) r.Of("druck_nach", "unbekannte Erddruckumlagerung");
-    if (in.druckNach == 1 && in.druckBau != 0 && in.druckBau != 1) r.Of("druck_bau", "unbekannte Baustelle");
-  }
   if (in.mitverd != 0 && !(in.eg > 0.0)) r.Of("eg", "der Verdichtungserddruck fehlt (≤ 0)");
 
   // Geometry and factors.
   if (!(in.wandHw > 0.0)) r.Of("wand_hw", "die Baugrubentiefe fehlt (≤ 0)");
   if (!(std::fabs(in.wandNeigung) < 45.0)) r.Of("wand_neigung", "die Wandneigung muss zwischen −45° und 45° liegen");
   if (!(std::fabs(in.gelaNeigung) < 90.0)) r.Of("gela_neigung", "die Geländeneigung muss zwischen −90° und 90° liegen");
-  if (in.lastfall != 0 && in.lastfall != 1) {
-    r.Of("lastfall", "unbekannter Lastfall " + std::to_string(in.lastfall));
-  } else if (!(in.gep[in.lastfall] > 0.0)) {
+  if (!(in.gep[in.lastfall] > 0.0)) {
     r.Of(in.lastfall == 0 ? "gep1" : "gep2", "der Teilsicherheitsbeiwert des Erdwiderstands für Lastfall " +
                                                  std::to_string(in.lastfall + 1) + " fehlt (≤ 0)");
   }
@@ -497,8 +549,12 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
     r.Of("gep3", "der Teilsicherheitsbeiwert des Erdwiderstands für Lastfall 3 fehlt (≤ 0)");
   if (!(in.etaP > 0.0)) r.Of("eta_p", "der Anpassungsfaktor des Erdwiderstands η fehlt (≤ 0)");
   if (in.Anchored()) {
-    if (!(in.tiefeAnker >= 0.0 && in.tiefeAnker < in.wandHw))
-      r.Of("tiefe_anker", "die Ankerlage muss zwischen Wandkopf und Baugrubensohle liegen");
+    // The solver finds no equilibrium with the support at the excavation
+    // floor itself.
+    if (in.tiefeAnker < 0.0)
+      r.Of("tiefe_anker", "die Ankerlage kann nicht über dem Wandkopf liegen");
+    else if (!(in.tiefeAnker < in.wandHw))
+      r.Of("tiefe_anker", "die Ankerlage muss oberhalb der Baugrubensohle (" + Num(in.wandHw) + " m) liegen");
     if (!(std::fabs(in.ankerNeigung) < 90.0)) r.Of("ankerneigung", "die Ankerneigung muss kleiner als 90° sein");
     if (in.ankerAbstand < 0.0) r.Of("ankerabstand", "negativer Ankerabstand");
     if (in.anker != 0 && in.ankerLaenge < 0.0) r.Of("ankerlaenge", "negative Ankerlänge");
@@ -516,10 +572,11 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
   }
 
   // Soil layers.
-  if (in.inGrad != 0 && in.inGrad != 1) r.Of("in_grad", "unbekannte Eingabeart der Wandreibung");
+  const InputShape shape = ShapeOf(in);
+  const std::vector<ValueRead> reads = ValuesRead(shape);
+  const std::vector<size_t> air = AirLayers(shape);
   double depth = 0.0, hG = 0.0;
   bool anySoil = false;
-  const double water = std::min(in.tgh > 0.0 ? in.tgh : 1e300, in.tgv > 0.0 ? in.tgv : 1e300);
   for (size_t i = 0; i < in.layers.size(); ++i) {
     const LayerInput& l = in.layers[i];
     if (l.sd < 0.0) {
@@ -529,15 +586,13 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
     if (l.sd == 0.0) continue;  // an empty layer takes no room
     depth += l.sd;
     // Leading layers without weight are the air above the ground.
-    if (!anySoil && l.gamma == 0.0) {
+    if (std::find(air.begin(), air.end(), i) != air.end()) {
       hG = depth;
       continue;
     }
     anySoil = true;
     if (!(l.gamma > 0.0)) r.Layer(i, "gamma", "die Wichte fehlt (≤ 0)");
-    // The last layer reaches down without end.
-    const bool last = i + 1 == in.layers.size();
-    if ((last || depth > water) && water < 1e300) {
+    if (FindRead(reads, "gamma_feucht", static_cast<int>(i) + 1, 0)) {
       if (!(l.gammaFeucht > 10.0))
         r.Layer(i, "gamma_feucht", "die Wichte des wassergesättigten Bodens muss größer als die des Wassers (10 kN/m³) sein");
       else if (l.gammaFeucht < l.gamma)
@@ -546,10 +601,6 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
     }
     if (!(l.phi >= 0.0 && l.phi <= 50.0)) r.Layer(i, "phi", "der Reibungswinkel muss zwischen 0° und 50° liegen");
     if (l.coh < 0.0) r.Layer(i, "coh", "negative Kohäsion");
-    if (in.inGrad == 0 && (l.deltaIndex < 0 || l.deltaIndex > 8))
-      r.Layer(i, "delta_phi", "unbekannter Anteil der Wandreibung");
-    if (in.inGrad == 0 && (l.deltpIndex < 0 || l.deltpIndex > 8))
-      r.Layer(i, "deltp_phi", "unbekannter Anteil der Wandreibung");
     if (in.inGrad == 1 && std::fabs(l.deltaA) > l.phi)
       r.Layer(i, "delta", "der Wandreibungswinkel ist größer als der Reibungswinkel");
     if (in.inGrad == 1 && std::fabs(l.deltaP) > l.phi)
@@ -559,7 +610,7 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
   }
   if (!anySoil)
     r.Whole("keine Bodenschichten");
-  else if (in.wandHw > 0.0 && depth <= in.wandHw)
+  else if (in.wandHw > 0.0 && depth < in.wandHw)
     // Named at the last layer's thickness, which a deeper soil would need
     // (or the excavation less deep).
     r.Layer(in.layers.size() - 1, "sd",
@@ -567,6 +618,10 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
                 " m, die Baugrubensohle liegt bei " + Num(in.wandHw) + " m)");
   if (anySoil && in.wandHw > 0.0 && hG >= in.wandHw)
     r.Of("wand_hw", "das Gelände hinter der Wand (Luftschichten " + Num(hG) + " m) liegt nicht über der Baugrubensohle");
+
+  // The factor of the permanent actions' upper partial factor.
+  if (in.combination.present && !(in.combination.gInfFactor > 0.0))
+    r.Of("GInfFactor", "der Faktor muss größer als 0 sein");
 
   // Loads.
   const bool generated = UsesGenerator(in);
@@ -578,10 +633,6 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
   };
   for (size_t i = 0; i < in.loads.size(); ++i) {
     const LoadInput& l = in.loads[i];
-    if (l.art < kCrest || l.art > kLine) {
-      r.Load(i, "art", "unbekannte Lastart " + std::to_string(l.art));
-      continue;
-    }
     if (l.art != kCrest && l.v < 0.0) r.Load(i, "v", "negative Auflast");
     // The generator combines the load cases of the data only: a load of
     // another load case would be in no combination.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/docstore/TREEDOC.h"
+#include "platform/solver/InputRule.h"
 
 namespace pile::solver {
 
@@ -96,6 +97,13 @@ struct WallInput {
   bool IsEmpty(int layer, int load, const std::string& key) const {
     return emptyValues.count({layer, load, key}) != 0;
   }
+  // The stored texts that are no number of their field (a damaged file:
+  // a fraction or a word where an integer belongs, a word where a number
+  // does), by (layer, load, key); they read as the field's default. And
+  // the values whose stored number stands for a formula (a child element
+  // of the same name), which the module evaluates afresh.
+  std::map<std::tuple<int, int, std::string>, std::string> unreadable;
+  std::set<std::tuple<int, int, std::string>> formulas;
   std::string moduleName, posDesc;
   // "steu"
   int berart = 0, system = 0, lastfall = 0, bLastfall3 = 0;
@@ -135,6 +143,10 @@ struct InputProblem {
   std::string key;
   int layer = 0, load = 0;
   std::string reason;
+  // The file holds for it what its field cannot hold (no number, no
+  // integer of its choices, empty where the field cannot be cleared): no
+  // window shows the value as stored.
+  bool damaged = false;
   // "Bodenschicht 2, \"gamma\": reason", as the solver's own message
   // names it.
   std::string Text() const;
@@ -145,14 +157,21 @@ struct InputProblem {
 std::vector<InputProblem> CheckInputProblems(const WallInput& in);
 // The same as texts.
 std::vector<std::string> CheckInput(const WallInput& in);
-// How CheckInput names a value that is no finite number (callers that treat
-// such values apart look for it), and one stored empty that the run needs.
-inline constexpr const char* kNotANumber = "kein gültiger Zahlenwert";
-inline constexpr const char* kValueMissing = "der Wert fehlt";
+// The values the calculation reads that the file holds damaged (each
+// InputProblem::damaged): a position no window can show as stored.
+std::vector<InputProblem> StoredValueProblems(const WallInput& in);
+
+// Whether the load-combination data give the position's load cases their
+// actions (mode 3): the design combinations are then the load-combination
+// generator's (BuildCombinations).
+bool UsesGenerator(const WallInput& in);
+
+// What decides which values of this input the calculation reads.
+InputShape ShapeOf(const WallInput& in);
 
 // The leading layers without weight, which the solver takes as air above
-// the ground, as warnings ("Bodenschicht 1: Luftschicht, ohne Wichte
-// gerechnet").
+// the ground, as warnings ("Bodenaufbau, Schicht 1: Luftschicht, ohne
+// Wichte gerechnet").
 std::vector<std::string> AirLayerWarnings(const WallInput& in);
 
 // The wall friction fraction of phi for an index of the soil table

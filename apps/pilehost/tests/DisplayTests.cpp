@@ -1011,8 +1011,8 @@ TEST_F(RealDisplay, AnUndefinedNameIsToldAndStopsTheCalculation) {
   ShowTab(5);
   Settle();
   EXPECT_EQ(modals->StepsLeft(), 0);
-  EXPECT_EQ(listed, (std::vector<std::string>{"Bodenschichten, Schicht 1, γ feucht: 'abc' nicht definiert",
-                                              "Bodenschichten, Schicht 1, φ: 'phi_sandd' nicht definiert"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"Bodenaufbau, Schicht 1, γ feucht: 'abc' nicht definiert",
+                                              "Bodenaufbau, Schicht 1, φ: 'phi_sandd' nicht definiert"}));
   EXPECT_EQ(Dialog()->findChild<QTabBar*>()->currentIndex(), 3);
   EXPECT_EQ(FocusCell(soil), QPoint(6, 1));
 
@@ -1394,8 +1394,8 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
 // and why, and lets the engineer go back, or saves it so, the position
 // saying why in the same words.
 TEST_F(RealDisplay, ARefusedCalculationSaysWhyWhereTheResultsWouldBe) {
-  const std::string phi = "Bodenschichten, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° liegen";
-  const std::string anchor = "Geometrie, Anker, Tiefe: die Ankerlage muss zwischen Wandkopf und Baugrubensohle liegen";
+  const std::string phi = "Bodenaufbau, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° liegen";
+  const std::string anchor = "Geometrie, Anker, Tiefe: die Ankerlage muss oberhalb der Baugrubensohle (6.00 m) liegen";
   ShowTab(3);
   QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
   ASSERT_NE(soil, nullptr);
@@ -1481,7 +1481,7 @@ TEST_F(RealDisplay, OkWithAnUndefinedNameSaysThePositionHasNoResults) {
   Settle();
   EXPECT_EQ(modals->StepsLeft(), 0);
   EXPECT_EQ(told.toStdString(), "Wand Nord.kvx wird ohne Ergebnisse gespeichert.\n\nBerechnung abgebrochen: "
-                                "Bodenschichten, Schicht 1, φ: 'yy_undef' nicht definiert.");
+                                "Bodenaufbau, Schicht 1, φ: 'yy_undef' nicht definiert.");
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(pile::test::ReadFile(path), before);
 }
@@ -1505,17 +1505,20 @@ TEST_F(RealDisplay, AClearedWeightIsMissingAndAWeightOfZeroIsAir) {
   EXPECT_EQ(Shown(soil, 1, 5).toStdString(), "");
   EXPECT_EQ(SaveAndRead().at("input/bode[0]/gruppe[0]@gamma"), "");
   EXPECT_EQ(CalculateThroughTheList("cleared-weight-missing", "IDC_PLAU_JUMP"),
-            std::vector<std::string>{"Bodenschichten, Schicht 1, γ: der Wert fehlt"});
+            std::vector<std::string>{"Bodenaufbau, Schicht 1, γ: der Wert fehlt"});
   EXPECT_EQ(Dialog()->findChild<QTabBar*>()->currentIndex(), 3);
   EXPECT_EQ(FocusCell(soil), QPoint(5, 1));
 
+  // An air layer is no item of the list: the results tab calculates at
+  // once, and its message says it.
   EnterIntoCell(soil, 1, 5, "0");
   EXPECT_EQ(Shown(soil, 1, 5).toStdString(), "0.00 kN/m³");
-  EXPECT_EQ(CalculateThroughTheList("air-layer-warning", "IDC_PLAU_START"),
-            std::vector<std::string>{"Bodenschicht 1: Luftschicht, ohne Wichte gerechnet"});
+  ShowTab(5);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
   auto* message = Dialog()->findChild<QPlainTextEdit*>(QStringLiteral("IDC_RESULTS_MESSAGE"));
   ASSERT_NE(message, nullptr);
-  EXPECT_TRUE(message->toPlainText().contains(QStringLiteral("Bodenschicht 1: Luftschicht, ohne Wichte gerechnet")))
+  EXPECT_TRUE(message->toPlainText().contains(QStringLiteral("Bodenaufbau, Schicht 1: Luftschicht, ohne Wichte gerechnet")))
       << message->toPlainText().toStdString();
   Picture(window.get(), "air-layer-results");
   EXPECT_EQ(SaveAndRead().at("input/bode[0]/gruppe[0]@gamma"), "0");

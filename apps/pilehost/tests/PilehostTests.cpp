@@ -200,7 +200,7 @@ TEST_F(PilehostTest, AnUndefinedNameInAnInputIsRefusedAndNamed) {
   const std::string before = pile::test::ReadFile(pos);
   const Outcome run = Pilehost("calc " + Quoted(pos));
   EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("Bodenschichten, Schicht 1, φ: 'phi_sandd' nicht definiert"), std::string::npos)
+  EXPECT_NE(run.output.find("Bodenaufbau, Schicht 1, φ: 'phi_sandd' nicht definiert"), std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("erfolgreich"), std::string::npos) << run.output;
   EXPECT_EQ(pile::test::ReadFile(pos), before);
@@ -820,20 +820,20 @@ TEST_F(PilehostTest, CalcNamesRefusalsAndAirLayersAsTheWindowDoes) {
     bool inReport;
   } cases[] = {
       {"phi=\"30\"", "phi=\"80\"", 1,
-       "Meldung: Berechnung abgebrochen: Bodenschichten, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° "
+       "Meldung: Berechnung abgebrochen: Bodenaufbau, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° "
        "liegen.",
        false},
       {"varName=\"t_anker\" val=\"1.5\"", "varName=\"t_anker\" val=\"8\"", 1,
-       "Meldung: Berechnung abgebrochen: Geometrie, Anker, Tiefe: die Ankerlage muss zwischen Wandkopf und "
-       "Baugrubensohle liegen.",
+       "Meldung: Berechnung abgebrochen: Geometrie, Anker, Tiefe: die Ankerlage muss oberhalb der Baugrubensohle "
+       "(6.00 m) liegen.",
        false},
       {"varName=\"h_aushub\" val=\"6\"", "varName=\"h_aushub\" val=\"20\"", 1,
-       "Meldung: Berechnung abgebrochen: Bodenschichten, Schicht 2, Schichtdicke: keine Bodenschicht unterhalb der "
+       "Meldung: Berechnung abgebrochen: Bodenaufbau, Schicht 2, Schichtdicke: keine Bodenschicht unterhalb der "
        "Baugrubensohle (die Schichten reichen bis 15.50 m, die Baugrubensohle liegt bei 20.00 m).",
        false},
-      {" gamma=\"18\"", " gamma=\"\"", 1, "Meldung: Berechnung abgebrochen: Bodenschichten, Schicht 1, γ: der Wert fehlt.",
+      {" gamma=\"18\"", " gamma=\"\"", 1, "Meldung: Berechnung abgebrochen: Bodenaufbau, Schicht 1, γ: der Wert fehlt.",
        false},
-      {" gamma=\"18\"", " gamma=\"0\"", 0, "Bodenschicht 1: Luftschicht, ohne Wichte gerechnet", true},
+      {" gamma=\"18\"", " gamma=\"0\"", 0, "Bodenaufbau, Schicht 1: Luftschicht, ohne Wichte gerechnet", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);
@@ -859,9 +859,10 @@ TEST_F(PilehostTest, ShowRefusesANonFiniteValueAsCalcDoes) {
     const char* to;
     const char* message;
   } cases[] = {
-      {"erhstand=\"0\"", "erhstand=\"nan\"",
+      {"nwstand=\"0\" erhstand=\"0\"", "nwstand=\"1\" erhstand=\"nan\"",
        "Berechnung abgebrochen: Steuerwerte, Erddruck, Erhöhung: kein gültiger Zahlenwert."},
-      {"erhstand=\"0\" nwwand=\"0\" erhwand=\"0\"", "erhstand=\"-inf\" nwwand=\"0\" erhwand=\"inf\"",
+      {"nwstand=\"0\" erhstand=\"0\" nwwand=\"0\" erhwand=\"0\"",
+       "nwstand=\"1\" erhstand=\"-inf\" nwwand=\"1\" erhwand=\"inf\"",
        "Berechnung abgebrochen: Steuerwerte, Erddruck, Erhöhung: kein gültiger Zahlenwert; "
        "Steuerwerte, Erdwiderstand, Verminderung: kein gültiger Zahlenwert."},
       {"tgh=\"0\"", "tgh=\"inf\"",
@@ -879,6 +880,101 @@ TEST_F(PilehostTest, ShowRefusesANonFiniteValueAsCalcDoes) {
                  "timeout 60");
     EXPECT_EQ(show.status, 1) << show.output;
     EXPECT_NE(show.output.find(c.message), std::string::npos) << show.output;
+    EXPECT_EQ(pile::test::ReadFile(pos), text);
+  }
+}
+
+// One rule for the values a calculation reads, the same in "calc" and
+// "show": each stored text in every value of the four load kinds, in the
+// weight below groundwater of a dry position and in the rounding. A value
+// read is refused, named as the dialog names it; one the load's kind or the
+// dry soil leaves unread is not. What the file holds and no field can
+// ("nan", "1e400", a fraction for a choice) refuses the opening as well,
+// with calc's words; a value cleared or too small is mended in the window,
+// which opens. Nothing is calculated from a value the file does not hold.
+TEST_F(PilehostTest, CalcAndShowDecideAlikeOnEveryValueRead) {
+  const std::string loads =
+      "<last>"
+      "<gruppe lf=\"2\" art=\"0\" bez=\"K\" h=\"T\" v=\"T\" x=\"T\" y=\"T\" b=\"T\" stelle=\"0\" m=\"T\" />"
+      "<gruppe lf=\"2\" art=\"1\" bez=\"F\" h=\"T\" v=\"T\" x=\"T\" y=\"T\" b=\"T\" stelle=\"0\" m=\"T\" />"
+      "<gruppe lf=\"2\" art=\"2\" bez=\"T\" h=\"T\" v=\"T\" x=\"T\" y=\"T\" b=\"T\" stelle=\"0\" m=\"T\" />"
+      "<gruppe lf=\"2\" art=\"3\" bez=\"L\" h=\"T\" v=\"T\" x=\"T\" y=\"T\" b=\"T\" stelle=\"0\" m=\"T\" />"
+      "</last>";
+  // The values read, in the order the check names them.
+  const std::vector<std::string> read = {"Geometrie, Spundwand, Rundung",
+                                         "Belastung, Last 1, V",       "Belastung, Last 1, H",
+                                         "Belastung, Last 1, M",       "Belastung, Last 2, V",
+                                         "Belastung, Last 3, V",       "Belastung, Last 3, H",
+                                         "Belastung, Last 3, Abstand", "Belastung, Last 3, Breite",
+                                         "Belastung, Last 3, Tiefe",   "Belastung, Last 4, V",
+                                         "Belastung, Last 4, H",       "Belastung, Last 4, Abstand",
+                                         "Belastung, Last 4, Tiefe"};
+  const struct {
+    const char* text;
+    const char* reason;
+    bool opens;  // the window opens it, to be mended there
+  } cases[] = {{"", "der Wert fehlt", true},
+               {"nan", "kein gültiger Zahlenwert", false},
+               {"1e400", "kein gültiger Zahlenwert", false},
+               {"1e-320", "zu nah an 0 (Betrag unter 0.000001)", true}};
+  const fs::path grab = pile::test::TempBase() / "bilder";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    std::string text = pile::test::ReadFile(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx");
+    const size_t from = text.find("<last>"), to = text.find("</last>") + 7;
+    std::string filled = loads;
+    for (size_t at; (at = filled.find("\"T\"")) != std::string::npos;) filled.replace(at, 3, "\"" + std::string(c.text) + "\"");
+    text.replace(from, to - from, filled);
+    for (const char* value : {"rundung=\"10\"", "gamma_feucht=\"20\""}) {
+      const std::string key = std::string(value).substr(0, std::string(value).find('='));
+      text.replace(text.find(value), std::strlen(value), key + "=\"" + c.text + "\"");
+    }
+    const fs::path pos = pile::test::WriteFile(pile::test::TempBase() / "Regel.kvx", text);
+    std::string message = "Berechnung abgebrochen: ";
+    for (size_t i = 0; i < read.size(); ++i) message += (i ? "; " : "") + read[i] + ": " + c.reason;
+    message += ".";
+    // An empty rounding leaves the embedment unrounded, as the report says.
+    if (std::string(c.text).empty()) message.replace(message.find("Geometrie, Spundwand, Rundung: der Wert fehlt; "), 47, "");
+
+    const Outcome calc = Pilehost("calc " + Quoted(pos));
+    EXPECT_EQ(calc.status, 1) << calc.output;
+    EXPECT_NE(calc.output.find("Meldung: " + message + "\n"), std::string::npos) << calc.output;
+    EXPECT_EQ(calc.output.find("Nachweise"), std::string::npos) << calc.output;
+    const Outcome show = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then cancel", "timeout 120");
+    if (c.opens) {
+      EXPECT_EQ(show.status, 0) << show.output;
+    } else {
+      EXPECT_EQ(show.status, 1) << show.output;
+      EXPECT_NE(show.output.find(message), std::string::npos) << show.output;
+    }
+    EXPECT_EQ(pile::test::ReadFile(pos), text);
+  }
+}
+
+// A choice the file holds as no integer of its choices (a load's kind, a
+// switch, a layer's wall friction) is refused by both commands with the
+// text stored, naming the field; never read as another value.
+TEST_F(PilehostTest, CalcAndShowRefuseAChoiceThatIsNoneOfItsChoices) {
+  for (const char* stored : {"0.9", "nan", "99999999999"}) {
+    SCOPED_TRACE(stored);
+    std::string text = pile::test::ReadFile(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx");
+    const std::pair<const char*, const char*> fields[] = {{"kumlag=\"1\"", "kumlag"},
+                                                          {"mitverd=\"0\"", "mitverd"},
+                                                          {"delta_phi=\"7\"", "delta_phi"},
+                                                          {"art=\"1\"", "art"}};
+    for (const auto& [value, key] : fields) text.replace(text.find(value), std::strlen(value), std::string(key) + "=\"" + stored + "\"");
+    const fs::path pos = pile::test::WriteFile(pile::test::TempBase() / "Auswahl.kvx", text);
+    const std::string bad = std::string(": „") + stored + "“ ist keine gültige Angabe";
+    const std::string message = "Berechnung abgebrochen: Steuerwerte, Erddruck, Erddruckumlagerung ausschließen" + bad +
+                                "; Steuerwerte, Verdichtungserddruck" + bad + "; Bodenaufbau, Schicht 1, δa" + bad +
+                                "; Belastung, Last 1, Lastart" + bad + ".";
+    const Outcome calc = Pilehost("calc " + Quoted(pos));
+    EXPECT_EQ(calc.status, 1) << calc.output;
+    EXPECT_NE(calc.output.find("Meldung: " + message + "\n"), std::string::npos) << calc.output;
+    const Outcome show = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(pile::test::TempBase() / "b") + " --then ok",
+                                  "timeout 120");
+    EXPECT_EQ(show.status, 1) << show.output;
+    EXPECT_NE(show.output.find(message), std::string::npos) << show.output;
     EXPECT_EQ(pile::test::ReadFile(pos), text);
   }
 }

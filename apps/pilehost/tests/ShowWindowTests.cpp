@@ -407,7 +407,7 @@ TEST_F(ShowWindowTest, ARefusedRunShowsItsOwnReportAndNoOldOne) {
     const QString shown = OutputPage(window);
     EXPECT_FALSE(shown.contains("alter Bericht")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("Berechnung abgebrochen")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("Bodenschichten, Schicht 1, Schichtdicke: negative Schichtdicke")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Bodenaufbau, Schicht 1, Schichtdicke: negative Schichtdicke")) << shown.toStdString();
     // Nothing of it is kept: the report beside the position is the old one.
     EXPECT_TRUE(window.close());
     EXPECT_EQ(script.StepsLeft(), 0);
@@ -598,8 +598,9 @@ TEST_F(ShowWindowTest, APositionChangedSinceReadingIsSavedUnderAnotherName) {
 
 TEST_F(ShowWindowTest, ANonFiniteValueIsRefusedOnOpening) {
   const std::string before = pile::test::ReadFile(path);
-  TREEDOC_SetString(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu"),
-                    "erhstand", "nan");
+  const TD_HANDLE steu = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu");
+  TREEDOC_SetInt(steu, "nwstand", 1);  // the increased pressure reads its increase
+  TREEDOC_SetString(steu, "erhstand", "nan");
   ShowWindow window(module, doc, path.string());
   ModalScript script;  // no box: an unexpected one fails the test
   std::string error;

@@ -54,11 +54,19 @@ TEST_F(GeometryPageTest, TheCalculationModeChoosesItsWallRow) {
   WallGeometry& g = Data().m_Geometry;
   g.rundung.SetValue(12.5);
   g.ersatz_neigung.SetValue(3);
-  for (auto [berart, rounding] : {std::pair{1, true}, std::pair{0, false}}) {
-    Data().berart = berart;
+  // The rows of the values the calculation reads: a design rounds the
+  // embedment it finds, a wall not simply supported has an equivalent force.
+  const struct {
+    int berart, system;
+    bool rounding, equivalentForce;
+  } cases[] = {{0, 1, true, false}, {1, 1, false, false}, {0, 2, true, true}, {1, 3, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.berart) + "/" + std::to_string(c.system));
+    Data().berart = c.berart;
+    Data().system = c.system;
     Reload();
-    EXPECT_EQ(wall->IsRowShown(4), rounding) << berart;
-    EXPECT_EQ(wall->IsRowShown(5), !rounding) << berart;
+    EXPECT_EQ(wall->IsRowShown(4), c.rounding);
+    EXPECT_EQ(wall->IsRowShown(5), c.equivalentForce);
     EXPECT_FALSE(wall->IsRowShown(0));
     page->UpdateAll(true);
     // Both values stay with the position.

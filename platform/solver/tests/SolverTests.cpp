@@ -1638,11 +1638,11 @@ TEST(Refusals, BadInputIsNamedAndNothingElseIsWritten) {
     const char* inMessage;
   };
   const Case cases[] = {
-      {"gamma_feucht at the water", [](Wall& w) { w.tgh = 2.0; w.layers[0].gammaWet = 9.0; }, "Bodenschicht 1, \"gamma_feucht\""},
+      {"gamma_feucht at the water", [](Wall& w) { w.tgh = 2.0; w.layers[0].gammaWet = 9.0; }, "Bodenaufbau, Schicht 1, \"gamma_feucht\""},
       {"air down to the bottom", [](Wall& w) { w.layers.insert(w.layers.begin(), Layer{5.0, 0, 0}); }, "\"wand_hw\""},
-      {"gamma 0 below the first soil", [](Wall& w) { w.layers.push_back(Layer{2.0, 0, 30}); }, "Bodenschicht 2, \"gamma\""},
-      {"negative thickness", [](Wall& w) { w.layers.push_back(Layer{-1.0}); }, "Bodenschicht 2, \"sd\": negative Schichtdicke"},
-      {"phi above 50", [](Wall& w) { w.layers[0].phi = 55; }, "Bodenschicht 1, \"phi\""},
+      {"gamma 0 below the first soil", [](Wall& w) { w.layers.push_back(Layer{2.0, 0, 30}); }, "Bodenaufbau, Schicht 2, \"gamma\""},
+      {"negative thickness", [](Wall& w) { w.layers.push_back(Layer{-1.0}); }, "Bodenaufbau, Schicht 2, \"sd\": negative Schichtdicke"},
+      {"phi above 50", [](Wall& w) { w.layers[0].phi = 55; }, "Bodenaufbau, Schicht 1, \"phi\""},
       {"wall friction above phi", [](Wall& w) { w.layers[0].delta = 31; }, "\"delta\""},
       {"ground steeper than phi", [](Wall& w) { w.gelaNeigung = 35; }, "Geländeneigung"},
       {"anchor below the excavation", [](Wall& w) { w.system = 1; w.ta = 5.0; }, "\"tiefe_anker\""},
@@ -1654,8 +1654,8 @@ TEST(Refusals, BadInputIsNamedAndNothingElseIsWritten) {
       {"berm flatter than the ground", [](Wall& w) { w.mitberme = 1; w.bermeDicke = 1; w.bermeGamma = 18; w.gelaNeigung = 10; w.bermeNeigung = 5; }, "Bermenneigung"},
       {"berm without weight", [](Wall& w) { w.mitberme = 1; w.bermeDicke = 1; w.bermeNeigung = 20; }, "\"berme_gamma\""},
       {"no resistance", [](Wall& w) { w.nwwand = 1; w.erhwand = 100; }, "kein Erdwiderstand"},
-      {"no layer below the excavation", [](Wall& w) { w.layers = {Layer{2.0}, Layer{3.0}}; },
-       "Bodenschicht 2, \"sd\": keine Bodenschicht unterhalb der Baugrubensohle (die Schichten reichen bis 5.00 m, "
+      {"no layer below the excavation", [](Wall& w) { w.layers = {Layer{2.0}, Layer{2.99}}; },
+       "Bodenaufbau, Schicht 2, \"sd\": keine Bodenschicht unterhalb der Baugrubensohle (die Schichten reichen bis 4.99 m, "
        "die Baugrubensohle liegt bei 5.00 m)"},
       {"no layers", [](Wall& w) { w.layers.clear(); }, "keine Bodenschichten"},
       {"gep1 0", [](Wall& w) { w.gep[0] = 0; }, "\"gep1\""},
@@ -1665,13 +1665,12 @@ TEST(Refusals, BadInputIsNamedAndNothingElseIsWritten) {
       {"unknown load kind", [](Wall& w) { w.loads = {Load{7, 1, 10}}; }, "Last 1, \"art\""},
       {"negative area load", [](Wall& w) { w.loads = {Load{1, 1, -10}}; }, "Last 1, \"v\""},
       {"no equilibrium", [](Wall& w) { w.loads = {Load{0, 1, 0, -200}}; }, "keine Gleichgewichtslage"},
-      {"not a number", [](Wall& w) { w.layers[0].gamma = std::nan(""); }, "Bodenschicht 1, \"gamma\": kein gültiger Zahlenwert"},
+      {"not a number", [](Wall& w) { w.layers[0].gamma = std::nan(""); }, "Bodenaufbau, Schicht 1, \"gamma\": kein gültiger Zahlenwert"},
       {"overflowing number", [](Wall& w) { w.layers[0].gamma = 1e300; }, "außerhalb von"},
       {"excavation deeper than any wall", [](Wall& w) { w.hw = 5000; w.layers[0].sd = 6000; }, "größer als 1000 m"},
       {"G3 unanchored", [](Wall& w) { w.module = "G3"; }, "verankerte Wand"},
       {"more than 1000 layers", [](Wall& w) { w.layers.assign(1001, Layer{0.1}); }, "mehr als 1000 Bodenschichten"},
       {"more than 1000 loads", [](Wall& w) { w.loads.assign(1001, Load{1, 1, 1}); }, "mehr als 1000 Lasten"},
-      {"a factor of the data", [](Wall& w) { w.lk.present = true; w.lk.gammaQ[1] = HUGE_VAL; }, "\"gamma_q_2\""},
   };
   for (const Case& c : cases) {
     Wall w;
@@ -1698,6 +1697,11 @@ TEST(Refusals, BadInputIsNamedAndNothingElseIsWritten) {
       {"horizontal strip load", [](Wall& w) { w.loads = {Load{2, 1, 10, 5, 0, 1, 0, 1}}; }},
       {"horizontal line load", [](Wall& w) { w.loads = {Load{3, 1, 10, 5, 0, 1, 0, 0}}; }},
       {"water", [](Wall& w) { w.tgh = 2; w.tgv = 6; }},
+      // The last layer ends at the excavation floor and reaches on below it.
+      {"the layers end at the floor", [](Wall& w) { w.layers = {Layer{2.0}, Layer{3.0}}; }},
+      // A factor of the data that is no number is not one the module wrote:
+      // the norm's stands.
+      {"a factor of the data", [](Wall& w) { w.lk.present = true; w.lk.gammaQ[1] = HUGE_VAL; }},
       {"inclined wall and ground", [](Wall& w) { w.wandNeigung = 5; w.gelaNeigung = 10; }},
       {"system 3", [](Wall& w) { w.system = 3; w.module = "G2"; }},
       {"redistribution", [](Wall& w) { w.kumlag = 0; w.system = 1; w.module = "G2"; }},
@@ -1866,13 +1870,102 @@ TEST(Refusals, AValueStoredEmptyIsMissing) {
   // Blanks are no value either; the message says it as the record does.
   const TD_HANDLE doc = walltest::BuildDoc(w);
   TREEDOC_SetString(Find(doc, "input/bode/gruppe"), "phi", "  ");
-  EXPECT_EQ(Solve(ReadWallInput(doc)).message, "Berechnung abgebrochen: Bodenschicht 1, \"phi\": der Wert fehlt.");
+  EXPECT_EQ(Solve(ReadWallInput(doc)).message, "Berechnung abgebrochen: Bodenaufbau, Schicht 1, \"phi\": der Wert fehlt.");
   TREEDOC_CloseDoc(doc);
   // A value the run does not use, or one whose absence only leaves a check
   // out with a note, may be empty.
   EXPECT_TRUE(RefusedValues(w, clear("input/geom", "einbindetiefe")).empty());
   w.system = 1;
   EXPECT_TRUE(RefusedValues(w, clear("input/geom", "ankerabstand")).empty());
+}
+
+// Each value is required exactly where the calculation reads it: a value
+// the load's kind, the groundwater, an air layer or a layer without
+// thickness leaves unread may be cleared or damaged; one it reads is
+// refused with the reason of its stored text, alone.
+TEST(Refusals, AValueIsRefusedExactlyWhereItIsRead) {
+  const std::pair<const char*, const char*> texts[] = {{"", "der Wert fehlt"},
+                                                       {"nan", "kein gültiger Zahlenwert"},
+                                                       {"1e400", "kein gültiger Zahlenwert"},
+                                                       {"abc", "kein gültiger Zahlenwert"},
+                                                       {"1e-320", "zu nah an 0 (Betrag unter 0.000001)"}};
+  const auto check = [&](const Wall& w, const char* path, const char* key, const std::string& named, bool read) {
+    for (const auto& [stored, reason] : texts) {
+      const char* text = stored;
+      SCOPED_TRACE(std::string(path) + " " + key + "=\"" + text + "\"");
+      const std::vector<std::string> refused =
+          RefusedValues(w, [&](TD_HANDLE doc) { TREEDOC_SetString(Find(doc, path), key, text); });
+      if (read)
+        EXPECT_EQ(refused, (std::vector<std::string>{named + key + ": " + reason}));
+      else
+        EXPECT_TRUE(refused.empty()) << ::testing::PrintToString(refused);
+    }
+  };
+  // The values of a load by its kind: 0 crown, 1 area, 2 partial area, 3 line.
+  const std::pair<const char*, const char*> kindsReading[] = {{"v", "0123"}, {"h", "023"}, {"m", "0"},
+                                                              {"x", "23"},   {"y", "23"},  {"b", "2"}};
+  for (int art = 0; art <= 3; ++art) {
+    Wall w;
+    w.module = "G2";
+    w.system = 1;
+    w.loads = {Load{art, 1, 10, 0, 0, 1, 1, 1}};
+    for (const auto& [key, kinds] : kindsReading)
+      check(w, "input/last/gruppe", key, "Last 1/", std::string(kinds).find(char('0' + art)) != std::string::npos);
+  }
+  // The weight below groundwater only with groundwater; an air layer and
+  // a layer without thickness have no soil values.
+  Wall dry;
+  check(dry, "input/bode/gruppe", "gamma_feucht", "Bodenschicht 1/", false);
+  Wall wet;
+  wet.tgh = 2;
+  check(wet, "input/bode/gruppe", "gamma_feucht", "Bodenschicht 1/", true);
+  for (const double sd : {1.5, 0.0}) {
+    Wall w;
+    w.tgh = 1;
+    w.layers.insert(w.layers.begin(), Layer{sd, 0, 0});
+    for (const char* key : {"phi", "coh", "gamma_feucht", "delta", "deltp"}) check(w, "input/bode/gruppe", key, "", false);
+  }
+  check(dry, "input/bode/gruppe", "phi", "Bodenschicht 1/", true);
+}
+
+// A stored choice (a kind, a switch, a number of a list) that is no integer
+// of its choices is refused with the text the file holds, never read as
+// another value; where the calculation does not read it, it is not.
+TEST(Refusals, AChoiceIsReadAsStoredOrRefused) {
+  struct Case {
+    const char* path;
+    const char* key;
+    const char* named;
+    bool read;
+  };
+  Wall w = walltest::Layered(1);
+  w.inGrad = 0;
+  w.kumlag = 0;
+  const Case cases[] = {
+      {"input/steu", "berart", "", true},           {"input/steu", "system", "", true},
+      {"input/steu", "lastfall", "", true},         {"input/steu", "bLastfall3", "", true},
+      {"input/steu", "nwstand", "", true},          {"input/steu", "nwwand", "", true},
+      {"input/steu", "kumlag", "", true},           {"input/steu", "druck_nach", "", true},
+      {"input/steu", "druck_bau", "", false},       {"input/steu", "mitverd", "", true},
+      {"input/geom", "mitberme", "", true},         {"input/geom", "anker", "", true},
+      {"input/bode", "in_grad", "", true},          {"input/bode/gruppe", "delta_phi", "Bodenschicht 1/", true},
+      {"input/last/gruppe", "art", "Last 1/", true}, {"input/last/gruppe", "lf", "Last 1/", true},
+      {"input/geom", "mitanker", "", false},
+  };
+  for (const Case& c : cases)
+    for (const char* text : {"", "nan", "0.9", "1e-320", "1.7", "-3", "99999999999"}) {
+      SCOPED_TRACE(std::string(c.key) + "=\"" + text + "\"");
+      const std::vector<std::string> refused =
+          RefusedValues(w, [&](TD_HANDLE doc) { TREEDOC_SetString(Find(doc, c.path), c.key, text); });
+      if (c.read)
+        EXPECT_EQ(refused, (std::vector<std::string>{std::string(c.named) + c.key + ": „" + text +
+                                                     "“ ist keine gültige Angabe"}));
+      else
+        EXPECT_TRUE(refused.empty()) << ::testing::PrintToString(refused);
+    }
+  // A valid integer reads as stored, blanks around it and a plus sign too.
+  EXPECT_TRUE(RefusedValues(w, [](TD_HANDLE doc) { TREEDOC_SetString(Find(doc, "input/last/gruppe"), "art", " +1 "); })
+                  .empty());
 }
 
 // A leading layer without weight is air above the ground, as the engineer
@@ -1882,13 +1975,13 @@ TEST(Refusals, AnAirLayerIsComputedAndSaidSo) {
   w.layers.insert(w.layers.begin(), Layer{1.5, 0, 0});
   const WallResult r = SolveWall(w);
   ASSERT_EQ(r.abbruch, 0) << r.message;
-  EXPECT_EQ(r.warnings, (std::vector<std::string>{"Bodenschicht 1: Luftschicht, ohne Wichte gerechnet"}));
-  EXPECT_NE(r.message.find("Bodenschicht 1: Luftschicht, ohne Wichte gerechnet"), std::string::npos) << r.message;
+  EXPECT_EQ(r.warnings, (std::vector<std::string>{"Bodenaufbau, Schicht 1: Luftschicht, ohne Wichte gerechnet"}));
+  EXPECT_NE(r.message.find("Bodenaufbau, Schicht 1: Luftschicht, ohne Wichte gerechnet"), std::string::npos) << r.message;
   const TD_HANDLE doc = walltest::BuildDoc(w);
   const WallInput in = ReadWallInput(doc);
   TREEDOC_CloseDoc(doc);
   const std::string report = BuildReport(in, &r, "");
-  EXPECT_NE(report.find("Warnung: Bodenschicht 1: Luftschicht, ohne Wichte gerechnet"), std::string::npos);
+  EXPECT_NE(report.find("Warnung: Bodenaufbau, Schicht 1: Luftschicht, ohne Wichte gerechnet"), std::string::npos);
 }
 
 // A value that is no number is named alone: the checks after it would only
@@ -1900,8 +1993,8 @@ TEST(Refusals, ANonFiniteValueIsTheOnlyComplaint) {
   w.layers[1].coh = HUGE_VAL;
   w.hw = 0;  // would be refused as well, but is not the point
   EXPECT_EQ(SolveWall(w).message,
-            "Berechnung abgebrochen: Bodenschicht 2, \"phi\": kein gültiger Zahlenwert; "
-            "Bodenschicht 2, \"coh\": kein gültiger Zahlenwert.");
+            "Berechnung abgebrochen: Bodenaufbau, Schicht 2, \"phi\": kein gültiger Zahlenwert; "
+            "Bodenaufbau, Schicht 2, \"coh\": kein gültiger Zahlenwert.");
 }
 
 // 1000 layers and 1000 loads are computed, and in bounded time.
