@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,33 +45,44 @@ bool Finite(Pt p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 std::string Lk(const WallResult& res) { return "Lastkombination " + std::to_string(res.Governing().number); }
 
-// Boxes kept apart: a grid of cells over the page, each listing the boxes
-// that reach into it, so that asking whether a place is free looks at its
-// neighbourhood only (a wall of a thousand layers keeps many thousand
-// pieces of lines off the texts).
-class BoxIndex {
+// Things kept apart: a grid of cells over the page, each listing the items
+// whose box reaches into it, so that asking what lies near a place looks
+// at its neighbourhood only (a wall of a thousand layers keeps many
+// thousand pieces of lines off the texts).
+template <class Item>
+class GridIndex {
  public:
-  BoxIndex(double width, double height) : cols_(Cells(width)), rows_(Cells(height)), cells_(size_t(cols_) * size_t(rows_)) {}
+  GridIndex(double width, double height) : cols_(Cells(width)), rows_(Cells(height)), cells_(size_t(cols_) * size_t(rows_)) {}
 
-  void Add(const Box& b) {
+  void Add(const Box& b, Item item) {
     if (!Finite(Pt{b.x1, b.y1}) || !Finite(Pt{b.x2, b.y2})) return;
-    const size_t i = boxes_.size();
-    boxes_.push_back(b);
+    const size_t i = items_.size();
+    items_.push_back({b, std::move(item)});
     EachCell(*this, b, 0.0, [&](std::vector<size_t>& cell) {
       cell.push_back(i);
       return true;
     });
   }
 
-  // No box comes closer than `pad` to b.
-  bool Free(const Box& b, double pad) const {
+  // Calls `each` with the box and item of everything within `pad` of b
+  // (some more than once) until it returns false; returns whether it
+  // never did.
+  template <class Each>
+  bool Near(const Box& b, double pad, Each&& each) const {
     return EachCell(*this, b, pad, [&](const std::vector<size_t>& cell) {
       for (size_t i : cell) {
-        const Box& o = boxes_[i];
-        if (b.x1 < o.x2 + pad && o.x1 < b.x2 + pad && b.y1 < o.y2 + pad && o.y1 < b.y2 + pad) return false;
+        const Box& o = items_[i].first;
+        if (b.x1 < o.x2 + pad && o.x1 < b.x2 + pad && b.y1 < o.y2 + pad && o.y1 < b.y2 + pad &&
+            !each(o, items_[i].second))
+          return false;
       }
       return true;
     });
+  }
+
+  // No box comes closer than `pad` to b.
+  bool Free(const Box& b, double pad) const {
+    return Near(b, pad, [](const Box&, const Item&) { return false; });
   }
 
  private:
@@ -93,37 +106,115 @@ class BoxIndex {
 
   int cols_, rows_;
   std::vector<std::vector<size_t>> cells_;
-  std::vector<Box> boxes_;
+  std::vector<std::pair<Box, Item>> items_;
 };
 
-// The nearest points of two boxes (where they overlap along an axis, the
-// middle of the overlap).
-std::pair<Pt, Pt> NearestPoints(const Box& a, const Box& b) {
-  const auto along = [](double a1, double a2, double b1, double b2, double& pa, double& pb) {
-    if (a2 < b1) pa = a2, pb = b1;
-    else if (b2 < a1) pa = a1, pb = b2;
-    else pa = pb = 0.5 * (std::max(a1, b1) + std::min(a2, b2));
-  };
-  Pt p, q;
-  along(a.x1, a.x2, b.x1, b.x2, p.x, q.x);
-  along(a.y1, a.y2, b.y1, b.y2, p.y, q.y);
-  return {p, q};
+struct Empty {};
+using BoxIndex = GridIndex<Empty>;
+
+// A stroke of the drawing, with the element it belongs to (its place in
+// the scene) and that one's id.
+struct Segment {
+  Pt a, b;
+  int id = 0;
+  size_t element = 0;
+};
+using SegmentIndex = GridIndex<Segment>;
+
+Box BoxOf(Pt a, Pt b) {
+  Box box;
+  box.Add(a);
+  box.Add(b);
+  return box;
 }
+
+double PointDistance(Pt p, Pt q) { return std::hypot(p.x - q.x, p.y - q.y); }
+
+// The point of the segment a–b nearest to p.
+Pt NearestOnSegment(Pt p, Pt a, Pt b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+  const double t = l2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+  return {a.x + t * dx, a.y + t * dy};
+}
+
+// The point of the box nearest to p.
+Pt NearestInBox(Pt p, const Box& b) { return {std::clamp(p.x, b.x1, b.x2), std::clamp(p.y, b.y1, b.y2)}; }
+
+// Whether the segments a–b and c–d cross: each one's ends strictly on
+// either side of the other (touching is no crossing).
+bool SegmentsCross(Pt a, Pt b, Pt c, Pt d) {
+  const auto side = [](Pt o, Pt p, Pt q) { return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x); };
+  const double d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
+  return ((d1 > 0.0 && d2 < 0.0) || (d1 < 0.0 && d2 > 0.0)) && ((d3 > 0.0 && d4 < 0.0) || (d3 < 0.0 && d4 > 0.0));
+}
+
+// The nearest points of a segment (first) and a box (second); the same
+// point where the segment reaches into the box.
+std::pair<Pt, Pt> NearestSegmentBox(Pt a, Pt b, const Box& box) {
+  const auto inside = [&](Pt p) { return p.x >= box.x1 && p.x <= box.x2 && p.y >= box.y1 && p.y <= box.y2; };
+  if (inside(a)) return {a, a};
+  if (inside(b)) return {b, b};
+  const Pt corner[4] = {{box.x1, box.y1}, {box.x2, box.y1}, {box.x2, box.y2}, {box.x1, box.y2}};
+  for (int i = 0; i < 4; ++i)
+    if (SegmentsCross(a, b, corner[i], corner[(i + 1) % 4])) {
+      // Where it enters: the crossing with that edge.
+      const Pt c = corner[i], d = corner[(i + 1) % 4];
+      const double den = (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
+      const double t = ((c.x - a.x) * (d.y - c.y) - (c.y - a.y) * (d.x - c.x)) / den;
+      const Pt p{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+      return {p, p};
+    }
+  // Apart: the nearest pair has an end of the segment or a corner of the box.
+  std::pair<Pt, Pt> best{a, NearestInBox(a, box)};
+  double d = PointDistance(best.first, best.second);
+  const auto consider = [&](Pt onSegment, Pt onBox) {
+    const double e = PointDistance(onSegment, onBox);
+    if (e < d) d = e, best = {onSegment, onBox};
+  };
+  consider(b, NearestInBox(b, box));
+  for (const Pt& c : corner) consider(NearestOnSegment(c, a, b), c);
+  return best;
+}
+
+double SegmentBoxDistance(Pt a, Pt b, const Box& box) {
+  const auto [p, q] = NearestSegmentBox(a, b, box);
+  return PointDistance(p, q);
+}
+
+// The edges of a box, as the strokes of a figure.
+std::vector<Segment> Outline(const Box& b) {
+  const Pt c[4] = {{b.x1, b.y1}, {b.x2, b.y1}, {b.x2, b.y2}, {b.x1, b.y2}};
+  std::vector<Segment> out;
+  for (int i = 0; i < 4; ++i) out.push_back({c[i], c[(i + 1) % 4]});
+  return out;
+}
+
+// A text beside a figure is no further than this from its strokes.
+constexpr double kBeside = 1.5;
 
 // A page being drawn: the scene, and the texts placed so that none covers
 // another, a kept line or a figure, or leaves its box (the page by
-// default). A text that finds no room is left out: the report's tables hold
+// default); a leader from a figure to its text crosses no line and no
+// text. A text that finds no room is left out: the report's tables hold
 // every number.
 class Sheet {
  public:
   Sheet(Scene2D& scene, double width, double height)
-      : s(scene), page_{0.0, 0.0, width, height, false}, texts_(width, height), kept_(width, height) {}
+      : s(scene), page_{0.0, 0.0, width, height, false}, texts_(width, height), kept_(width, height),
+        scales_(width, height), strokes_(width, height), ink_(width, height), recorded_(scene.Elements().size()) {}
 
   Scene2D& s;
 
   // Every line drawn from now on keeps texts off it, not only those drawn
   // with `keep` (a drawing where no line may run through a text).
   void KeepEveryLine() { keepEveryLine_ = true; }
+
+  // The id the elements drawn from now on carry (kLeaderId is the
+  // leaders').
+  void SetId(int id) {
+    id_ = id;
+    s.SetElementId(id, 0);
+  }
 
   // The box of a text placed at (x, y), the point at fractions (fx, fy) of
   // the text's box: along the text and across it from its foot. Angle 0
@@ -145,6 +236,10 @@ class Sheet {
     }
     return b;
   }
+  Box TextBox(double x, double y, double h, const std::string& text, double fx, double fy) const {
+    Pt anchor;
+    return TextBox(x, y, h, text, fx, fy, 0.0, anchor);
+  }
 
   // Whether a text's box is free: on the page (and within `within`), clear
   // of every text, kept line and figure.
@@ -163,6 +258,21 @@ class Sheet {
     const Box b = TextBox(x, y, h, text, fx, fy, angle, anchor);
     if (!Fits(b, within)) return false;
     Put(b, anchor, angle, h, text);
+    return true;
+  }
+
+  // A number of a scale (`scale`), or a text that keeps clear of them: the
+  // width of a digit between it and every number of a scale it stands
+  // level with, so that no two run together into one.
+  bool PlaceClearOfScales(double x, double y, double h, const std::string& text, double fx, double fy, const Box* within,
+                          bool scale) {
+    if (text.empty() || !Finite(Pt{x, y})) return false;
+    Pt anchor;
+    const Box b = TextBox(x, y, h, text, fx, fy, 0.0, anchor);
+    const double digit = s.TextWidth(kSmall, "0");
+    if (!Fits(b, within) || !scales_.Free(Box{b.x1 - digit, b.y1, b.x2 + digit, b.y2, false}, 0.0)) return false;
+    Put(b, anchor, 0.0, h, text);
+    if (scale) scales_.Add(b, {});
     return true;
   }
 
@@ -187,54 +297,128 @@ class Sheet {
     return true;
   }
 
-  // A text away from the figure it names, read across, with a leader from
-  // the figure's nearest point to it: only where the leader crosses no
-  // text. A text touching the figure needs none.
-  bool PlaceLed(const Box& figure, double x, double y, double h, const std::string& text, double fx, double fy) {
+  // The tag of the load figure `id` (its number) at a place beside the
+  // figure's strokes, nearer to them than to any other load's: no leader
+  // needed.
+  bool PlaceTag(int id, double x, double y, double h, const std::string& text, double fx, double fy) {
     if (text.empty() || !Finite(Pt{x, y})) return false;
+    Record();
     Pt anchor;
     const Box b = TextBox(x, y, h, text, fx, fy, 0.0, anchor);
-    if (!Fits(b)) return false;
-    auto [from, to] = NearestPoints(figure, b);
-    const double length = std::hypot(to.x - from.x, to.y - from.y);
-    const bool leader = length > kGap + kPad;
-    if (leader) {
-      // It stops short of the text.
-      to = {to.x - (to.x - from.x) * kPad / length, to.y - (to.y - from.y) * kPad / length};
-      if (!ClearOfTexts(from, to)) return false;
-    }
+    if (!Fits(b) || !BesideOwn(b, id)) return false;
+    const int was = id_;
+    SetId(id);
     Put(b, anchor, 0.0, h, text);
-    if (leader) Line(from, to, kGrey, 0, true);
+    SetId(was);
     return true;
   }
 
-  // A text beside a figure: above it (centred, from its left, to its
-  // right), right of it, left of it, below it; then the same ever further
-  // away, with a leader to the figure.
-  bool PlaceNear(const Box& f, double h, const std::string& text) {
+  // A text away from the figure it names (its strokes `ink`), read
+  // across, with a leader from the figure's nearest point to it that
+  // crosses no line and no text. A text beside the figure needs none,
+  // unless `always`.
+  bool PlaceLed(const std::vector<Segment>& ink, double x, double y, double h, const std::string& text, double fx,
+                double fy, bool always = false) {
+    if (text.empty() || !Finite(Pt{x, y}) || ink.empty()) return false;
+    Record();
+    Pt anchor;
+    const Box b = TextBox(x, y, h, text, fx, fy, 0.0, anchor);
+    if (!Fits(b)) return false;
+    std::pair<Pt, Pt> nearest = NearestSegmentBox(ink.front().a, ink.front().b, b);
+    for (const Segment& seg : ink) {
+      const std::pair<Pt, Pt> n = NearestSegmentBox(seg.a, seg.b, b);
+      if (PointDistance(n.first, n.second) < PointDistance(nearest.first, nearest.second)) nearest = n;
+    }
+    const double length = PointDistance(nearest.first, nearest.second);
+    if (!always && length <= kGap + kPad) {
+      Put(b, anchor, 0.0, h, text);
+      return true;
+    }
+    if (!(length > kPad + 0.2)) return false;
+    return PutLed({nearest.first, StopShort(nearest.first, nearest.second)}, b, anchor, h, text);
+  }
+
+  // The same with a leader that first runs level from `from` to the x
+  // `knee` (past the ends of lines beside the figure), then to the text.
+  bool PlaceLedVia(Pt from, double knee, double x, double y, double h, const std::string& text, double fx, double fy) {
+    if (text.empty() || !Finite(Pt{x, y}) || !Finite(from)) return false;
+    Record();
+    Pt anchor;
+    const Box b = TextBox(x, y, h, text, fx, fy, 0.0, anchor);
+    if (!Fits(b)) return false;
+    const Pt bend{knee, from.y}, to = NearestInBox(bend, b);
+    if (!(PointDistance(bend, to) > kPad + 0.2) || (bend.x >= b.x1 && bend.x <= b.x2 && bend.y >= b.y1 && bend.y <= b.y2))
+      return false;
+    return PutLed({from, bend, StopShort(bend, to)}, b, anchor, h, text);
+  }
+
+  // A text beside a figure (its strokes): beside its longest strokes, at
+  // their middle, near their ends, between (above or below a stroke that
+  // runs across, left or right of one that runs up; on a slope where the
+  // text leans away from it), then above the figure (centred, from its
+  // left, to its right), right of it, left of it, below it; then the same
+  // ever further away, with a leader to the figure.
+  bool PlaceNear(const std::vector<Segment>& ink, double h, const std::string& text, bool always = false) {
+    Box f;
+    for (const Segment& seg : ink) f.Add(seg.a), f.Add(seg.b);
+    if (f.empty) return false;
+    std::vector<Segment> longest = ink;
+    std::stable_sort(longest.begin(), longest.end(), [](const Segment& a, const Segment& b) {
+      return PointDistance(a.a, a.b) > PointDistance(b.a, b.b);
+    });
+    longest.resize(std::min<size_t>(longest.size(), 4));
     const double cx = 0.5 * (f.x1 + f.x2), cy = 0.5 * (f.y1 + f.y2);
-    for (int k = 0; k < 5; ++k) {
-      const double step = k * (h + 0.6), up = f.y2 + kGap + step, down = f.y1 - kGap - step;
+    for (int k = 0; k < 10; ++k) {
+      const double step = k * (h + 0.6), off = kGap + step;
+      for (const Segment& seg : longest)
+        for (const double t : {0.5, 0.1, 0.9, 0.3, 0.7}) {
+          const Pt p{seg.a.x + t * (seg.b.x - seg.a.x), seg.a.y + t * (seg.b.y - seg.a.y)};
+          const double dx = seg.b.x - seg.a.x, dy = seg.b.y - seg.a.y;
+          if (std::fabs(dx) >= std::fabs(dy)) {
+            // Falling to the right, a text above it starts at the point, one below ends there.
+            const double falls = dx * dy < 0.0 ? 1.0 : dx * dy > 0.0 ? -1.0 : 0.0;
+            for (const double fx : {0.5 - 0.5 * falls, 0.5, 0.5 + 0.5 * falls, 0.0, 1.0})
+              if (PlaceLed(ink, p.x, p.y + off, h, text, fx, 0.0, always) ||
+                  PlaceLed(ink, p.x, p.y - off, h, text, 1.0 - fx, 1.0, always))
+                return true;
+          } else {
+            for (const double fy : {0.5, 0.0, 1.0})
+              if (PlaceLed(ink, p.x + off, p.y, h, text, 0.0, fy, always) ||
+                  PlaceLed(ink, p.x - off, p.y, h, text, 1.0, fy, always))
+                return true;
+          }
+        }
+      const double up = f.y2 + off, down = f.y1 - off;
       for (double x : {cx, f.x1, f.x2}) {
         const double fx = x == cx ? 0.5 : x == f.x1 ? 0.0 : 1.0;
         for (const bool above : {true, false})
-          if (PlaceLed(f, x, above ? up : down, h, text, fx, above ? 0.0 : 1.0)) return true;
+          if (PlaceLed(ink, x, above ? up : down, h, text, fx, above ? 0.0 : 1.0, always)) return true;
       }
       for (double dy : {0.0, step, -step})
-        if (PlaceLed(f, f.x2 + kGap, cy + dy, h, text, 0.0, 0.5) || PlaceLed(f, f.x1 - kGap, cy + dy, h, text, 1.0, 0.5))
+        if (PlaceLed(ink, f.x2 + kGap, cy + dy, h, text, 0.0, 0.5, always) ||
+            PlaceLed(ink, f.x1 - kGap, cy + dy, h, text, 1.0, 0.5, always))
           return true;
     }
     return false;
+  }
+  bool PlaceNear(const Box& f, double h, const std::string& text) { return PlaceNear(Outline(f), h, text); }
+
+  // The strokes of the load figure `id` drawn so far.
+  const std::vector<Segment>& InkOf(int id) {
+    Record();
+    static const std::vector<Segment> none;
+    const auto it = inkOf_.find(id);
+    return it == inkOf_.end() ? none : it->second;
   }
 
   // Keeps texts off a line.
   void Keep(Pt a, Pt b) {
     EachPiece(a, b, [&](const Box& piece) {
-      kept_.Add(piece);
+      kept_.Add(piece, {});
       return true;
     });
   }
-  void Keep(const Box& b) { kept_.Add(b); }
+  void Keep(const Box& b) { kept_.Add(b, {}); }
 
   // Lines and fills are cut at this box (a drawing to scale whose ground
   // reaches beyond its section).
@@ -285,7 +469,91 @@ class Sheet {
   void Put(const Box& b, Pt anchor, double angle, double h, const std::string& text) {
     s.SetDrawStyle(kBlack, 0, 3, false);
     s.AddText(anchor.x, anchor.y, angle, h, text);
-    texts_.Add(b);
+    texts_.Add(b, {});
+  }
+
+  // The text with its leader along `path`, where the leader crosses no
+  // line but those of the figure it starts from, and no text.
+  bool PutLed(const std::vector<Pt>& path, const Box& b, Pt anchor, double h, const std::string& text) {
+    if (!LeaderClear(path)) return false;
+    Put(b, anchor, 0.0, h, text);
+    const int id = id_;
+    SetId(kLeaderId);
+    for (size_t i = 0; i + 1 < path.size(); ++i) Line(path[i], path[i + 1], kGrey, 0, true);
+    SetId(id);
+    return true;
+  }
+
+  // A leader stops short of its text.
+  static Pt StopShort(Pt from, Pt to) {
+    const double length = PointDistance(from, to);
+    return {to.x - (to.x - from.x) * kPad / length, to.y - (to.y - from.y) * kPad / length};
+  }
+
+  // The figure a leader starts from: the elements it starts on (a
+  // dimension with its ticks), with the rest of a load's figure.
+  bool LeaderClear(const std::vector<Pt>& path) {
+    Record();
+    std::vector<size_t> elements;
+    std::vector<int> ids;
+    const Pt start = path.front();
+    strokes_.Near(BoxOf(start, start), 0.05, [&](const Box&, const Segment& o) {
+      if (o.id != kLeaderId && PointDistance(NearestOnSegment(start, o.a, o.b), start) < 0.05) {
+        elements.push_back(o.element);
+        if (o.id > 0) ids.push_back(o.id);
+      }
+      return true;
+    });
+    const auto own = [&](const Segment& o) {
+      return std::find(elements.begin(), elements.end(), o.element) != elements.end() ||
+             (o.id > 0 && std::find(ids.begin(), ids.end(), o.id) != ids.end());
+    };
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+      const Pt a = path[i], b = path[i + 1];
+      if (!ClearOfTexts(a, b)) return false;
+      const bool clear = strokes_.Near(BoxOf(a, b), 0.0, [&](const Box&, const Segment& o) {
+        return own(o) || !SegmentsCross(a, b, o.a, o.b);
+      });
+      if (!clear) return false;
+    }
+    return true;
+  }
+
+  // Whether the box stands beside the load figure `id` (no further than
+  // kBeside from its strokes) and no nearer to another load's.
+  bool BesideOwn(const Box& b, int id) const {
+    const auto it = inkOf_.find(id);
+    if (it == inkOf_.end()) return false;
+    double own = std::numeric_limits<double>::max();
+    for (const Segment& seg : it->second) own = std::min(own, SegmentBoxDistance(seg.a, seg.b, b));
+    if (own > kBeside) return false;
+    return ink_.Near(b, own, [&](const Box&, const Segment& o) {
+      return o.id == id || SegmentBoxDistance(o.a, o.b, b) >= own;
+    });
+  }
+
+  // The strokes of the elements drawn since the last call: every one, and
+  // those of the loads' figures (arrowheads too) by their id.
+  void Record() {
+    const std::vector<plot::Element2D>& elements = s.Elements();
+    for (; recorded_ < elements.size(); ++recorded_) {
+      const plot::Element2D& e = elements[recorded_];
+      for (const plot::Piece& p : e.pieces) {
+        const bool stroke = p.type == plot::Piece::Type::Stroke && e.style.lineType != 4;
+        const bool ink = e.id > 0 && (stroke || p.type == plot::Piece::Type::Fill);
+        if (!stroke && !ink) continue;
+        const size_t n = p.points.size();
+        const size_t edges = n < 2 ? 0 : (p.closed || p.type == plot::Piece::Type::Fill) && n > 2 ? n : n - 1;
+        for (size_t k = 0; k < edges; ++k) {
+          const Segment seg{p.points[k], p.points[(k + 1) % n], e.id, recorded_};
+          if (stroke) strokes_.Add(BoxOf(seg.a, seg.b), seg);
+          if (ink) {
+            ink_.Add(BoxOf(seg.a, seg.b), seg);
+            inkOf_[e.id].push_back(seg);
+          }
+        }
+      }
+    }
   }
 
   // A line as boxes: pieces of at most 2 mm, each its own box. Never more
@@ -345,7 +613,11 @@ class Sheet {
   }
 
   Box page_, clip_;
-  BoxIndex texts_, kept_;
+  BoxIndex texts_, kept_, scales_;
+  SegmentIndex strokes_, ink_;
+  std::map<int, std::vector<Segment>> inkOf_;
+  size_t recorded_;
+  int id_ = 0;
   bool keepEveryLine_ = false;
   mutable std::string measured_;
   mutable double measuredHeight_ = 0.0, measuredWidth_ = 0.0;
@@ -357,7 +629,7 @@ struct Steps {
   std::vector<double> values;
   int digits = 0;
 };
-Steps AxisSteps(double a, double b, int c) {
+Steps AxisSteps(double a, double b, int c, double least = 0.0) {
   Steps out;
   if (!(std::fabs(b - a) >= 1e-8)) {
     out.values = {a};
@@ -365,6 +637,8 @@ Steps AxisSteps(double a, double b, int c) {
   }
   double step = std::pow(10.0, std::trunc(std::log10(b - a)));
   for (int i = 0; i < 64 && static_cast<long>((b - a) / step) < c; ++i) step /= 2.0;
+  // Fewer steps where their numbers need more room.
+  for (int i = 0; i < 64 && step < least; ++i) step *= 2.0;
   for (long i = static_cast<long>(a / step - 0.5); i <= static_cast<long>(b / step + 0.5); ++i) {
     const double v = static_cast<double>(i) * step;
     if (v >= a - 1e-9 * step && v <= b + 1e-9 * step) out.values.push_back(v);
@@ -476,10 +750,10 @@ void DrawPanel(Sheet& sh, const Panel& p, const DepthAxis& a, const WallMarks& m
     w = std::max(w, sh.s.TextWidth(kText, Fixed(c.v, 2)));
   }
   if (!(vmax - vmin > 1e-9)) vmin = -1.0, vmax = 1.0;
-  // Room for the labels beside the largest values, yet at least half the
-  // panel for the diagram.
-  const double width = p.x1 - p.x0;
-  double roomLeft = vmin < 0.0 ? wNeg + kGap + 0.5 : 1.0, roomRight = vmax > 0.0 ? wPos + kGap + 0.5 : 1.0;
+  // Room for the labels beside the largest values, a digit's width clear
+  // of the depth scale, yet at least half the panel for the diagram.
+  const double width = p.x1 - p.x0, digit = sh.s.TextWidth(kSmall, "0");
+  double roomLeft = vmin < 0.0 ? wNeg + kGap + digit : 1.0, roomRight = vmax > 0.0 ? wPos + kGap + digit : 1.0;
   if (roomLeft + roomRight > 0.5 * width) {
     const double f = 0.5 * width / (roomLeft + roomRight);
     roomLeft *= f, roomRight *= f;
@@ -491,21 +765,29 @@ void DrawPanel(Sheet& sh, const Panel& p, const DepthAxis& a, const WallMarks& m
   // Grid and scales.
   const Steps zs = AxisSteps(0.0, a.zMax, 5);
   for (double z : zs.values) sh.Line({X(vmin), a.Y(z)}, {X(vmax), a.Y(z)}, kGrid);
-  const Steps vs = AxisSteps(vmin, vmax, 4);
-  const Box below{p.x0 - 4.0, 0.0, p.x1 + 4.0, a.yBottom, false};
-  for (double v : vs.values) {
-    sh.Line({X(v), a.yTop}, {X(v), a.yBottom}, kGrid);
-    sh.Place(X(v), a.yBottom - kGap, kSmall, Fixed(v, vs.digits), 0.5, 1.0, 0.0, &below);
+  // The value scale's numbers a digit's width apart at least.
+  Steps vs = AxisSteps(vmin, vmax, 4);
+  for (int i = 0; i < 64; ++i) {
+    double widest = 0.0;
+    for (double v : vs.values) widest = std::max(widest, sh.s.TextWidth(kSmall, Fixed(v, vs.digits)));
+    const double step = vs.values.size() > 1 ? vs.values[1] - vs.values[0] : 0.0;
+    if (vs.values.size() < 2 || step * scale >= widest + digit + 2.0 * kPad) break;
+    vs = AxisSteps(vmin, vmax, 4, 1.5 * step);
   }
-  sh.Place(0.5 * (p.x0 + p.x1), a.yBottom - 2.0 * kGap - kSmall, kText, p.caption, 0.5, 1.0);
   if (p.depthScale) {
     std::vector<double> depths = {0.0, marks.excavation, a.zMax};
     if (marks.anchor >= 0.0) depths.push_back(marks.anchor);
     depths.insert(depths.end(), zs.values.begin(), zs.values.end());
     for (double z : depths)
-      if (z >= 0.0 && z <= a.zMax) sh.Place(p.x0 - kGap, a.Y(z), kSmall, Fixed(z, 2), 1.0, 0.5);
+      if (z >= 0.0 && z <= a.zMax) sh.PlaceClearOfScales(p.x0 - kGap, a.Y(z), kSmall, Fixed(z, 2), 1.0, 0.5, nullptr, true);
     sh.Place(p.x0 - kGap, a.yTop + 1.5, kSmall, "z [m]", 1.0, 0.0);
   }
+  const Box below{p.x0 - 4.0, 0.0, p.x1 + 4.0, a.yBottom, false};
+  for (double v : vs.values) {
+    sh.Line({X(v), a.yTop}, {X(v), a.yBottom}, kGrid);
+    sh.PlaceClearOfScales(X(v), a.yBottom - kGap, kSmall, Fixed(v, vs.digits), 0.5, 1.0, &below, true);
+  }
+  sh.Place(0.5 * (p.x0 + p.x1), a.yBottom - 2.0 * kGap - kSmall, kText, p.caption, 0.5, 1.0);
   if (marks.excavation > 0.0 && marks.excavation < a.zMax)
     sh.Line({X(vmin), a.Y(marks.excavation)}, {X(vmax), a.Y(marks.excavation)}, kGrey, 2);
 
@@ -563,7 +845,7 @@ void DrawPanel(Sheet& sh, const Panel& p, const DepthAxis& a, const WallMarks& m
     const auto place = [&](int side, bool away) {
       const double x = X(c.v) + (right == away ? kGap : -kGap), y = a.Y(c.z) + side * kPad;
       const double fy = side > 0 ? 0.0 : side < 0 ? 1.0 : 0.5;
-      return sh.Place(x, y, kText, text, right == away ? 0.0 : 1.0, fy, 0.0, &inside);
+      return sh.PlaceClearOfScales(x, y, kText, text, right == away ? 0.0 : 1.0, fy, &inside, false);
     };
     if (place(c.side, true)) continue;
     if (c.priority <= 1 && place(c.side, false)) continue;
@@ -696,49 +978,74 @@ double SoilEnd(const Ground& g, double z, double xR) {
   return xR;
 }
 
-// A water level: the line, and a triangle standing on it with its text.
+// A water level: the line, and a triangle standing on it with its text,
+// best at `mark`, else anywhere along the line from x1 to x2.
 struct WaterLevel {
   Pt mark;
-  double z;
+  double x1, x2, z;
 };
 
-// Layer boundaries, surface, excavation bottom, water levels and the wall;
-// the water levels to be named come back.
+// Layer boundaries, surface, excavation bottom, water levels and the wall,
+// texts kept off the boundaries and the water; the water levels to be
+// marked and named come back.
 std::vector<WaterLevel> DrawGroundLines(Sheet& sh, const Frame& f, const Ground& g, const Section& sec, double wallLength) {
   for (size_t i = 1; i < g.layers.size(); ++i) {
     const double z = g.layers[i].top;
     if (z >= sec.zBot) break;
     const double end = SoilEnd(g, z, sec.xR);
-    if (end > g.WallX(z)) sh.Line(f.P(g.WallX(z), z), f.P(end, z), kGrey);
-    if (z > g.h) sh.Line(f.P(sec.xL, z), f.P(g.WallX(z), z), kGrey);
+    if (end > g.WallX(z)) sh.Line(f.P(g.WallX(z), z), f.P(end, z), kGrey, 0, true);
+    if (z > g.h) sh.Line(f.P(sec.xL, z), f.P(g.WallX(z), z), kGrey, 0, true);
   }
   const std::vector<Pt> surface = ToPage(SurfaceTo(g, sec.xR), f);
   for (size_t i = 0; i + 1 < surface.size(); ++i) sh.Line(surface[i], surface[i + 1], kBlack, 0, true);
   sh.Line(f.P(sec.xL, g.h), f.P(g.WallX(g.h), g.h), kBlack, 0, true);
   std::vector<WaterLevel> levels;
   if (g.waterBehind < sec.zBot) {
-    sh.Line(f.P(g.WallX(g.waterBehind), g.waterBehind), f.P(sec.xR, g.waterBehind), kWaterLine);
-    levels.push_back({{f.P(sec.xR, 0).x - 30.0, f.P(0, g.waterBehind).y}, g.waterBehind});
+    const Pt a = f.P(g.WallX(g.waterBehind), g.waterBehind), b = f.P(sec.xR, g.waterBehind);
+    sh.Line(a, b, kWaterLine, 0, true);
+    levels.push_back({{b.x - 30.0, a.y}, a.x, b.x, g.waterBehind});
   }
   if (g.waterFront < sec.zBot) {
-    sh.Line(f.P(sec.xL, g.waterFront), f.P(g.WallX(g.waterFront), g.waterFront), kWaterLine);
-    levels.push_back({{f.P(sec.xL, 0).x + 4.0, f.P(0, g.waterFront).y}, g.waterFront});
-  }
-  for (const WaterLevel& w : levels) {
-    const Pt at = w.mark;
-    sh.Fill({at, {at.x - 1.1, at.y + 1.8}, {at.x + 1.1, at.y + 1.8}}, kWaterFill, true);
-    sh.Keep(Box{at.x - 1.1, at.y, at.x + 1.1, at.y + 1.8, false});
+    const Pt a = f.P(sec.xL, g.waterFront), b = f.P(g.WallX(g.waterFront), g.waterFront);
+    sh.Line(a, b, kWaterLine, 0, true);
+    levels.push_back({{a.x + 4.0, a.y}, a.x, b.x, g.waterFront});
   }
   sh.Line(f.P(0.0, 0.0), f.P(g.WallX(wallLength), wallLength), kBlack, 1, true);
   return levels;
 }
 
-void NameWaterLevels(Sheet& sh, const std::vector<WaterLevel>& levels) {
+// Each water level's triangle with its text beside it, over the section
+// `sec` (the dimensions' lines stand beside it): where the mark would
+// stand, else the nearest place along the line that leaves room for both;
+// failing that, at its place with the text led to it.
+void NameWaterLevels(Sheet& sh, const std::vector<WaterLevel>& levels, const Box& sec) {
+  const Box over{sec.x1, 0.0, sec.x2, std::numeric_limits<double>::max(), false};
+  const auto mark = [&](Pt at) {
+    sh.Fill({at, {at.x - 1.1, at.y + 1.8}, {at.x + 1.1, at.y + 1.8}}, kWaterFill, true);
+    sh.Keep(Box{at.x - 1.1, at.y, at.x + 1.1, at.y + 1.8, false});
+  };
   for (const WaterLevel& w : levels) {
     const std::string text = "Wasserstand " + Fixed(w.z, 2) + " m";
-    if (!sh.Place(w.mark.x + 1.8, w.mark.y + kPad, kSmall, text, 0.0, 0.0) &&
-        !sh.Place(w.mark.x - 1.8, w.mark.y + kPad, kSmall, text, 1.0, 0.0))
-      sh.PlaceNear(Box{w.mark.x - 1.1, w.mark.y, w.mark.x + 1.1, w.mark.y + 1.8, false}, kSmall, text);
+    // The places along the line, nearest first, where the triangle (on
+    // the line, which is kept) has room.
+    std::vector<double> xs;
+    for (int k = 0; k <= 200; ++k) {
+      const double x = w.mark.x + (k % 2 ? 1.0 : -1.0) * 1.5 * double((k + 1) / 2);
+      if (x - 1.5 >= std::min(w.x1, w.x2) && x + 1.5 <= std::max(w.x1, w.x2) &&
+          sh.Fits(Box{x - 1.1, w.mark.y + kPad + 0.01, x + 1.1, w.mark.y + 1.8, false}))
+        xs.push_back(x);
+    }
+    const auto named = std::find_if(xs.begin(), xs.end(), [&](double x) {
+      return sh.Place(x + 1.8, w.mark.y + kPad, kSmall, text, 0.0, 0.0, 0.0, &over) ||
+             sh.Place(x - 1.8, w.mark.y + kPad, kSmall, text, 1.0, 0.0, 0.0, &over);
+    });
+    if (named != xs.end()) {
+      mark({*named, w.mark.y});
+      continue;
+    }
+    const Pt at{xs.empty() ? w.mark.x : xs.front(), w.mark.y};
+    mark(at);
+    sh.PlaceNear(Box{at.x - 1.1, at.y, at.x + 1.1, at.y + 1.8, false}, kSmall, text);
   }
 }
 
@@ -769,10 +1076,11 @@ bool LabelBetweenTicks(Sheet& sh, const Dim& d) {
 }
 
 // Whether a text's box would stand beside another dimension's line (within
-// its ticks, close to it), or, off its own line's extent, level with
-// another one's line or beyond it (the label of h below the embedment's
-// ticks), where it would read as that one's label.
-bool BesideAnother(const Box& b, const Dim& own, const std::vector<Dim>& dims) {
+// its ticks, close to it); with `level` also whether, off its own line's
+// extent, it stands level with another one's line or beyond it (the
+// label of h below the embedment's ticks), where it would read as that
+// one's label but for its leader.
+bool BesideAnother(const Box& b, const Dim& own, const std::vector<Dim>& dims, bool level) {
   const double mid = 0.5 * (b.y1 + b.y2);
   // From its own line's nearer end to the text's middle.
   const double from = std::clamp(mid, own.yb, own.yt), lo = std::min(from, mid), hi = std::max(from, mid);
@@ -780,27 +1088,36 @@ bool BesideAnother(const Box& b, const Dim& own, const std::vector<Dim>& dims) {
     if (&o == &own) continue;
     if (b.y1 < o.yt && o.yb < b.y2 && ((b.x1 >= o.x && b.x1 - o.x < 4.0) || (b.x2 <= o.x && o.x - b.x2 < 4.0)))
       return true;
-    if (std::min(hi, o.yt) - std::max(lo, o.yb) > 1e-6) return true;
+    if (level && std::min(hi, o.yt) - std::max(lo, o.yb) > 1e-6) return true;
   }
   return false;
 }
 
-// A label that does not fit between the ticks: across, beside the line's
-// middle or ever further from it, in the first of the columns `xs` (left
-// edges) where it finds room, with a leader from the line; never beside
-// another dimension. The nearest place wins: in the margin beside the
-// line, else in front of the section's edge, before either further away.
-bool LabelWithLeader(Sheet& sh, const Dim& d, const std::vector<Dim>& dims, const std::vector<double>& xs) {
-  const Box line{d.x, d.yb, d.x, d.yt, false};
-  const double step = kSmall + 0.6;
-  for (int j = 0; j <= 12; ++j)
-    for (const int side : {-1, 1})
-      for (double x : xs) {
+// A label that does not fit between the ticks: across, with a leader
+// from its line, level with the line's middle or ever further from it
+// (beside the line's end), in the first of the columns `xs` (left edges)
+// where it finds room and its leader crosses no line and no text; never
+// beside another dimension's line. Places level with no other
+// dimension's line come first; the nearest place wins. Where the straight
+// leader would cross the lines that carry the ticks over to the section,
+// it may run level from the line to `knee`, past their ends, first.
+bool LabelWithLeader(Sheet& sh, const Dim& d, const std::vector<Dim>& dims, const std::vector<double>& xs,
+                     std::optional<double> knee) {
+  const std::vector<Segment> line = {{{d.x, d.yt}, {d.x, d.yb}}};
+  // The level run starts inside the line, off its ticks.
+  const double inset = std::min(1.0, 0.5 * (d.yt - d.yb));
+  const double step = 0.5 * (kSmall + 0.6);
+  for (const bool level : {true, false})
+    for (int j = 0; j <= 80; ++j)
+      for (const int side : {-1, 1}) {
         if (j == 0 && side > 0) continue;
         const double y = d.Mid() + side * j * step;
-        Pt anchor;
-        if (BesideAnother(sh.TextBox(x, y, kSmall, d.label, 0.0, 0.5, 0.0, anchor), d, dims)) continue;
-        if (sh.PlaceLed(line, x, y, kSmall, d.label, 0.0, 0.5)) return true;
+        for (double x : xs) {
+          if (BesideAnother(sh.TextBox(x, y, kSmall, d.label, 0.0, 0.5), d, dims, level)) continue;
+          if (sh.PlaceLed(line, x, y, kSmall, d.label, 0.0, 0.5, true)) return true;
+          if (knee && sh.PlaceLedVia({d.x, std::clamp(y, d.yb + inset, d.yt - inset)}, *knee, x, y, kSmall, d.label, 0.0, 0.5))
+            return true;
+        }
       }
   return false;
 }
@@ -847,63 +1164,279 @@ std::string LegendLine(const WallInput& in, size_t i) {
   return "(" + std::to_string(i + 1) + ") " + kind + ": " + Forces(l, unit) + " (LF " + std::to_string(l.lf) + ")";
 }
 
-// A figure drawn and the text that names it.
-struct Named {
-  Box figure;
-  std::string text;
-  bool wide = false;  // named after the others: it finds room anywhere along it
+// The loads drawn: area loads as bands of arrows above the ground, one
+// band each; strip and line loads at their place, on the ground where
+// they lie no deeper than the ground at the wall (rising ground carries
+// them on its slope), else at their depth; crest loads at the wall head
+// or the anchor, all those at one point as one figure. Strip and line
+// loads that would cover one another stand one above the other (their
+// arrows reach down to their place), so each one's extent can be read;
+// the area bands float above them.
+constexpr double kStripArrow = 5.0, kLineArrow = 7.0, kCrestArrow = 7.0;
+constexpr double kStripPitch = kSmall + 1.3;  // between stacked strips: room for a tag
+constexpr double kAreaPitch = 6.0;
+
+// The depth at which a strip or line load is drawn at x.
+double LoadDepth(const LoadInput& l, const Ground& g, double x) {
+  const double ground = g.SurfaceDepth(x);
+  return l.y <= g.hG ? ground : std::max(l.y, ground);
+}
+
+// A strip or line load on the page: from x0 to x1 (m), its band this
+// many mm above its place.
+struct StripAt {
+  size_t load;
+  double x0, x1;
+  double lift;
 };
 
-// The loads: area loads as rows of arrows above the surface (one band each),
-// strips and lines at their depth, crest loads at the head or the anchor;
-// each named by its number.
-std::vector<Named> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in, const Ground& g, const Section& sec,
-                             const std::vector<size_t>& which) {
-  std::vector<Named> out;
-  int band = 0;
-  const std::vector<Pt> surface = ToPage(SurfaceTo(g, sec.xR), f);
+struct LoadsLayout {
+  std::vector<StripAt> strips;
+  double areaLift = kStripArrow;  // the first area band's line lies 1 mm below this above the ground
+  double above = 0.0;             // how far the figures reach above the section's top, mm
+  std::optional<size_t> highest;  // the strip or line load that reaches highest
+};
+
+// The page height of the ground's surface at x (m).
+double SurfaceY(const Frame& f, const Ground& g, double x) { return f.P(0.0, g.SurfaceDepth(x)).y; }
+
+LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, const Section& sec,
+                        const std::vector<size_t>& which) {
+  LoadsLayout out;
+  const double top = f.P(0.0, sec.zTop).y;
+  // Page height of a strip's place at x, and of its band.
+  const auto base = [&](const StripAt& st, double x) { return f.P(0.0, LoadDepth(in.loads[st.load], g, x)).y; };
+  double overGround = 0.0;
+  size_t areaBands = 0;
   for (size_t i : which) {
     const LoadInput& l = in.loads[i];
-    const std::string tag = "(" + std::to_string(i + 1) + ")";
-    Box box;
+    if (l.art == kArea) ++areaBands;
+    if (l.art != kPartialArea && l.art != kLine) continue;
+    StripAt st{i, g.WallX(l.y) + l.x, g.WallX(l.y) + l.x + (l.art == kPartialArea ? l.b : 0.0), 0.0};
+    const double arrow = l.art == kLine ? kLineArrow : kStripArrow;
+    // The lowest band that stands clear of every band it would cover, and
+    // of the ground (a load below it would seem to lie on it).
+    const double margin = 2.0 / f.k;
+    for (int level = 0; level < 40; ++level) {
+      st.lift = arrow + level * kStripPitch;
+      bool clear = true;
+      for (double x : {st.x0, 0.5 * (st.x0 + st.x1), st.x1})
+        if (std::fabs(base(st, x) + st.lift - SurfaceY(f, g, x)) < 1.5) clear = false;
+      for (const StripAt& o : out.strips) {
+        const double a = std::max(st.x0, o.x0) - margin, b = std::min(st.x1, o.x1) + margin;
+        if (a > b) continue;
+        const double x = std::clamp(0.5 * (a + b), std::max(st.x0, o.x0), std::min(st.x1, o.x1) + 1e-9);
+        if (std::fabs(base(st, x) + st.lift - base(o, x) - o.lift) < kStripPitch - 1e-9) clear = false;
+      }
+      if (clear) break;
+    }
+    out.strips.push_back(st);
+    for (double x : {st.x0, st.x1}) {
+      overGround = std::max(overGround, base(st, x) + st.lift - SurfaceY(f, g, x));
+      if (base(st, x) + st.lift - top > out.above) out.above = base(st, x) + st.lift - top, out.highest = i;
+    }
+  }
+  out.areaLift = std::max(kStripArrow, overGround + 1.0 + kStripArrow);
+  if (areaBands > 0) out.above = std::max(out.above, out.areaLift - 1.0 + kAreaPitch * double(areaBands - 1));
+  if (std::any_of(which.begin(), which.end(), [&](size_t i) { return in.loads[i].art == kCrest; }))
+    out.above = std::max(out.above, f.P(0.0, 0.0).y + kCrestArrow - top);
+  return out;
+}
+
+// Where a tag may stand at its figure, best first: (x, y) the point at
+// fractions (fx, fy) of its box.
+struct TagAt {
+  double x, y, fx, fy;
+};
+
+// A load figure drawn: the loads it stands for (by index), its tag and
+// the places for it.
+struct LoadFigure {
+  std::vector<size_t> loads;
+  std::string tag;
+  std::vector<TagAt> places;
+  bool wide = false;  // an area band: tagged after the others, it finds room anywhere along it
+  int Id() const { return static_cast<int>(loads.front()) + 1; }
+};
+
+// A band of arrows along `line` (page points, left to right) whose
+// arrows, at the xs given, reach `depth` mm down from it: the places of
+// its tag below the line between its arrows, from the middle outwards,
+// above it (first, for a band with nothing above it), then beside its
+// ends.
+std::vector<TagAt> BandPlaces(const std::vector<Pt>& line, const std::vector<double>& arrows, double depth, double width,
+                              bool top) {
+  const auto lineY = [&](double x) {
+    size_t k = 0;
+    while (k + 2 < line.size() && x > line[k + 1].x) ++k;
+    const Pt a = line[k], b = line[k + 1];
+    return b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : a.y;
+  };
+  const auto lowest = [&](double x0, double x1) {
+    double y = std::min(lineY(x0), lineY(x1));
+    for (const Pt& p : line)
+      if (p.x > x0 && p.x < x1) y = std::min(y, p.y);
+    return y;
+  };
+  const auto highest = [&](double x0, double x1) {
+    double y = std::max(lineY(x0), lineY(x1));
+    for (const Pt& p : line)
+      if (p.x > x0 && p.x < x1) y = std::max(y, p.y);
+    return y;
+  };
+  const double middle = 0.5 * (line.front().x + line.back().x);
+  const TagAt above{middle, highest(middle - 0.5 * width, middle + 0.5 * width) + kPad + 0.05, 0.5, 0.0};
+  std::vector<TagAt> out;
+  if (top) out.push_back(above);
+  std::vector<double> gaps;
+  for (size_t k = 0; k + 1 < arrows.size(); ++k) gaps.push_back(0.5 * (arrows[k] + arrows[k + 1]));
+  std::stable_sort(gaps.begin(), gaps.end(), [&](double a, double b) { return std::fabs(a - middle) < std::fabs(b - middle); });
+  for (double x : gaps) {
+    const double y = lowest(x - 0.5 * width, x + 0.5 * width) - kPad - 0.05;
+    if (y - kSmall > lineY(x) - depth - 1.0) out.push_back({x, y, 0.5, 1.0});
+  }
+  if (!top) out.push_back(above);
+  out.push_back({line.back().x + kGap, line.back().y, 0.0, 0.5});
+  out.push_back({line.front().x - kGap, line.front().y, 1.0, 0.5});
+  out.push_back({line.front().x - kGap, line.front().y - 0.5 * depth, 1.0, 0.5});
+  return out;
+}
+
+std::vector<LoadFigure> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in, const Ground& g, const Section& sec,
+                                  const std::vector<size_t>& which, const LoadsLayout& layout) {
+  std::vector<LoadFigure> out;
+  const auto tagOf = [](const std::vector<size_t>& loads) {
+    std::string t;
+    for (size_t i : loads) t += (t.empty() ? "(" : ", (") + std::to_string(i + 1) + ")";
+    return t;
+  };
+  // Crest loads by their point: the wall head, the anchor.
+  std::vector<std::pair<double, std::vector<size_t>>> crests;
+  for (size_t i : which) {
+    const LoadInput& l = in.loads[i];
+    if (l.art != kCrest) continue;
+    const double z = l.stelle == 1 && in.Anchored() ? in.tiefeAnker : 0.0;
+    auto it = std::find_if(crests.begin(), crests.end(), [&](const auto& c) { return c.first == z; });
+    if (it == crests.end()) crests.push_back({z, {i}});
+    else it->second.push_back(i);
+  }
+  const std::vector<Pt> surface = ToPage(SurfaceTo(g, sec.xR), f);
+  const auto surfaceAt = [&](double x) {
+    size_t k = 0;
+    while (k + 2 < surface.size() && x > surface[k + 1].x) ++k;
+    const Pt a = surface[k], b = surface[k + 1];
+    return b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : a.y;
+  };
+  int band = 0;
+  const int areaBands = static_cast<int>(std::count_if(which.begin(), which.end(), [&](size_t i) { return in.loads[i].art == kArea; }));
+  for (size_t i : which) {
+    const LoadInput& l = in.loads[i];
+    LoadFigure fig;
+    fig.loads = {i};
+    if (l.art == kCrest) {
+      const auto it = std::find_if(crests.begin(), crests.end(), [&](const auto& c) { return c.second.front() == i; });
+      if (it == crests.end()) continue;  // drawn with the first one at its point
+      fig.loads = it->second;
+    }
+    fig.tag = tagOf(fig.loads);
+    sh.SetId(fig.Id());
+    const double width = sh.s.TextWidth(kSmall, fig.tag);
     if (l.art == kArea) {
-      const double lift = 5.0 + 6.0 * band++;
+      const double lift = layout.areaLift + kAreaPitch * band++;
       const double x0 = surface.front().x, x1 = surface.back().x;
       // Ground falling below the section is cut off, and so is the load on it.
       const double yBottom = f.P(0, sec.zBot).y;
       const int n = std::max(2, static_cast<int>((x1 - x0) / 6.0));
-      size_t seg = 0;
-      for (int k = 0; k <= n; ++k) {
-        const double x = x0 + (x1 - x0) * k / n;
-        while (seg + 2 < surface.size() && x > surface[seg + 1].x) ++seg;
-        const Pt a = surface[seg], b = surface[seg + 1];
-        const double y = b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : a.y;
-        if (y >= yBottom) box.Add(sh.Arrow({x, y + lift - 5.0}, 0.0, -1.0, 4.0));
+      // The arrows stand in the middle of their stretches: the band's line
+      // starts at the wall, where a crest load may stand.
+      std::vector<double> arrows;
+      for (int k = 0; k < n; ++k) {
+        const double x = x0 + (x1 - x0) * (k + 0.5) / n, y = surfaceAt(x);
+        if (y < yBottom) continue;
+        sh.Arrow({x, y + lift - 5.0}, 0.0, -1.0, 4.0);
+        arrows.push_back(x);
       }
       sh.Clip(Box{x0, yBottom + lift - 1.0, x1, std::numeric_limits<double>::max(), false});
-      for (size_t k = 0; k + 1 < surface.size(); ++k)
-        sh.Line({surface[k].x, surface[k].y + lift - 1.0}, {surface[k + 1].x, surface[k + 1].y + lift - 1.0}, kBlack, 0, true);
+      std::vector<Pt> line;
+      for (const Pt& p : surface) line.push_back({p.x, p.y + lift - 1.0});
+      for (size_t k = 0; k + 1 < line.size(); ++k) sh.Line(line[k], line[k + 1], kBlack, 0, true);
       sh.Clip(Box{});
-      if (!box.empty) out.push_back({box, tag, true});
+      if (arrows.empty() || line.size() < 2) continue;
+      fig.places = BandPlaces(line, arrows, 4.0, width, band == areaBands);
+      fig.wide = true;
     } else if (l.art == kPartialArea || l.art == kLine) {
-      const double x0 = g.WallX(l.y) + l.x, x1 = x0 + (l.art == kPartialArea ? l.b : 0.0);
-      const Pt a = f.P(x0, l.y), b = f.P(x1, l.y);
-      const double len = l.art == kLine ? 7.0 : 5.0;
+      const auto st = std::find_if(layout.strips.begin(), layout.strips.end(), [&](const StripAt& s) { return s.load == i; });
+      if (st == layout.strips.end()) continue;
+      const auto at = [&](double x) { return f.P(x, LoadDepth(l, g, x)); };
+      const Pt a = at(st->x0), b = at(st->x1);
       const int n = b.x > a.x ? std::max(1, static_cast<int>((b.x - a.x) / 4.0)) : 0;
-      for (int k = 0; k <= n; ++k) box.Add(sh.Arrow({a.x + (n ? (b.x - a.x) * k / n : 0.0), a.y}, 0.0, -1.0, len));
-      if (n) sh.Line({a.x, a.y + len}, {b.x, b.y + len}, kBlack, 0, true);
-      out.push_back({box, tag});
+      std::vector<double> arrows;
+      for (int k = 0; k <= n; ++k) {
+        const double x = st->x0 + (n ? (st->x1 - st->x0) * k / n : 0.0);
+        const Pt tip = at(x);
+        sh.Arrow(tip, 0.0, -1.0, st->lift);
+        arrows.push_back(tip.x);
+      }
+      if (n) {
+        // The band follows the ground it stands on.
+        std::vector<Pt> line = {{a.x, a.y + st->lift}};
+        for (const Point& p : g.surface)
+          if (p.x > st->x0 && p.x < st->x1) {
+            const Pt q = at(p.x);
+            line.push_back({q.x, q.y + st->lift});
+          }
+        line.push_back({b.x, b.y + st->lift});
+        for (size_t k = 0; k + 1 < line.size(); ++k) sh.Line(line[k], line[k + 1], kBlack, 0, true);
+        fig.places = BandPlaces(line, arrows, st->lift, width, false);
+      } else {
+        const double y = a.y + st->lift;
+        fig.places = {{a.x + kGap, y, 0.0, 1.0},       {a.x - kGap, y, 1.0, 1.0},
+                      {a.x, y + kPad + 0.05, 0.5, 0.0}, {a.x + kGap, y - 0.5 * st->lift, 0.0, 0.5},
+                      {a.x - kGap, y - 0.5 * st->lift, 1.0, 0.5}};
+      }
     } else {
       const double z = l.stelle == 1 && in.Anchored() ? in.tiefeAnker : 0.0;
       const Pt at = f.P(g.WallX(z), z);
-      if (l.v != 0.0) box.Add(sh.Arrow(at, 0.0, l.v > 0.0 ? -1.0 : 1.0, 7.0));
-      // Positive H pushes towards the excavation.
-      if (l.h != 0.0) box.Add(sh.Arrow(at, l.h > 0.0 ? -1.0 : 1.0, 0.0, 7.0));
-      if (box.empty) box.Add(at);
-      out.push_back({box, tag});
+      bool down = false, up = false, left = false, right = false;
+      for (size_t k : fig.loads) {
+        const LoadInput& c = in.loads[k];
+        down |= c.v > 0.0, up |= c.v < 0.0, left |= c.h > 0.0, right |= c.h < 0.0;
+      }
+      // Positive H pushes towards the excavation. At the wall head the
+      // arrows stand in front of it, clear of the loads on the ground; at
+      // the anchor behind it, clear of the anchor's texts.
+      const double side = z == 0.0 ? -1.0 : 1.0, a = kCrestArrow;
+      if (down) sh.Arrow(at, 0.0, -1.0, a);
+      if (up) sh.Arrow({at.x, at.y + a}, 0.0, 1.0, a);
+      if (left) sh.Arrow(side < 0.0 ? Pt{at.x - a, at.y} : at, -1.0, 0.0, a);
+      if (right) sh.Arrow(side < 0.0 ? at : Pt{at.x + a, at.y}, 1.0, 0.0, a);
+      if (down || up)
+        fig.places = {{at.x - kGap, at.y + a, 1.0, 1.0}, {at.x - kGap, at.y + 0.5 * a, 1.0, 0.5},
+                      {at.x, at.y + a + kPad + 0.05, 0.5, 0.0}, {at.x + kGap, at.y + a, 0.0, 1.0}};
+      if (left || right) {
+        const double mid = at.x + side * 0.5 * a;
+        for (const TagAt& t : std::vector<TagAt>{{mid, at.y + 0.45 + kPad, 0.5, 0.0},
+                                                 {mid, at.y - 0.45 - kPad, 0.5, 1.0},
+                                                 {at.x + side * (a + kGap), at.y, side < 0.0 ? 1.0 : 0.0, 0.5}})
+          fig.places.push_back(t);
+      }
+      if (fig.places.empty()) fig.places = {{at.x - kGap, at.y + kGap, 1.0, 0.0}};
     }
+    out.push_back(std::move(fig));
   }
+  sh.SetId(0);
   return out;
+}
+
+// A figure's tag at one of its places, else beside it with a leader.
+bool TagLoad(Sheet& sh, const LoadFigure& fig) {
+  for (const TagAt& t : fig.places)
+    if (sh.PlaceTag(fig.Id(), t.x, t.y, kSmall, fig.tag, t.fx, t.fy)) return true;
+  // The tag names the figure: it carries its id.
+  sh.SetId(fig.Id());
+  const bool placed = sh.PlaceNear(sh.InkOf(fig.Id()), kSmall, fig.tag, true);
+  sh.SetId(0);
+  return placed;
 }
 
 // The legend of the loads in rows from the top of its band, each line
@@ -1017,11 +1550,12 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   const Legend legend = LoadLegend(in, drawn, s);
   int areaLoads = 0;
   for (size_t i : drawn) areaLoads += in.loads[i].art == kArea;
-  const double top = 9.0 + (drawn.empty() ? 0.0 : 12.0) + 6.0 * std::max(0, areaLoads - 1);
+  double top = 9.0 + (drawn.empty() ? 0.0 : 12.0) + 6.0 * std::max(0, areaLoads - 1);
   const double bottom = legend.lines.empty() ? 2.0 : 4.0 + double(legend.Rows()) * (kSmall + 0.8);
   // The picture within a page of the report (its 257 mm less a heading): a
-  // long legend leaves the section less.
-  const double room = std::clamp(245.0 - top - bottom, 60.0, 170.0);
+  // long legend, or loads standing high, leave the section less.
+  const double page = 245.0, least = 60.0;
+  const auto room = [&] { return std::clamp(page - top - bottom, least, 170.0); };
   // The anchor is named beside its head on the excavation side: the
   // section reaches far enough in front of the wall for its texts.
   std::string anchorName, anchorForce;
@@ -1032,16 +1566,29 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     anchorRoom = 1.5 + std::max(s.TextWidth(kText, anchorName), s.TextWidth(kText, anchorForce)) + 2.0;
   }
   // Below the toe room for the texts of short dimensions.
+  // Above the section room for the loads and a tag over them.
   Frame f;
   double height = 0.0;
+  LoadsLayout layout;
+  const auto loadsTop = [&] { return 9.0 + layout.above + kSmall + 2.0; };
   for (int i = 0;; ++i) {
-    height = FitSection(sec, 20.0, top, bottom, room, f);
+    height = FitSection(sec, 20.0, top, bottom, room(), f);
+    layout = LayoutLoads(f, in, g, sec, drawn);
     if (i == 8) break;
     bool again = false;
     if ((sec.zBot - length) * f.k < 25.0) sec.zBot = length + 26.0 / f.k, again = true;
     const double lack = anchorRoom - (g.WallX(in.tiefeAnker) - sec.xL) * f.k;
     if (lack > 0.0) sec.xL -= 1.1 * lack / f.k, again = true;
+    // (A little more than they need: the scale changes with the band.)
+    if (!drawn.empty() && loadsTop() > top + 1e-9 && loadsTop() + 0.5 <= page - bottom - least)
+      top = loadsTop() + 0.5, again = true;
     if (!again) break;
+  }
+  // Loads stacked higher than the page leaves room for: the highest is
+  // left out.
+  if (!drawn.empty() && loadsTop() > top + 0.5 && layout.highest) {
+    unnamed = {*layout.highest};
+    return 0.0;
   }
   Sheet sh(s, kDiagramWidthMm, height);
   sh.KeepEveryLine();
@@ -1061,7 +1608,7 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   Box cArrow;
   const bool withC = res.system != 1 && c.equivalentForce > 0.0;
   if (withC) cArrow = sh.Arrow({toe.x + 0.4, toe.y}, -1.0, 0.0, 8.0, kSupport);
-  const std::vector<Named> loads = DrawLoads(sh, f, in, g, sec, drawn);
+  const std::vector<LoadFigure> loads = DrawLoads(sh, f, in, g, sec, drawn, layout);
 
   // Dimensions on the left: the excavation, the theoretical embedment and
   // what is added to it, and the embedment of the wall. A check names the
@@ -1081,6 +1628,13 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   for (const Dim& d : dims) DrawDimension(sh, d);
   for (double z : {0.0, res.excavation, c.toe, length}) sh.Line({x2 - 1.0, f.P(0, z).y}, {left, f.P(0, z).y}, kGrid);
 
+  // The water levels, whose texts stand along their lines, and each
+  // dimension's label between its ticks where it fits there, before the
+  // texts that can stand in more places.
+  NameWaterLevels(sh, levels, SectionBox(sec, f));
+  std::vector<const Dim*> open;
+  for (const Dim& d : dims)
+    if (!LabelBetweenTicks(sh, d)) open.push_back(&d);
   // The anchor's texts beside its head: its name above, its force below;
   // where the ground or a load leaves no room, both above or both below.
   // A strut's end plate stands 2 mm above and below it.
@@ -1088,9 +1642,12 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     const Pt head = f.P(g.WallX(in.tiefeAnker), in.tiefeAnker);
     const double x = head.x - 1.5, clear = (in.anker == 0 ? 2.0 : 0.0) + kPad + 0.05, up = head.y + clear,
                  down = head.y - clear, row = kText + kPad + 0.05;
-    if (!sh.PlaceAll(kText, {{x, up, anchorName, 1.0, 0.0}, {x, down, anchorForce, 1.0, 1.0}}) &&
-        !sh.PlaceAll(kText, {{x, up + row, anchorName, 1.0, 0.0}, {x, up, anchorForce, 1.0, 0.0}}) &&
-        !sh.PlaceAll(kText, {{x, down, anchorName, 1.0, 1.0}, {x, down - row, anchorForce, 1.0, 1.0}})) {
+    bool placed = sh.PlaceAll(kText, {{x, up, anchorName, 1.0, 0.0}, {x, down, anchorForce, 1.0, 1.0}});
+    // Else both above or both below, the nearer the better.
+    for (int j = 0; j < 6 && !placed; ++j)
+      placed = sh.PlaceAll(kText, {{x, up + (j + 1) * row, anchorName, 1.0, 0.0}, {x, up + j * row, anchorForce, 1.0, 0.0}}) ||
+               sh.PlaceAll(kText, {{x, down - j * row, anchorName, 1.0, 1.0}, {x, down - (j + 1) * row, anchorForce, 1.0, 1.0}});
+    if (!placed) {
       Box at;
       at.Add(head);
       sh.PlaceNear(at, kText, anchorName);
@@ -1099,22 +1656,17 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   }
   if (withC) {
     const std::string text = "C_h,d = " + Fixed(c.equivalentForce, 2) + " kN/m";
-    if (!sh.Place(cArrow.x2 + kGap, toe.y, kText, text, 0.0, 0.5)) sh.PlaceNear(cArrow, kText, text);
+    if (!sh.Place(cArrow.x2 + kGap, toe.y, kText, text, 0.0, 0.5))
+      sh.PlaceNear({{{toe.x + 0.4, toe.y}, {cArrow.x2, toe.y}}}, kText, text);
   }
-  // Each dimension's label between its ticks where it fits there, then
-  // those that do not beside them: the inner column's in front of the
-  // section's edge, the outer column's beside the end of its line first.
-  std::vector<const Dim*> open;
-  for (const Dim& d : dims)
-    if (!LabelBetweenTicks(sh, d)) open.push_back(&d);
+  // The labels that do not fit between their ticks beside them: the
+  // inner column's across the section's edge, its leader running past the
+  // lines that carry the ticks over; the outer column's beside the end of
+  // its line, where its leader crosses no inner line.
   for (const Dim* d : open) {
-    const std::vector<double> xs = d->x == x1 ? std::vector<double>{left + 1.0, x1 + 1.2} : std::vector<double>{x2 + 1.2, left + 1.0};
-    LabelWithLeader(sh, *d, dims, xs);
+    if (d->x == x1) LabelWithLeader(sh, *d, dims, {left + 1.0, x1 + 1.2}, left + 0.5);
+    else LabelWithLeader(sh, *d, dims, {x2 + 1.2, left + 1.0}, std::nullopt);
   }
-  for (bool wide : {false, true})
-    for (size_t i = 0; i < loads.size(); ++i)
-      if (loads[i].wide == wide && !sh.PlaceNear(loads[i].figure, kSmall, loads[i].text)) unnamed.push_back(drawn[i]);
-  NameWaterLevels(sh, levels);
   // The layers, named at the right in their band: as near its middle as
   // the figures leave room (an anchor crosses it), with their values, else
   // by number and short name.
@@ -1136,6 +1688,10 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     };
     if (!placed(full)) placed(name);
   }
+  // The loads' tags last: a load whose tag finds no room is left out.
+  for (bool wide : {false, true})
+    for (const LoadFigure& fig : loads)
+      if (fig.wide == wide && !TagLoad(sh, fig)) unnamed.insert(unnamed.end(), fig.loads.begin(), fig.loads.end());
   return height;
 }
 
@@ -1166,10 +1722,20 @@ double SlipJointDiagram(Scene2D& s, const WallInput& in, const WallResult& res) 
   sec.xL = -0.3 * deep;
   sec.xR = std::max(k.xEnd, anchorEnd.x) + 0.25 * deep;
   SectionExtent(sec, g, 1.12 * deep, length);
-  // The verdict goes in a band below the section.
+  // The verdict goes in a band below the section. Beyond the equivalent
+  // anchor wall the section leaves room for the text of E_1 on it.
   const double line = kSmall + 0.8, bottom = 3.0 * line + 2.0;
+  const std::string e1Text = "E_1 = " + Fixed(k.g.e1, 2) + " / " + Fixed(k.q.e1, 2) + " kN/m (g / q)";
+  const double e1Room = kGap + s.TextWidth(kSmall, e1Text) + 1.0;
   Frame f;
-  const double height = FitSection(sec, 4.0, 9.0, bottom, 150.0, f);
+  double height = 0.0;
+  for (int i = 0; i < 8; ++i) {
+    height = FitSection(sec, 4.0, 9.0, bottom, 150.0, f);
+    const double lack = e1Room - (sec.xR - k.xEnd) * f.k;
+    if (!(lack > 0.0)) break;
+    sec.xR += 1.1 * lack / f.k;
+    SectionExtent(sec, g, 1.12 * deep, length);
+  }
   Sheet sh(s, kDiagramWidthMm, height);
   sh.Place(0.5 * kDiagramWidthMm, height - 1.0, kTitle, "Tiefe Gleitfuge (Kranz), " + Lk(res), 0.5, 1.0);
 
@@ -1204,27 +1770,35 @@ double SlipJointDiagram(Scene2D& s, const WallInput& in, const WallResult& res) 
   sh.Clip(Box{});
   // E_1 on the equivalent anchor wall, towards the wall.
   const Pt e1{b.x, b.y + (top.y - b.y) / 3.0};
-  const Box e1Arrow = sh.Arrow(e1, -1.0, 0.0, std::min(8.0, kDiagramWidthMm - 1.0 - b.x), kSupport);
+  const double e1Length = std::min(8.0, kDiagramWidthMm - 1.0 - b.x);
+  sh.Arrow(e1, -1.0, 0.0, e1Length, kSupport);
 
   // Lamella numbers as in the report's table (from the anchor wall).
   for (size_t i = 0; i < lam.size(); ++i) {
     const double xm = 0.5 * (lam[i].x0 + lam[i].x1);
     sh.Place(f.P(xm, 0).x, f.P(0, 0.5 * (bodyTop(xm) + jointDepth(xm))).y, kText, std::to_string(i + 1), 0.5, 0.5);
   }
-  sh.PlaceNear(e1Arrow, kSmall, "E_1 = " + Fixed(k.g.e1, 2) + " / " + Fixed(k.q.e1, 2) + " kN/m (g / q)");
-  // Its name along it, on either side, where the arrow leaves room.
-  for (double y : {0.5 * (top.y + e1.y), 0.5 * (e1.y + b.y), 0.5 * (top.y + b.y)})
-    if (sh.Place(top.x + 0.8, y, kSmall, "Ersatzankerwand", 0.5, 1.0, 90.0) ||
-        sh.Place(top.x - 0.8, y, kSmall, "Ersatzankerwand", 0.5, 0.0, 90.0))
-      break;
+  // The equivalent anchor wall named along it, on either side, as near to
+  // its upper part as the arrow and the lines across it leave room; else
+  // across, led to it, once E_1 has its place.
+  const std::string wallName = "Ersatzankerwand";
+  bool wallNamed = false;
+  const double from = 0.5 * (top.y + e1.y);
+  for (int j = 0; j <= 400 && !wallNamed; ++j) {
+    const double y = from + (j % 2 ? -1.0 : 1.0) * 0.5 * double((j + 1) / 2);
+    if (y > top.y || y < b.y) continue;
+    wallNamed = sh.Place(top.x + 0.8, y, kSmall, wallName, 0.5, 1.0, 90.0) ||
+                sh.Place(top.x - 0.8, y, kSmall, wallName, 0.5, 0.0, 90.0);
+  }
+  sh.PlaceNear({{e1, {e1.x + e1Length, e1.y}}}, kSmall, e1Text);
+  if (!wallNamed) sh.PlaceNear({{b, top}}, kSmall, wallName);
   const Pt mid = f.P(0.5 * (toe.x + end.x), 0.5 * (toe.z + end.z));
   const std::string joint = "Gleitfuge, Neigung " + Fixed(k.joint, 2) + "°";
-  if (!sh.Place(mid.x + 1.0, mid.y - 1.0, kSmall, joint, 0.0, 1.0)) sh.Place(mid.x - 1.0, mid.y + 1.0, kSmall, joint, 1.0, 0.0);
-  Box anchorBox;
-  anchorBox.Add(f.P(head));
-  anchorBox.Add(f.P(anchorEnd));
-  sh.PlaceNear(anchorBox, kSmall, "A_mögl,k = " + Fixed(k.g.possible, 2) + " / " + Fixed(k.q.possible, 2) + " kN/m (g / q)");
-  NameWaterLevels(sh, levels);
+  if (!sh.Place(mid.x + 1.0, mid.y - 1.0, kSmall, joint, 0.0, 1.0) && !sh.Place(mid.x - 1.0, mid.y + 1.0, kSmall, joint, 1.0, 0.0))
+    sh.PlaceNear({{a, b}}, kSmall, joint);
+  sh.PlaceNear({{f.P(head), f.P(anchorEnd)}}, kSmall,
+               "A_mögl,k = " + Fixed(k.g.possible, 2) + " / " + Fixed(k.q.possible, 2) + " kN/m (g / q)");
+  NameWaterLevels(sh, levels, SectionBox(sec, f));
   // The verdict below the section.
   const auto verdict = [](double u) { return UtilisationText(u, UtilisationMet(u)); };
   const double x = 4.0, y = bottom - 1.0;

@@ -9,6 +9,12 @@ namespace pile::solver {
 
 constexpr double kDiagramWidthMm = 160.0;
 
+// What a figure of the drawing is, in its elements' ids: a load's figure
+// and the tag that names it carry the load's number (loads drawn at one
+// point share the first one's), a leader from a figure to its text
+// kLeaderId; everything else 0.
+constexpr int kLeaderId = -1;
+
 // Draws the diagram into the empty scene, texts measured by the scene's
 // measure, none overlapping another and all inside the page
 // (0, 0)–(kDiagramWidthMm, height). Returns the page height in mm; 0 when

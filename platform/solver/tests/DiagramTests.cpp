@@ -1,17 +1,21 @@
 // The report's diagrams: every text inside its page and clear of every
-// other, the system picture's dimensions named beside their lines and its
-// loads listed or counted, the numbers written are the stored records',
+// other and of the lines, the system picture's dimensions named beside
+// their lines and its loads tagged at their figures and listed or counted,
+// the scales' numbers apart, the numbers written are the stored records',
 // the pictures in the report follow the switches, and the report module
 // draws them in a program with windows. Pictures of the example, of one
-// wall per system, of the 4 m preset with 40 loads and of walls from 1 m
-// to 30 m ("masse_N") go to <build>/platform/solver/tests/pictures/ for
-// reviewers.
+// wall per system, of the 4 m preset with 40 loads, of walls from 1 m to
+// 30 m ("masse_N") and of the cases that once said less than the numbers
+// ("fall_…") go to <build>/platform/solver/tests/pictures/ for reviewers.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <numbers>
 #include <regex>
 #include <set>
@@ -103,18 +107,32 @@ std::set<std::string> Texts(const Scene2D& s) {
 struct Label {
   std::string text;
   Box box;
+  double height = 0.0;  // of its letters
 };
+
+std::vector<Label> Labels(const pile::plot::Element2D& e) {
+  std::vector<Label> out;
+  for (const Piece& p : e.pieces)
+    if (p.type == Piece::Type::Text) {
+      Box b;
+      for (auto c : pile::plot::TextCorners(p)) b.Add(c);
+      out.push_back({p.text, b, p.height});
+    }
+  return out;
+}
 
 std::vector<Label> Labels(const Scene2D& s) {
   std::vector<Label> out;
   for (const auto& e : s.Elements())
-    for (const Piece& p : e.pieces)
-      if (p.type == Piece::Type::Text) {
-        Box b;
-        for (auto c : pile::plot::TextCorners(p)) b.Add(c);
-        out.push_back({p.text, b});
-      }
+    for (const Label& l : Labels(e)) out.push_back(l);
   return out;
+}
+
+// The smallest height of the texts: that of scales and dimensions.
+double TextHeightOf(const std::vector<Label>& labels) {
+  double h = 1e9;
+  for (const Label& l : labels) h = std::min(h, l.height);
+  return h;
 }
 
 // No text over another.
@@ -146,29 +164,128 @@ bool Crosses(Pt a, Pt b, const Box& box) {
 
 double Gap(double a1, double a2, double b1, double b2) { return std::max({0.0, b1 - a2, a1 - b2}); }
 
-// The system picture says what the numbers say: no text over another, no
-// drawn line nor edge of a fill through a text; every dimension's label
-// beside its own line, between its ticks, or away from it with a leader
-// from its line, never level with or beyond another dimension's line off
-// its own; no text beside the line of a dimension it does not name.
-void CheckSystemLabels(const Scene2D& scene, const std::string& what) {
-  SCOPED_TRACE(what);
+using Stroke = std::pair<Pt, Pt>;
+
+// The strokes of the elements that `take` takes, with the edges of their
+// fills where `fills`.
+template <class Take>
+std::vector<Stroke> StrokesOf(const Scene2D& scene, Take&& take, bool fills) {
+  std::vector<Stroke> out;
+  for (const auto& e : scene.Elements()) {
+    if (!take(e)) continue;
+    for (const Piece& p : e.pieces) {
+      const bool fill = fills && p.type == Piece::Type::Fill;
+      if (!(p.type == Piece::Type::Stroke && e.style.lineType != 4) && !fill) continue;
+      for (size_t k = 0; k + 1 < p.points.size(); ++k) out.push_back({p.points[k], p.points[k + 1]});
+      if ((p.closed || fill) && p.points.size() > 2) out.push_back({p.points.back(), p.points.front()});
+    }
+  }
+  return out;
+}
+
+// A leader: its lines from the figure it starts on to the text it ends at.
+std::vector<std::vector<Pt>> Leaders(const Scene2D& scene) {
+  std::vector<Stroke> pieces;
+  for (const auto& e : scene.Elements())
+    if (e.id == kLeaderId && e.kind == pile::plot::Kind2D::Line && e.points.size() == 2)
+      pieces.push_back({e.points[0], e.points[1]});
+  const auto same = [](Pt a, Pt b) { return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9; };
+  std::vector<std::vector<Pt>> out;
+  for (const Stroke& s : pieces) {
+    // A leader starts where no piece of it ends.
+    if (std::any_of(pieces.begin(), pieces.end(), [&](const Stroke& o) { return same(o.second, s.first); })) continue;
+    std::vector<Pt> path = {s.first, s.second};
+    for (bool more = true; more;) {
+      more = false;
+      for (const Stroke& o : pieces)
+        if (same(o.first, path.back()) && path.size() < 10) path.push_back(o.second), more = true;
+    }
+    out.push_back(path);
+  }
+  return out;
+}
+
+double PointBoxDistance(Pt p, const Box& b) {
+  return std::hypot(Gap(p.x, p.x, b.x1, b.x2), Gap(p.y, p.y, b.y1, b.y2));
+}
+
+double SegmentDistance(Pt p, Pt a, Pt b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+  const double t = l2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+// From a stroke to a text's box: 0 where it runs into it.
+double StrokeBoxDistance(const Stroke& s, const Box& b) {
+  if (Crosses(s.first, s.second, Box{b.x1 - 0.05, b.y1 - 0.05, b.x2 + 0.05, b.y2 + 0.05, false})) return 0.0;
+  double d = std::min(PointBoxDistance(s.first, b), PointBoxDistance(s.second, b));
+  for (Pt c : {Pt{b.x1, b.y1}, Pt{b.x2, b.y1}, Pt{b.x2, b.y2}, Pt{b.x1, b.y2}})
+    d = std::min(d, SegmentDistance(c, s.first, s.second));
+  return d;
+}
+
+bool SegmentsCross(Pt a, Pt b, Pt c, Pt d) {
+  const auto side = [](Pt o, Pt p, Pt q) { return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x); };
+  const double d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
+  return d1 * d2 < 0.0 && d3 * d4 < 0.0;
+}
+
+// Whether a leader runs from the strokes `from` to the box.
+bool LeadsTo(const std::vector<Pt>& leader, const std::vector<Stroke>& from, const Box& box) {
+  return PointBoxDistance(leader.back(), box) < 0.5 &&
+         std::any_of(from.begin(), from.end(), [&](const Stroke& s) { return SegmentDistance(leader.front(), s.first, s.second) < 0.05; });
+}
+
+// No text over another, no line nor edge of a fill through a text, no
+// leader across a line (but those it starts on) or a text.
+void CheckTextsClear(const Scene2D& scene) {
   const std::vector<Label> labels = Labels(scene);
   ExpectApart(labels);
   // The lines drawn, and the edges of the fills: the soil's edge in front
   // of the wall is a line to the eye as much as one drawn.
-  std::vector<std::pair<Pt, Pt>> strokes;
-  for (const auto& e : scene.Elements())
-    for (const Piece& p : e.pieces) {
-      const bool edge = p.type == Piece::Type::Fill && e.kind == pile::plot::Kind2D::Polygon;
-      if (!(p.type == Piece::Type::Stroke && e.style.lineType != 4) && !edge) continue;
-      for (size_t k = 0; k + 1 < p.points.size(); ++k) strokes.push_back({p.points[k], p.points[k + 1]});
-      if ((p.closed || edge) && p.points.size() > 2) strokes.push_back({p.points.back(), p.points.front()});
-    }
+  const std::vector<Stroke> strokes = StrokesOf(scene, [](const auto& e) { return e.kind != pile::plot::Kind2D::Text; }, false);
+  const std::vector<Stroke> edges = StrokesOf(scene, [](const auto& e) { return e.kind == pile::plot::Kind2D::Polygon; }, true);
   for (const Label& l : labels)
-    for (const auto& [a, b] : strokes)
-      EXPECT_FALSE(Crosses(a, b, l.box)) << "eine Linie durch „" << l.text << "“ (" << a.x << ", " << a.y << ")–("
-                                         << b.x << ", " << b.y << ")";
+    for (const std::vector<Stroke>* set : {&strokes, &edges})
+      for (const auto& [a, b] : *set)
+        EXPECT_FALSE(Crosses(a, b, l.box)) << "eine Linie durch „" << l.text << "“ (" << a.x << ", " << a.y << ")–("
+                                           << b.x << ", " << b.y << ")";
+  for (const std::vector<Pt>& leader : Leaders(scene)) {
+    // The figure it starts from: the elements it starts on, with the
+    // others of a load's figure.
+    std::set<const pile::plot::Element2D*> figure;
+    std::set<int> ids;
+    for (const auto& e : scene.Elements()) {
+      const std::vector<Stroke> own = StrokesOf(scene, [&](const auto& o) { return &o == &e; }, true);
+      if (e.id != kLeaderId && std::any_of(own.begin(), own.end(), [&](const Stroke& st) {
+            return SegmentDistance(leader.front(), st.first, st.second) < 0.05;
+          }))
+        figure.insert(&e), ids.insert(e.id);
+    }
+    const std::vector<Stroke> others = StrokesOf(scene, [&](const auto& e) {
+      return e.kind != pile::plot::Kind2D::Text && !figure.count(&e) && !(e.id > 0 && ids.count(e.id));
+    }, false);
+    for (size_t i = 0; i + 1 < leader.size(); ++i) {
+      const Pt a = leader[i], b = leader[i + 1];
+      for (const auto& [c, d] : others)
+        EXPECT_FALSE(SegmentsCross(a, b, c, d)) << "ein Hinweisstrich (" << a.x << ", " << a.y << ")–(" << b.x << ", " << b.y
+                                                << ") kreuzt eine Linie (" << c.x << ", " << c.y << ")–(" << d.x << ", " << d.y << ")";
+      for (const Label& l : labels) EXPECT_FALSE(Crosses(a, b, l.box)) << "ein Hinweisstrich durch „" << l.text << "“";
+    }
+  }
+}
+
+// The system picture says what the numbers say: its texts clear of each
+// other and of the lines; every dimension named, beside its own line
+// between its ticks or away from it with a leader from its line; no text
+// beside the line of a dimension it does not name; every water level and
+// every layer with room for it named; every load's tag on or beside its
+// own figure, nearer to it than to any other load's, or led to it.
+void CheckSystemLabels(const Scene2D& scene, const std::string& what) {
+  SCOPED_TRACE(what);
+  CheckTextsClear(scene);
+  const std::vector<Label> labels = Labels(scene);
+  const std::vector<std::vector<Pt>> leaders = Leaders(scene);
   struct Dim {
     double x, yt, yb;
     std::string label;
@@ -188,27 +305,61 @@ void CheckSystemLabels(const Scene2D& scene, const std::string& what) {
     ASSERT_NE(named, labels.end()) << "„" << d.label << "“ fehlt";
     const Box& b = named->box;
     const bool between = b.y1 >= d.yb - 1e-6 && b.y2 <= d.yt + 1e-6 && beside(b, d);
-    bool led = false;
-    for (const auto& e : scene.Elements()) {
-      if (e.kind != pile::plot::Kind2D::Line || e.points.size() != 2) continue;
-      for (int end = 0; end < 2 && !led; ++end) {
-        const Pt on = e.points[end], off = e.points[1 - end];
-        led = std::fabs(on.x - d.x) < 1e-6 && on.y >= d.yb - 1e-6 && on.y <= d.yt + 1e-6 &&
-              Gap(b.x1, b.x2, off.x, off.x) < 0.5 && Gap(b.y1, b.y2, off.y, off.y) < 0.5;
-      }
-    }
+    const std::vector<Stroke> line = {{{d.x, d.yt}, {d.x, d.yb}}};
+    const bool led = std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) { return LeadsTo(l, line, b); });
     EXPECT_TRUE(between || led) << "„" << d.label << "“ steht nicht bei seiner Maßlinie";
-    // Off its line's extent no other dimension's line lies level with the
-    // label or between it and its line's end.
-    const double mid = 0.5 * (b.y1 + b.y2), end = std::clamp(mid, d.yb, d.yt);
-    for (const Dim& o : dims)
-      if (o.label != d.label)
-        EXPECT_FALSE(std::min(std::max(mid, end), o.yt) - std::max(std::min(mid, end), o.yb) > 1e-6)
-            << "„" << d.label << "“ steht jenseits der Maßlinie von „" << o.label << "“";
   }
   for (const Label& l : labels)
     for (const Dim& o : dims)
       if (o.label != l.text) EXPECT_FALSE(beside(l.box, o)) << "„" << l.text << "“ neben der Maßlinie von „" << o.label << "“";
+  // Each water level drawn (a line in the water's colour) is named.
+  constexpr std::uint32_t kWaterLine = 0xD08000;
+  std::set<long> levels;
+  for (const auto& e : scene.Elements())
+    if (e.kind == pile::plot::Kind2D::Line && e.style.colour == kWaterLine) levels.insert(std::lround(e.points[0].y * 1000.0));
+  EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](const Label& l) { return l.text.rfind("Wasserstand ", 0) == 0; }),
+            long(levels.size()));
+  // Each load's band on a height of its own: no two loads' lines run
+  // within a millimetre of each other.
+  std::vector<std::pair<int, Stroke>> bands;
+  for (const auto& e : scene.Elements())
+    if (e.kind == pile::plot::Kind2D::Line && e.id > 0) bands.push_back({e.id, {e.points[0], e.points[1]}});
+  for (size_t i = 0; i < bands.size(); ++i)
+    for (size_t j = i + 1; j < bands.size(); ++j) {
+      if (bands[i].first == bands[j].first) continue;
+      const auto& [a, b] = bands[i].second;
+      const auto& [c, d] = bands[j].second;
+      const double apart = SegmentsCross(a, b, c, d) ? 0.0 : std::min({SegmentDistance(a, c, d), SegmentDistance(b, c, d),
+                                                                       SegmentDistance(c, a, b), SegmentDistance(d, a, b)});
+      EXPECT_GE(apart, 1.0) << "die Lasten (" << bands[i].first << ") und (" << bands[j].first << ") auf einer Höhe";
+    }
+  // Each load's tag at its figure (which carries its number).
+  const std::regex tag(R"(\(\d+\)(, \(\d+\))*)");
+  for (const auto& e : scene.Elements()) {
+    if (e.kind != pile::plot::Kind2D::Text || !std::regex_match(e.text, tag)) continue;
+    ASSERT_GT(e.id, 0) << "„" << e.text << "“ nennt keine Figur";
+    EXPECT_NE(e.text.find("(" + std::to_string(e.id) + ")"), std::string::npos) << e.text;
+    const Box box = Labels(e).front().box;
+    const std::vector<Stroke> own = StrokesOf(scene, [&](const auto& o) { return o.id == e.id && o.kind != pile::plot::Kind2D::Text; }, true);
+    const std::vector<Stroke> others = StrokesOf(scene, [&](const auto& o) { return o.id > 0 && o.id != e.id && o.kind != pile::plot::Kind2D::Text; }, true);
+    ASSERT_FALSE(own.empty()) << e.text;
+    double near = 1e9, nearOther = 1e9;
+    for (const Stroke& s : own) near = std::min(near, StrokeBoxDistance(s, box));
+    for (const Stroke& s : others) nearOther = std::min(nearOther, StrokeBoxDistance(s, box));
+    const bool led = std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) { return LeadsTo(l, own, box); });
+    EXPECT_TRUE(led || (near <= 1.5 && near <= nearOther + 1e-6))
+        << "„" << e.text << "“ steht nicht bei seiner Last: " << near << " mm von ihr, " << nearOther << " mm von einer anderen";
+  }
+}
+
+// The slip joint's picture names the equivalent anchor wall, the force on
+// it, the anchor's possible force and the joint, each clear of the lines.
+void CheckSlipJointTexts(const Scene2D& scene) {
+  CheckTextsClear(scene);
+  const std::vector<Label> labels = Labels(scene);
+  for (const char* name : {"Ersatzankerwand", "E_1 = ", "A_mögl,k = ", "Gleitfuge, Neigung "})
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const Label& l) { return l.text.rfind(name, 0) == 0; }))
+        << "„" << name << "…“ fehlt";
 }
 
 // Draws every diagram the result has, checks the layout and writes the
@@ -245,6 +396,7 @@ void CheckLayout(const std::string& name, const Solved& s) {
         if (p.type == Piece::Type::Text)
           EXPECT_GE(p.height * mmPerWorld * 2048.0 / 2384.0 / 25.4 * 72.0, 7.0 - 1e-9) << p.text;
     if (d == Diagram::System) CheckSystemLabels(scene, name);
+    if (d == Diagram::SlipJoint) CheckSlipJointTexts(scene);
     pile::test::WriteFile(fs::path(PILE_PICTURE_DIR) / (name + "_" + FileName(d) + ".png"), png);
   }
 }
@@ -605,12 +757,15 @@ void CheckLoadsCounted(const Scene2D& scene, const WallInput& in, const std::str
   SCOPED_TRACE(what);
   std::multiset<int> tags, listed;
   int more = 0, moreLines = 0;
-  const std::regex tag(R"(\((\d+)\))"), line(R"(\((\d+)\) .+)"), rest(R"(weitere (\d+) Last(en)?: siehe Tabelle „Belastung“)");
+  // A tag names one load, or those drawn at one point: "(1), (5)".
+  const std::regex tag(R"(\((\d+)\)(, \(\d+\))*)"), number(R"(\d+)"), line(R"(\((\d+)\) .+)"),
+      rest(R"(weitere (\d+) Last(en)?: siehe Tabelle „Belastung“)");
   std::smatch m;
   std::string all;
   for (const Label& l : Labels(scene)) {
     all += "\n" + l.text;
-    if (std::regex_match(l.text, m, tag)) tags.insert(std::stoi(m[1]));
+    if (std::regex_match(l.text, m, tag))
+      for (std::sregex_iterator n(l.text.begin(), l.text.end(), number), none; n != none; ++n) tags.insert(std::stoi(n->str()));
     else if (std::regex_match(l.text, m, line)) listed.insert(std::stoi(m[1]));
     else if (std::regex_match(l.text, m, rest)) more += std::stoi(m[1]), ++moreLines;
   }
@@ -673,5 +828,166 @@ TEST(Diagrams, EveryLoadDrawnIsListedAndTheRestCountedFromOneToAHundredLoads) {
     ASSERT_GT(DrawDiagram(Diagram::System, in, s.res, scene), 0.0);
     CheckLoadsCounted(scene, in, std::to_string(n) + " Lasten");
     if (HasFailure()) return;
+  }
+}
+
+namespace {
+
+// Every layer whose band in the picture has room for a line of text is
+// named, by its number first.
+void CheckLayersNamed(const Scene2D& scene, const WallInput& in, const WallResult& res) {
+  // Millimetres to the metre: the dimension of h.
+  double k = 0.0;
+  for (const auto& e : scene.Elements())
+    if (e.kind == pile::plot::Kind2D::Dimension && e.text.rfind("h = ", 0) == 0)
+      k = std::fabs(e.points[0].y - e.points[1].y) / res.excavation;
+  ASSERT_GT(k, 0.0);
+  const std::vector<Label> labels = Labels(scene);
+  const double length = res.excavation + res.tGes;
+  for (const SoilLayer& l : res.ground.layers) {
+    if ((std::min(l.bottom, length) - std::max(l.top, res.ground.hG)) * k < 3.0 * TextHeightOf(labels)) continue;
+    const LayerInput& li = in.layers[l.inputIndex];
+    const std::string shortName = li.kurz.empty() ? li.bez : li.kurz;
+    const std::string name = std::to_string(l.inputIndex + 1) + (shortName.empty() ? "" : " " + shortName);
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const Label& t) { return t.text.rfind(name, 0) == 0; }))
+        << "Schicht „" << name << "“ ist nicht benannt";
+  }
+}
+
+// The scales of a diagram along the wall: a number of a scale stands a
+// digit's width at least from every other text level with it (the
+// numbers at the curves too), so that none runs into another.
+void CheckScales(const Scene2D& scene) {
+  const std::vector<Label> labels = Labels(scene);
+  ExpectApart(labels);
+  const double small = TextHeightOf(labels);
+  const double digit = scene.TextWidth(small, "0");
+  const std::regex number(R"(-?\d+(\.\d+)?)");
+  size_t scaleNumbers = 0;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const Box& a = labels[i].box;
+    if (!std::regex_match(labels[i].text, number) || std::fabs(labels[i].height - small) > 1e-9) continue;
+    ++scaleNumbers;
+    for (size_t j = 0; j < labels.size(); ++j) {
+      const Box& b = labels[j].box;
+      if (j == i || !std::regex_match(labels[j].text, number) || !(a.y1 < b.y2 && b.y1 < a.y2)) continue;
+      EXPECT_GE(Gap(a.x1, a.x2, b.x1, b.x2), digit - 1e-6) << "„" << labels[i].text << "“ neben „" << labels[j].text << "“";
+    }
+  }
+  EXPECT_GE(scaleNumbers, 6u);
+}
+
+// A preset position ("G1", "G2", "G3"), read once, with its input changed.
+Solved Preset(const std::string& variant, const std::function<void(WallInput&)>& change) {
+  static std::map<std::string, WallInput> read;
+  if (!read.count(variant))
+    read[variant] = SolveFile(fs::path(PILE_SOURCE_ROOT) / "resources" / "Vorlagen" / ("KV-PILE_" + variant + " Vorbelegung.kvx")).in;
+  Solved s{read[variant], {}};
+  change(s.in);
+  s.res = Solve(s.in);
+  return s;
+}
+
+// The pictures an engineer found saying less than the numbers, or saying
+// it ambiguously: small anchored walls with and without water in front,
+// a check with a short embedment, the embedment's two lines of one
+// length, many loads, inclined ground, a berm slope, overlapping strips,
+// the deep slip joint, and the diagrams' axes.
+struct PictureCase {
+  std::string name;
+  std::string variant;
+  std::function<void(WallInput&)> change;
+  Diagram diagram = Diagram::System;
+  bool onGround = false;  // every load lies on the ground: none is drawn in it
+};
+
+std::vector<PictureCase> PictureCases() {
+  std::vector<PictureCase> out;
+  for (double h : {1.0, 1.2, 1.5, 2.0})
+    for (int k = 0; k < 4; ++k) {
+      const double anchor = k % 2 ? 0.5 : 0.3;
+      const bool water = k >= 2;
+      out.push_back({"klein_" + Fixed(h, 1) + "_anker" + Fixed(anchor, 1) + (water ? "_wasser" : ""), "G2", [=](WallInput& in) {
+                       in.wandHw = h, in.tiefeAnker = anchor * h;
+                       // In front in the excavation, or below its bottom with water behind.
+                       if (water) in.tgv = k % 2 ? h + 0.3 : 0.8 * h, in.tgh = k % 2 ? 0.5 * h : 0.0;
+                     }});
+    }
+  out.push_back({"g2_1.5_anker0.7", "G2", [](WallInput& in) { in.wandHw = 1.5, in.tiefeAnker = 0.7; }});
+  out.push_back({"t_cal_gleich_t_ges", "G2", [](WallInput& in) { in.wandHw = 1.0, in.tiefeAnker = 0.1; }});
+  out.push_back({"pruefung_t0.5", "G2", [](WallInput& in) {
+                   in.system = 2, in.tiefeAnker = 1.2, in.berart = 1, in.einbindetiefe = 0.5, in.einspannung = 50;
+                 }});
+  out.push_back({"wasser_beidseits", "G2", [](WallInput& in) { in.tgh = 2.0, in.tgv = 4.5; }});
+  for (int n : {16, 19, 40})
+    out.push_back({"6m_" + std::to_string(n) + "_lasten", "G2", [=](WallInput& in) { in.wandHw = 6.0, in.loads = ManyLoads(n); }});
+  out.push_back({"kragwand_3m_13_lasten", "G1", [](WallInput& in) { in.wandHw = 3.0, in.loads = ManyLoads(13); }});
+  out.push_back({"system3_3m_12_lasten", "G2", [](WallInput& in) {
+                   in.wandHw = 3.0, in.system = 3, in.tiefeAnker = 0.9, in.loads = ManyLoads(12);
+                 }});
+  out.push_back({"geneigt_5", "G2", [](WallInput& in) { in.gelaNeigung = 5.0, in.loads = ManyLoads(10); }});
+  out.push_back({"g3_30m_40_lasten", "G3", [](WallInput& in) {
+                   in.wandHw = 30.0, in.tiefeAnker = 9.0, in.tgh = 12.0, in.tgv = 33.0, in.loads = ManyLoads(40);
+                   in.layers.push_back(in.layers.front());
+                   in.layers.front().sd = 10.0, in.layers.back().sd = 40.0;
+                 }});
+  out.push_back({"streifen_ueberlappend", "G2", [](WallInput& in) {
+                   const auto strip = [](double x, double b, double v) {
+                     LoadInput l;
+                     l.art = kPartialArea, l.lf = 1, l.v = v, l.x = x, l.b = b;
+                     return l;
+                   };
+                   LoadInput line;
+                   line.art = kLine, line.v = 20, line.x = 2.0;
+                   in.loads = {strip(0.5, 3.0, 10), strip(1.5, 2.0, 15), line, strip(1.0, 0.5, 30)};
+                 }, Diagram::System, true});
+  out.push_back({"berme_streifen", "G2", [](WallInput& in) {
+                   in.mitberme = 1, in.bermeAbstand = 1.0, in.bermeDicke = 1.5, in.bermeNeigung = 30, in.bermeGamma = 18;
+                   LoadInput l;
+                   l.art = kPartialArea, l.lf = 2, l.v = 10, l.x = 1.5, l.b = 1.0;
+                   in.loads.push_back(l);
+                 }, Diagram::System, true});
+  out.push_back({"gleitfuge_10m", "G3", [](WallInput& in) {
+                   in.wandHw = 10.0, in.tgh = 1.8, in.tgv = 11.0, in.loads = ManyLoads(12);
+                   in.layers.push_back(in.layers.front());
+                   in.layers.front().sd = 2.5;
+                   in.output.grafikTgf = true;
+                 }, Diagram::SlipJoint});
+  out.push_back({"momente_6m_40_lasten", "G2", [](WallInput& in) { in.wandHw = 6.0, in.loads = ManyLoads(40); },
+                 Diagram::Forces});
+  out.push_back({"querkraft_g3", "G3", [](WallInput&) {}, Diagram::Shear});
+  out.push_back({"schnittgroessen_g3", "G3", [](WallInput&) {}, Diagram::Forces});
+  return out;
+}
+
+}  // namespace
+
+TEST(Diagrams, EveryDimensionAndLoadIsNamedWhereItBelongsOnWallsOfEverySize) {
+  for (const PictureCase& c : PictureCases()) {
+    SCOPED_TRACE(c.name);
+    const Solved s = Preset(c.variant, c.change);
+    ASSERT_EQ(s.res.abbruch, 0) << s.res.message;
+    Scene2D scene(&pile::plot::PlotFont::Instance());
+    ASSERT_GT(DrawDiagram(c.diagram, s.in, s.res, scene), 0.0);
+    if (c.diagram == Diagram::System) {
+      CheckSystemLabels(scene, c.name);
+      CheckLoadsCounted(scene, s.in, c.name);
+      CheckLayersNamed(scene, s.in, s.res);
+      if (c.onGround) {
+        // No line of a load crosses the ground's edge.
+        const std::vector<Stroke> ground = StrokesOf(scene, [](const auto& e) { return e.kind == pile::plot::Kind2D::Polygon && e.id == 0; }, true);
+        for (const Stroke& l : StrokesOf(scene, [](const auto& e) { return e.id > 0 && e.kind != pile::plot::Kind2D::Text; }, false))
+          for (const Stroke& edge : ground)
+            EXPECT_FALSE(SegmentsCross(l.first, l.second, edge.first, edge.second))
+                << "eine Last im Boden (" << l.first.x << ", " << l.first.y << ")–(" << l.second.x << ", " << l.second.y << ")";
+      }
+    } else if (c.diagram == Diagram::SlipJoint) {
+      CheckSlipJointTexts(scene);
+      const std::vector<Label> labels = Labels(scene);
+      EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const Label& l) { return l.text == "Wasserstand 1.80 m"; }));
+    } else {
+      CheckScales(scene);
+    }
+    pile::test::WriteFile(fs::path(PILE_PICTURE_DIR) / ("fall_" + c.name + ".png"), PlotDiagramPainter().Png(c.diagram, s.in, s.res));
   }
 }
