@@ -240,6 +240,14 @@ InputPlace PlaceOf(CPileData& d, std::string_view key, int layer, int load) {
     p.value = &d.m_PartialFactors[static_cast<size_t>(i)];
     return p;
   }
+  if (key == "modus" || key == "nachweisMitGammaInf") {
+    p.name = Translate("fermo_i_common", "LKDlg", "Einwirkungen definieren");
+    if (key == "nachweisMitGammaInf")
+      p.name += ", " + Translate("fermo_i_common", "LKDlg", "Ständige Einwirkungen auch mit gamma_G,inf berechnen");
+    p.page = 4;
+    p.button = PageButton::Actions;
+    return p;
+  }
   if (key == "GInfFactor") {
     p.name = Translate("fermo_i_common", "LKDlg", "Einwirkungen definieren") + ", " +
              Translate("fermo_i_common", "LKDlg", "Ständige Einwirkungen mit gamma_G,sup=1.5 berechnen (DIN EN 12811)");

@@ -16,7 +16,14 @@ inline double ReadDouble(TD_HANDLE e, const char* name, double def) {
   return std::isfinite(v) ? v : def;
 }
 
-inline int ReadInt(TD_HANDLE e, const char* name, int def) { return TREEDOC_GetIntWithDefault(e, name, def, 1); }
+// An int as the checked reader takes it: a text that is no integer (a
+// damaged document) takes the default; the calculation refuses it where it
+// reads it.
+inline int ReadInt(TD_HANDLE e, const char* name, int def) {
+  int value = def;
+  TREEDOC_GetIntChecked(e, name, &value);
+  return value;
+}
 
 inline bool ReadFlag(TD_HANDLE e, const char* name, bool def) { return ReadInt(e, name, def ? 1 : 0) != 0; }
 

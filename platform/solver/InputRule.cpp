@@ -185,7 +185,13 @@ std::vector<ValueRead> ValuesRead(const InputShape& s) {
   if (s.lastfall == 1) r.Number("gep2");
   if (s.bLastfall3 == 1) r.Number("gep3");
 
-  if (s.combinationData) r.Field("GInfFactor");
+  // The load-combination data: how the load cases get their actions, and
+  // whether the permanent actions are checked favourable too.
+  if (s.combinationData) {
+    r.Choice("modus", 1, 3);
+    r.Choice("nachweisMitGammaInf", 0, 1);
+    r.Field("GInfFactor");
+  }
   return out;
 }
 

@@ -151,10 +151,11 @@ void ReadCombinationData(TD_HANDLE lk, CombinationDataInput& c, const Fields& f)
     const double v = TREEDOC_HasAttr(lk, name) ? TREEDOC_GetDouble(lk, name) : def;
     return std::isfinite(v) ? v : def;
   };
-  const int norm = TREEDOC_GetIntWithDefault(lk, "lknorm", 0, 1), modus = TREEDOC_GetIntWithDefault(lk, "modus", 3, 1);
+  const int norm = TREEDOC_GetIntWithDefault(lk, "lknorm", 0, 1), modus = f.Int(lk, "modus", 0, 0, 3);
   c.norm = norm >= 0 && norm <= 5 ? norm : 0;
   c.modus = modus >= 1 && modus <= 3 ? modus : 3;
-  c.gammaInfCheck = TREEDOC_GetIntWithDefault(lk, "nachweisMitGammaInf", 1, 1) != 0;
+  c.modusStored = modus;
+  c.gammaInfCheck = f.Int(lk, "nachweisMitGammaInf", 0, 0, 1);
   c.gInfFactor = f.Number(lk, "GInfFactor", 0, 0, 1.0);
   c.psi2Crane = number("psi2_kran", 0.77);
   c.snowHeight = number("schneeHoehe", 0.0);
@@ -384,6 +385,8 @@ int ChoiceOf(const WallInput& in, const ValueRead& v) {
     return key == "art" ? l.art : key == "lf" ? l.lf : l.stelle;
   }
   if (key == "typ") return in.anchor.typ;
+  if (key == "modus") return in.combination.modusStored;
+  if (key == "nachweisMitGammaInf") return in.combination.gammaInfCheck;
   return in.*kWall.at(key);
 }
 

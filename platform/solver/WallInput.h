@@ -68,7 +68,8 @@ struct CombinationDataInput {
   bool present = false;
   int norm = 0;   // "lknorm" 0..5
   int modus = 3;  // 3: the position's own load cases
-  bool gammaInfCheck = true;  // "nachweisMitGammaInf": permanent actions also favourable
+  int modusStored = 3;  // as stored, for the check of the choice
+  int gammaInfCheck = 1;  // "nachweisMitGammaInf": permanent actions also favourable
   double gInfFactor = 1.0, psi2Crane = 0.77, snowHeight = 0.0;  // "GInfFactor", "psi2_kran", "schneeHoehe"
   std::vector<std::pair<int, int>> loadCases;  // ("lf", "einw") in document order
   std::map<int, int> actionOfLoadCase;         // "lf" -> "einw", the last entry of a load case

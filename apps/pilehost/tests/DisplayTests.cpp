@@ -716,7 +716,8 @@ TEST_F(RealDisplay, TabOrderThroughThePage) {
     forward.push_back(FocusStop(Dialog()));
   }
   const std::vector<std::string> expected{
-      "IDC_GEOM_WALL 1,2",    "IDC_GEOM_WALL 2,2",    "IDC_GEOM_WALL 3,2",    "IDC_GEOM_WALL 5,2",
+      // A design of a simply supported wall: its rounding, no equivalent force.
+      "IDC_GEOM_WALL 1,2",    "IDC_GEOM_WALL 2,2",    "IDC_GEOM_WALL 3,2",    "IDC_GEOM_WALL 4,2",
       "IDC_GEOM_TERRAIN 1,2", "IDC_GEOM_TERRAIN 2,2", "IDC_GEOM_ANCHOR 1,2",  "IDC_GEOM_ANCHOR 2,2",
       "IDC_GEOM_ANCHOR 3,2",  "IDC_GEOM_ANCHOR 4,2",  "IDC_GEOM_ANCHOR 5,2",  "IDC_GEOM_FURTHER 1,2",
       "IDC_GEOM_FURTHER 2,2", "IDC_GEOM_FURTHER 3,2", "IDC_GEOM_FURTHER 4,2", "IDC_GEOM_PROFILE 1,2",
@@ -1011,10 +1012,11 @@ TEST_F(RealDisplay, AnUndefinedNameIsToldAndStopsTheCalculation) {
   ShowTab(5);
   Settle();
   EXPECT_EQ(modals->StepsLeft(), 0);
-  EXPECT_EQ(listed, (std::vector<std::string>{"Bodenaufbau, Schicht 1, γ feucht: 'abc' nicht definiert",
-                                              "Bodenaufbau, Schicht 1, φ: 'phi_sandd' nicht definiert"}));
+  // The weight below groundwater is not read in a position without
+  // groundwater: its cell tells its warning, the check does not stop there.
+  EXPECT_EQ(listed, (std::vector<std::string>{"Bodenaufbau, Schicht 1, φ: 'phi_sandd' nicht definiert"}));
   EXPECT_EQ(Dialog()->findChild<QTabBar*>()->currentIndex(), 3);
-  EXPECT_EQ(FocusCell(soil), QPoint(6, 1));
+  EXPECT_EQ(FocusCell(soil), QPoint(7, 1));
 
   // Nothing calculated; the formulas and their values as typed.
   auto saved = SaveAndRead();
@@ -1484,13 +1486,49 @@ TEST_F(RealDisplay, OkWithAnUndefinedNameSaysThePositionHasNoResults) {
                                 "Bodenaufbau, Schicht 1, φ: 'yy_undef' nicht definiert.");
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(pile::test::ReadFile(path), before);
+
+  // So also for every other check a calculation makes of its input before
+  // it runs: an anchor below the excavation floor, a friction angle no
+  // soil has, the results page never opened.
+  EnterIntoCell(soil, 1, 7, "55");
+  ShowTab(2);
+  QAbstractScrollArea* anchors = Grid(Dialog(), "IDC_GEOM_ANCHOR");
+  ASSERT_NE(anchors, nullptr);
+  EnterIntoCell(anchors, 2, 2, "7");
+  modals->Expect(QStringLiteral("SaveWithoutResults"), [&](QWidget* box) {
+    told = static_cast<QMessageBox*>(box)->text();
+    Picture(box, "ok-input-refused");
+    Key(Qt::Key_Escape);
+  });
+  ClickAt(window->OkButton(), window->OkButton()->rect().center());
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_EQ(told.toStdString(), "Wand Nord.kvx wird ohne Ergebnisse gespeichert.\n\nBerechnung abgebrochen: "
+                                "Geometrie, Anker, Tiefe: die Ankerlage muss oberhalb der Baugrubensohle (6.00 m) "
+                                "liegen; Bodenaufbau, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° liegen.");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(pile::test::ReadFile(path), before);
+
+  // Where no report can be made, "Ergebnisdokument erzeugen" says why.
+  modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget*) { Key(Qt::Key_Escape); });
+  ShowTab(5);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_EQ(Dialog()->findChild<QTabBar*>()->currentIndex(), 5);
+  auto* document = Dialog()->findChild<QPushButton*>(QStringLiteral("IDC_RESULTS_DOCUMENT"));
+  ASSERT_NE(document, nullptr);
+  EXPECT_FALSE(document->isEnabled());
+  EXPECT_TRUE(document->toolTip().startsWith(QStringLiteral("Kein Ergebnisdokument: Berechnung abgebrochen: Geometrie")))
+      << document->toolTip().toStdString();
+  EXPECT_EQ(document->statusTip(), document->toolTip());
+  Picture(window.get(), "results-refused-document-off");
 }
 
 // A weight cleared in its cell is no value, not 0: stored empty, listed as
 // missing when the calculation is asked for, the jump leading to it. A
 // weight of 0 typed on purpose is an air layer: a warning in the list, the
 // calculation run, and the results say so.
-TEST_F(RealDisplay, AClearedWeightIsMissingAndAWeightOfZeroIsAir) {
+TEST_F(RealDisplay, AClearedWeightIsMissingAWeightOfZeroIsAirAndAnUnreadValueIsNoneOfThem) {
   ShowTab(3);
   QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
   ASSERT_NE(soil, nullptr);
@@ -1522,6 +1560,39 @@ TEST_F(RealDisplay, AClearedWeightIsMissingAndAWeightOfZeroIsAir) {
       << message->toPlainText().toStdString();
   Picture(window.get(), "air-layer-results");
   EXPECT_EQ(SaveAndRead().at("input/bode[0]/gruppe[0]@gamma"), "0");
+
+  // A value the load's kind does not read is never required: "Abstand"
+  // cleared on a strip load, the kind switched to an area load, the cell
+  // turns grey and the position calculates.
+  ShowTab(4);
+  QAbstractScrollArea* loads = Grid(Dialog(), "IDC_LAST_GRID");
+  ASSERT_NE(loads, nullptr);
+  const auto choose = [&](const char* kind) {
+    ClickCell(loads, 1, 1);
+    QComboBox* list = OpenList(loads);
+    ASSERT_NE(list, nullptr);
+    ClickItem(list, kind);
+    Settle();
+  };
+  choose("Teilfl.");
+  ClickCell(loads, 1, 7);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(loads) != nullptr; }, kPatience));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_Backspace);
+  Key(Qt::Key_Return);
+  Settle();
+  if (OpenEditor<QLineEdit>(loads)) Key(Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(Shown(loads, 1, 7).toStdString(), "");
+  choose("Flächenl.");
+  EXPECT_FALSE(TakesInput(loads, 1, 7));
+  EXPECT_EQ(SaveAndRead().at("input/last[0]/gruppe[0]@x"), "");
+  ShowTab(5);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_TRUE(message->toPlainText().startsWith(QStringLiteral("Berechnung abgeschlossen")))
+      << message->toPlainText().toStdString();
+  Picture(window.get(), "unread-value-cleared-results");
 }
 
 // A number beyond a double's range is refused in the cell it is typed in,

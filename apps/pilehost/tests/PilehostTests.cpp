@@ -951,6 +951,56 @@ TEST_F(PilehostTest, CalcAndShowDecideAlikeOnEveryValueRead) {
   }
 }
 
+// A value is refused by both commands exactly where the calculation reads
+// it, named by its field: the factor of the load combinations always, the
+// anchor's length of a G2 wall, a partial factor or a rounding no
+// calculation can use; the stored partial factors of the actions, which
+// the module takes anew from the norm, and a value of a formula, which it
+// evaluates anew, are not. The last layer may end at the excavation floor;
+// an anchor there is named for what it must be.
+TEST_F(PilehostTest, CalcAndShowRefuseWhatTheCalculationReadsAndNothingElse) {
+  const std::string lk = "Einwirkungen definieren, Ständige Einwirkungen mit gamma_G,sup=1.5 berechnen (DIN EN 12811): ";
+  const struct {
+    const char* from;
+    const char* to;
+    int calc;
+    std::string told;  // in calc's message
+    int show;          // -1: not opened
+  } cases[] = {
+      {"GInfFactor=\"1\"", "GInfFactor=\"\"", 1, lk + "der Wert fehlt", 1},
+      {"GInfFactor=\"1\"", "GInfFactor=\"nan\"", 1, lk + "kein gültiger Zahlenwert", -1},
+      {"GInfFactor=\"1\"", "GInfFactor=\"-1\"", 1, lk + "der Faktor muss größer als 0 sein", 0},
+      {"gamma_g_1=\"1.35\"", "gamma_g_1=\"1e400\"", 0, "", 0},
+      {"tiefe_anker=\"1.5\"", "tiefe_anker=\"nan\"", 0, "", 0},
+      {"ankerlaenge=\"14\"", "ankerlaenge=\"1e400\"", 1, "Geometrie, Anker, Länge: kein gültiger Zahlenwert", -1},
+      {"gep1=\"1.4\"", "gep1=\"1e-320\"", 1,
+       "Teilsicherheitsbeiwerte, Erdwiderstand, LF 1: zu nah an 0 (Betrag unter 0.000001)", 0},
+      {"rundung=\"10\"", "rundung=\"1e23\"", 1, "Geometrie, Spundwand, Rundung: außerhalb von ±1000000", -1},
+      {"<wand_hw exp=\"h_aushub\" />", "<wand_hw exp=\"h_aushub*1e308\" />", 1,
+       "Geometrie, Spundwand, Talsohle bez.auf Wandkopf: Das Ergebnis ist keine endliche Zahl.\n", -1},
+      {"sd=\"12\"", "sd=\"2.5\"", 0, "", -1},
+      {"val=\"1.5\"", "val=\"6\"", 1, "Geometrie, Anker, Tiefe: die Ankerlage muss oberhalb der Baugrubensohle (6.00 m) liegen",
+       -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    const fs::path pos = pile::test::TempBase() / "Regel.kvx";
+    const std::string text = ExampleWith(pos, c.from, c.to);
+    const Outcome calc = Pilehost("calc " + Quoted(pos));
+    EXPECT_EQ(calc.status, c.calc) << calc.output;
+    if (c.calc == 1)
+      EXPECT_NE(calc.output.find("Meldung: Berechnung abgebrochen: " + c.told), std::string::npos) << calc.output;
+    if (c.show < 0) continue;
+    const fs::path copy = pile::test::WriteFile(pile::test::TempBase() / "Regel2.kvx", text);
+    const Outcome show = Pilehost("show " + Quoted(copy) + " --grab " + Quoted(pile::test::TempBase() / "b") +
+                                      " --then cancel",
+                                  "timeout 120");
+    EXPECT_EQ(show.status, c.show) << show.output;
+    if (c.show == 1) EXPECT_NE(show.output.find(c.told), std::string::npos) << show.output;
+    EXPECT_EQ(pile::test::ReadFile(copy), text);
+  }
+}
+
 // A choice the file holds as no integer of its choices (a load's kind, a
 // switch, a layer's wall friction) is refused by both commands with the
 // text stored, naming the field; never read as another value.

@@ -177,6 +177,44 @@ TEST(DocStore, ReadingConvertsText) {
   EXPECT_STREQ(TREEDOC_GetString(root, "i"), "3");
 }
 
+// The checked readers take a field's text only where it is one number of
+// the field's kind, whole; anything else is told, and the value left alone.
+TEST(DocStore, CheckedReadersTakeOnlyWholeNumbers) {
+  struct Case {
+    const char* text;
+    int intRead;  // 1 read, -1 refused
+    int asInt;
+    int doubleRead;
+    double asDouble;
+  };
+  const Case cases[] = {
+      {"42", 1, 42, 1, 42.0},          {" +7 ", 1, 7, 1, 7.0},        {"-3", 1, -3, 1, -3.0},
+      {"1.00", -1, 0, 1, 1.0},         {"0.9", -1, 0, 1, 0.9},        {"1e3", -1, 0, 1, 1000.0},
+      {"12abc", -1, 0, -1, 0.0},       {"abc", -1, 0, -1, 0.0},       {"", -1, 0, -1, 0.0},
+      {"1,5", -1, 0, -1, 0.0},         {"2147483648", -1, 0, 1, 2147483648.0},
+      {"1e400", -1, 0, 1, HUGE_VAL},   {"1e-400", -1, 0, 1, 0.0},     {"inf", -1, 0, 1, HUGE_VAL},
+  };
+  DocGuard doc(TREEDOC_CreateDoc(""));
+  TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TREEDOC_SetString(root, "x", c.text);
+    int i = 0;
+    double d = 0.0;
+    EXPECT_EQ(TREEDOC_GetIntChecked(root, "x", &i), c.intRead);
+    EXPECT_EQ(i, c.asInt);
+    EXPECT_EQ(TREEDOC_GetDoubleChecked(root, "x", &d), c.doubleRead);
+    EXPECT_EQ(d, c.asDouble);
+  }
+  TREEDOC_SetString(root, "x", "nan");
+  double d = 0.0;
+  EXPECT_EQ(TREEDOC_GetDoubleChecked(root, "x", &d), 1);
+  EXPECT_TRUE(std::isnan(d));
+  int i = 5;
+  EXPECT_EQ(TREEDOC_GetIntChecked(root, "missing", &i), 0);
+  EXPECT_EQ(i, 5);
+}
+
 TEST(DocStore, MissingValuesAndDefaults) {
   DocGuard doc(TREEDOC_CreateDoc(""));
   TD_HANDLE root = TREEDOC_GetRootElement(doc);
