@@ -613,7 +613,8 @@ bool KillShowWhenCreated(const fs::path& pos, const fs::path& grab, const std::s
 // 2D and the 3D sketch, written the report, begun to save the position.
 // The sketches are put in place with the position and after it: beside a
 // position as it was there is no new picture. Whatever command comes next
-// on the position removes the temporary files the killed run left.
+// on the position removes the temporary files the killed run left ("show"
+// opens the position as the others do: its run would cost a window more).
 TEST_F(FileSafetyTest, AKilledWindowLeavesNoSketchAheadOfItsPosition) {
   const struct {
     const char* moment;
@@ -622,7 +623,7 @@ TEST_F(FileSafetyTest, AKilledWindowLeavesNoSketchAheadOfItsPosition) {
       {"wall2D.png.tmp", "info"},
       {"wall3D.png.tmp", "export @ PILE G3 " + Quoted(TempBase() / "exportiert.kvx")},
       {"wall.rtf.tmp", "calc"},
-      {"wall.kvx.tmp", "show @ --grab " + Quoted(TempBase() / "danach") + " --then cancel"},
+      {"wall.kvx.tmp", "info"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.moment);
