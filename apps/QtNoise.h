@@ -46,7 +46,8 @@ class QtNoise {
     if (type == QtFatalMsg && text.contains(QLatin1String("no Qt platform plugin could be initialized"))) {
       std::string named;
       for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (const char* v = std::getenv(name); v && *v) named += std::string(named.empty() ? "" : ", ") + name + "=" + v;
+        if (const char* v = std::getenv(name); v && *v)
+          named += std::string(named.empty() ? "" : ", ") + name + "=" + v;
       std::fprintf(stderr, "%s: braucht eine Anzeige: keine erreichbar (%s)\n", program_, named.c_str());
       std::fflush(stderr);
       std::_Exit(1);

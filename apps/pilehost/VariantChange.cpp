@@ -103,7 +103,8 @@ std::vector<std::string> AddFromPreset(TD_HANDLE source, TD_HANDLE written, cons
   if (toGeom && modelGeom && !isVariant(to, "G1") && !supportedBefore && NoneGiven(fromGeom, kSupport)) {
     TREEDOC_SetInt(Child(to, "input/steu"), "system", TREEDOC_GetInt(Child(model, "input/steu"), "system"));
     for (const char* flag : {"mitanker", "anker"}) TREEDOC_SetInt(toGeom, flag, TREEDOC_GetInt(modelGeom, flag));
-    std::vector<std::string> parts = {std::string("Typ ") + (TREEDOC_GetInt(modelGeom, "anker") == 1 ? "Anker" : "Steife")};
+    const bool anchor = TREEDOC_GetInt(modelGeom, "anker") == 1;
+    std::vector<std::string> parts = {std::string("Typ ") + (anchor ? "Anker" : "Steife")};
     for (const Field& f : kSupport) {
       const double value = TREEDOC_GetDouble(modelGeom, f.key);
       TREEDOC_SetDouble(toGeom, f.key, value);

@@ -424,7 +424,8 @@ constexpr const char* kVariants[] = {"G1", "G2", "G3"};
 
 // The preset of a variant ("" for the one without) in the program root.
 fs::path PresetPath(const std::string& variant) {
-  return pile::env::ProgramRoot() / "Vorlagen" / ("KV-PILE" + (variant.empty() ? "" : "_" + variant) + " Vorbelegung.kvx");
+  return pile::env::ProgramRoot() / "Vorlagen" /
+         ("KV-PILE" + (variant.empty() ? "" : "_" + variant) + " Vorbelegung.kvx");
 }
 
 int New(const std::string& path, const std::string& variant) {

@@ -597,9 +597,13 @@ bool KillShowWhenCreated(const fs::path& pos, const fs::path& grab, const std::s
     struct pollfd event {watch, POLLIN, 0};
     if (::poll(&event, 1, 100) != 1) continue;
     alignas(inotify_event) char buffer[4096];
-    for (ssize_t n; !seen && (n = ::read(watch, buffer, sizeof buffer)) > 0;)
-      for (char* p = buffer; !seen && p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
-        seen = std::string(reinterpret_cast<inotify_event*>(p)->name).rfind(prefix, 0) == 0;
+    for (ssize_t n; !seen && (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+      for (char* p = buffer; !seen && p < buffer + n;) {
+        const auto* created = reinterpret_cast<const inotify_event*>(p);
+        seen = std::string(created->name).rfind(prefix, 0) == 0;
+        p += sizeof(inotify_event) + created->len;
+      }
+    }
   }
   if (seen) ::kill(run.pid, SIGKILL);
   if (run) pile::process::Wait(run.pid);
@@ -636,7 +640,10 @@ TEST_F(FileSafetyTest, AKilledWindowLeavesNoSketchAheadOfItsPosition) {
       EXPECT_FALSE(fs::exists(folder / "wall3D.png")) << "a 3D sketch beside the position it does not show";
     }
     std::string next = c.next;
-    next = next.find('@') == std::string::npos ? next + " " + Quoted(pos) : next.replace(next.find('@'), 1, Quoted(pos));
+    if (const size_t at = next.find('@'); at != std::string::npos)
+      next.replace(at, 1, Quoted(pos));
+    else
+      next += " " + Quoted(pos);
     const Outcome run = Pilehost(next);
     EXPECT_NE(run.status, -1) << run.output;
     for (const auto& e : fs::directory_iterator(folder))
