@@ -1,6 +1,7 @@
 #include "apps/CommandLine.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace pile::cli {
 
@@ -36,6 +37,10 @@ Call Read(int argc, char** argv, std::initializer_list<ValueOption> known) {
     }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
+    if (name == "--help" || name == "-h" || name == "--version") {
+      fault("'" + name + "' erwartet keinen Wert");
+      continue;
+    }
     const ValueOption* option = nullptr;
     for (const ValueOption& o : known)
       if (o.name == name) option = &o;
@@ -105,6 +110,12 @@ std::optional<int> Settle(const Call& call, std::string_view program, std::strin
   if (fault.empty() && !more) fault = SurplusOperand(call, operands.size());
   if (fault.empty()) return std::nullopt;
   return WrongCall(program, fault);
+}
+
+std::string DisplayMissing() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    if (const char* v = std::getenv(name); v && *v) return {};
+  return "weder DISPLAY noch WAYLAND_DISPLAY noch QT_QPA_PLATFORM ist gesetzt";
 }
 
 }  // namespace pile::cli

@@ -36,6 +36,7 @@ struct Call {
 // before a "--", after which every argument is an operand (a file named
 // "-x"). An option's value follows it ("--grab DIR") or is joined to it
 // ("--grab=DIR"); a value that starts with "--" is taken for a missing one.
+// "--help" and "--version" take none ("--help=1" is a fault).
 Call Read(int argc, char** argv, std::initializer_list<ValueOption> options = {});
 
 // "JoinPdf (DlgPile for Linux) 1.0"
@@ -65,5 +66,9 @@ std::string MissingOperands(const std::vector<std::string_view>& names, std::siz
 // on with its work.
 std::optional<int> Settle(const Call& call, std::string_view program, std::string_view usage,
                           const std::vector<std::string_view>& operands, bool more = false);
+
+// Why a program cannot open a window: "weder DISPLAY noch WAYLAND_DISPLAY
+// noch QT_QPA_PLATFORM ist gesetzt"; "" when one of them names a display.
+std::string DisplayMissing();
 
 }  // namespace pile::cli

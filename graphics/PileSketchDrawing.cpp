@@ -177,12 +177,8 @@ class WallDrawer : public PileSketchDrawer {
     sketch::BuildResultSketchMenu2D(canvas, flags, results);
   }
   void ShowStatus(CPlotCanvas2D* canvas, const std::string& text) override { sketch::ShowStatus(canvas, text); }
-  bool SavePicture2D(CPlotCanvas2D* canvas, const std::string& path, std::string* error) override {
-    return canvas && canvas->SaveAsMetafile(path, error);
-  }
-  bool SavePicture3D(CPlotCanvas3D* canvas, const std::string& path, std::string* error) override {
-    return canvas && canvas->SaveAsBitmap(path, error);
-  }
+  std::string Picture2D(CPlotCanvas2D* canvas) override { return canvas ? canvas->ReportPicture() : std::string(); }
+  std::string Picture3D(CPlotCanvas3D* canvas) override { return canvas ? canvas->ReportPicture() : std::string(); }
   void SetElementStyle(CPlotCanvas2D* canvas, int element, int colour, int lineType, int fillType) override {
     if (canvas) canvas->SetElementStyle(element, colour, lineType, fillType);
   }

@@ -164,13 +164,24 @@ void CPlotCanvas2D::SetElementStyle(int id, int colour, int lineType, int fillTy
   if (m_pScene->SetElementStyle(id, static_cast<std::uint32_t>(colour), lineType, fillType) > 0) Invalidate();
 }
 
-bool CPlotCanvas2D::SaveAsMetafile(const std::string& path, std::string* error) {
+CPlotCanvas2D::ReportLayout CPlotCanvas2D::LayoutForReport() {
   int w = 0, h = 0;
   GetClientSize(&w, &h);
-  const double longer = std::max(w, h);
+  const double longer = std::max({w, h, 1});
   const int layoutWidth = static_cast<int>(std::lround(kLayoutSide * w / longer));
-  return SavePicture(path, layoutWidth, static_cast<int>(std::lround(kLayoutSide * h / longer)), error,
-                     static_cast<double>(kPictureWidth) / std::max(1, layoutWidth));
+  return {layoutWidth, static_cast<int>(std::lround(kLayoutSide * h / longer)),
+          static_cast<double>(kPictureWidth) / std::max(1, layoutWidth)};
+}
+
+bool CPlotCanvas2D::SaveAsMetafile(const std::string& path, std::string* error) {
+  const ReportLayout l = LayoutForReport();
+  return SavePicture(path, l.width, l.height, error, l.scale);
+}
+
+std::string CPlotCanvas2D::ReportPicture() {
+  const ReportLayout l = LayoutForReport();
+  if (l.width <= 0 || l.height <= 0) return {};
+  return PngPicture2D(*m_pScene, l.width, l.height, l.scale);
 }
 
 void CPlotCanvas2D::DrawDirectedSymbol(double x, double y, double dx, double dy, double size, double kind,
@@ -289,16 +300,26 @@ void CPlotCanvas3D::GetViewState(float* out) {
 void CPlotCanvas3D::SetViewState(const float* in, int n) {
   if (m_pScene->SetViewState(in, n)) Invalidate();
 }
-bool CPlotCanvas3D::SaveAsBitmap(const std::string& path, std::string* error) {
+std::pair<int, int> CPlotCanvas3D::SizeForReport() {
   int w = 0, h = 0;
   GetClientSize(&w, &h);
   // The picture goes into the report 16 cm wide: drawn with the canvas's
   // aspect and kPictureWidth pixels wide, not at the window's size
   // stretched to the page. Its lines are one pixel wide, in print a little
   // bolder than on a larger picture.
-  if (!(w > 0)) return SavePicture(path, w, h, error);
-  return SavePicture(path, kPictureWidth, static_cast<int>(std::lround(static_cast<double>(kPictureWidth) * h / w)),
-                     error);
+  if (!(w > 0)) return {w, h};
+  return {kPictureWidth, static_cast<int>(std::lround(static_cast<double>(kPictureWidth) * h / w))};
+}
+
+bool CPlotCanvas3D::SaveAsBitmap(const std::string& path, std::string* error) {
+  const auto [width, height] = SizeForReport();
+  return SavePicture(path, width, height, error);
+}
+
+std::string CPlotCanvas3D::ReportPicture() {
+  const auto [width, height] = SizeForReport();
+  if (width <= 0 || height <= 0) return {};
+  return PngPicture3D(*m_pScene, width, height);
 }
 
 void CPlotCanvas3D::Invalidate() {

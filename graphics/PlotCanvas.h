@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -77,6 +78,9 @@ class CPlotCanvas2D {
   // canvas's aspect, 1260 pixels wide (16 cm of the report at 200 dpi), laid
   // out as a picture 2000 pixels on its longer side; true when written.
   bool SaveAsMetafile(const std::string& path, std::string* error = nullptr);      // 38
+  // The same picture as PNG bytes, as the report takes it; empty when the
+  // canvas has no size to draw it at.
+  std::string ReportPicture();
   void DrawDirectedSymbol(double x, double y, double dx, double dy, double size, double kind, double extra,
                           int filled);                                             // 45
   void GetWorldExtents(double* x1, double* y1, double* x2, double* y2);            // 51
@@ -93,6 +97,12 @@ class CPlotCanvas2D {
   const pile::plot::Scene2D& Scene() const { return *m_pScene; }
 
  private:
+  // The report's picture: laid out at this size, drawn `scale` times it.
+  struct ReportLayout {
+    int width, height;
+    double scale;
+  };
+  ReportLayout LayoutForReport();
   class Listener;
   std::unique_ptr<pile::plot::Scene2D> m_pScene;
   std::unique_ptr<Listener> m_pListener;
@@ -148,6 +158,9 @@ class CPlotCanvas3D {
   // The view as a picture for the report (PNG, or BMP and SVG by extension):
   // the canvas's aspect, 1260 pixels wide (16 cm at 200 dpi).
   bool SaveAsBitmap(const std::string& path, std::string* error = nullptr);        // 33
+  // The same picture as PNG bytes, as the report takes it; empty when the
+  // canvas has no size to draw it at.
+  std::string ReportPicture();
   void AddMenuItem(const std::string& text, int command, int enabled, int ticked);  // 36
   // A flag and three texts, kept with the drawing; nothing is drawn.
   void PassFlagAndTexts(int flag, const std::string& text1, const std::string& text2,
@@ -166,6 +179,8 @@ class CPlotCanvas3D {
   pile::plot::Scene3D& Scene() { return *m_pScene; }
 
  private:
+  // The report's picture's width and height in pixels.
+  std::pair<int, int> SizeForReport();
   class Listener;
   std::unique_ptr<pile::plot::Scene3D> m_pScene;
   std::unique_ptr<Listener> m_pListener;

@@ -82,19 +82,26 @@ bool CBaseData::CheckPlausibilityV2(CPlauCtrlV2*, int) { return true; }
 
 namespace {
 
-// The picture beside the output file; "" with a log line when the position
-// has no file or the drawer could not write it.
-std::string SavePicture(const std::string& outputFile, const char* suffix,
-                        const std::function<bool(const std::string&, std::string*)>& save) {
+// The picture beside the output file, drawn by `draw`: its name, or "" with
+// a log line when the position has no file or the picture was not drawn or
+// cannot wait there. It waits with the position and is put in place after
+// it (TREEDOC_WriteDocFileAfter): a picture never shows an input that the
+// position beside it does not hold, not even after a crash.
+std::string SavePicture(TD_HANDLE doc, const std::string& outputFile, const char* suffix,
+                        const std::function<std::string()>& draw) {
   const std::string name = pile::SketchFileName(outputFile, suffix);
   if (outputFile.empty()) {
     pile::choice::Log("Skizze konnte nicht gespeichert werden: die Position hat keinen Dateinamen");
     return "";
   }
   const std::string path = (std::filesystem::path(outputFile).parent_path() / name).string();
-  std::string error = "kein Zeichenprogramm";
-  if (save(path, &error)) return name;
-  pile::choice::Log("Skizze konnte nicht gespeichert werden: " + path + " (" + error + ")");
+  const std::string png = draw();
+  if (png.empty()) {
+    pile::choice::Log("Skizze konnte nicht gespeichert werden: " + path + " (kein Bild gezeichnet)");
+    return "";
+  }
+  if (TREEDOC_WriteDocFileAfter(doc, path.c_str(), png.data(), static_cast<int64_t>(png.size()))) return name;
+  pile::choice::Log("Skizze konnte nicht gespeichert werden: " + std::string(TREEDOC_GetDocFileError(doc, path.c_str())));
   return "";
 }
 
@@ -104,9 +111,9 @@ std::string CBaseData::SaveSketch2D(std::string* name, CPlotCanvas2D* canvas, in
   std::string result;
   if (bWanted) {
     DrawSystem2D(0);
-    result = SavePicture(GetOutputFileName(), "2D.png", [&](const std::string& path, std::string* error) {
+    result = SavePicture(m_hDoc, GetOutputFileName(), "2D.png", [&] {
       pile::PileSketchDrawer* drawer = pile::GetPileSketchDrawer();
-      return drawer && canvas && drawer->SavePicture2D(canvas, path, error);
+      return drawer && canvas ? drawer->Picture2D(canvas) : std::string();
     });
   }
   if (name) *name = result;
@@ -117,9 +124,9 @@ std::string CBaseData::SaveSketch3D(std::string* name, CPlotCanvas3D* canvas, in
   std::string result;
   if (bWanted) {
     DrawSystem3D(0);
-    result = SavePicture(GetOutputFileName(), "3D.png", [&](const std::string& path, std::string* error) {
+    result = SavePicture(m_hDoc, GetOutputFileName(), "3D.png", [&] {
       pile::PileSketchDrawer* drawer = pile::GetPileSketchDrawer();
-      return drawer && canvas && drawer->SavePicture3D(canvas, path, error);
+      return drawer && canvas ? drawer->Picture3D(canvas) : std::string();
     });
   }
   if (name) *name = result;

@@ -184,8 +184,10 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
 
   // --- Sketch pictures and highlighting of the graph controls -------------
 
-  // "" when not wanted; otherwise the bare picture name (the output file's
-  // name up to its first ".", then "2D.emf"), after drawing and saving.
+  // "" when not wanted; otherwise the bare picture name (SketchFileName:
+  // the output file's name without its last suffix, then "2D.png"), after
+  // drawing it; the picture waits with the position and is put in place
+  // after it by the position's save.
   virtual std::string SaveSketch2D(std::string* name, CPlotCanvas2D* canvas, int bWanted);
   virtual std::string SaveSketch3D(std::string* name, CPlotCanvas3D* canvas, int bWanted);
   // Restores the element highlighted before and highlights `element` (0:

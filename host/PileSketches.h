@@ -53,9 +53,10 @@ class PileSketchDrawer {
                                        const std::array<bool, 19>& results) = 0;
   // A status text instead of a drawing, shown at once.
   virtual void ShowStatus(CPlotCanvas2D* canvas, const std::string& text) = 0;
-  // Writes the canvas's drawing to the path; false with the reason in `error`.
-  virtual bool SavePicture2D(CPlotCanvas2D* canvas, const std::string& path, std::string* error) = 0;
-  virtual bool SavePicture3D(CPlotCanvas3D* canvas, const std::string& path, std::string* error) = 0;
+  // The canvas's drawing as the report's picture (PNG bytes); empty when
+  // none could be drawn.
+  virtual std::string Picture2D(CPlotCanvas2D* canvas) = 0;
+  virtual std::string Picture3D(CPlotCanvas3D* canvas) = 0;
   virtual void SetElementStyle(CPlotCanvas2D* canvas, int element, int colour, int lineType, int fillType) = 0;
   virtual void DrawDirectedMark(CPlotCanvas2D* canvas, double x, double y, double length, int kind,
                                 double angle) = 0;

@@ -137,11 +137,11 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
   const std::string rtfDLLName = prog->rtfDLLName, rtfProcName = prog->rtfProcName;
   const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
   const std::string outputFile = GetOutputFileName();
-  // A run killed while saving leaves temporary files beside the position
-  // and its report; a later run may have nothing to save, so every run
-  // clears those of dead processes.
+  // A run killed while saving leaves temporary files beside the position,
+  // its report and its pictures; a later run may have nothing to save, so
+  // every run clears those of dead processes.
   if (const std::string name = TREEDOC_GetCompleteFileName(m_hDoc); !name.empty())
-    for (const std::string& file : {name, outputFile}) pile::RemoveStaleTemporaryFiles(pile::FromStoredPath(file));
+    pile::RemoveStaleFilesOfPosition(pile::FromStoredPath(name));
 
   bool stale = IsResultOutdated() != 0;
   bool outputStale = false;

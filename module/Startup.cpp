@@ -2,8 +2,11 @@
 // host loads the library and destroyed in reverse order when it unloads it.
 #include "module/Startup.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "catalogues/AloyHandler.h"
 #include "platform/choice/Choice.h"
@@ -31,12 +34,22 @@ CDlgPileApp& g_App() {
 namespace {
 
 // Every message the module gives without a user to ask (a run from the
-// command line) goes to standard error and to the user's "pile.log".
+// command line) goes to standard error and to the user's "pile.log". On
+// standard error each line begins with the name of the program that runs
+// the module ("pilehost: "), as the program's own lines do: the engineer
+// reads one program's output.
 void InstallRunLog() {
   std::error_code ec;
   std::filesystem::create_directories(pile::env::UserDir(), ec);
   pile::choice::SetLogSink([](const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::string shown;
+    std::size_t at = 0;
+    do {
+      const std::size_t end = std::min(line.find('\n', at), line.size());
+      shown += std::string(program_invocation_short_name) + ": " + line.substr(at, end - at) + "\n";
+      at = end + 1;
+    } while (at < line.size());
+    std::fputs(shown.c_str(), stderr);
     AppendLogLine((pile::env::UserDir() / "pile.log").string(), line);
   });
 }

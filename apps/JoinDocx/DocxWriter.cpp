@@ -629,7 +629,11 @@ bool Write(const rtf::Document& doc, const std::filesystem::path& path, std::str
   if (zipFile zip = zipOpen(zipPath.c_str(), APPEND_STATUS_CREATE)) {
     ok = true;
     for (const Part& p : parts) {
+      // A fixed date keeps the output reproducible; 1980-01-01 00:00 is the
+      // first a zip entry can carry (day and month count from 1).
       zip_fileinfo info{};
+      info.tmz_date.tm_mday = 1;
+      info.tmz_date.tm_year = 1980;
       ok = ok && zipOpenNewFileInZip(zip, p.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                      Z_DEFAULT_COMPRESSION) == ZIP_OK;
       ok = ok && zipWriteInFileInZip(zip, p.bytes.data(), static_cast<unsigned>(p.bytes.size())) == ZIP_OK;

@@ -15,41 +15,31 @@
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: JoinDocx REPORT.rtf...
-  writes each report as a DOCX document beside it: REPORT.docx (a name
-  without ".rtf" gets ".docx" appended), and opens it with the desktop's
-  opener where a desktop session runs.
+constexpr const char* kUsage = R"(Aufruf: JoinDocx BERICHT.rtf...
+  schreibt jeden Bericht als DOCX-Dokument neben ihn: BERICHT.docx (ein
+  Name ohne ".rtf" bekommt ".docx" angehängt), und öffnet es mit dem
+  Programm der Arbeitsumgebung, wo eine läuft.
 
-  --help      this text
-  --version   the program's version
+  --help      dieser Text
+  --version   die Version des Programms
 
-Exit status: 0 every DOCX written, 1 a report not read or its DOCX not
-written (the others are written), 2 wrong call.
+Exit-Status: 0 jedes DOCX-Dokument geschrieben, 1 ein Bericht nicht gelesen
+oder sein DOCX-Dokument nicht geschrieben (die anderen werden geschrieben),
+2 falscher Aufruf.
 )";
-
-// One report as its DOCX; false after the reason went to standard error.
-bool Convert(const std::string& path) {
-  std::string bytes;
-  if (rtf::ReadInput("JoinDocx", path, bytes) != 0) return false;
-  const std::string docx = rtf::OutputName(path, ".docx");
-  std::string error;
-  if (!docx::Write(rtf::Read(bytes), pile::FromStoredPath(docx), &error)) {
-    std::fprintf(stderr, "JoinDocx: '%s' nicht geschrieben: %s\n", docx.c_str(), error.c_str());
-    return false;
-  }
-  if (!pile::process::HasDesktopSession()) return true;
-  if (const int e = pile::process::OpenWithShell(pile::FromStoredPath(docx)); e != 0)
-    std::fprintf(stderr, "JoinDocx: '%s' geschrieben, nicht geöffnet: %s\n", docx.c_str(),
-                 pile::process::ErrorText(e).c_str());
-  return true;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const pile::cli::Call call = pile::cli::Read(argc, argv);
   if (const auto settled = pile::cli::Settle(call, "JoinDocx", kUsage, {"Berichtsdatei"}, true)) return *settled;
-  bool all = true;
-  for (const std::string& path : call.operands) all = Convert(path) && all;
-  return all ? 0 : 1;
+  return rtf::ConvertEach("JoinDocx", call.operands, ".docx",
+                          [](const std::string& bytes, const std::string& docx, std::string& error) {
+                            if (!docx::Write(rtf::Read(bytes), pile::FromStoredPath(docx), &error)) return false;
+                            if (!pile::process::HasDesktopSession()) return true;
+                            if (const int e = pile::process::OpenWithShell(pile::FromStoredPath(docx)); e != 0)
+                              std::fprintf(stderr, "JoinDocx: '%s' geschrieben, nicht geöffnet: %s\n", docx.c_str(),
+                                           pile::process::ErrorText(e).c_str());
+                            return true;
+                          });
 }

@@ -17,31 +17,18 @@
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: JoinPdf REPORT.rtf...
-  prints each report into a PDF file beside it: REPORT.pdf (a name without
-  ".rtf" gets ".pdf" appended); the headers, footers and page numbers as the
-  report sets them. Needs no display.
+constexpr const char* kUsage = R"(Aufruf: JoinPdf BERICHT.rtf...
+  druckt jeden Bericht in eine PDF-Datei neben ihm: BERICHT.pdf (ein Name
+  ohne ".rtf" bekommt ".pdf" angehängt); Kopf- und Fußzeilen und
+  Seitenzahlen, wie der Bericht sie setzt. Braucht keine Anzeige.
 
-  --help      this text
-  --version   the program's version
+  --help      dieser Text
+  --version   die Version des Programms
 
-Exit status: 0 every PDF written, 1 a report not read or its PDF not written
-(the others are written), 2 wrong call.
+Exit-Status: 0 jede PDF-Datei geschrieben, 1 ein Bericht nicht gelesen oder
+seine PDF-Datei nicht geschrieben (die anderen werden geschrieben),
+2 falscher Aufruf.
 )";
-
-// One report into its PDF; false after the reason went to standard error.
-bool Print(const std::string& path) {
-  std::string bytes;
-  if (rtf::ReadInput("JoinPdf", path, bytes) != 0) return false;
-  const std::string pdf = rtf::OutputName(path, ".pdf");
-  std::string error, note;
-  if (!richedit::PrintToPdf(bytes, pile::FromStoredPath(pdf), &error, &note)) {
-    std::fprintf(stderr, "JoinPdf: '%s' nicht geschrieben: %s\n", pdf.c_str(), error.c_str());
-    return false;
-  }
-  if (!note.empty()) std::fprintf(stderr, "JoinPdf: %s\n", note.c_str());
-  return true;
-}
 
 }  // namespace
 
@@ -51,7 +38,11 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const QtNoise quiet;
   QGuiApplication app(argc, argv);
-  bool all = true;
-  for (const std::string& path : call.operands) all = Print(path) && all;
-  return all ? 0 : 1;
+  return rtf::ConvertEach("JoinPdf", call.operands, ".pdf",
+                          [](const std::string& bytes, const std::string& pdf, std::string& error) {
+                            std::string note;
+                            if (!richedit::PrintToPdf(bytes, pile::FromStoredPath(pdf), &error, &note)) return false;
+                            if (!note.empty()) std::fprintf(stderr, "JoinPdf: %s\n", note.c_str());
+                            return true;
+                          });
 }

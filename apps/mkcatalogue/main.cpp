@@ -9,16 +9,16 @@
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: mkcatalogue SOURCE-FOLDER PROGRAM-ROOT
-  builds the standard profile database PROGRAM-ROOT/profil.pfdb and the
-  standard material database PROGRAM-ROOT/material/standard.matdb from the
-  catalogue's text source (data/catalogue/).
+constexpr const char* kUsage = R"(Aufruf: mkcatalogue QUELLORDNER PROGRAMMORDNER
+  baut die Standard-Profildatenbank PROGRAMMORDNER/profil.pfdb und die
+  Standard-Materialdatenbank PROGRAMMORDNER/material/standard.matdb aus der
+  Textquelle des Katalogs (data/catalogue/).
 
-  --help      this text
-  --version   the program's version
+  --help      dieser Text
+  --version   die Version des Programms
 
-Exit status: 0 built, 1 the source not read or a database not written,
-2 wrong call.
+Exit-Status: 0 gebaut, 1 die Quelle nicht gelesen oder eine Datenbank nicht
+geschrieben, 2 falscher Aufruf.
 )";
 
 }  // namespace

@@ -56,6 +56,9 @@ std::string ListProblem(TD_HANDLE root) {
 TD_HANDLE OpenPositionFile(const std::string& path, PositionUse use, std::string& why) {
   why = ReadableFileProblem(path);
   if (!why.empty()) return 0;
+  // A command killed while saving left temporary files beside the position;
+  // whatever this command does next, they go.
+  RemoveStaleFilesOfPosition(path);
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), ec);
   if (!ec && size > TREEDOC_MAX_DOC_BYTES) {

@@ -12,7 +12,10 @@ enum class PositionUse {
   Calculate,  // the module reads and rewrites the input
 };
 
-// The open document, or 0 with `why` saying what is wrong: the path cannot
+// The temporary files that commands killed while saving left beside a
+// readable position, its report and its pictures are removed first
+// (RemoveStaleFilesOfPosition). The open document, or 0 with `why` saying
+// what is wrong: the path cannot
 // be read (with the system's reason), the file is no document of the store,
 // the program database knows no such program or it belongs to another
 // module; for a calculation also a missing or a second "input" element,

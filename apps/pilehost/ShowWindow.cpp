@@ -214,7 +214,6 @@ void ShowWindow::WatchModals(const std::filesystem::path& dir) {
 bool ShowWindow::Open(std::string& error) {
   error = StoredValueRefusal(m_Module, m_hDoc);
   if (!error.empty()) return false;
-  KeepSketches();
   g_pTipWindow = this;
   CallDocument tips("RegisterShowRtfTip");
   tips.Add("TYPE_SHOWRTFTIP", reinterpret_cast<void*>(&ShowTip));
@@ -380,39 +379,7 @@ void ShowWindow::SetTitles() {
   m_pPreviewWindow->setWindowTitle(QStringLiteral("Vorschau – ") + windowTitle());
 }
 
-void ShowWindow::Saved() {
-  m_Saved = Current();
-  KeepSketches();
-}
-
-void ShowWindow::KeepSketches() {
-  m_Kept.clear();
-  const char* name = TREEDOC_GetCompleteFileName(m_hDoc);
-  if (!name || !*name) return;
-  const std::string report = pile::OutputFileFor(name, ".rtf");
-  const std::filesystem::path folder = pile::FromStoredPath(report).parent_path();
-  for (std::filesystem::path path :
-       {folder / pile::SketchFileName(report, "2D.png"), folder / pile::SketchFileName(report, "3D.png")}) {
-    KeptFile& kept = m_Kept.emplace_back(KeptFile{std::move(path), std::nullopt});
-    std::string bytes;
-    if (pile::ReadFileBytes(kept.path, bytes)) kept.bytes = std::move(bytes);
-  }
-}
-
-void ShowWindow::RestoreSketches() {
-  for (const KeptFile& kept : m_Kept) {
-    std::error_code ec;
-    std::string now;
-    if (!kept.bytes) {
-      std::filesystem::remove(kept.path, ec);
-      continue;
-    }
-    if (pile::ReadFileBytes(kept.path, now) && now == *kept.bytes) continue;
-    // When it cannot be written back, no file is better than one of input
-    // that was not kept.
-    if (!pile::WriteFileAtomic(kept.path, *kept.bytes, pile::Durability::Fsync)) std::filesystem::remove(kept.path, ec);
-  }
-}
+void ShowWindow::Saved() { m_Saved = Current(); }
 
 void ShowWindow::OnOk() {
   if (!SaveWithoutResultsAccepted()) return;
@@ -669,9 +636,9 @@ void ShowWindow::closeEvent(QCloseEvent* e) {
     e->accept();
     return;
   }
+  // What the window drew since the last save waits with the position and
+  // goes with it unsaved: the report and the pictures beside it stay.
   if (!m_bAskOnClose || !IsModified()) {
-    // Nothing kept since the last save: neither are its pictures.
-    RestoreSketches();
     e->accept();
     return;
   }
@@ -687,7 +654,6 @@ void ShowWindow::closeEvent(QCloseEvent* e) {
   box.setEscapeButton(cancel);
   box.exec();
   if (box.clickedButton() == no) {
-    RestoreSketches();
     e->accept();
     return;
   }

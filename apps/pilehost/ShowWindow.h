@@ -9,7 +9,6 @@
 #include <QRect>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,12 +122,6 @@ class ShowWindow : public QMainWindow {
   void Saved();
   // The titles of both windows name the position's file.
   void SetTitles();
-  // The sketch pictures beside the position go with the position: what the
-  // window wrote there since the last load or save, a close that keeps the
-  // file as it was takes back. (The report beside it changes only when the
-  // position is saved.)
-  void KeepSketches();
-  void RestoreSketches();
   // What the question before closing compares: the input as the engineer
   // gave it, and whether the results are those of the input.
   struct State {
@@ -156,13 +149,6 @@ class ShowWindow : public QMainWindow {
   QSize m_PreviewWanted{700, 560};
   bool m_bShown = false;
   State m_Saved;  // at the last load or save
-  // The 2D and 3D pictures beside the position, each with its bytes at the
-  // last load or save (none: there was no such file).
-  struct KeptFile {
-    std::filesystem::path path;
-    std::optional<std::string> bytes;
-  };
-  std::vector<KeptFile> m_Kept;
   bool m_bAskOnClose = true;
   // Off for --grab: its pictures show the windows at their own size.
   bool m_bFitToScreen = true;

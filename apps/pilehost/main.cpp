@@ -18,6 +18,7 @@
 #include "apps/CommandLine.h"
 #include "apps/QtNoise.h"
 #include "apps/pilehost/PositionFile.h"
+#include "apps/pilehost/VariantChange.h"
 #include "module/HostCalls.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Env.h"
@@ -32,31 +33,36 @@ using pile::host::Module;
 
 namespace {
 
-constexpr const char* kUsage = R"(usage:
-  pilehost calc POS.kvx                      calculate the position without a window, save it and
-                                             write its report beside it (POS.rtf)
-  pilehost new POS.kvx [--variant G1|G2|G3]  create a new position from the variant's preset
-                                             (G2 without --variant)
-  pilehost export SRC.kvx MODULE VARIANT TARGET.kvx
-                                             write the position as another variant of the module
-                                             into a new file (can-export lists them)
-  pilehost can-export                        list the variants a position can be exported to
-  pilehost info POS.kvx                      identify a position and summarise its stored results
-  pilehost show POS.kvx                      edit the position in the module's window (needs a display)
-  pilehost show POS.kvx --grab DIR --then ok|cancel
-                                             show it, choose every tab of the preview and of the
-                                             dialog, save pictures of the tabs (and of any dialog,
-                                             closed with Escape) into DIR, then save (ok) or leave
-                                             the file as it was (cancel)
-  pilehost --help                            this text
-  pilehost --version                         the program's version
+constexpr const char* kUsage = R"(Aufruf:
+  pilehost calc POS.kvx                      die Position ohne Fenster berechnen, sie speichern und
+                                             ihren Bericht daneben schreiben (POS.rtf)
+  pilehost new POS.kvx [--variant G1|G2|G3]  eine neue Position aus der Vorbelegung der Variante
+                                             anlegen (ohne --variant G2)
+  pilehost export QUELLE.kvx MODUL VARIANTE ZIEL.kvx
+                                             die Position als andere Variante des Moduls in eine
+                                             neue Datei schreiben (can-export nennt sie)
+  pilehost can-export                        die Varianten nennen, als die eine Position
+                                             geschrieben werden kann
+  pilehost info POS.kvx                      die Position nennen und ihre gespeicherten Ergebnisse
+                                             zusammenfassen
+  pilehost show POS.kvx                      die Position im Fenster des Moduls bearbeiten (braucht
+                                             eine Anzeige)
+  pilehost show POS.kvx --grab ORDNER --then ok|cancel
+                                             sie zeigen, jede Registerkarte der Vorschau und des
+                                             Dialogs wählen, Bilder der Karten (und jedes Dialogs,
+                                             mit Escape geschlossen) in ORDNER speichern, dann
+                                             speichern (ok) oder die Datei lassen, wie sie war
+                                             (cancel)
+  pilehost --help                            dieser Text
+  pilehost --version                         die Version des Programms
 
-The module is <program root>/prog/libDlgPile.so; the program root is
-PILE_PROGRAM_ROOT or the folder above pilehost's own folder.
-Exit status: 0 done (calc: every check met); 1 a file or folder not read or
-not written, or the command refused (module not loaded, calculation refused,
-position write-protected or changed by another program); 2 wrong call;
-3 calc: calculated and saved, a check not met or not made.
+Das Modul ist <Programmordner>/prog/libDlgPile.so; der Programmordner ist
+PILE_PROGRAM_ROOT oder der Ordner über dem Ordner von pilehost.
+Exit-Status: 0 erledigt (calc: jeder Nachweis erfüllt); 1 eine Datei oder ein
+Ordner nicht gelesen oder nicht geschrieben, oder der Befehl abgelehnt (Modul
+nicht geladen, Berechnung abgelehnt, Position schreibgeschützt oder von einem
+anderen Programm geändert); 2 falscher Aufruf; 3 calc: berechnet und
+gespeichert, ein Nachweis nicht erfüllt oder nicht geführt.
 )";
 
 // One exit status for each kind of outcome, for every command (a wrong
@@ -66,6 +72,7 @@ constexpr int kNotDone = 1;  // input not read, output not written, command refu
 constexpr int kCheckNotMet = 3;
 
 constexpr const char* kNoDialog = "Das Modul hat seinen Dialog nicht angelegt.";
+constexpr const char* kG3Checks = "die Nachweise des Ankers und der tiefen Gleitfuge (nur in G3)";
 constexpr const char* kNoTargets = "Das Modul hat \"CanExportTo\" abgelehnt.";
 
 int Fail(int status, const std::string& message) {
@@ -415,10 +422,15 @@ int Calc(const std::string& path) {
 // The variants of the module, as it spells them.
 constexpr const char* kVariants[] = {"G1", "G2", "G3"};
 
+// The preset of a variant ("" for the one without) in the program root.
+fs::path PresetPath(const std::string& variant) {
+  return pile::env::ProgramRoot() / "Vorlagen" /
+         ("KV-PILE" + (variant.empty() ? "" : "_" + variant) + " Vorbelegung.kvx");
+}
+
 int New(const std::string& path, const std::string& variant) {
   if (!CheckNewFile(path)) return kNotDone;
-  const std::string preset = "KV-PILE" + (variant.empty() ? "" : "_" + variant) + " Vorbelegung.kvx";
-  const fs::path presetPath = pile::env::ProgramRoot() / "Vorlagen" / preset;
+  const fs::path presetPath = PresetPath(variant);
   if (TD_HANDLE doc = TREEDOC_OpenDoc(presetPath.c_str())) {
     DocCloser closer{doc};
     if (!TREEDOC_SaveDocAs(doc, path.c_str()))
@@ -457,10 +469,8 @@ bool ExportTargets(const Module& module, vecExportToStruct& targets) {
 // What a position loses when written as another variant, compared between
 // the source and the file written: the engineer reads it before relying on
 // the new file.
-std::vector<std::string> DroppedByExport(TD_HANDLE source, const std::string& target) {
+std::vector<std::string> DroppedByExport(TD_HANDLE source, TD_HANDLE written) {
   std::vector<std::string> dropped;
-  const TD_HANDLE written = TREEDOC_OpenDoc(target.c_str());
-  if (!written) return dropped;
   const TD_HANDLE from = TREEDOC_GetRootElement(source), to = TREEDOC_GetRootElement(written);
   const auto system = [](TD_HANDLE root) {
     return TREEDOC_GetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(root, "input"), "steu"), "system");
@@ -469,11 +479,41 @@ std::vector<std::string> DroppedByExport(TD_HANDLE source, const std::string& ta
     dropped.push_back("der Anker (" + std::string(TREEDOC_GetString(to, "modulename")) +
                       " ist die unverankerte Wand; seine Werte bleiben in der Datei, gerechnet wird ohne ihn)");
   if (SameText(TREEDOC_GetString(from, "modulename"), "G3") && !SameText(TREEDOC_GetString(to, "modulename"), "G3"))
-    dropped.push_back("die Nachweise des Ankers und der tiefen Gleitfuge (nur in G3)");
+    dropped.push_back(kG3Checks);
   if (TREEDOC_FindFirstChild(from, "result") && !TREEDOC_FindFirstChild(to, "result"))
     dropped.push_back("die Ergebnisse (die neue Position ist noch nicht berechnet)");
-  TREEDOC_CloseDoc(written);
   return dropped;
+}
+
+// What the written position still lacks before its checks can be made, as
+// its calculation says it: the calculation of a copy without a file (the
+// position stays as written) refused with its reason, or the checks it
+// could not make with the values missing ("q_sk (für den Nachweis
+// „Herausziehen des Ankers“)").
+std::vector<std::string> StillMissing(const Module& module, TD_HANDLE written) {
+  std::vector<std::string> missing;
+  const TD_HANDLE copy = TREEDOC_CreateDoc("");
+  DocCloser closer{copy};
+  TREEDOC_CloneElementTree(TREEDOC_GetRootElement(written), TREEDOC_GetRootElement(copy));
+  CallDocument calc("SilentCalc");
+  calc.Add("int", copy);
+  module.Call(calc.Handle());
+  const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(copy), "result");
+  if (!result) return missing;
+  if (TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) != 0) {
+    missing.push_back(TREEDOC_GetString(result, "message"));
+    return missing;
+  }
+  const TD_HANDLE summary = TREEDOC_FindFirstChild(result, "zusammenfassung");
+  for (TD_HANDLE k = summary ? TREEDOC_GetFirstChild(summary) : 0; k; k = TREEDOC_GetNextChild(k)) {
+    if (TREEDOC_GetIntWithDefault(k, "nachgewiesen", 1, 1) != 0) continue;
+    std::string what = TREEDOC_GetString(k, "grund");
+    for (const std::string_view tail : {" fehlt", " fehlen"})
+      if (what.size() > tail.size() && what.compare(what.size() - tail.size(), tail.size(), tail) == 0)
+        what.resize(what.size() - tail.size());
+    missing.push_back(what + " (für den Nachweis „" + TREEDOC_GetString(k, "name") + "“)");
+  }
+  return missing;
 }
 
 int Export(const std::string& source, std::string moduleCode, std::string variant, std::string target) {
@@ -503,8 +543,20 @@ int Export(const std::string& source, std::string moduleCode, std::string varian
   CallDocument call("Export");
   call.Add("int", doc).Add("CString*", &moduleCode).Add("CString*", &variant).Add("CString*", &target);
   if (module.Call(call.Handle()) != 1) return Fail(kNotDone, target + " kann nicht geschrieben werden");
+  const TD_HANDLE written = TREEDOC_OpenDoc(target.c_str());
+  if (!written) return Fail(kNotDone, target + " kann nach dem Schreiben nicht gelesen werden");
+  DocCloser writtenCloser{written};
+  // What the new variant needs and the source does not hold comes from the
+  // variant's preset, so that it calculates what was given.
+  const std::vector<std::string> added = pile::host::AddFromPreset(doc, written, PresetPath(variant));
+  if (!added.empty() && !TREEDOC_SaveDoc(written))
+    return Fail(kNotDone, target + " kann nicht vervollständigt werden: " + TREEDOC_GetSaveError(written));
   fmt::print("{} als {} {} geschrieben\n", target, moduleCode, variant);
-  for (const std::string& what : DroppedByExport(doc, target)) fmt::print("Entfällt: {}\n", what);
+  for (const std::string& what : DroppedByExport(doc, written)) fmt::print("Entfällt: {}\n", what);
+  for (const std::string& what : added) fmt::print("{}\n", what);
+  if (SameText(variant, "G3") && !SameText(TREEDOC_GetString(TREEDOC_GetRootElement(doc), "modulename"), "G3"))
+    fmt::print("Hinzu: {}\n", kG3Checks);
+  for (const std::string& what : StillMissing(module, written)) fmt::print("Fehlt: {}\n", what);
   return kDone;
 }
 
@@ -549,21 +601,12 @@ int Info(const std::string& path) {
   return kDone;
 }
 
-bool HasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* v = std::getenv(name);
-    if (v && *v) return true;
-  }
-  return false;
-}
-
 // The position in the module's window. `grabDir` empty: the engineer works
 // until the window is closed; otherwise every tab is pictured and the run
 // ends as `thenOk` says.
 int Show(int argc, char** argv, const std::string& path, const std::string& grabDir, bool thenOk) {
-  if (!HasDisplay())
-    return Fail(kNotDone,
-                "show braucht eine Anzeige: weder DISPLAY noch WAYLAND_DISPLAY noch QT_QPA_PLATFORM ist gesetzt");
+  if (const std::string missing = pile::cli::DisplayMissing(); !missing.empty())
+    return Fail(kNotDone, "show braucht eine Anzeige: " + missing);
   TD_HANDLE doc = OpenPosition(path, pile::host::PositionUse::Calculate);
   if (!doc) return kNotDone;
   DocCloser closer{doc};
@@ -573,7 +616,7 @@ int Show(int argc, char** argv, const std::string& path, const std::string& grab
     if (ec) return Fail(kNotDone, grabDir + ": " + pile::SystemReason(ec));
   }
   // Only what the engineer should read reaches standard error.
-  const QtNoise quiet;
+  const QtNoise quiet("pilehost");
   auto app = std::make_unique<QApplication>(argc, argv);
   pile::dialogs::ApplyPinnedLook();
   auto module = std::make_unique<Module>();

@@ -23,16 +23,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: printcheck [--name TEXT]... REPORT.rtf PRINTED.pdf
-  reads the printed report back (pdftotext) and names every word, number or
-  unit broken over two lines, every word outside the text area and every
-  word of the report missing on the paper; the last line sums it up.
+constexpr const char* kUsage = R"(Aufruf: printcheck [--name TEXT]... BERICHT.rtf GEDRUCKT.pdf
+  liest den gedruckten Bericht zurück (pdftotext) und nennt jedes Wort, jede
+  Zahl und jede Einheit, die über zwei Zeilen getrennt ist, jedes Wort
+  außerhalb des Textbereichs und jedes Wort des Berichts, das auf dem Papier
+  fehlt; die letzte Zeile zählt alles zusammen.
 
-  --name TEXT  a name the engineer typed: it may break with a hyphen
-  --help       this text
-  --version    the program's version
+  --name TEXT  ein Name, den der Ingenieur eingegeben hat: er darf mit
+               Trennstrich getrennt werden
+  --help       dieser Text
+  --version    die Version des Programms
 
-Exit status: 0 clean, 1 an input not read, 2 wrong call, 3 problems found.
+Exit-Status: 0 sauber, 1 eine Eingabe nicht gelesen, 2 falscher Aufruf,
+3 Probleme gefunden.
 )";
 
 }  // namespace

@@ -58,6 +58,17 @@ std::vector<std::string> Files() {
   return names;
 }
 
+// The help in the words of the program's messages: German from its first
+// line to the exit statuses, nothing left of an English text.
+void ExpectGermanHelp(const std::string& program, const std::string& out) {
+  EXPECT_EQ(out.rfind(program == "pilehost" ? "Aufruf:\n" : "Aufruf: " + program + " ", 0), 0u) << out;
+  for (const char* line : {"--help ", "dieser Text", "--version ", "die Version des Programms", "\nExit-Status: 0 ",
+                           "2 falscher Aufruf"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  for (const char* english : {"usage", "this text", "program's version", "Exit status", "wrong call", " the ", " of "})
+    EXPECT_EQ(out.find(english), std::string::npos) << english << "\n" << out;
+}
+
 }  // namespace
 
 TEST(Call, HelpAndVersionAnywhere) {
@@ -84,8 +95,7 @@ TEST(Call, HelpAndVersionAnywhere) {
       if (version)
         EXPECT_EQ(said.out, std::string(p.name) + " (DlgPile for Linux) 1.0\n");
       else
-        EXPECT_EQ(said.out.rfind(std::string(p.name) == "pilehost" ? "usage:\n" : "usage: " + std::string(p.name), 0), 0u)
-            << said.out;
+        ExpectGermanHelp(p.name, said.out);
       EXPECT_EQ(Files(), std::vector<std::string>{});
     }
   }
@@ -114,6 +124,9 @@ TEST(Call, AWrongCallNamesItsFaultInOneLine) {
       {"pilehost", PILE_PILEHOST, {"export", "a.kvx", "PILE"}, "Variante und Zieldatei fehlen"},
       {"pilehost", PILE_PILEHOST, {"export"}, "Quelldatei, Modul, Variante und Zieldatei fehlen"},
       {"pilehost", PILE_PILEHOST, {"can-export", "x"}, "überzähliges Argument 'x'"},
+      {"pilehost", PILE_PILEHOST, {"--help=1"}, "'--help' erwartet keinen Wert"},
+      {"pilehost", PILE_PILEHOST, {"info", "w.kvx", "--version="}, "'--version' erwartet keinen Wert"},
+      {"JoinPdf", PILE_JOINPDF, {"-h=ja", "a.rtf"}, "'-h' erwartet keinen Wert"},
       {"JoinPdf", PILE_JOINPDF, {}, "Berichtsdatei fehlt"},
       {"JoinPdf", PILE_JOINPDF, {"--pages", "a.rtf"}, "unbekannte Option '--pages'"},
       {"JoinDocx", PILE_JOINDOCX, {}, "Berichtsdatei fehlt"},
@@ -142,4 +155,38 @@ TEST(Call, AfterTwoDashesEveryArgumentIsAFile) {
   EXPECT_EQ(said.status, 1);
   EXPECT_EQ(said.out, "");
   EXPECT_EQ(said.err, "JoinPdf: '--help': nicht vorhanden; nichts geschrieben\n");
+}
+
+// The report viewer checks its report before it looks for a display, and
+// says without one that it needs one: each in one German line, status 1,
+// none of Qt's text (it aborted with status 134 and an English text).
+TEST(Call, TheReportViewerChecksItsReportThenItsDisplay) {
+  const fs::path folder = pile::test::TempBase() / "berichte";
+  const std::string good = pile::test::WriteFile(folder / "bericht.rtf", "{\\rtf1\\pard Text\\par}").string();
+  const std::string text = pile::test::WriteFile(folder / "text.rtf", "kein RTF").string();
+  const std::string missing = (folder / "nix.rtf").string();
+  const std::vector<std::string> noDisplay = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"};
+  const struct {
+    const char* what;
+    std::vector<std::string> env;
+    std::string report, said;
+  } cases[] = {
+      {"missing", noDisplay, missing, "joindoc: '" + missing + "': nicht vorhanden\n"},
+      {"no RTF", noDisplay, text, "joindoc: '" + text + "' ist keine RTF-Datei\n"},
+      {"no display", noDisplay, good,
+       "joindoc: braucht eine Anzeige: weder DISPLAY noch WAYLAND_DISPLAY noch QT_QPA_PLATFORM ist gesetzt\n"},
+      {"a display that is not there", {"-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "DISPLAY=:987"}, good,
+       "joindoc: braucht eine Anzeige: keine erreichbar (DISPLAY=:987)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.env;
+    args.push_back(PILE_JOINDOC);
+    args.push_back(c.report);
+    const Said said = RunProgram("/usr/bin/env", args);
+    EXPECT_EQ(said.status, 1);
+    EXPECT_EQ(said.out, "");
+    EXPECT_EQ(said.err, c.said);
+  }
+  EXPECT_EQ(Files(), std::vector<std::string>{});
 }

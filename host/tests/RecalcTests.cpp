@@ -656,11 +656,22 @@ TEST(OutputFileNameTest, PrefaceFileKeepsTheFolderSpelling) {
   TREEDOC_CloseDoc(unnamed.m_hDoc);
 }
 
-TEST(OutputFileNameTest, SketchPicturesGoBesideTheOutputFileUnderBareNames) {
+// The pictures are named after the output file and wait beside it with the
+// position: the save puts them in place (after the position), a position
+// closed unsaved leaves the folder as it was.
+TEST(OutputFileNameTest, SketchPicturesWaitBesideTheOutputFileUnderBareNames) {
   RecordingDrawer drawer;
   ScopedDrawer drawn(&drawer);
+  const fs::path folder = pile::test::TempBase() / "Skizzen";
+  fs::create_directories(folder);
+  const auto names = [&folder] {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(folder)) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
   TestPosition pos;
-  pos.m_hDoc = TREEDOC_CreateDoc("/P/Pos 1.kvx");
+  pos.m_hDoc = TREEDOC_CreateDoc((folder / "Pos 1.kvx").c_str());
   auto* canvas2D = reinterpret_cast<CPlotCanvas2D*>(&drawer);
   auto* canvas3D = reinterpret_cast<CPlotCanvas3D*>(&drawer);
   std::string name = "x";
@@ -671,30 +682,41 @@ TEST(OutputFileNameTest, SketchPicturesGoBesideTheOutputFileUnderBareNames) {
   EXPECT_EQ(name, "Pos 12D.png");
   EXPECT_EQ(pos.drawn2D, 1);
   EXPECT_EQ(pos.SaveSketch3D(&name, canvas3D, 1), "Pos 13D.png");
-  EXPECT_EQ(drawer.saved, (std::vector<std::string>{"/P/Pos 12D.png", "/P/Pos 13D.png"}));
-  // A picture that could not be written: no name, a log line, no failure.
-  drawer.saveSucceeds = false;
+  for (const char* sketch : {"Pos 12D.png", "Pos 13D.png"}) {
+    const std::string waiting = TREEDOC_GetWaitingFile(pos.m_hDoc, (folder / sketch).c_str());
+    EXPECT_EQ(fs::path(waiting).parent_path(), folder) << sketch;
+    EXPECT_FALSE(fs::exists(folder / sketch)) << sketch;
+  }
+  EXPECT_EQ(pile::test::ReadFile(TREEDOC_GetWaitingFile(pos.m_hDoc, (folder / "Pos 13D.png").c_str())), "3D-Bild");
+  ASSERT_EQ(TREEDOC_SaveDoc(pos.m_hDoc), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Pos 1.kvx", "Pos 12D.png", "Pos 13D.png"}));
+  EXPECT_EQ(pile::test::ReadFile(folder / "Pos 12D.png"), "2D-Bild");
+  // A picture that could not be drawn: no name, a log line, no failure;
+  // drawn and not saved, it goes with the position's document.
+  drawer.drawSucceeds = false;
   EXPECT_EQ(pos.SaveSketch2D(&name, canvas2D, 1), "");
   EXPECT_EQ(name, "");
   EXPECT_EQ(pos.SaveSketch3D(&name, nullptr, 1), "");
+  drawer.drawSucceeds = true;
+  EXPECT_EQ(pos.SaveSketch2D(&name, canvas2D, 1), "Pos 12D.png");
   TREEDOC_CloseDoc(pos.m_hDoc);
-  // A position without a file name writes nothing.
+  EXPECT_EQ(names(), (std::vector<std::string>{"Pos 1.kvx", "Pos 12D.png", "Pos 13D.png"}));
+  EXPECT_EQ(pile::test::ReadFile(folder / "Pos 12D.png"), "2D-Bild");
+  // A position without a file name draws nothing.
   TestPosition unnamed;
   unnamed.m_hDoc = TREEDOC_CreateDoc("");
-  drawer.saved.clear();
-  drawer.saveSucceeds = true;
+  const int before = drawer.pictures;
   EXPECT_EQ(unnamed.SaveSketch2D(&name, canvas2D, 1), "");
-  EXPECT_TRUE(drawer.saved.empty());
+  EXPECT_EQ(drawer.pictures, before);
+  TREEDOC_CloseDoc(unnamed.m_hDoc);
   // Two positions whose names differ only after a point draw two pictures.
-  drawer.saved.clear();
-  for (const char* file : {"/P/wand.v1.kvx", "/P/wand.v2.kvx"}) {
+  for (const char* file : {"wand.v1.kvx", "wand.v2.kvx"}) {
     TestPosition variant;
-    variant.m_hDoc = TREEDOC_CreateDoc(file);
+    variant.m_hDoc = TREEDOC_CreateDoc((folder / file).c_str());
     variant.SaveSketch2D(&name, canvas2D, 1);
+    EXPECT_EQ(name, std::string(file).substr(0, 7) + "2D.png");
     TREEDOC_CloseDoc(variant.m_hDoc);
   }
-  EXPECT_EQ(drawer.saved, (std::vector<std::string>{"/P/wand.v12D.png", "/P/wand.v22D.png"}));
-  TREEDOC_CloseDoc(unnamed.m_hDoc);
 }
 
 }  // namespace

@@ -20,13 +20,13 @@ class RecordingDrawer : public pile::PileSketchDrawer {
     calls.push_back("menuResult");
   }
   void ShowStatus(CPlotCanvas2D*, const std::string& text) override { calls.push_back("status " + text); }
-  bool SavePicture2D(CPlotCanvas2D*, const std::string& path, std::string* error) override {
-    saved.push_back(path);
-    if (!saveSucceeds && error) *error = "voll";
-    return saveSucceeds;
+  std::string Picture2D(CPlotCanvas2D*) override {
+    ++pictures;
+    return drawSucceeds ? "2D-Bild" : "";
   }
-  bool SavePicture3D(CPlotCanvas3D*, const std::string& path, std::string* error) override {
-    return SavePicture2D(nullptr, path, error);
+  std::string Picture3D(CPlotCanvas3D*) override {
+    ++pictures;
+    return drawSucceeds ? "3D-Bild" : "";
   }
   void SetElementStyle(CPlotCanvas2D*, int element, int colour, int lineType, int fillType) override {
     styled.push_back({element, colour, lineType, fillType});
@@ -39,9 +39,9 @@ class RecordingDrawer : public pile::PileSketchDrawer {
   void DrawDiagram3D(CBaseData::CResult&, CPlotCanvas3D*) override { calls.push_back("diagram3D"); }
 
   std::vector<std::string> calls;
-  std::vector<std::string> saved;
+  int pictures = 0;
   std::vector<std::array<int, 4>> styled;
-  bool saveSucceeds = true;
+  bool drawSucceeds = true;
 };
 
 // Registers the drawer for one scope.

@@ -98,6 +98,17 @@ std::string SketchFileName(std::string_view outputFile, std::string_view suffix)
   return NameThatFits(place, name, std::strlen(mark) + suffix.size()) + mark + std::string(suffix);
 }
 
+void RemoveStaleFilesOfPosition(const fs::path& position) {
+  const std::string report = OutputFileFor(position.string(), ".rtf");
+  const fs::path folder = FromStoredPath(report).parent_path();
+  for (const fs::path& file : {position, FromStoredPath(report), folder / SketchFileName(report, "2D.png"),
+                               folder / SketchFileName(report, "3D.png")}) {
+    std::error_code ec;
+    fs::path place = fs::is_symlink(fs::symlink_status(file, ec)) ? fs::canonical(file, ec) : file;
+    RemoveStaleTemporaryFiles(ec ? file : place);
+  }
+}
+
 }  // namespace pile
 
 namespace pile {

@@ -85,6 +85,13 @@ TREEDOC_API int TREEDOC_ChangedSinceRead(TD_HANDLE doc);
  * writing, is refused. A document file protected from writing is not
  * saved either. */
 TREEDOC_API int TREEDOC_WriteDocFile(TD_HANDLE doc, const char* path, const void* bytes, int64_t size); /* 1: written, it waits (replacing what waited for the path); 0: nothing waits, TREEDOC_GetDocFileError says why */
+/* A file that shows what the document holds, without the document naming
+ * which version of it (a position's sketch pictures), must never be ahead
+ * of the document after a crash: TREEDOC_WriteDocFileAfter writes it as
+ * TREEDOC_WriteDocFile does, and the save renames it into its place after
+ * the document. One that cannot be put there then keeps the file in place
+ * (the document is saved; TREEDOC_GetDocFileError says why). */
+TREEDOC_API int TREEDOC_WriteDocFileAfter(TD_HANDLE doc, const char* path, const void* bytes, int64_t size);
 TREEDOC_API const char* TREEDOC_GetWaitingFile(TD_HANDLE doc, const char* path);  /* the temporary file holding what will replace the path, "" when nothing waits */
 TREEDOC_API const char* TREEDOC_GetDocFileError(TD_HANDLE doc, const char* path); /* why the last write for the path failed ("<file>: <reason>"), "" when it did not */
 TREEDOC_API int TREEDOC_DropDocFile(TD_HANDLE doc, const char* path);             /* what waits for the path goes; 1 when the document exists */

@@ -52,7 +52,11 @@ struct Doc {
   std::optional<FileVersion> onDisk;
   // Files saved with the document, by the absolute path of their place:
   // what waits to replace each, and why the last write of one failed.
-  std::map<std::string, ReplacementFile> waiting;
+  struct Waiting {
+    ReplacementFile file;
+    bool follows = false;  // put in place after the document, not before it
+  };
+  std::map<std::string, Waiting> waiting;
   std::map<std::string, std::string> fileErrors;
   // Names read by taking the first of several, by the element they are
   // found in: child names as they are, attribute names after "@".
@@ -408,17 +412,30 @@ bool SaveTo(Doc* d, const fs::path& path, bool withFiles, bool replace = false) 
   }
   std::vector<fs::path> placed;
   if (withFiles) {
-    for (auto it = d->waiting.begin(); it != d->waiting.end(); it = d->waiting.erase(it)) {
-      if (!it->second.Commit(&d->saveError)) {
+    for (auto it = d->waiting.begin(); it != d->waiting.end();) {
+      if (it->second.follows) {
+        ++it;
+        continue;
+      }
+      if (!it->second.file.Commit(&d->saveError)) {
         d->waiting.erase(it);
         return failed();
       }
-      placed.push_back(it->second.Place());
+      placed.push_back(it->second.file.Place());
+      it = d->waiting.erase(it);
     }
   }
   if (!file.Commit(&d->saveError)) return failed();
   d->onDisk = FileVersion{file.Written(), {}};
   FingerprintBytes(w.out, d->onDisk->bytes.data());
+  // The document is saved: a file that follows it and cannot be put in
+  // place keeps the old one, and says why.
+  if (withFiles) {
+    for (auto it = d->waiting.begin(); it != d->waiting.end(); it = d->waiting.erase(it)) {
+      if (it->second.file.Commit(&d->fileErrors[it->first]))
+        placed.push_back(it->second.file.Place());
+    }
+  }
   if (S().durability == Durability::Fsync) {
     for (const fs::path& p : placed) SyncFolderOf(p);
     SyncFolderOf(file.Place());
@@ -473,6 +490,28 @@ bool IsInside(pugi::xml_node n, pugi::xml_node top) {
 }  // namespace pile::docstore
 
 using namespace pile::docstore;
+
+namespace {
+
+// A file saved with the document: it waits beside its place.
+int WriteDocFile(TD_HANDLE doc, const char* path, const void* bytes, int64_t size, bool follows) {
+  return Call(0, [&] {
+    Doc* d = FindDoc(doc);
+    if (!d || !path || !*path || size < 0 || (size > 0 && !bytes)) return 0;
+    const std::string place = AbsoluteName(pile::FromStoredPath(path));
+    d->waiting.erase(place);
+    pile::ReplacementFile file;
+    std::string& error = d->fileErrors[place];
+    error.clear();
+    if (!file.Write(place, std::string_view(static_cast<const char*>(bytes), static_cast<size_t>(size)),
+                    S().durability, pile::Protected::Keep, &error))
+      return 0;
+    d->waiting.emplace(place, Doc::Waiting{std::move(file), follows});
+    return 1;
+  });
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -584,20 +623,11 @@ const char* TREEDOC_GetSaveError(TD_HANDLE doc) {
 }
 
 int TREEDOC_WriteDocFile(TD_HANDLE doc, const char* path, const void* bytes, int64_t size) {
-  return Call(0, [&] {
-    Doc* d = FindDoc(doc);
-    if (!d || !path || !*path || size < 0 || (size > 0 && !bytes)) return 0;
-    const std::string place = AbsoluteName(pile::FromStoredPath(path));
-    d->waiting.erase(place);
-    pile::ReplacementFile file;
-    std::string& error = d->fileErrors[place];
-    error.clear();
-    if (!file.Write(place, std::string_view(static_cast<const char*>(bytes), static_cast<size_t>(size)),
-                    S().durability, pile::Protected::Keep, &error))
-      return 0;
-    d->waiting.emplace(place, std::move(file));
-    return 1;
-  });
+  return WriteDocFile(doc, path, bytes, size, false);
+}
+
+int TREEDOC_WriteDocFileAfter(TD_HANDLE doc, const char* path, const void* bytes, int64_t size) {
+  return WriteDocFile(doc, path, bytes, size, true);
 }
 
 const char* TREEDOC_GetWaitingFile(TD_HANDLE doc, const char* path) {
@@ -605,7 +635,7 @@ const char* TREEDOC_GetWaitingFile(TD_HANDLE doc, const char* path) {
     Doc* d = FindDoc(doc);
     if (!d || !path || !*path) return kEmpty;
     const auto it = d->waiting.find(AbsoluteName(pile::FromStoredPath(path)));
-    return it == d->waiting.end() ? kEmpty : it->second.Temporary().c_str();
+    return it == d->waiting.end() ? kEmpty : it->second.file.Temporary().c_str();
   });
 }
 

@@ -55,27 +55,48 @@ std::string TooDeepText(long depth) {
          std::to_string(kMaxGroupDepth);
 }
 
-int ReadInput(const char* program, const std::string& path, std::string& bytes) {
+std::string ReadReport(const std::string& path, std::string& bytes) {
+  const std::string file = "'" + path + "'";
   if (!pile::ReadFileBytes(pile::FromStoredPath(path), bytes)) {
     std::string why = pile::ReadableFileProblem(pile::FromStoredPath(path));
-    if (why.empty()) why = "nicht lesbar";
-    std::fprintf(stderr, "%s: '%s': %s; nichts geschrieben\n", program, path.c_str(), why.c_str());
-    return 1;
+    return file + ": " + (why.empty() ? "nicht lesbar" : why);
   }
   long depth = 0;
   switch (CheckInput(bytes, &depth)) {
-    case InputShape::NotRtf:
-      std::fprintf(stderr, "%s: '%s' ist keine RTF-Datei; nichts geschrieben\n", program, path.c_str());
-      return 1;
-    case InputShape::Truncated:
-      std::fprintf(stderr, "%s: '%s' ist unvollständig (RTF bricht ab)\n", program, path.c_str());
-      return 1;
-    case InputShape::TooDeep:
-      std::fprintf(stderr, "%s: '%s' ist %s; nichts geschrieben\n", program, path.c_str(), TooDeepText(depth).c_str());
-      return 1;
+    case InputShape::NotRtf: return file + " ist keine RTF-Datei";
+    case InputShape::Truncated: return file + " ist unvollständig (RTF bricht ab)";
+    case InputShape::TooDeep: return file + " ist " + TooDeepText(depth);
     case InputShape::Whole: break;
   }
-  return 0;
+  return {};
+}
+
+int ConvertEach(const char* program, const std::vector<std::string>& reports, std::string_view extension,
+                const std::function<bool(const std::string& bytes, const std::string& output, std::string& error)>& write) {
+  // Among several reports, "nichts geschrieben" would deny the outputs of
+  // the others: the line says what was not written from this one.
+  const char* nothing = reports.size() > 1 ? "daraus nichts geschrieben" : "nichts geschrieben";
+  std::vector<std::string> written;
+  for (const std::string& path : reports) {
+    std::string bytes, error;
+    if (const std::string problem = ReadReport(path, bytes); !problem.empty()) {
+      std::fprintf(stderr, "%s: %s; %s\n", program, problem.c_str(), nothing);
+      continue;
+    }
+    const std::string output = OutputName(path, extension);
+    if (!write(bytes, output, error)) {
+      std::fprintf(stderr, "%s: '%s' nicht geschrieben: %s\n", program, output.c_str(), error.c_str());
+      continue;
+    }
+    written.push_back(output);
+  }
+  if (written.size() == reports.size()) return 0;
+  if (reports.size() > 1) {
+    std::string names;
+    for (const std::string& w : written) names += (names.empty() ? "'" : ", '") + w + "'";
+    std::fprintf(stderr, "%s: %s\n", program, names.empty() ? "keine Datei geschrieben" : ("geschrieben: " + names).c_str());
+  }
+  return 1;
 }
 
 std::string OutputName(const std::string& input, std::string_view extension) {

@@ -3,8 +3,10 @@
 // deeper than the reader reads; and the name of the file they write beside
 // it. Free of Qt.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtf {
 
@@ -26,11 +28,22 @@ long GroupDepth(std::string_view rtf);
 // gelesen werden höchstens 1000".
 std::string TooDeepText(long depth);
 
-// Reads the input of the converter `program` (for the messages) and checks
-// it: 0 with `bytes` filled, else 1 after the reason went to standard error
-// (unreadable with the system's reason, not RTF at all, cut short or
-// nested too deep).
-int ReadInput(const char* program, const std::string& path, std::string& bytes);
+// Reads a finished report and checks it: "" with `bytes` filled, else what
+// is wrong with it, naming the file as given: "'a.rtf': nicht vorhanden"
+// (unreadable, with the system's reason), "'a.rtf' ist keine RTF-Datei",
+// cut short or nested too deep.
+std::string ReadReport(const std::string& path, std::string& bytes);
+
+// What a converter (`program`, for the messages) does with the reports of
+// its call: each read and checked (ReadReport), then handed to `write` with
+// the name of its output beside it (OutputName with `extension`); `write`
+// writes it, or says why not in `error` (it may print notes of its own).
+// Each report that gives no output is named on standard error with the
+// reason; in a call of several, each such line says that nothing was
+// written from that report, and a last line names the outputs that were
+// written. 0 when every output was written, else 1.
+int ConvertEach(const char* program, const std::vector<std::string>& reports, std::string_view extension,
+                const std::function<bool(const std::string& bytes, const std::string& output, std::string& error)>& write);
 
 // The output beside `input`: a ".rtf" suffix (any case) replaced by
 // `extension` (".pdf"), any other name with `extension` appended.

@@ -70,8 +70,13 @@ std::string SketchPicturesRtf(TD_HANDLE doc, const std::string& reportPath) {
       continue;
     }
     const std::filesystem::path file = std::filesystem::path(reportPath).parent_path() / name;
+    // A picture the calculation drew waits to be put in place with the
+    // position: the report shows that one.
+    const std::string waiting = TREEDOC_GetWaitingFile(doc, file.c_str());
     std::string bytes;
-    const std::string picture = pile::ReadFileBytes(file, bytes) ? PngPictureRtf(bytes) : std::string();
+    const std::string picture =
+        pile::ReadFileBytes(waiting.empty() ? file : std::filesystem::path(waiting), bytes) ? PngPictureRtf(bytes)
+                                                                                            : std::string();
     if (picture.empty()) {
       Log("Skizze nicht in den Bericht übernommen (fehlt oder ist kein PNG-Bild): " + file.string());
       continue;

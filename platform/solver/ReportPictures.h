@@ -10,7 +10,9 @@
 namespace pile::solver {
 
 // The RTF groups of the position's sketch pictures, each centred in a
-// paragraph of its own, at most 16 cm wide. Only a bare file name (no
+// paragraph of its own, at most 16 cm wide; a picture that waits to be put
+// in place with the position (TREEDOC_WriteDocFileAfter) is read where it
+// waits. Only a bare file name (no
 // folder, no "..", no drive) of a PNG file beside `reportPath` is taken;
 // any other name, or a missing or damaged file, is left out with a log line.
 std::string SketchPicturesRtf(TD_HANDLE doc, const std::string& reportPath);

@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -190,6 +191,21 @@ TEST(Docx, PackageStructure) {
   // The pictures keep their kinds.
   EXPECT_TRUE(parts.count("word/media/image1.png"));
   EXPECT_TRUE(parts.count("word/media/image2.emf"));
+  // Every entry dated by a valid date, the same for every run: 1980-01-01
+  // 00:00 (DOS date 0x21: day 1, month 1, year 1980; time 0).
+  unzFile zip = unzOpen(file.c_str());
+  ASSERT_NE(zip, nullptr);
+  for (int r = unzGoToFirstFile(zip); r == UNZ_OK; r = unzGoToNextFile(zip)) {
+    char name[512];
+    unz_file_info info;
+    ASSERT_EQ(unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0), UNZ_OK);
+    EXPECT_EQ(info.dosDate, 0x00210000u) << name;
+    const tm_unz& d = info.tmu_date;
+    EXPECT_EQ(std::vector<unsigned>({d.tm_year, d.tm_mon + 1, d.tm_mday, d.tm_hour, d.tm_min, d.tm_sec}),
+              std::vector<unsigned>({1980, 1, 1, 0, 0, 0}))
+        << name;
+  }
+  unzClose(zip);
 }
 
 // Opened where a desktop session runs, and only there. The opener outlives

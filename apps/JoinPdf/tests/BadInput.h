@@ -77,11 +77,22 @@ inline void ExpectStatusTable(const std::string& exe, const std::string& ext, co
     std::vector<std::filesystem::path> written;
   } cases[] = {
       {"two reports", {a.string(), b.string()}, 0, {}, {folder / ("a" + ext), folder / ("b" + ext)}},
+      {"a missing report alone", {missing}, 1, {program + ": '" + missing + "': nicht vorhanden; nichts geschrieben"}, {}},
+      // Among several, the line says what was not written from that report,
+      // and the last which were written.
       {"a missing report between two",
        {a.string(), missing, b.string()},
        1,
-       {program + ": '" + missing + "': nicht vorhanden; nichts geschrieben"},
+       {program + ": '" + missing + "': nicht vorhanden; daraus nichts geschrieben",
+        program + ": geschrieben: '" + (folder / ("a" + ext)).string() + "', '" + (folder / ("b" + ext)).string() + "'"},
        {folder / ("a" + ext), folder / ("b" + ext)}},
+      {"none of two",
+       {missing, text.string()},
+       1,
+       {program + ": '" + missing + "': nicht vorhanden; daraus nichts geschrieben",
+        program + ": '" + text.string() + "' ist keine RTF-Datei; daraus nichts geschrieben",
+        program + ": keine Datei geschrieben"},
+       {}},
       {"no RTF", {text.string()}, 1, {program + ": '" + text.string() + "' ist keine RTF-Datei; nichts geschrieben"}, {}},
       {"a folder where the output belongs",
        {blocked.string()},

@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/pilehost/tests/RealInput.h"
+#include "platform/process/Process.h"
 #include "testsupport/DesktopWindows.h"
 
 namespace fs = std::filesystem;
@@ -285,6 +288,64 @@ TEST_F(Desktop, TheReportViewerFitsOnScreen) {
         return std::none_of(now.begin(), now.end(), [&](const DesktopWindow& w) { return w.id == viewer.id; });
       },
       10000));
+}
+
+// The report viewer started on its own, as the module starts it, without a
+// desktop session's XDG_RUNTIME_DIR: a report that is missing or no RTF is
+// named in one German line, status 1, and no window opens; a report is
+// shown with nothing on standard error, and closed, ends with status 0.
+TEST(ReportViewer, SaysOnlyItsOwnLinesOnADisplay) {
+  const fs::path folder = pile::test::TempBase() / "betrachter";
+  const fs::path report = pile::test::WriteFile(folder / "Wand Süd.rtf", "{\\rtf1\\pard Bericht\\par}");
+  const fs::path text = pile::test::WriteFile(folder / "text.rtf", "kein RTF");
+  const fs::path err = folder / "fehler.txt";
+  const std::string viewer = (fs::path(PILE_MODULE_PATH).parent_path() / "joindoc").string();
+  // Qt's X11 platform talks to D-Bus, whose library keeps a buffer until
+  // the process ends: not a leak of the viewer.
+  const fs::path suppressions = pile::test::WriteFile(folder / "lsan.supp", "leak:libdbus-1.so\n");
+  const auto start = [&](const fs::path& file) {
+    return pile::process::Start({"/bin/sh", "-c",
+                                 "exec env -u XDG_RUNTIME_DIR LSAN_OPTIONS=suppressions=\"$3\":print_suppressions=0 \"$0\" \"$1\" 2>\"$2\"",
+                                 viewer, file.string(), err.string(), suppressions.string()});
+  };
+  const struct {
+    fs::path file;
+    std::string said;
+  } refused[] = {
+      {folder / "nix.rtf", "joindoc: '" + (folder / "nix.rtf").string() + "': nicht vorhanden\n"},
+      {text, "joindoc: '" + text.string() + "' ist keine RTF-Datei\n"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.file);
+    const pile::process::Started run = start(r.file);
+    ASSERT_TRUE(run);
+    const std::optional<int> status = pile::process::WaitFor(run.pid, 30000);
+    if (!status) {
+      ::kill(run.pid, SIGKILL);
+      pile::process::Wait(run.pid);
+    }
+    EXPECT_EQ(status, std::optional<int>(1)) << "it did not end by itself";
+    EXPECT_EQ(pile::test::ReadFile(err), r.said);
+  }
+  const pile::process::Started run = start(report);
+  ASSERT_TRUE(run);
+  const DesktopWindows desktop;
+  DesktopWindow shown;
+  (void)QTest::qWaitFor(
+      [&] {
+        shown = desktop.Find("Wand Süd.rtf – Ergebnisdokument");
+        return shown.id != 0 && shown.shown;
+      },
+      30000);
+  EXPECT_NE(shown.id, 0u) << "no window of the report";
+  if (shown.id) desktop.Close(shown.id);
+  const std::optional<int> status = pile::process::WaitFor(run.pid, 30000);
+  if (!status) {
+    ::kill(run.pid, SIGKILL);
+    pile::process::Wait(run.pid);
+  }
+  EXPECT_EQ(status, std::optional<int>(0));
+  EXPECT_EQ(pile::test::ReadFile(err), "");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -23,6 +24,7 @@
 
 #include "apps/pilehost/tests/PilehostFixture.h"
 #include "foundation/Settings.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/process/Process.h"
 #include "platform/rtfkit/RtfInput.h"
 
@@ -89,7 +91,9 @@ class FileSafetyTest : public PilehostTest {
     return pos;
   }
   // Runs calc where the report cannot be written and checks that nothing
-  // was kept of the run and the user was told why.
+  // was kept of the run and the user was told why: the report's file and
+  // reason, then that the position was not saved, each line beginning with
+  // "pilehost: "; no results printed, none stored.
   void ExpectReportRefused(const fs::path& pos, const std::string& env, const std::string& reason,
                            const std::vector<std::string>& files) {
     const fs::path report = pos.parent_path() / "wall.rtf";
@@ -97,16 +101,20 @@ class FileSafetyTest : public PilehostTest {
     const Outcome run = Pilehost("calc " + Quoted(pos), env);
     EXPECT_EQ(run.status, 1) << run.output;
     const std::string message = "Der Bericht kann nicht geschrieben werden: " + report.string() + ": " + reason;
-    // The module's message as the engineer reads it, on a line of its own
-    // without a tag of the program's.
-    const size_t at = run.output.find(message);
-    EXPECT_NE(at, std::string::npos) << run.output;
+    const size_t at = run.output.find("pilehost: " + message + "\n");
     EXPECT_TRUE(at == 0 || (at != std::string::npos && run.output[at - 1] == '\n')) << run.output;
+    EXPECT_NE(run.output.find("\npilehost: " + pos.string() + ": Die Position wurde nicht gespeichert.\n"),
+              std::string::npos)
+        << run.output;
+    for (size_t at = 0; at < run.output.size(); at = run.output.find('\n', at) + 1)
+      EXPECT_EQ(run.output.compare(at, 10, "pilehost: "), 0) << run.output.substr(at, run.output.find('\n', at) - at);
     EXPECT_NE(ReadFile(TempBase() / "user" / "pile.log").find(message), std::string::npos);
     // Nothing that reads as success, and no report named.
     EXPECT_EQ(run.output.find("erfolgreich"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Bericht: "), std::string::npos) << run.output;
     EXPECT_TRUE(ReadFile(pos) == position);
+    const Outcome info = Pilehost("info " + Quoted(pos));
+    EXPECT_NE(info.output.find("\nErgebnisse: keine\n"), std::string::npos) << info.output;
     if (!old.empty()) EXPECT_TRUE(ReadFile(report) == old) << "the old report was replaced";
     EXPECT_EQ(Leftovers(pos.parent_path(), files), std::vector<std::string>{});
   }
@@ -572,4 +580,73 @@ TEST_F(FileSafetyTest, AReportDeeperThanItsReadersReadIsRefused) {
     EXPECT_FALSE(fs::exists(written));
   }
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+}
+
+namespace {
+
+// Starts "pilehost show POS --grab DIR --then ok" and kills it with SIGKILL
+// the moment a file whose name starts with `prefix` is created beside the
+// position. False when the run ended (or took ten minutes) before one was.
+bool KillShowWhenCreated(const fs::path& pos, const fs::path& grab, const std::string& prefix) {
+  const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch < 0 || ::inotify_add_watch(watch, pos.parent_path().c_str(), IN_CREATE) < 0) return false;
+  const pile::process::Started run =
+      pile::process::Start({PILEHOST_PATH, "show", pos.string(), "--grab", grab.string(), "--then", "ok"}, {}, true);
+  bool seen = false;
+  for (int waited = 0; run && !seen && waited < 600000 && !pile::process::HasEnded(run.pid); waited += 100) {
+    struct pollfd event {watch, POLLIN, 0};
+    if (::poll(&event, 1, 100) != 1) continue;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; !seen && (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+      for (char* p = buffer; !seen && p < buffer + n;) {
+        const auto* created = reinterpret_cast<const inotify_event*>(p);
+        seen = std::string(created->name).rfind(prefix, 0) == 0;
+        p += sizeof(inotify_event) + created->len;
+      }
+    }
+  }
+  if (seen) ::kill(run.pid, SIGKILL);
+  if (run) pile::process::Wait(run.pid);
+  ::close(watch);
+  return seen;
+}
+
+}  // namespace
+
+// "show --then ok" killed at four moments of its run: when it has drawn the
+// 2D and the 3D sketch, written the report, begun to save the position.
+// The sketches are put in place with the position and after it: beside a
+// position as it was there is no new picture. Whatever command comes next
+// on the position removes the temporary files the killed run left ("show"
+// opens the position as the others do: its run would cost a window more).
+TEST_F(FileSafetyTest, AKilledWindowLeavesNoSketchAheadOfItsPosition) {
+  const struct {
+    const char* moment;
+    std::string next;
+  } cases[] = {
+      {"wall2D.png.tmp", "info"},
+      {"wall3D.png.tmp", "export @ PILE G3 " + Quoted(TempBase() / "exportiert.kvx")},
+      {"wall.rtf.tmp", "calc"},
+      {"wall.kvx.tmp", "info"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moment);
+    const fs::path folder = TempBase() / ("getoetet-" + std::to_string(&c - cases));
+    const fs::path pos = WithOldReport(folder);
+    const std::string before = ReadFile(pos);
+    ASSERT_TRUE(KillShowWhenCreated(pos, TempBase() / "bilder", c.moment)) << "no " << c.moment << " appeared";
+    if (ReadFile(pos) == before) {
+      EXPECT_FALSE(fs::exists(folder / "wall2D.png")) << "a 2D sketch beside the position it does not show";
+      EXPECT_FALSE(fs::exists(folder / "wall3D.png")) << "a 3D sketch beside the position it does not show";
+    }
+    std::string next = c.next;
+    if (const size_t at = next.find('@'); at != std::string::npos)
+      next.replace(at, 1, Quoted(pos));
+    else
+      next += " " + Quoted(pos);
+    const Outcome run = Pilehost(next);
+    EXPECT_NE(run.status, -1) << run.output;
+    for (const auto& e : fs::directory_iterator(folder))
+      EXPECT_EQ(pile::TargetOfTemporaryName(e.path().filename().string()), "") << next << ": " << e.path();
+  }
 }

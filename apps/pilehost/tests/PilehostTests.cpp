@@ -102,15 +102,17 @@ TEST_F(PilehostTest, UnreadableInputIsRefusedAndLeftAsItWas) {
   EXPECT_EQ(Pilehost("frobnicate x").status, 2);
   const Outcome help = Pilehost("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.output.find("3 calc: calculated and saved, a check not met"), std::string::npos) << help.output;
+  EXPECT_NE(help.output.find("3 calc: berechnet und\ngespeichert, ein Nachweis nicht erfüllt"), std::string::npos)
+      << help.output;
 }
 
 // The README shows the commands as the program's usage gives them.
 TEST_F(PilehostTest, TheReadmeShowsTheCommandsAsTheUsageGivesThem) {
   const Outcome help = Pilehost("--help");
   ASSERT_EQ(help.status, 0);
-  ASSERT_EQ(help.output.rfind("usage:\n", 0), 0u) << help.output;
-  const std::string commands = help.output.substr(7, help.output.find("\n\n") - 6);
+  const std::string heading = "Aufruf:\n";
+  ASSERT_EQ(help.output.rfind(heading, 0), 0u) << help.output;
+  const std::string commands = help.output.substr(heading.size(), help.output.find("\n\n") + 1 - heading.size());
   std::string block;
   for (size_t at = 0, end; at < commands.size(); at = end + 1) {
     end = commands.find('\n', at);
@@ -137,7 +139,7 @@ TEST_F(PilehostTest, ARefusedCalculationLeavesTheFileAlone) {
 
 // One exit status for each kind of fault, whatever the command, and the
 // fault named in German: 1 a file or folder not read or not written, or a
-// command refused; 2 a wrong call (the usage text may stay English).
+// command refused; 2 a wrong call.
 TEST_F(PilehostTest, EachKindOfFaultHasItsStatusAndItsGermanMessage) {
   const fs::path pos = Example();
   const fs::path folder = pile::test::TempBase() / "Ordner.kvx";
@@ -261,29 +263,62 @@ TEST_F(PilehostTest, ACheckNotMetIsCalculatedSavedAndExitsThree) {
 }
 
 // An export names the variant as the program spells it, however the call
-// spelled it, and says what the variant drops.
+// spelled it, says what the variant drops, what it adds from its preset
+// with which values (the support at the head of a wall that had none, the
+// anchor's tendon for G3: never the skin friction, which belongs to the
+// ground) and what the new position still lacks for its checks.
 TEST_F(PilehostTest, ExportAndItsTargets) {
   const fs::path pos = Example();
+  const fs::path g1 = pile::test::TempBase() / "g1.kvx";
+  ASSERT_EQ(Pilehost("new " + Quoted(g1) + " --variant G1").status, 0);
   const fs::path target = pile::test::TempBase() / "als G1.kvx";
+  const std::string anchor = "Hinzu aus der Vorbelegung von G2: Geometrie, Anker: Typ Anker, Tiefe 1.5 m, Länge 14 m, "
+                             "Neigung 15°, Abstand in Querrichtung 2.5 m\n";
+  const std::string checks = "Hinzu: die Nachweise des Ankers und der tiefen Gleitfuge (nur in G3)\n";
+  const std::string skinFriction = "Fehlt: q_sk (für den Nachweis „Herausziehen des Ankers“)\n";
   const struct {
+    fs::path source;
     std::string variant;
     fs::path target;
     const char* written;
     std::string said;
   } cases[] = {
-      {"PILE G1", target, "G1",
-       target.string() + " als PILE G1 geschrieben\nEntfällt: der Anker (G1 ist die unverankerte Wand; seine Werte "
-                         "bleiben in der Datei, gerechnet wird ohne ihn)\n"},
-      {"pile g3", pile::test::TempBase() / "als G3.kvx", "G3",
-       (pile::test::TempBase() / "als G3.kvx").string() + " als PILE G3 geschrieben\n"},
+      {pos, "PILE G1", target, "G1",
+       "als PILE G1 geschrieben\nEntfällt: der Anker (G1 ist die unverankerte Wand; seine Werte bleiben in der Datei, "
+       "gerechnet wird ohne ihn)\n"},
+      {pos, "pile g3", pile::test::TempBase() / "als G3.kvx", "G3", "als PILE G3 geschrieben\n" + checks + skinFriction},
+      // The unanchored wall gets the anchor of the preset, not a strut of
+      // its empty support at the wall head.
+      {g1, "PILE G2", pile::test::TempBase() / "G1 als G2.kvx", "G2", "als PILE G2 geschrieben\n" + anchor},
+      {g1, "PILE G3", pile::test::TempBase() / "G1 als G3.kvx", "G3",
+       "als PILE G3 geschrieben\n" + std::regex_replace(anchor, std::regex("G2"), "G3") +
+           "Hinzu aus der Vorbelegung von G3: Geometrie, Angaben für die tiefe Gleitfuge: Ankertyp Verpressanker "
+           "(Verpressanker GEWI 40), Länge des Verpresskörpers 5 m, Durchmesser des Verpresskörpers 15 cm, "
+           "Querschnittsfläche des Stahlzuggliedes 12.57 cm², char. Spannung Zugglied bei 0.1% 500 N/mm², "
+           "Teilsicherheitsbeiwert für Verpressanker 1.1\n" +
+           checks + skinFriction},
   };
   for (const auto& c : cases) {
-    const Outcome run = Pilehost("export " + Quoted(pos) + " " + c.variant + " " + Quoted(c.target));
+    SCOPED_TRACE(c.target.filename());
+    const Outcome run = Pilehost("export " + Quoted(c.source) + " " + c.variant + " " + Quoted(c.target));
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, c.said);
+    // The test's program tree has no report template: the calculation that
+    // finds what is missing says so.
+    EXPECT_EQ(std::regex_replace(run.output, std::regex("pilehost: RTF-Vorlage [^\n]*\n"), ""),
+              c.target.string() + " " + c.said);
     TD_HANDLE doc = TREEDOC_OpenDoc(c.target.c_str());
     ASSERT_NE(doc, 0u);
-    EXPECT_STREQ(TREEDOC_GetString(TREEDOC_GetRootElement(doc), "modulename"), c.written);
+    const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+    EXPECT_STREQ(TREEDOC_GetString(root, "modulename"), c.written);
+    // What it says it added, it holds; the skin friction stays unknown.
+    const TD_HANDLE input = TREEDOC_FindFirstChild(root, "input");
+    const TD_HANDLE geom = TREEDOC_FindFirstChild(input, "geom");
+    if (c.source == g1) {
+      EXPECT_EQ(TREEDOC_GetInt(TREEDOC_FindFirstChild(input, "steu"), "system"), 1);
+      EXPECT_EQ(TREEDOC_GetInt(geom, "anker"), 1);
+      EXPECT_EQ(TREEDOC_GetDouble(geom, "tiefe_anker"), 1.5);
+    }
+    EXPECT_EQ(TREEDOC_GetDouble(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(input, "mate"), "anker"), "qsk"), 0.0);
     TREEDOC_CloseDoc(doc);
   }
   // Neither a foreign variant (a wrong call) nor an existing target (a file
@@ -709,9 +744,10 @@ TEST_F(PilehostTest, EntriesDroppedOnSavingAreNamedFirst) {
   const fs::path doubled = pile::test::WriteFile(pile::test::TempBase() / "doppelt.kvx", text);
   const Outcome calc = Pilehost("calc " + Quoted(doubled));
   EXPECT_EQ(calc.status, 0) << calc.output;
-  EXPECT_NE(calc.output.find("Einträge der Position stehen mehrfach in der Datei: gelesen wurde jeweils der erste, die "
-                             "übrigen entfallen beim Speichern.\ninput: Element \"ausg\" 2-mal\ninput\\steu: Attribut "
-                             "\"kumlag\" 2-mal"),
+  // Each line of the message begins as every line on standard error does.
+  EXPECT_NE(calc.output.find("pilehost: Einträge der Position stehen mehrfach in der Datei: gelesen wurde jeweils der "
+                             "erste, die übrigen entfallen beim Speichern.\npilehost: input: Element \"ausg\" 2-mal\n"
+                             "pilehost: input\\steu: Attribut \"kumlag\" 2-mal"),
             std::string::npos)
       << calc.output;
 
@@ -1043,7 +1079,7 @@ TEST_F(PilehostTest, ShowRefusesWithoutADisplayOrAPosition) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(pile::test::ReadFile(damaged), "<root progname=\"PILE\"");
   EXPECT_EQ(Pilehost("show " + Quoted(pos) + " --grab x --then maybe").status, 2);
-  EXPECT_NE(Pilehost("--help").output.find("pilehost show POS.kvx --grab DIR --then ok|cancel"), std::string::npos);
+  EXPECT_NE(Pilehost("--help").output.find("pilehost show POS.kvx --grab ORDNER --then ok|cancel"), std::string::npos);
 }
 
 TEST_F(PilehostTest, ShowRunsOnAnX11Display) {

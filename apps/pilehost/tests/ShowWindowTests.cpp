@@ -447,16 +447,15 @@ TEST_F(ShowWindowTest, DiscardedEditsLeaveNoReportBehind) {
     const std::string edit = hadReport ? "Verworfene Beschreibung" : "Andere verworfene Beschreibung";
     Describe(window, edit);
     ClickTab(window.PreviewDialog(), 2);
-    // The preview shows the report of the edit; the one beside the position
-    // stays until the position is saved.
+    // The preview shows the report of the edit; the report and the
+    // pictures beside the position stay until the position is saved (what
+    // the window wrote waits beside them).
     EXPECT_TRUE(OutputPage(window).contains(QString::fromStdString(edit))) << OutputPage(window).toStdString();
-    if (hadReport)
-      EXPECT_TRUE(pile::test::ReadFile(files[0]) == old[0]);
-    else
-      EXPECT_FALSE(fs::exists(files[0]));
-    for (size_t i = 1; i < std::size(files); ++i) {
-      ASSERT_TRUE(fs::exists(files[i])) << files[i];
-      EXPECT_TRUE(pile::test::ReadFile(files[i]) != old[i]) << files[i];
+    for (size_t i = 0; i < std::size(files); ++i) {
+      if (hadReport)
+        EXPECT_TRUE(pile::test::ReadFile(files[i]) == old[i]) << files[i];
+      else
+        EXPECT_FALSE(fs::exists(files[i])) << files[i];
     }
     ModalScript script;
     script.Expect("SaveQuestion", Answer("Nein"));

@@ -459,12 +459,13 @@ TEST_F(PreviewTest, CalculationWalksThePreviewAndSavesTheSketches) {
   const fs::path folder = pile::test::TempBase();
   EXPECT_EQ(data.m_SketchOptions.skizze2d_datei, "wall2D.png");
   EXPECT_EQ(data.m_SketchOptions.skizze3d_datei, "wall3D.png");
-  EXPECT_TRUE(fs::is_regular_file(folder / "wall2D.png"));
-  EXPECT_TRUE(fs::is_regular_file(folder / "wall3D.png"));
+  // Drawn, they wait with the position: its save puts them in place.
+  for (const char* sketch : {"wall2D.png", "wall3D.png"}) {
+    EXPECT_TRUE(fs::is_regular_file(TREEDOC_GetWaitingFile(data.m_hDoc, (folder / sketch).c_str()))) << sketch;
+    EXPECT_FALSE(fs::exists(folder / sketch)) << sketch;
+  }
 
   // Without the switches: no names, no pictures, no sketch pages shown.
-  fs::remove(folder / "wall2D.png");
-  fs::remove(folder / "wall3D.png");
   data.m_SketchOptions.skizze2d = 0;
   data.m_SketchOptions.skizze3d = 0;
   ClickTab(w->Dlg(), 2);

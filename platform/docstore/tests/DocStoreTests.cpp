@@ -1,4 +1,5 @@
 // Tests of the document store's C interface.
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -10,8 +11,10 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/docstore/TREEDOC.h"
@@ -692,6 +695,59 @@ TEST(DocStore, AFileGoesWithItsDocumentOrNotAtAll) {
   EXPECT_STREQ(TREEDOC_GetWaitingFile(doc, P(dir / "r.rtf").c_str()), "");
   EXPECT_STREQ(TREEDOC_GetDocFileError(doc, P(report).c_str()), "");
   TREEDOC_CloseDoc(doc);
+}
+
+// A file that follows its document (a sketch picture) is put in place
+// after it, a file that goes with it (the report) before it: a crash
+// between the renames never leaves the picture ahead of the document. A
+// save that is refused or a document closed unsaved places neither.
+TEST(DocStore, AFileThatFollowsTheDocumentIsPutInPlaceAfterIt) {
+  const fs::path dir = TempBase() / "danach";
+  fs::create_directories(dir);
+  const fs::path file = WriteFile(dir / "p.kvx", "<root progname=\"PILE\"><input/></root>");
+  const fs::path report = WriteFile(dir / "p.rtf", "alter Bericht"), sketch = WriteFile(dir / "p2D.png", "alt");
+  // The renames into the folder, in their order.
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_MOVED_TO), 0);
+  const auto renamed = [watch] {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+      for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+        names.emplace_back(reinterpret_cast<inotify_event*>(p)->name);
+    return names;
+  };
+  TD_HANDLE doc = TREEDOC_OpenDoc(P(file).c_str());
+  TREEDOC_SetString(TREEDOC_GetRootElement(doc), "modulename", "G2");
+  ASSERT_EQ(TREEDOC_WriteDocFileAfter(doc, P(sketch).c_str(), "neu", 3), 1);
+  ASSERT_EQ(TREEDOC_WriteDocFile(doc, P(report).c_str(), "neuer Bericht", 13), 1);
+  EXPECT_EQ(ReadFile(TREEDOC_GetWaitingFile(doc, P(sketch).c_str())), "neu");
+  EXPECT_EQ(ReadFile(sketch), "alt");
+  // Another program changed the document: nothing is saved.
+  WriteFile(file, "<root progname=\"ROOF\"><input/></root>");
+  EXPECT_EQ(TREEDOC_SaveDoc(doc), 0);
+  EXPECT_EQ(ReadFile(sketch), "alt");
+  EXPECT_EQ(ReadFile(report), "alter Bericht");
+  TREEDOC_CloseDoc(doc);
+  EXPECT_EQ(ReadFile(sketch), "alt");
+  (void)renamed();
+
+  doc = TREEDOC_OpenDoc(P(file).c_str());
+  TREEDOC_SetString(TREEDOC_GetRootElement(doc), "modulename", "G2");
+  ASSERT_EQ(TREEDOC_WriteDocFileAfter(doc, P(sketch).c_str(), "neu", 3), 1);
+  ASSERT_EQ(TREEDOC_WriteDocFile(doc, P(report).c_str(), "neuer Bericht", 13), 1);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  EXPECT_EQ(renamed(), (std::vector<std::string>{"p.rtf", "p.kvx", "p2D.png"}));
+  EXPECT_EQ(ReadFile(sketch), "neu");
+  EXPECT_STREQ(TREEDOC_GetWaitingFile(doc, P(sketch).c_str()), "");
+  EXPECT_STREQ(TREEDOC_GetDocFileError(doc, P(sketch).c_str()), "");
+  TREEDOC_CloseDoc(doc);
+  ::close(watch);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"p.kvx", "p.rtf", "p2D.png"}));
 }
 
 // A save under the document's own name puts nothing in place over a change
