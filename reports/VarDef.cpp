@@ -37,9 +37,10 @@ std::string Entries(int n) { return n == 1 ? std::string("1 Eintrag") : fmt::for
 // beyond the limit is refused with a log line: the entries are then read
 // in document order, no more than the limit. Entries beyond the limit, or
 // whose index lies outside the count, are skipped; one log line counts
-// them. The count only bounds the indices: the list holds the entries
-// present, in the order of their indices (of two with one index the later
-// one), so that a count far above them costs nothing.
+// them. Each entry takes the slot of its index (of two with one index the
+// later one), and the slots between stay empty: rows the engineer left
+// empty keep their place. The list ends with the last entry, so that a
+// count far above the entries costs what the entries cost.
 class Slots {
  public:
   Slots(std::vector<std::unique_ptr<CVarDef::CVarDefEntry>>& entries, int count, const char* key)
@@ -56,8 +57,9 @@ class Slots {
 
   // After the last entry: the list, and the log line of what was skipped.
   void Finish() {
-    for (auto& [idx, entry] : m_Placed)
-      if (entry) m_Entries.push_back(std::move(entry));
+    std::erase_if(m_Placed, [](const auto& placed) { return placed.second == nullptr; });
+    if (!m_Placed.empty()) m_Entries.resize(static_cast<std::size_t>(m_Placed.rbegin()->first) + 1);
+    for (auto& [idx, entry] : m_Placed) m_Entries[static_cast<std::size_t>(idx)] = std::move(entry);
     m_Placed.clear();
     if (m_nOutside > 0)
       pile::choice::Log(fmt::format("Variablendefinitionen: {} mit \"idx\" außerhalb 0 bis {} übersprungen (der "
@@ -521,22 +523,24 @@ void CVarDef::ReadFirstPortData(TD_HANDLE vardef) {
 
 void CVarDef::WriteData(TD_HANDLE input) {
   if (!input) return;
-  if (m_Entries.empty()) {
+  // The count holds the empty slots (rows of the grid without a kind) up
+  // to the last entry, as reading gives them back; each entry is written
+  // with its slot.
+  const auto last = std::find_if(m_Entries.rbegin(), m_Entries.rend(), [](const auto& e) { return e != nullptr; });
+  const int count = static_cast<int>(m_Entries.rend() - last);
+  if (count == 0) {
     TREEDOC_DeleteAllElements(input, kElement);
     return;
   }
   const TD_HANDLE vardef = pile::KeptElement::EmptyChild(input, kElement);
   TREEDOC_SetDouble(vardef, "version", 1.1);
-  // The count is that of the entries there are: an empty slot (a row of
-  // the grid without a kind) holds nothing to keep.
-  const auto present = std::count_if(m_Entries.begin(), m_Entries.end(), [](const auto& e) { return e != nullptr; });
-  TREEDOC_SetInt(vardef, "numOfEntries", static_cast<int>(present));
+  TREEDOC_SetInt(vardef, "numOfEntries", count);
   TREEDOC_SetInt(vardef, "bPageBreak", bPageBreak);
-  int idx = 0;
-  for (const auto& entry : m_Entries) {
+  for (int idx = 0; idx < count; ++idx) {
+    const auto& entry = m_Entries[static_cast<std::size_t>(idx)];
     if (!entry) continue;
     const TD_HANDLE e = TREEDOC_AddChildElement(vardef, "entry");
-    TREEDOC_SetInt(e, "idx", idx++);
+    TREEDOC_SetInt(e, "idx", idx);
     entry->WriteData(e);
   }
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "apps/pilehost/tests/PilehostFixture.h"
+#include "apps/pilehost/tests/SavedInput.h"
 #include "foundation/Settings.h"
 #include "platform/docstore/TREEDOC.h"
 #include "testsupport/OwnXServer.h"
@@ -512,14 +513,28 @@ TEST_F(PilehostTest, TheOutputHoldsTheEvaluatedReportOrTheVariableTable) {
   TREEDOC_CloseDoc(doc);
   EXPECT_NE(stored.find(evaluated), std::string::npos) << stored;
 
+  // The variable table with a row left empty before its last: the row
+  // stays, in the table's count and the last one's index.
   const fs::path off = WithReport("Tabelle.kvx", report);
+  std::string text = pile::test::ReadFile(off);
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"numOfEntries=\"3\"", "numOfEntries=\"4\""},
+                                 {"<entry idx=\"2\"", "<entry idx=\"3\""}}) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text.replace(text.find(from), from.size(), to);
+  }
+  pile::test::WriteFile(off, text);
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
   run = Pilehost("calc " + Quoted(off));
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string table = pile::test::ReadFile(pile::test::TempBase() / "Tabelle.rtf");
   EXPECT_NE(table.find("Aushubtiefe"), std::string::npos);
   EXPECT_NE(table.find("h_aushub = 6.00\\~m"), std::string::npos) << table;
+  EXPECT_NE(table.find("q_verkehr = 10.00"), std::string::npos) << table;
   EXPECT_EQ(table.find("b_graben"), std::string::npos);
+  const std::map<std::string, std::string> saved = pile::test::InputOf(off);
+  EXPECT_EQ(saved.at("input/vardef[0]@numOfEntries"), "4");
+  EXPECT_EQ(saved.at("input/vardef[0]/entry[2]@idx"), "3");
+  EXPECT_EQ(saved.at("input/vardef[0]/entry[2]@varName"), "q_verkehr");
 }
 
 // A position whose report macro attacks the limits in every document event
