@@ -209,7 +209,9 @@ TEST_F(PilehostTest, AnUndefinedNameInAnInputIsRefusedAndNamed) {
 }
 
 // Every preset holds every input its checks need and, calculated as it
-// comes, meets every check.
+// comes, meets every check; each value it holds comes back from the
+// calculation as it was (what it leaves out, the calculation adds with its
+// defaults), so that a new position says what it is calculated with.
 TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPresetAndCalculate) {
   for (const char* variant : {"G1", "G2", "G3", ""}) {
     SCOPED_TRACE(variant);
@@ -224,10 +226,18 @@ TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPresetAndCalculate) {
     // An existing position is never overwritten.
     EXPECT_EQ(Pilehost("new " + Quoted(pos)).status, 1);
     if (!*variant) continue;
+    const std::map<std::string, std::string> preset = pile::test::InputOf(pos);
     const Outcome calc = Pilehost("calc " + Quoted(pos));
     EXPECT_EQ(calc.status, 0) << calc.output;
     EXPECT_NE(calc.output.find("Meldung: Berechnung erfolgreich abgeschlossen.\n"), std::string::npos) << calc.output;
     EXPECT_EQ(calc.output.find("nicht"), std::string::npos) << calc.output;
+    const std::map<std::string, std::string> calculated = pile::test::InputOf(pos);
+    for (const auto& [key, value] : preset) {
+      const auto after = calculated.find(key);
+      EXPECT_TRUE(after != calculated.end() && after->second == value)
+          << key << ": " << value << " in the preset, " << (after == calculated.end() ? "none" : after->second)
+          << " calculated";
+    }
   }
 }
 
