@@ -748,34 +748,39 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
     open = kind;
   };
   // A text as the preface prints it, in `room` twips at its size: a word
-  // wider than the room broken with a hyphen into pieces that fit even a
-  // wider substitute face, as the report's own paragraphs are, so that no
-  // reader breaks it without one. The conversion keeps the text as it is:
-  // the report editor lays it out anew.
-  const auto fitted = [&](const std::string& text, int room, int halfPoints, bool bold) {
+  // wider than the room broken into pieces that fit even a wider
+  // substitute face, as the report's own paragraphs are, so that no reader
+  // breaks it itself; a word of a description with a hyphen, a formula or
+  // a name without one (it would read as a minus). The conversion keeps
+  // the text as it is: the report editor lays it out anew.
+  const auto fitted = [&](const std::string& text, int room, int halfPoints, bool bold, bool names) {
     if (conversion) return rtf::EscapeText(text);
-    return rtf::EscapeText(rtf::BreakLongWords(text, room / rtf::kSubstituteFace, halfPoints, bold));
+    const double fit = room / rtf::kSubstituteFace;
+    return rtf::EscapeText(names ? rtf::BreakFormula(text, fit, halfPoints, bold)
+                                 : rtf::BreakLongWords(text, fit, halfPoints, bold));
   };
-  // The engineer's own text (a description, a heading, a text) in the size
-  // and weight of its format; units kept with their numbers.
-  const auto ownText = [&](const std::string& text, const CVarDefEntry& e, int room, bool heading) {
+  // The engineer's own text (a description, a heading, a text, the path of
+  // a value taken over) in the size and weight of its format; units kept
+  // with their numbers.
+  const auto ownText = [&](const std::string& text, const CVarDefEntry& e, int room, bool heading, bool names) {
     const int halfPoints =
         e.textHeight > 0 ? 2 * e.textHeight : heading ? rtfkit::kHeadingHalfPoints : rtfkit::kTextHalfPoints;
     const bool bold = heading || (e.format & kBold) != 0;
-    return FormatRtfText(fitted(conversion ? text : rtf::GlueUnits(text), room, halfPoints, bold), e.format,
-                         e.textHeight);
+    return FormatRtfText(fitted(conversion || names ? text : rtf::GlueUnits(text), room, halfPoints, bold, names),
+                         e.format, e.textHeight);
   };
-  // The two cells of a line; the value in colour 2 when converting, so it
-  // becomes a formula of the report.
+  // The two cells of a line: a description (a value taken over: the path
+  // of names it comes from), then the formula; the value in colour 2 when
+  // converting, so it becomes a formula of the report.
   const auto row = [&](Table kind, const CVarDefEntry& e, const std::string& first, const std::string& formula,
                        const std::string& value, const std::string& unit) {
     begin(kind);
     // "\ql " first: an alignment of the format must come after it to act.
-    rtfkit::Cell("\\ql " + ownText(first, e, rtfkit::CellRoom(0), false));
+    rtfkit::Cell("\\ql " + ownText(first, e, rtfkit::CellRoom(0), false, kind == Table::TakeOver));
     if (conversion)
       rtfkit::Cell("\\ql\\cf2 " + rtf::EscapeText(formula) + value + "\\cf1  " + rtf::EscapeText(unit));
     else  // the unit whole and on the line of its number: a no-break space, a joiner after each "/"
-      rtfkit::Cell("\\ql " + fitted(formula, rtfkit::CellRoom(1), rtfkit::kTextHalfPoints, false) + value +
+      rtfkit::Cell("\\ql " + fitted(formula, rtfkit::CellRoom(1), rtfkit::kTextHalfPoints, false, true) + value +
                    (unit.empty() ? " " : "\\~") + rtf::EscapeText(rtf::UnbrokenUnit(unit)));
     if (conversion) close();
   };
@@ -814,7 +819,7 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
         close();
         const std::string& text = e.type == kHeader ? static_cast<const CVarDefHeader&>(e).title
                                                     : static_cast<const CVarDefText&>(e).text;
-        rtfkit::Paragraph(e.type == kHeader ? -2 : 0, ownText(text, e, rtfkit::TextWidth(), e.type == kHeader));
+        rtfkit::Paragraph(e.type == kHeader ? -2 : 0, ownText(text, e, rtfkit::TextWidth(), e.type == kHeader, false));
         break;
       }
       case kPicture:

@@ -2,11 +2,13 @@
 // report, and the temporary files both use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/choice/Choice.h"
 #include "reports/tests/ReportFixtures.h"
 #include "platform/rtfkit/RtfCharsets.h"
+#include "platform/rtfkit/RtfFit.h"
 #include "platform/rtfkit/RtfFont.h"
 #include "platform/rtfkit/RtfKit.h"
 #include "reports/RtfScan.h"
@@ -193,6 +195,54 @@ TEST(VarDefRtfTest, AWordWiderThanItsCellOrLineBreaksWithAHyphen) {
   const std::string converted = Written(vd, 1);
   EXPECT_EQ(converted.find("\\line"), std::string::npos);
   EXPECT_NE(converted.find(word), std::string::npos);
+}
+
+// A formula wider than its column (86 characters), a name wider than its
+// column and a taken-over value's path with such a name break into pieces
+// that fit, after an operator where one fits, else inside the name, and
+// never with a hyphen: one would read as a minus.
+TEST(VarDefRtfTest, AFormulaOrNameWiderThanItsColumnBreaksWithoutAHyphen) {
+  std::string formula;
+  for (int i = 0; i < 4; ++i) formula += "h_aushub*0+t_anker*0+";
+  formula += "10";
+  const std::string name = "Ankerkraft_aus_der_Lastfallkombination_mit_Wasserdruck";
+  const std::string path = "Pos12\\" + name + "_links\\q";
+  CVarDef vd;
+  Variable(vd, "h_aushub", "6");
+  Variable(vd, "t_anker", "1.5");
+  Variable(vd, "x", formula.c_str());
+  Variable(vd, name.c_str(), "h_aushub-t_anker");
+  Imported(vd, path.c_str());
+  const std::string rtf = Written(vd, 0);
+  // The room of a 10 cm column (the values' second, the taken-over
+  // values' first), for a wider substitute face too.
+  const double room = (5669 - 140) / rtf::kSubstituteFace;
+  // Each cell's text joined again, up to its value.
+  for (const std::string& whole :
+       {"x = " + formula + " = 10.00", name + " = h_aushub-t_anker = 4.50", "Pos12 - " + name + "_links - q"}) {
+    SCOPED_TRACE(whole);
+    const std::size_t at = rtf.find("\\ql " + whole.substr(0, 4));
+    ASSERT_NE(at, std::string::npos) << rtf;
+    const std::size_t from = at + 4;
+    const std::vector<std::string> pieces = Pieces(rtf.substr(from, rtf.find("\\cell", from) - from));
+    ASSERT_GE(pieces.size(), 2u);
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const std::string& piece = pieces[i];
+      joined += piece;
+      if (i + 1 == pieces.size()) break;
+      const std::size_t blank = piece.rfind(' ');
+      EXPECT_LE(rtf::TextTwips(piece.substr(blank == std::string::npos ? 0 : blank + 1), 20, false), room) << piece;
+    }
+    // Nothing added: no hyphen, no other sign.
+    EXPECT_EQ(joined.substr(0, whole.size()), whole);
+  }
+  // The formula breaks after its operators.
+  const std::size_t at = rtf.find("\\ql x = ");
+  for (const std::string& piece : Pieces(rtf.substr(at + 4, rtf.find("\\cell", at) - at - 4))) {
+    if (piece.find("10.00") != std::string::npos) break;
+    EXPECT_NE(std::string("+*").find(piece.back()), std::string::npos) << piece;
+  }
 }
 
 TEST(VarDefRtfTest, PicturesGoThroughAPrivateFolder) {
