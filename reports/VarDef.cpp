@@ -15,6 +15,7 @@
 #include "reports/ImpValWarning.h"
 #include "foundation/KeptElement.h"
 #include "platform/base/PathEdge.h"
+#include "platform/base/SystemReason.h"
 #include "reports/ReportOwner.h"
 #include "platform/rtfkit/RtfEscape.h"
 #include "platform/rtfkit/RtfFit.h"
@@ -854,9 +855,14 @@ void CVarDef::ConvertToReport(CeTXTSubData* report) {
   pile::TempFolder folder;
   std::string rtf;
   if (!folder.Valid() || !WriteRtf(pile::PathText(folder.File(name)), 1) || !pile::ReadFileBytes(folder.File(name), rtf)) {
-    // The report stays empty, so the conversion is offered again.
-    const std::string message =
-        "Die Variablendefinitionen konnten nicht in den Bericht übernommen werden. " + folder.Error();
+    // The report stays empty, so the conversion is offered again. The
+    // reason names the folder, not the file the engineer never sees.
+    const int error = rtfkit::LastWriteError();
+    const std::string why =
+        !folder.Valid() ? folder.Error()
+                        : fmt::format("Der temporäre Ordner {} nimmt sie nicht auf: {}", folder.Base().string(),
+                                      error ? pile::SystemReason(error) : std::string("nicht geschrieben"));
+    const std::string message = "Die Variablendefinitionen konnten nicht in den Bericht übernommen werden. " + why;
     pile::choice::Log(message);
     pile::choice::MessageBox(message, "", pile::choice::MB_OK | pile::choice::MB_ICONWARNING);
     return;

@@ -280,7 +280,6 @@ bool Finish(int) {
   errno = 0;
   if (!pile::WriteFileAtomic(k.target, out, pile::Durability::NoSync, &error)) {
     g_nLastWriteError = errno;
-    pile::choice::Log("RTF-Ausgabe: '" + pile::PathText(k.target) + "' nicht geschrieben: " + error);
     return false;
   }
   g_nLastWriteError = 0;

@@ -87,7 +87,9 @@ int CellRoom(std::size_t column);
 void EndTable();
 
 // 2: writes the document; afterwards the file exists. False when no
-// document was begun or the file cannot be written (no partial file).
+// document was begun or the file cannot be written (no partial file); the
+// caller says so in its own words (LastWriteError gives the reason): the
+// file is often a temporary one the engineer never sees.
 bool Finish(int flag);
 // The system's error code of the last Finish that could not write its
 // file; 0 after one that wrote it, and after BeginDocument.

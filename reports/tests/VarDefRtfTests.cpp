@@ -312,12 +312,22 @@ TEST(VarDefRtfTest, TheConversionBecomesAReportWithFormulas) {
   EXPECT_DOUBLE_EQ(pos.parser.FindVariable("b")->value, 3.0);
 }
 
+// The message names the temporary folder and the system's reason, never
+// the temporary file.
 TEST(VarDefRtfTest, AFailedConversionLeavesTheReportEmpty) {
   // A document name so long that its temporary file cannot be made.
   Position pos(pile::test::TempBase() / (std::string(251, 'P') + ".kvx"));
   Variable(pos.vardef, "a", "1");
-  pile::test::Choices().Expect("nicht in den Bericht", pile::choice::IDOK);
+  std::vector<std::string> log;
+  pile::choice::SetLogSink([&](const std::string& line) { log.push_back(line); });
+  const std::string message = "Die Variablendefinitionen konnten nicht in den Bericht übernommen werden. Der "
+                              "temporäre Ordner " + fs::temp_directory_path().string() +
+                              " nimmt sie nicht auf: Name zu lang";
+  pile::test::Choices().Expect(message, pile::choice::IDOK);
   pos.vardef.ConvertToReport(&pos.report);
+  pile::choice::SetLogSink(nullptr);
+  EXPECT_EQ(std::count(log.begin(), log.end(), message), 1) << ::testing::PrintToString(log);
+  for (const std::string& line : log) EXPECT_EQ(line.find("tmp.rtf"), std::string::npos) << line;
   EXPECT_EQ(pos.report.IsEmpty(), 1);
   EXPECT_EQ(pos.report.IsConverted(), 0);
   EXPECT_EQ(pos.report.GetRtfBuffer().GetBlockCount(), 0);
