@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -829,13 +830,19 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
         if (conversion || p.fileBuffer.empty()) break;
         close();
         // The bytes go into a private folder, never beside the engineer's
-        // files under a fixed name.
-        const std::filesystem::path file = pictures.Valid() ? pictures.File(PictureFileName(p)) : std::filesystem::path();
+        // files under a fixed name; a failure names the picture and the
+        // reason, not that file.
         std::string why = pictures.Error();
-        if (file.empty() || !pile::WriteFileAtomic(file, p.fileBuffer, pile::Durability::NoSync, &why) ||
-            !rtfkit::Picture(file, 0, p.dWidth, p.dHeight)) {
-          pile::choice::Log(fmt::format("Variablendefinitionen: Abbildung \"{}\" nicht ausgegeben {}", p.fileName, why));
+        if (pictures.Valid()) {
+          const std::filesystem::path file = pictures.File(PictureFileName(p));
+          errno = 0;
+          if (!pile::WriteFileAtomic(file, p.fileBuffer, pile::Durability::NoSync))
+            why = errno ? pile::SystemReason(errno) : std::string("nicht geschrieben");
+          else if (!rtfkit::Picture(file, 0, p.dWidth, p.dHeight))
+            why = "in keinem bekannten Format";
         }
+        if (!why.empty())
+          pile::choice::Log(fmt::format("Variablendefinitionen: Abbildung \"{}\" nicht ausgegeben: {}", p.fileName, why));
         break;
       }
       default:

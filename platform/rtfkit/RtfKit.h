@@ -58,7 +58,8 @@ void Paragraph(int level, std::string_view fragment);
 
 // 9: a picture file (PNG, JPEG, BMP, EMF) in a paragraph of its own, shown
 // at wCm × hCm (0 or less: its own size). An unreadable or unknown file is
-// skipped with a log line: false.
+// skipped: false (the caller names the picture; the file is a temporary
+// one).
 bool Picture(const std::filesystem::path& file, int flags, double wCm, double hCm);
 
 // The size of the text of paragraphs and cells, and of a heading

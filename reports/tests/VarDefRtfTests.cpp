@@ -260,15 +260,24 @@ TEST(VarDefRtfTest, PicturesGoThroughAPrivateFolder) {
   fs::current_path(project);
   CVarDef vd;
   Variable(vd, "a", "1");
-  for (const char* name : {"Bilder\\Ansicht.png", "ohne Punkt"}) {
+  for (const char* name : {"Bilder\\Ansicht.png", "ohne Punkt", "kaputt.png"}) {
     auto* pic = static_cast<V::CVarDefPicture*>(vd.AddEntry(CVarDef::CreateEntry(V::kPicture)));
     pic->fileName = name;
     pic->fileBuffer.assign(reinterpret_cast<const char*>(kPng), sizeof kPng);
     pic->dWidth = 4;
     pic->dHeight = 2;
   }
+  static_cast<V::CVarDefPicture*>(vd.GetEntry(3))->fileBuffer = "kein Bild";
+  std::vector<std::string> log;
+  pile::choice::SetLogSink([&](const std::string& line) { log.push_back(line); });
   const std::string rtf = Written(vd, 0);
+  pile::choice::SetLogSink(nullptr);
   fs::current_path(cwd);
+  // A picture of no known format is named with the reason, its temporary
+  // file never.
+  const std::string skipped = "Variablendefinitionen: Abbildung \"kaputt.png\" nicht ausgegeben: in keinem bekannten Format";
+  EXPECT_EQ(std::count(log.begin(), log.end(), skipped), 1) << ::testing::PrintToString(log);
+  for (const std::string& line : log) EXPECT_EQ(line.find("temp.png"), std::string::npos) << line;
   EXPECT_EQ(pile::test::ReadFile(project / "temp.png"), "meins");
   std::size_t pictures = 0;
   for (std::size_t p = rtf.find("\\pngblip"); p != std::string::npos; p = rtf.find("\\pngblip", p + 1)) ++pictures;
