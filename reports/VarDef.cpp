@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "reports/ImpValWarning.h"
 #include "foundation/KeptElement.h"
 #include "platform/base/PathEdge.h"
+#include "platform/base/SystemReason.h"
 #include "reports/ReportOwner.h"
 #include "platform/rtfkit/RtfEscape.h"
 #include "platform/rtfkit/RtfFit.h"
@@ -37,9 +39,10 @@ std::string Entries(int n) { return n == 1 ? std::string("1 Eintrag") : fmt::for
 // beyond the limit is refused with a log line: the entries are then read
 // in document order, no more than the limit. Entries beyond the limit, or
 // whose index lies outside the count, are skipped; one log line counts
-// them. The count only bounds the indices: the list holds the entries
-// present, in the order of their indices (of two with one index the later
-// one), so that a count far above them costs nothing.
+// them. Each entry takes the slot of its index (of two with one index the
+// later one), and the slots between stay empty: rows the engineer left
+// empty keep their place. The list ends with the last entry, so that a
+// count far above the entries costs what the entries cost.
 class Slots {
  public:
   Slots(std::vector<std::unique_ptr<CVarDef::CVarDefEntry>>& entries, int count, const char* key)
@@ -56,8 +59,9 @@ class Slots {
 
   // After the last entry: the list, and the log line of what was skipped.
   void Finish() {
-    for (auto& [idx, entry] : m_Placed)
-      if (entry) m_Entries.push_back(std::move(entry));
+    std::erase_if(m_Placed, [](const auto& placed) { return placed.second == nullptr; });
+    if (!m_Placed.empty()) m_Entries.resize(static_cast<std::size_t>(m_Placed.rbegin()->first) + 1);
+    for (auto& [idx, entry] : m_Placed) m_Entries[static_cast<std::size_t>(idx)] = std::move(entry);
     m_Placed.clear();
     if (m_nOutside > 0)
       pile::choice::Log(fmt::format("Variablendefinitionen: {} mit \"idx\" außerhalb 0 bis {} übersprungen (der "
@@ -521,22 +525,24 @@ void CVarDef::ReadFirstPortData(TD_HANDLE vardef) {
 
 void CVarDef::WriteData(TD_HANDLE input) {
   if (!input) return;
-  if (m_Entries.empty()) {
+  // The count holds the empty slots (rows of the grid without a kind) up
+  // to the last entry, as reading gives them back; each entry is written
+  // with its slot.
+  const auto last = std::find_if(m_Entries.rbegin(), m_Entries.rend(), [](const auto& e) { return e != nullptr; });
+  const int count = static_cast<int>(m_Entries.rend() - last);
+  if (count == 0) {
     TREEDOC_DeleteAllElements(input, kElement);
     return;
   }
   const TD_HANDLE vardef = pile::KeptElement::EmptyChild(input, kElement);
   TREEDOC_SetDouble(vardef, "version", 1.1);
-  // The count is that of the entries there are: an empty slot (a row of
-  // the grid without a kind) holds nothing to keep.
-  const auto present = std::count_if(m_Entries.begin(), m_Entries.end(), [](const auto& e) { return e != nullptr; });
-  TREEDOC_SetInt(vardef, "numOfEntries", static_cast<int>(present));
+  TREEDOC_SetInt(vardef, "numOfEntries", count);
   TREEDOC_SetInt(vardef, "bPageBreak", bPageBreak);
-  int idx = 0;
-  for (const auto& entry : m_Entries) {
+  for (int idx = 0; idx < count; ++idx) {
+    const auto& entry = m_Entries[static_cast<std::size_t>(idx)];
     if (!entry) continue;
     const TD_HANDLE e = TREEDOC_AddChildElement(vardef, "entry");
-    TREEDOC_SetInt(e, "idx", idx++);
+    TREEDOC_SetInt(e, "idx", idx);
     entry->WriteData(e);
   }
 }
@@ -744,34 +750,39 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
     open = kind;
   };
   // A text as the preface prints it, in `room` twips at its size: a word
-  // wider than the room broken with a hyphen into pieces that fit even a
-  // wider substitute face, as the report's own paragraphs are, so that no
-  // reader breaks it without one. The conversion keeps the text as it is:
-  // the report editor lays it out anew.
-  const auto fitted = [&](const std::string& text, int room, int halfPoints, bool bold) {
+  // wider than the room broken into pieces that fit even a wider
+  // substitute face, as the report's own paragraphs are, so that no reader
+  // breaks it itself; a word of a description with a hyphen, a formula or
+  // a name without one (it would read as a minus). The conversion keeps
+  // the text as it is: the report editor lays it out anew.
+  const auto fitted = [&](const std::string& text, int room, int halfPoints, bool bold, bool names) {
     if (conversion) return rtf::EscapeText(text);
-    return rtf::EscapeText(rtf::BreakLongWords(text, room / rtf::kSubstituteFace, halfPoints, bold));
+    const double fit = room / rtf::kSubstituteFace;
+    return rtf::EscapeText(names ? rtf::BreakFormula(text, fit, halfPoints, bold)
+                                 : rtf::BreakLongWords(text, fit, halfPoints, bold));
   };
-  // The engineer's own text (a description, a heading, a text) in the size
-  // and weight of its format; units kept with their numbers.
-  const auto ownText = [&](const std::string& text, const CVarDefEntry& e, int room, bool heading) {
+  // The engineer's own text (a description, a heading, a text, the path of
+  // a value taken over) in the size and weight of its format; units kept
+  // with their numbers.
+  const auto ownText = [&](const std::string& text, const CVarDefEntry& e, int room, bool heading, bool names) {
     const int halfPoints =
         e.textHeight > 0 ? 2 * e.textHeight : heading ? rtfkit::kHeadingHalfPoints : rtfkit::kTextHalfPoints;
     const bool bold = heading || (e.format & kBold) != 0;
-    return FormatRtfText(fitted(conversion ? text : rtf::GlueUnits(text), room, halfPoints, bold), e.format,
-                         e.textHeight);
+    return FormatRtfText(fitted(conversion || names ? text : rtf::GlueUnits(text), room, halfPoints, bold, names),
+                         e.format, e.textHeight);
   };
-  // The two cells of a line; the value in colour 2 when converting, so it
-  // becomes a formula of the report.
+  // The two cells of a line: a description (a value taken over: the path
+  // of names it comes from), then the formula; the value in colour 2 when
+  // converting, so it becomes a formula of the report.
   const auto row = [&](Table kind, const CVarDefEntry& e, const std::string& first, const std::string& formula,
                        const std::string& value, const std::string& unit) {
     begin(kind);
     // "\ql " first: an alignment of the format must come after it to act.
-    rtfkit::Cell("\\ql " + ownText(first, e, rtfkit::CellRoom(0), false));
+    rtfkit::Cell("\\ql " + ownText(first, e, rtfkit::CellRoom(0), false, kind == Table::TakeOver));
     if (conversion)
       rtfkit::Cell("\\ql\\cf2 " + rtf::EscapeText(formula) + value + "\\cf1  " + rtf::EscapeText(unit));
     else  // the unit whole and on the line of its number: a no-break space, a joiner after each "/"
-      rtfkit::Cell("\\ql " + fitted(formula, rtfkit::CellRoom(1), rtfkit::kTextHalfPoints, false) + value +
+      rtfkit::Cell("\\ql " + fitted(formula, rtfkit::CellRoom(1), rtfkit::kTextHalfPoints, false, true) + value +
                    (unit.empty() ? " " : "\\~") + rtf::EscapeText(rtf::UnbrokenUnit(unit)));
     if (conversion) close();
   };
@@ -810,7 +821,7 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
         close();
         const std::string& text = e.type == kHeader ? static_cast<const CVarDefHeader&>(e).title
                                                     : static_cast<const CVarDefText&>(e).text;
-        rtfkit::Paragraph(e.type == kHeader ? -2 : 0, ownText(text, e, rtfkit::TextWidth(), e.type == kHeader));
+        rtfkit::Paragraph(e.type == kHeader ? -2 : 0, ownText(text, e, rtfkit::TextWidth(), e.type == kHeader, false));
         break;
       }
       case kPicture:
@@ -819,13 +830,19 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
         if (conversion || p.fileBuffer.empty()) break;
         close();
         // The bytes go into a private folder, never beside the engineer's
-        // files under a fixed name.
-        const std::filesystem::path file = pictures.Valid() ? pictures.File(PictureFileName(p)) : std::filesystem::path();
+        // files under a fixed name; a failure names the picture and the
+        // reason, not that file.
         std::string why = pictures.Error();
-        if (file.empty() || !pile::WriteFileAtomic(file, p.fileBuffer, pile::Durability::NoSync, &why) ||
-            !rtfkit::Picture(file, 0, p.dWidth, p.dHeight)) {
-          pile::choice::Log(fmt::format("Variablendefinitionen: Abbildung \"{}\" nicht ausgegeben {}", p.fileName, why));
+        if (pictures.Valid()) {
+          const std::filesystem::path file = pictures.File(PictureFileName(p));
+          errno = 0;
+          if (!pile::WriteFileAtomic(file, p.fileBuffer, pile::Durability::NoSync))
+            why = errno ? pile::SystemReason(errno) : std::string("nicht geschrieben");
+          else if (!rtfkit::Picture(file, 0, p.dWidth, p.dHeight))
+            why = "in keinem bekannten Format";
         }
+        if (!why.empty())
+          pile::choice::Log(fmt::format("Variablendefinitionen: Abbildung \"{}\" nicht ausgegeben: {}", p.fileName, why));
         break;
       }
       default:
@@ -845,9 +862,14 @@ void CVarDef::ConvertToReport(CeTXTSubData* report) {
   pile::TempFolder folder;
   std::string rtf;
   if (!folder.Valid() || !WriteRtf(pile::PathText(folder.File(name)), 1) || !pile::ReadFileBytes(folder.File(name), rtf)) {
-    // The report stays empty, so the conversion is offered again.
-    const std::string message =
-        "Die Variablendefinitionen konnten nicht in den Bericht übernommen werden. " + folder.Error();
+    // The report stays empty, so the conversion is offered again. The
+    // reason names the folder, not the file the engineer never sees.
+    const int error = rtfkit::LastWriteError();
+    const std::string why =
+        !folder.Valid() ? folder.Error()
+                        : fmt::format("Der temporäre Ordner {} nimmt sie nicht auf: {}", folder.Base().string(),
+                                      error ? pile::SystemReason(error) : std::string("nicht geschrieben"));
+    const std::string message = "Die Variablendefinitionen konnten nicht in den Bericht übernommen werden. " + why;
     pile::choice::Log(message);
     pile::choice::MessageBox(message, "", pile::choice::MB_OK | pile::choice::MB_ICONWARNING);
     return;

@@ -5,7 +5,8 @@
 // parser, exported for other positions and printed as RTF.
 //
 // Document forms read:
-//   - this version: "version" 1.1, "numOfEntries", "bPageBreak", one
+//   - this version: "version" 1.1, "numOfEntries" (the slots up to the
+//     last entry, empty ones included), "bPageBreak", one
 //     "entry" per filled slot with "idx", "type", "format", "textHeight",
 //     "digits" and the attributes of its kind (written back in this form);
 //   - the old form (version 0): "numOfVars" and "var" children;

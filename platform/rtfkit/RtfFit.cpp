@@ -42,6 +42,106 @@ bool IsUnit(std::string_view t) {
   return std::find(kUnits.begin(), kUnits.end(), Bare(t)) != kUnits.end();
 }
 
+// A text (a line break as "\n") with the pieces `piecer` breaks off each
+// word put on lines of their own.
+template <class Piecer>
+std::string BreakWords(std::string_view text, Piecer&& piecer) {
+  std::string out;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    if (at > 0) out += '\n';
+    bool first = true;
+    ForEachWord(text.substr(at, end - at), [&](std::string_view word) {
+      if (!first) out += ' ';
+      first = false;
+      std::vector<std::string> pieces;
+      word = piecer(word, pieces);
+      for (const std::string& piece : pieces) out += piece + "\n";
+      out += word;
+    });
+    at = end + 1;
+  }
+  return out;
+}
+
+bool IsOperator(char c) { return std::string_view("+-*/^;=<>!&|(").find(c) != std::string_view::npos; }
+
+bool IsNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Where a formula may break: after an operator (`afterOperator`), or
+// anywhere else but inside a number, an operator of two letters or a sign
+// and its operand (`inside`).
+struct FormulaBreaks {
+  std::vector<bool> afterOperator, inside;
+};
+
+FormulaBreaks BreaksOf(std::string_view w) {
+  FormulaBreaks b{std::vector<bool>(w.size() + 1, false), std::vector<bool>(w.size() + 1, false)};
+  for (std::size_t i = 1; i < w.size(); ++i) b.inside[i] = (static_cast<unsigned char>(w[i]) & 0xC0) != 0x80;
+  for (std::size_t i = 0; i < w.size();) {
+    const char c = w[i];
+    // A number: its digits, point and exponent with its sign stay together.
+    if (std::isdigit(static_cast<unsigned char>(c)) && (i == 0 || !IsNameChar(w[i - 1]))) {
+      std::size_t end = i;
+      while (end < w.size() && (std::isdigit(static_cast<unsigned char>(w[end])) || w[end] == '.')) ++end;
+      if (end < w.size() && (w[end] == 'e' || w[end] == 'E')) {
+        std::size_t exp = end + 1;
+        if (exp < w.size() && (w[exp] == '+' || w[exp] == '-')) ++exp;
+        if (exp < w.size() && std::isdigit(static_cast<unsigned char>(w[exp]))) {
+          end = exp;
+          while (end < w.size() && std::isdigit(static_cast<unsigned char>(w[end]))) ++end;
+        }
+      }
+      for (std::size_t k = i + 1; k < end; ++k) b.inside[k] = false;
+      i = end;
+      continue;
+    }
+    if (IsOperator(c)) {
+      // A sign (a "-" or "+" first or after another operator) and "!" stay
+      // with their operand; "<=", "&&" and their like stay whole.
+      const bool sign = c == '!' || ((c == '-' || c == '+') && (i == 0 || IsOperator(w[i - 1])));
+      const bool pair = i + 1 < w.size() && std::string_view("=&|").find(w[i + 1]) != std::string_view::npos;
+      if (sign || pair) b.inside[i + 1] = false;
+      else b.afterOperator[i + 1] = true;
+    }
+    ++i;
+  }
+  return b;
+}
+
+// Breaks pieces off the front of a formula's word wider than `room`: the
+// longest that fits and ends after an operator, else the longest that
+// fits (a number wider than the room alone: the number). Each piece is
+// measured once per place it may end, so a long formula costs in
+// proportion to its length.
+std::string_view FormulaPieces(std::string_view word, double room, int halfPoints, bool bold,
+                               std::vector<std::string>& pieces) {
+  const auto fits = [&](std::string_view s) { return TextTwips(s, halfPoints, bold) <= room; };
+  const FormulaBreaks b = BreaksOf(word);
+  for (std::size_t at = 0;;) {
+    std::size_t afterOperator = 0, inside = 0, first = 0;
+    for (std::size_t i = at + 1; i <= word.size(); ++i) {
+      const bool end = i == word.size();
+      if (!end && !b.inside[i] && !b.afterOperator[i]) continue;
+      if (!fits(word.substr(at, i - at))) {
+        if (!first && !end) first = i;
+        break;
+      }
+      if (end) return word.substr(at);
+      if (!first) first = i;
+      if (b.afterOperator[i]) afterOperator = i;
+      inside = i;
+    }
+    const std::size_t cut = afterOperator ? afterOperator : inside ? inside : first;
+    if (!cut) return word.substr(at);
+    pieces.push_back(std::string(word.substr(at, cut - at)));
+    at = cut;
+  }
+}
+
 }  // namespace
 
 std::string_view HyphenatePieces(std::string_view word, double room, int halfPoints, bool bold,
@@ -61,25 +161,16 @@ std::string_view HyphenatePieces(std::string_view word, double room, int halfPoi
 }
 
 std::string BreakLongWords(std::string_view text, double room, int halfPoints, bool bold) {
-  std::string out;
-  for (std::size_t at = 0; at <= text.size();) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    if (at > 0) out += '\n';
-    bool first = true;
-    ForEachWord(text.substr(at, end - at), [&](std::string_view word) {
-      if (!first) out += ' ';
-      first = false;
-      if (!IsNumber(word.substr(0, word.find(kNoBreakSpace)))) {
-        std::vector<std::string> pieces;
-        word = HyphenatePieces(word, room, halfPoints, bold, pieces);
-        for (const std::string& piece : pieces) out += piece + "\n";
-      }
-      out += word;
-    });
-    at = end + 1;
-  }
-  return out;
+  return BreakWords(text, [&](std::string_view word, std::vector<std::string>& pieces) {
+    if (IsNumber(word.substr(0, word.find(kNoBreakSpace)))) return word;
+    return HyphenatePieces(word, room, halfPoints, bold, pieces);
+  });
+}
+
+std::string BreakFormula(std::string_view text, double room, int halfPoints, bool bold) {
+  return BreakWords(text, [&](std::string_view word, std::vector<std::string>& pieces) {
+    return FormulaPieces(word, room, halfPoints, bold, pieces);
+  });
 }
 
 std::string GlueUnits(std::string_view text) {

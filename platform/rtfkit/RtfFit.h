@@ -1,8 +1,8 @@
 // Words fitted into the lines of a report, measured in the face that
 // prints (RtfFont.h): a word wider than its line or cell broken with a
-// hyphen, so that no reader breaks it without one, and units kept with
-// their numbers. Shared by the wall's report and the preface of the
-// variable definitions.
+// hyphen, so that no reader breaks it without one (a formula or a name
+// without one), and units kept with their numbers. Shared by the wall's
+// report and the preface of the variable definitions.
 #pragma once
 #include <string>
 #include <string_view>
@@ -38,6 +38,13 @@ std::string_view HyphenatePieces(std::string_view word, double room, int halfPoi
 // with a hyphen and a line break into pieces that fit. A number, with the
 // unit glued to it, stays whole: a hyphen in it would read as a sign.
 std::string BreakLongWords(std::string_view text, double room, int halfPoints, bool bold);
+
+// A formula or a name (a variable's, a path of names) with every word wider
+// than `room` broken with a line break into pieces that fit, and no sign
+// added: a hyphen would read as a minus. A piece ends after an operator
+// where one fits, else inside a name; a number, an operator of two letters
+// and a sign with its operand stay whole.
+std::string BreakFormula(std::string_view text, double room, int halfPoints, bool bold);
 
 // A text with every unit that follows a number joined to it by a no-break
 // space, and no line break inside a unit (a word joiner after each "/"),

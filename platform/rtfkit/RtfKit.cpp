@@ -210,10 +210,7 @@ bool Picture(const fs::path& file, int, double wCm, double hCm) {
   std::string bytes;
   std::optional<rtf::PictureInfo> info;
   if (pile::ReadFileBytes(file, bytes)) info = rtf::SniffPicture(bytes);
-  if (!info) {
-    pile::choice::Log("RTF-Ausgabe: Bild '" + pile::PathText(file) + "' nicht lesbar oder in keinem bekannten Format");
-    return false;
-  }
+  if (!info) return false;
   LeaveTable(k);
   const auto goal = [](double cm) { return cm > 0 ? static_cast<std::int32_t>(std::lround(cm / 2.54 * 1440.0)) : 0; };
   k.body += "\\pard" + ParagraphStart(k);
@@ -280,7 +277,6 @@ bool Finish(int) {
   errno = 0;
   if (!pile::WriteFileAtomic(k.target, out, pile::Durability::NoSync, &error)) {
     g_nLastWriteError = errno;
-    pile::choice::Log("RTF-Ausgabe: '" + pile::PathText(k.target) + "' nicht geschrieben: " + error);
     return false;
   }
   g_nLastWriteError = 0;

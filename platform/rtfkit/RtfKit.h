@@ -58,7 +58,8 @@ void Paragraph(int level, std::string_view fragment);
 
 // 9: a picture file (PNG, JPEG, BMP, EMF) in a paragraph of its own, shown
 // at wCm × hCm (0 or less: its own size). An unreadable or unknown file is
-// skipped with a log line: false.
+// skipped: false (the caller names the picture; the file is a temporary
+// one).
 bool Picture(const std::filesystem::path& file, int flags, double wCm, double hCm);
 
 // The size of the text of paragraphs and cells, and of a heading
@@ -87,7 +88,9 @@ int CellRoom(std::size_t column);
 void EndTable();
 
 // 2: writes the document; afterwards the file exists. False when no
-// document was begun or the file cannot be written (no partial file).
+// document was begun or the file cannot be written (no partial file); the
+// caller says so in its own words (LastWriteError gives the reason): the
+// file is often a temporary one the engineer never sees.
 bool Finish(int flag);
 // The system's error code of the last Finish that could not write its
 // file; 0 after one that wrote it, and after BeginDocument.

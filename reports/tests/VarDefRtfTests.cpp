@@ -2,11 +2,13 @@
 // report, and the temporary files both use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/choice/Choice.h"
 #include "reports/tests/ReportFixtures.h"
 #include "platform/rtfkit/RtfCharsets.h"
+#include "platform/rtfkit/RtfFit.h"
 #include "platform/rtfkit/RtfFont.h"
 #include "platform/rtfkit/RtfKit.h"
 #include "reports/RtfScan.h"
@@ -195,6 +197,54 @@ TEST(VarDefRtfTest, AWordWiderThanItsCellOrLineBreaksWithAHyphen) {
   EXPECT_NE(converted.find(word), std::string::npos);
 }
 
+// A formula wider than its column (86 characters), a name wider than its
+// column and a taken-over value's path with such a name break into pieces
+// that fit, after an operator where one fits, else inside the name, and
+// never with a hyphen: one would read as a minus.
+TEST(VarDefRtfTest, AFormulaOrNameWiderThanItsColumnBreaksWithoutAHyphen) {
+  std::string formula;
+  for (int i = 0; i < 4; ++i) formula += "h_aushub*0+t_anker*0+";
+  formula += "10";
+  const std::string name = "Ankerkraft_aus_der_Lastfallkombination_mit_Wasserdruck";
+  const std::string path = "Pos12\\" + name + "_links\\q";
+  CVarDef vd;
+  Variable(vd, "h_aushub", "6");
+  Variable(vd, "t_anker", "1.5");
+  Variable(vd, "x", formula.c_str());
+  Variable(vd, name.c_str(), "h_aushub-t_anker");
+  Imported(vd, path.c_str());
+  const std::string rtf = Written(vd, 0);
+  // The room of a 10 cm column (the values' second, the taken-over
+  // values' first), for a wider substitute face too.
+  const double room = (5669 - 140) / rtf::kSubstituteFace;
+  // Each cell's text joined again, up to its value.
+  for (const std::string& whole :
+       {"x = " + formula + " = 10.00", name + " = h_aushub-t_anker = 4.50", "Pos12 - " + name + "_links - q"}) {
+    SCOPED_TRACE(whole);
+    const std::size_t at = rtf.find("\\ql " + whole.substr(0, 4));
+    ASSERT_NE(at, std::string::npos) << rtf;
+    const std::size_t from = at + 4;
+    const std::vector<std::string> pieces = Pieces(rtf.substr(from, rtf.find("\\cell", from) - from));
+    ASSERT_GE(pieces.size(), 2u);
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const std::string& piece = pieces[i];
+      joined += piece;
+      if (i + 1 == pieces.size()) break;
+      const std::size_t blank = piece.rfind(' ');
+      EXPECT_LE(rtf::TextTwips(piece.substr(blank == std::string::npos ? 0 : blank + 1), 20, false), room) << piece;
+    }
+    // Nothing added: no hyphen, no other sign.
+    EXPECT_EQ(joined.substr(0, whole.size()), whole);
+  }
+  // The formula breaks after its operators.
+  const std::size_t at = rtf.find("\\ql x = ");
+  for (const std::string& piece : Pieces(rtf.substr(at + 4, rtf.find("\\cell", at) - at - 4))) {
+    if (piece.find("10.00") != std::string::npos) break;
+    EXPECT_NE(std::string("+*").find(piece.back()), std::string::npos) << piece;
+  }
+}
+
 TEST(VarDefRtfTest, PicturesGoThroughAPrivateFolder) {
   // A 1 × 1 PNG.
   static const unsigned char kPng[] = {
@@ -210,15 +260,24 @@ TEST(VarDefRtfTest, PicturesGoThroughAPrivateFolder) {
   fs::current_path(project);
   CVarDef vd;
   Variable(vd, "a", "1");
-  for (const char* name : {"Bilder\\Ansicht.png", "ohne Punkt"}) {
+  for (const char* name : {"Bilder\\Ansicht.png", "ohne Punkt", "kaputt.png"}) {
     auto* pic = static_cast<V::CVarDefPicture*>(vd.AddEntry(CVarDef::CreateEntry(V::kPicture)));
     pic->fileName = name;
     pic->fileBuffer.assign(reinterpret_cast<const char*>(kPng), sizeof kPng);
     pic->dWidth = 4;
     pic->dHeight = 2;
   }
+  static_cast<V::CVarDefPicture*>(vd.GetEntry(3))->fileBuffer = "kein Bild";
+  std::vector<std::string> log;
+  pile::choice::SetLogSink([&](const std::string& line) { log.push_back(line); });
   const std::string rtf = Written(vd, 0);
+  pile::choice::SetLogSink(nullptr);
   fs::current_path(cwd);
+  // A picture of no known format is named with the reason, its temporary
+  // file never.
+  const std::string skipped = "Variablendefinitionen: Abbildung \"kaputt.png\" nicht ausgegeben: in keinem bekannten Format";
+  EXPECT_EQ(std::count(log.begin(), log.end(), skipped), 1) << ::testing::PrintToString(log);
+  for (const std::string& line : log) EXPECT_EQ(line.find("temp.png"), std::string::npos) << line;
   EXPECT_EQ(pile::test::ReadFile(project / "temp.png"), "meins");
   std::size_t pictures = 0;
   for (std::size_t p = rtf.find("\\pngblip"); p != std::string::npos; p = rtf.find("\\pngblip", p + 1)) ++pictures;
@@ -262,12 +321,22 @@ TEST(VarDefRtfTest, TheConversionBecomesAReportWithFormulas) {
   EXPECT_DOUBLE_EQ(pos.parser.FindVariable("b")->value, 3.0);
 }
 
+// The message names the temporary folder and the system's reason, never
+// the temporary file.
 TEST(VarDefRtfTest, AFailedConversionLeavesTheReportEmpty) {
   // A document name so long that its temporary file cannot be made.
   Position pos(pile::test::TempBase() / (std::string(251, 'P') + ".kvx"));
   Variable(pos.vardef, "a", "1");
-  pile::test::Choices().Expect("nicht in den Bericht", pile::choice::IDOK);
+  std::vector<std::string> log;
+  pile::choice::SetLogSink([&](const std::string& line) { log.push_back(line); });
+  const std::string message = "Die Variablendefinitionen konnten nicht in den Bericht übernommen werden. Der "
+                              "temporäre Ordner " + fs::temp_directory_path().string() +
+                              " nimmt sie nicht auf: Name zu lang";
+  pile::test::Choices().Expect(message, pile::choice::IDOK);
   pos.vardef.ConvertToReport(&pos.report);
+  pile::choice::SetLogSink(nullptr);
+  EXPECT_EQ(std::count(log.begin(), log.end(), message), 1) << ::testing::PrintToString(log);
+  for (const std::string& line : log) EXPECT_EQ(line.find("tmp.rtf"), std::string::npos) << line;
   EXPECT_EQ(pos.report.IsEmpty(), 1);
   EXPECT_EQ(pos.report.IsConverted(), 0);
   EXPECT_EQ(pos.report.GetRtfBuffer().GetBlockCount(), 0);

@@ -71,7 +71,7 @@ TEST(VarDefTest, TheEightKindsSurviveWriteAndRead) {
   pic->fileBuffer = std::string("\x89PNG\0\1\2", 7);
   pic->dWidth = 8.5;
   pic->dHeight = 4.25;
-  vd.SetEntryCount(vd.GetCount() + 1);  // an empty slot: nothing of it is written
+  vd.SetEntryCount(vd.GetCount() + 1);  // an empty slot: kept, with no element of its own
   auto* sk = Add<V::CVarDefSkizze>(vd, V::kSkizze);
   sk->fileBuffer = "EMF";
   sk->dWidth = 3;
@@ -88,12 +88,12 @@ TEST(VarDefTest, TheEightKindsSurviveWriteAndRead) {
   vd.WriteData(doc.input);
   ASSERT_NE(doc.Vardef(), 0u);
   EXPECT_DOUBLE_EQ(TREEDOC_GetDouble(doc.Vardef(), "version"), 1.1);
-  EXPECT_EQ(TREEDOC_GetInt(doc.Vardef(), "numOfEntries"), 8);
+  EXPECT_EQ(TREEDOC_GetInt(doc.Vardef(), "numOfEntries"), 9);
   const std::string once = TREEDOC_GetString(doc.Vardef(), "version");
 
   CVarDef back;
   back.ReadData(doc.input);
-  ASSERT_EQ(back.GetCount(), 8);
+  ASSERT_EQ(back.GetCount(), 9);
   EXPECT_EQ(back.GetPageBreak(), 1);
   auto* v = dynamic_cast<V::CVarDefVariable*>(back.GetEntry(0));
   ASSERT_NE(v, nullptr);
@@ -111,11 +111,12 @@ TEST(VarDefTest, TheEightKindsSurviveWriteAndRead) {
   EXPECT_EQ(p->fileBuffer, std::string("\x89PNG\0\1\2", 7));
   EXPECT_EQ(p->fileName, "bild.png");
   EXPECT_DOUBLE_EQ(p->dHeight, 4.25);
-  auto* s = dynamic_cast<V::CVarDefSkizze*>(back.GetEntry(5));
+  EXPECT_EQ(back.GetEntry(5), nullptr);
+  auto* s = dynamic_cast<V::CVarDefSkizze*>(back.GetEntry(6));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->fileBuffer, "EMF");
-  EXPECT_EQ(dynamic_cast<V::CVarDefImpVal*>(back.GetEntry(6))->impVal.unit, "kN/m");
-  EXPECT_DOUBLE_EQ(dynamic_cast<V::CVarDefTableSum*>(back.GetEntry(7))->val, 4.5);  // the sketch began a block
+  EXPECT_EQ(dynamic_cast<V::CVarDefImpVal*>(back.GetEntry(7))->impVal.unit, "kN/m");
+  EXPECT_DOUBLE_EQ(dynamic_cast<V::CVarDefTableSum*>(back.GetEntry(8))->val, 4.5);  // the sketch began a block
   // Formulas see the entries above them after reading, too.
   back.Calculate();
   EXPECT_DOUBLE_EQ(dynamic_cast<V::CVarDefFormula*>(back.GetEntry(2))->val.GetValue(), 12.0);
@@ -150,10 +151,11 @@ TEST(VarDefTest, OldFormsAreReadAndWrittenInTheNewOne) {
   CVarDef vd;
   vd.SetPageBreak(1);
   vd.ReadData(doc.input);
-  ASSERT_EQ(vd.GetCount(), 2);  // the slot between holds nothing
+  ASSERT_EQ(vd.GetCount(), 3);
+  EXPECT_EQ(vd.GetEntry(1), nullptr);  // the slot between holds nothing
   EXPECT_EQ(vd.GetPageBreak(), 1);  // the old form has none of its own
   EXPECT_EQ(dynamic_cast<V::CVarDefHeader*>(vd.GetEntry(0))->title, "Geometrie");
-  auto* v = dynamic_cast<V::CVarDefVariable*>(vd.GetEntry(1));
+  auto* v = dynamic_cast<V::CVarDefVariable*>(vd.GetEntry(2));
   EXPECT_EQ(v->desc, "Höhe");
   EXPECT_EQ(v->varName, "hw");
   EXPECT_DOUBLE_EQ(v->val.GetValue(), 2.5);
@@ -224,9 +226,10 @@ TEST(VarDefTest, DamagedCountsAndIndicesAreRefusedWithALogLine) {
   pile::choice::SetLogSink([&](const std::string& line) { log.push_back(line); });
   CVarDef vd;
   vd.ReadData(doc.input);
-  ASSERT_EQ(vd.GetCount(), 1);
-  EXPECT_EQ(dynamic_cast<V::CVarDefText*>(vd.GetEntry(0))->text, "t1");
-  EXPECT_EQ(vd.GetEntry(0)->Digits(), 15);
+  ASSERT_EQ(vd.GetCount(), 2);
+  EXPECT_EQ(vd.GetEntry(0), nullptr);
+  EXPECT_EQ(dynamic_cast<V::CVarDefText*>(vd.GetEntry(1))->text, "t1");
+  EXPECT_EQ(vd.GetEntry(1)->Digits(), 15);
   // One line for all the entries skipped, however many.
   EXPECT_EQ(log, std::vector<std::string>{
                      "Variablendefinitionen: 2 Einträge mit \"idx\" außerhalb 0 bis 1 übersprungen (der erste: 7)"});
@@ -243,34 +246,52 @@ TEST(VarDefTest, DamagedCountsAndIndicesAreRefusedWithALogLine) {
   pile::choice::SetLogSink(nullptr);
 }
 
-// A stored count far above the entries present (a count of 100000 with
-// three entries, one index left out, one given twice): the list holds the
-// entries, in the order of their indices, the later of two with one index;
-// written, the count is theirs and the indices follow on.
-TEST(VarDefTest, AStoredCountMakesNoEmptySlots) {
-  Doc doc;
-  const TD_HANDLE vardef = TREEDOC_AddChildElement(doc.input, "vardef");
-  TREEDOC_SetDouble(vardef, "version", 1.1);
-  TREEDOC_SetInt(vardef, "numOfEntries", 100000);
-  for (const auto& [idx, text] : std::vector<std::pair<int, const char*>>{
-           {7, "sieben"}, {0, "null"}, {99999, "letzter"}, {7, "sieben, zweites"}}) {
-    const TD_HANDLE e = TREEDOC_AddChildElement(vardef, "entry");
-    TREEDOC_SetInt(e, "idx", idx);
-    TREEDOC_SetInt(e, "type", V::kText);
-    TREEDOC_SetString(e, "text", text);
+// The count includes the empty slots and an entry's "idx" is its slot: the
+// rows left empty stay and are written back with the count and indices
+// read. A count far above the entries (100000 with three, one index given
+// twice) makes slots up to the last entry and none beyond, so that it
+// costs what the entries cost; of two with one index the later is read.
+// Empty slots after the last entry are not written.
+TEST(VarDefTest, EmptySlotsAreKeptUpToTheLastEntry) {
+  const struct {
+    int count;
+    std::vector<std::pair<int, const char*>> entries;
+    std::vector<std::string> slots;  // "-": empty
+    std::vector<int> written;
+  } cases[] = {
+      {4, {{0, "null"}, {1, "eins"}, {3, "drei"}}, {"null", "eins", "-", "drei"}, {0, 1, 3}},
+      {100000,
+       {{7, "sieben"}, {0, "null"}, {9, "neun"}, {7, "sieben, zweites"}},
+       {"null", "-", "-", "-", "-", "-", "-", "sieben, zweites", "-", "neun"},
+       {0, 7, 9}},
+      {10, {{1, "eins"}, {0, "null"}}, {"null", "eins"}, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    Doc doc;
+    const TD_HANDLE vardef = TREEDOC_AddChildElement(doc.input, "vardef");
+    TREEDOC_SetDouble(vardef, "version", 1.1);
+    TREEDOC_SetInt(vardef, "numOfEntries", c.count);
+    for (const auto& [idx, text] : c.entries) {
+      const TD_HANDLE e = TREEDOC_AddChildElement(vardef, "entry");
+      TREEDOC_SetInt(e, "idx", idx);
+      TREEDOC_SetInt(e, "type", V::kText);
+      TREEDOC_SetString(e, "text", text);
+    }
+    CVarDef vd;
+    vd.ReadData(doc.input);
+    std::vector<std::string> slots;
+    for (int i = 0; i < vd.GetCount(); ++i)
+      slots.push_back(vd.GetEntry(i) ? dynamic_cast<V::CVarDefText*>(vd.GetEntry(i))->text : "-");
+    EXPECT_EQ(slots, c.slots);
+    vd.SetEntryCount(vd.GetCount() + 2);  // rows left empty at the end
+    vd.WriteData(doc.input);
+    EXPECT_EQ(TREEDOC_GetInt(doc.Vardef(), "numOfEntries"), static_cast<int>(c.slots.size()));
+    std::vector<int> indices;
+    for (TD_HANDLE e = TREEDOC_FindFirstChild(doc.Vardef(), "entry"); e; e = TREEDOC_FindNextChild(e, "entry"))
+      indices.push_back(TREEDOC_GetInt(e, "idx"));
+    EXPECT_EQ(indices, c.written);
   }
-  CVarDef vd;
-  vd.ReadData(doc.input);
-  ASSERT_EQ(vd.GetCount(), 3);
-  std::vector<std::string> texts;
-  for (int i = 0; i < vd.GetCount(); ++i) texts.push_back(dynamic_cast<V::CVarDefText*>(vd.GetEntry(i))->text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"null", "sieben, zweites", "letzter"}));
-  vd.WriteData(doc.input);
-  EXPECT_EQ(TREEDOC_GetInt(doc.Vardef(), "numOfEntries"), 3);
-  std::vector<int> indices;
-  for (TD_HANDLE e = TREEDOC_FindFirstChild(doc.Vardef(), "entry"); e; e = TREEDOC_FindNextChild(e, "entry"))
-    indices.push_back(TREEDOC_GetInt(e, "idx"));
-  EXPECT_EQ(indices, (std::vector<int>{0, 1, 2}));
 }
 
 // A list of the most entries a position may hold, generated: read and

@@ -93,9 +93,9 @@ class FileSafetyTest : public PilehostTest {
   // Runs calc where the report cannot be written and checks that nothing
   // was kept of the run and the user was told why: the report's file and
   // reason, then that the position was not saved, each line beginning with
-  // "pilehost: "; no results printed, none stored.
-  void ExpectReportRefused(const fs::path& pos, const std::string& env, const std::string& reason,
-                           const std::vector<std::string>& files) {
+  // "pilehost: "; no results printed, none stored. The run's output.
+  Outcome ExpectReportRefused(const fs::path& pos, const std::string& env, const std::string& reason,
+                              const std::vector<std::string>& files) {
     const fs::path report = pos.parent_path() / "wall.rtf";
     const std::string position = ReadFile(pos), old = fs::is_regular_file(report) ? ReadFile(report) : "";
     const Outcome run = Pilehost("calc " + Quoted(pos), env);
@@ -117,6 +117,7 @@ class FileSafetyTest : public PilehostTest {
     EXPECT_NE(info.output.find("\nErgebnisse: keine\n"), std::string::npos) << info.output;
     if (!old.empty()) EXPECT_TRUE(ReadFile(report) == old) << "the old report was replaced";
     EXPECT_EQ(Leftovers(pos.parent_path(), files), std::vector<std::string>{});
+    return run;
   }
   // The prefix that runs pilehost as the user nobody, with the program tree
   // readable and the user's folders writable for that user; "" where the
@@ -256,16 +257,22 @@ TEST_F(FileSafetyTest, ATemporaryFolderThatTakesNoPrefaceFailsTheCommand) {
     }
     const fs::path pos = WithOldReport(TempBase() / c.what);
     const std::string env = "TMPDIR=" + Quoted(temp);
-    ExpectReportRefused(pos, env,
-                        "der Vorspann mit den Variablen kann im temporären Ordner " + temp.string() +
-                            " nicht angelegt werden: " + pile::process::ErrorText(unwritable.Reason()),
-                        {"wall.kvx", "wall.rtf"});
+    const Outcome run =
+        ExpectReportRefused(pos, env,
+                            "der Vorspann mit den Variablen kann im temporären Ordner " + temp.string() +
+                                " nicht angelegt werden: " + pile::process::ErrorText(unwritable.Reason()),
+                            {"wall.kvx", "wall.rtf"});
+    // That message only: no file of the program's own folder in it is named.
+    const std::string own = (temp / "pile-").string();
+    EXPECT_EQ(run.output.find(own), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(TempBase() / "user" / "pile.log").find(own), std::string::npos);
     if (shown) continue;
     // The window, once: its OK saves the results without a current report.
     shown = true;
     const Outcome show = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(TempBase() / "bilder") + " --then ok", env);
     EXPECT_EQ(show.status, 1) << show.output;
     EXPECT_NE(show.output.find("Der Bericht kann nicht geschrieben werden: "), std::string::npos) << show.output;
+    EXPECT_EQ(show.output.find(own), std::string::npos) << show.output;
     const Outcome info = Pilehost("info " + Quoted(pos));
     EXPECT_NE(info.output.find("Ergebnisse: aktuell, der Bericht nicht\n"), std::string::npos) << info.output;
     EXPECT_FALSE(pile::test::HoldsReportFingerprint(pos));

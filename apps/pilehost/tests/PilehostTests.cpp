@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "apps/pilehost/tests/PilehostFixture.h"
+#include "apps/pilehost/tests/SavedInput.h"
 #include "foundation/Settings.h"
 #include "platform/docstore/TREEDOC.h"
 #include "testsupport/OwnXServer.h"
@@ -210,7 +211,9 @@ TEST_F(PilehostTest, AnUndefinedNameInAnInputIsRefusedAndNamed) {
 }
 
 // Every preset holds every input its checks need and, calculated as it
-// comes, meets every check.
+// comes, meets every check; each value it holds comes back from the
+// calculation as it was (what it leaves out, the calculation adds with its
+// defaults), so that a new position says what it is calculated with.
 TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPresetAndCalculate) {
   for (const char* variant : {"G1", "G2", "G3", ""}) {
     SCOPED_TRACE(variant);
@@ -225,10 +228,18 @@ TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPresetAndCalculate) {
     // An existing position is never overwritten.
     EXPECT_EQ(Pilehost("new " + Quoted(pos)).status, 1);
     if (!*variant) continue;
+    const std::map<std::string, std::string> preset = pile::test::InputOf(pos);
     const Outcome calc = Pilehost("calc " + Quoted(pos));
     EXPECT_EQ(calc.status, 0) << calc.output;
     EXPECT_NE(calc.output.find("Meldung: Berechnung erfolgreich abgeschlossen.\n"), std::string::npos) << calc.output;
     EXPECT_EQ(calc.output.find("nicht"), std::string::npos) << calc.output;
+    const std::map<std::string, std::string> calculated = pile::test::InputOf(pos);
+    for (const auto& [key, value] : preset) {
+      const auto after = calculated.find(key);
+      EXPECT_TRUE(after != calculated.end() && after->second == value)
+          << key << ": " << value << " in the preset, " << (after == calculated.end() ? "none" : after->second)
+          << " calculated";
+    }
   }
 }
 
@@ -547,14 +558,28 @@ TEST_F(PilehostTest, TheOutputHoldsTheEvaluatedReportOrTheVariableTable) {
   TREEDOC_CloseDoc(doc);
   EXPECT_NE(stored.find(evaluated), std::string::npos) << stored;
 
+  // The variable table with a row left empty before its last: the row
+  // stays, in the table's count and the last one's index.
   const fs::path off = WithReport("Tabelle.kvx", report);
+  std::string text = pile::test::ReadFile(off);
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"numOfEntries=\"3\"", "numOfEntries=\"4\""},
+                                 {"<entry idx=\"2\"", "<entry idx=\"3\""}}) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text.replace(text.find(from), from.size(), to);
+  }
+  pile::test::WriteFile(off, text);
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
   run = Pilehost("calc " + Quoted(off));
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string table = pile::test::ReadFile(pile::test::TempBase() / "Tabelle.rtf");
   EXPECT_NE(table.find("Aushubtiefe"), std::string::npos);
   EXPECT_NE(table.find("h_aushub = 6.00\\~m"), std::string::npos) << table;
+  EXPECT_NE(table.find("q_verkehr = 10.00"), std::string::npos) << table;
   EXPECT_EQ(table.find("b_graben"), std::string::npos);
+  const std::map<std::string, std::string> saved = pile::test::InputOf(off);
+  EXPECT_EQ(saved.at("input/vardef[0]@numOfEntries"), "4");
+  EXPECT_EQ(saved.at("input/vardef[0]/entry[2]@idx"), "3");
+  EXPECT_EQ(saved.at("input/vardef[0]/entry[2]@varName"), "q_verkehr");
 }
 
 // A position whose report macro attacks the limits in every document event

@@ -139,8 +139,9 @@ std::vector<Case> Cases() {
          (in.attribute("posDesc") ? in.attribute("posDesc") : in.append_attribute("posDesc")).set_value(word.c_str());
        }},
       // The example's variable table led by a variable described by one
-      // word of 150 letters, wider than its cell and than the line, and a
-      // text of the same word.
+      // word of 150 letters, wider than its cell and than the line, a text
+      // of the same word, and a variable whose formula is wider than its
+      // column.
       {"vorspann_langes_wort", nullptr, [](pugi::xml_node in) {
          const std::string word = LongWord();
          pugi::xml_node vardef = in.child("vardef");
@@ -149,7 +150,16 @@ std::vector<Case> Cases() {
          for (const auto& [k, v] : {std::pair{"idx", "3"}, {"type", "3"}, {"format", "0"}, {"textHeight", "0"},
                                     {"digits", "2"}, {"text", word.c_str()}})
            text.append_attribute(k).set_value(v);
-         vardef.attribute("numOfEntries").set_value("4");
+         std::string formula;
+         for (int i = 0; i < 4; ++i) formula += "h_aushub*0+t_anker*0+";
+         formula += "10";
+         pugi::xml_node variable = vardef.append_child("entry");
+         for (const auto& [k, v] : {std::pair{"idx", "4"}, {"type", "0"}, {"format", "0"}, {"textHeight", "0"},
+                                    {"digits", "2"}, {"desc", "Summe"}, {"varName", "summe"}, {"val", "10"},
+                                    {"unit", "m"}, {"bExported", "0"}})
+           variable.append_attribute(k).set_value(v);
+         variable.append_child("val").append_attribute("exp").set_value(formula.c_str());
+         vardef.attribute("numOfEntries").set_value("5");
        }},
       // A check the wall fails: every utilisation above 1 marked.
       {"nachweis_0_80", nullptr, [](pugi::xml_node in) {

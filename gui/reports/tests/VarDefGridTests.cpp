@@ -109,28 +109,41 @@ TEST(VarDefGridTest, RowCommandsAtBothEnds) {
   }
 }
 
-// A stored count far above the entries it holds (a damaged or edited
-// position): the grid shows the entries and the empty row, no rows that
-// hold nothing, and takes back just those entries.
-TEST(VarDefGridTest, AStoredCountFillsOnlyTheEntriesThere) {
+// A stored count far above the entries it holds, with rows left empty
+// between them: the grid shows every slot up to the last entry, an empty
+// one as a row without a kind, then the empty row for a new entry, no rows
+// beyond; it takes the rows back as they are, and the position writes the
+// entries in their slots.
+TEST(VarDefGridTest, AStoredCountShowsTheEmptyRowsUpToTheLastEntry) {
   Page p;
   const TD_HANDLE doc = TREEDOC_CreateDoc("");
   const TD_HANDLE input = TREEDOC_AddChildElement(TREEDOC_GetRootElement(doc), "input");
   const TD_HANDLE vardef = TREEDOC_AddChildElement(input, "vardef");
   TREEDOC_SetDouble(vardef, "version", 1.1);
   TREEDOC_SetInt(vardef, "numOfEntries", 2000);
-  for (const auto& [idx, name] : std::vector<std::pair<int, const char*>>{{0, "a"}, {5, "b"}, {1999, "c"}}) {
+  for (const auto& [idx, name] : std::vector<std::pair<int, const char*>>{{0, "a"}, {2, "b"}, {5, "c"}}) {
     const TD_HANDLE e = TREEDOC_AddChildElement(vardef, "entry");
     TREEDOC_SetInt(e, "idx", idx);
     TREEDOC_SetInt(e, "type", CVarDef::kVariable);
     TREEDOC_SetString(e, "varName", name);
   }
   p.List().ReadData(input);
-  TREEDOC_CloseDoc(doc);
   p.page->TransferData(false);
-  EXPECT_EQ(p.Grid().GetRowCount(), 5);
+  ASSERT_EQ(p.Grid().GetRowCount(), 8);
+  std::vector<std::string> rows;
+  for (int row = 1; row < 8; ++row)
+    rows.push_back(p.Grid().RowKind(row) < 0 ? "-" : p.Grid().GetCellText(row, 2));
+  EXPECT_EQ(rows, (std::vector<std::string>{"a", "-", "b", "-", "-", "c", "-"}));
   p.page->TransferData(true);
-  EXPECT_EQ(p.Names(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(p.Names(), (std::vector<std::string>{"a", "-", "b", "-", "-", "c"}));
+  p.List().WriteData(input);
+  const TD_HANDLE written = TREEDOC_FindFirstChild(input, "vardef");
+  EXPECT_EQ(TREEDOC_GetInt(written, "numOfEntries"), 6);
+  std::vector<int> indices;
+  for (TD_HANDLE e = TREEDOC_FindFirstChild(written, "entry"); e; e = TREEDOC_FindNextChild(e, "entry"))
+    indices.push_back(TREEDOC_GetInt(e, "idx"));
+  EXPECT_EQ(indices, (std::vector<int>{0, 2, 5}));
+  TREEDOC_CloseDoc(doc);
 }
 
 TEST(VarDefGridTest, CopyFormatsHeightsAndDecimals) {

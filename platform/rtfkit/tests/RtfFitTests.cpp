@@ -84,3 +84,36 @@ TEST(RtfFit, AWordWiderThanItsRoomBreaksWithAHyphenANumberNever) {
   }
 }
 
+
+// A formula or a name wider than its room breaks with a line break and no
+// sign added, since a hyphen would read as a minus: after an operator where
+// one fits, inside a name only where none does. A number, an operator of
+// two letters and a sign stay whole; the text joined again is the text.
+TEST(RtfFit, AFormulaWiderThanItsRoomBreaksAfterAnOperatorNeverWithAHyphen) {
+  const struct {
+    std::string text;
+    std::string room;  // as wide as the room
+    std::vector<std::string> lines;
+  } kCases[] = {
+      {"x = h_aushub*0 = ", "h_aushub*0+t_anker*0+", {"x = h_aushub*0 = "}},
+      {"x = h_aushub*0+t_anker*0+q_verkehr*0+10 = ",
+       "h_aushub*0+t_anker*0+",
+       {"x = h_aushub*0+t_anker*0+", "q_verkehr*0+10 = "}},
+      {"h_aushub-t_anker-q_verkehr", "h_aushub-t_anker-", {"h_aushub-t_anker-", "q_verkehr"}},
+      {"h_aushub*-t_anker", "h_aushub*-t", {"h_aushub*", "-t_anker"}},
+      {"q*12345.678e-3", "q*12345.6", {"q*", "12345.678e-3"}},
+      {"h_aushub<=t_anker", "h_aushub<", {"h_aushub", "<=t_anker"}},
+      {"max(h_aushub;t_anker)", "max(h_aushub;", {"max(h_aushub;", "t_anker)"}},
+      {"Ankerkraft_aus_der_Lastfallkombination", "Ankerkraft_aus_der_", {"Ankerkraft_aus_der_", "Lastfallkombination"}},
+      {"Pos12 - Ankerkraft_aus_der_Lastfallkombination - q",
+       "Ankerkraft_aus_der_",
+       {"Pos12 - Ankerkraft_aus_der_", "Lastfallkombination - q"}},
+  };
+  for (const auto& c : kCases) {
+    const std::string broken = BreakFormula(c.text, TextTwips(c.room, 20, false), 20, false);
+    EXPECT_EQ(Lines(broken), c.lines) << c.text;
+    std::string joined = broken;
+    std::erase(joined, '\n');
+    EXPECT_EQ(joined, c.text);
+  }
+}

@@ -213,14 +213,15 @@ TEST(RtfKit, FailuresAreReturned) {
   EXPECT_FALSE(rtfkit::Finish(0));
   EXPECT_EQ(pile::test::ReadFile(file), "x");
 
-  // Unreadable pictures are skipped with a log line.
+  // Unreadable pictures are skipped; the caller names them, the kit's
+  // files (temporary ones) are named nowhere.
   const fs::path out = pile::test::TempBase() / "c.rtf";
   rtfkit::Reset();
   ASSERT_TRUE(rtfkit::BeginDocument(out, 0, 1, 1, {}));
   const std::size_t before = log.lines.size();
   EXPECT_FALSE(rtfkit::Picture(pile::test::TempBase() / "keins.png", 0, 1, 1));
   EXPECT_FALSE(rtfkit::Picture(pile::test::WriteFile(pile::test::TempBase() / "text.png", "kein Bild"), 0, 1, 1));
-  EXPECT_EQ(log.lines.size(), before + 2);
+  EXPECT_EQ(log.lines.size(), before);
   ASSERT_TRUE(rtfkit::Finish(0));
   EXPECT_FALSE(Contains(pile::test::ReadFile(out), "\\pict"));
 
