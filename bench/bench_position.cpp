@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/PileData.h"
+#include "host/PlauCtrlV2.h"
 #include "progdb/ProgDB.h"
 #include "platform/docstore/TREEDOC.h"
 
@@ -117,6 +118,34 @@ void BM_WriteReadWall(benchmark::State& state) {
   state.SetLabel(formulas ? "formulas over 200 variables" : "plain values");
 }
 BENCHMARK(BM_WriteReadWall)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The check of every value a calculation reads, by the one rule, on a wall
+// of N layers and N loads each holding one damaged value: the plausibility
+// check and the solver's input check of the written document. Linear in N.
+void BM_CheckInput(benchmark::State& state) {
+  Tree();
+  const int n = static_cast<int>(state.range(0));
+  CPileData wall;
+  FillWall(wall, false);
+  wall.m_Soil.layers.resize(static_cast<size_t>(n), wall.m_Soil.layers[0]);
+  wall.m_Loads.resize(static_cast<size_t>(n), wall.m_Loads[2]);
+  TD_HANDLE doc = TREEDOC_CreateDoc("");
+  wall.WriteData(doc);
+  const TD_HANDLE bode = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "bode");
+  for (TD_HANDLE g = TREEDOC_FindFirstChild(bode, "gruppe"); g; g = TREEDOC_FindNextChild(g, "gruppe"))
+    TREEDOC_SetString(g, "delta_phi", "0.9");
+  wall.m_hDoc = doc;
+  wall.ReadData(doc);
+  for (auto _ : state) {
+    CPlauCtrlV2 items;
+    wall.CheckPlausibilityV2(&items, 0);
+    wall.CheckInputOfRun(items);
+    benchmark::DoNotOptimize(items.m_Items.size());
+  }
+  state.SetComplexityN(n);
+  TREEDOC_CloseDoc(doc);
+}
+BENCHMARK(BM_CheckInput)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 // The calculation run on a position whose input holds a 5 MB report part.
 void BM_Recalc(benchmark::State& state) {

@@ -66,11 +66,12 @@ bool CPileData::CheckPlausibilityV2(CPlauCtrlV2* items, int /*flag*/) {
   }
   // What the file held and the position could not (a word for a number,
   // a fraction for a choice), as read: it is refused where it is read.
-  const std::vector<pile::solver::ValueRead> reads = pile::solver::ValuesRead(pile::ShapeOf(*this));
+  std::set<std::tuple<std::string, int, int>> read;
+  if (!m_StoredProblems.empty())
+    for (const pile::solver::ValueRead& r : pile::solver::ValuesRead(pile::ShapeOf(*this))) read.insert({r.key, r.layer, r.load});
   for (const pile::solver::InputProblem& stored : m_StoredProblems) {
-    if (!pile::solver::FindRead(reads, stored.key, stored.layer, stored.load) ||
-        !named.insert({stored.key, stored.layer, stored.load}).second)
-      continue;
+    const std::tuple<std::string, int, int> at{stored.key, stored.layer, stored.load};
+    if (!read.count(at) || !named.insert(at).second) continue;
     AddRefusedValue(plau, stored.key, stored.layer, stored.load, stored.reason);
   }
   return plau.GetErrorCount() == 0;

@@ -576,7 +576,9 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
 
   // Soil layers.
   const InputShape shape = ShapeOf(in);
-  const std::vector<ValueRead> reads = ValuesRead(shape);
+  std::set<int> wet;  // the layers whose weight below groundwater is read
+  for (const ValueRead& v : ValuesRead(shape))
+    if (v.layer > 0 && std::string_view(v.key) == "gamma_feucht") wet.insert(v.layer);
   const std::vector<size_t> air = AirLayers(shape);
   double depth = 0.0, hG = 0.0;
   bool anySoil = false;
@@ -595,7 +597,7 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
     }
     anySoil = true;
     if (!(l.gamma > 0.0)) r.Layer(i, "gamma", "die Wichte fehlt (≤ 0)");
-    if (FindRead(reads, "gamma_feucht", static_cast<int>(i) + 1, 0)) {
+    if (wet.count(static_cast<int>(i) + 1)) {
       if (!(l.gammaFeucht > 10.0))
         r.Layer(i, "gamma_feucht", "die Wichte des wassergesättigten Bodens muss größer als die des Wassers (10 kN/m³) sein");
       else if (l.gammaFeucht < l.gamma)
