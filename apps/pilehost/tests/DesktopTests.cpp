@@ -133,8 +133,10 @@ TEST_F(Desktop, BothWindowsLieWhollyOnScreen) {
 }
 
 // The keyboard starts in the page shown, on its first field: F1 helps at
-// once, a stray Space neither saves nor closes; F1 helps while a cell is
-// being edited too.
+// once, a stray Space neither saves nor closes. F1 helps while a cell is
+// being edited too ("γ feucht" of layer 1, a value typed), every time it
+// is pressed, the message closed with Return; after each the keyboard is
+// back in the cell, where typing goes on.
 TEST_F(Desktop, TheKeyboardStartsInThePage) {
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);
@@ -149,20 +151,44 @@ TEST_F(Desktop, TheKeyboardStartsInThePage) {
   Settle();
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(InputOf(path), stored);
+  QAbstractScrollArea* grid = wall;
+  QPoint cell = FocusCell(wall);
   for (const bool editing : {false, true}) {
     SCOPED_TRACE(editing ? "Zelle in Bearbeitung" : "Tastatur beim Öffnen");
     if (editing) {
-      ClickCell(wall, 2, 2);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(wall) != nullptr; }, kPatience));
+      ShowTab(3);
+      grid = Grid(Dialog(), "IDC_BODE_GRID");
+      ASSERT_NE(grid, nullptr);
+      ClickCell(grid, 1, 6);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
+      Key(Qt::Key_A, Qt::ControlModifier);
+      Type("9");
+      cell = QPoint(6, 1);
     }
-    QString told;
-    modals->Expect(QStringLiteral("MessageBox"), ReadAndConfirm(told));
-    Key(Qt::Key_F1);
-    Settle();
-    EXPECT_EQ(modals->StepsLeft(), 0);
-    EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
+    for (int press = 1; press <= 2; ++press) {
+      SCOPED_TRACE("F1 Nr. " + std::to_string(press));
+      const QString told = HelpOnF1(modals, Qt::Key_Return, [&](QWidget*) {
+        if (editing && press == 2) ScreenPicture("help-while-editing");
+      });
+      const char* topic = editing ? "Thema: Boden-_und_Wandaufbau.htm" : "Thema: Geometrie_1a)_Kapitel_Übersicht.htm";
+      EXPECT_TRUE(told.contains(QString::fromUtf8(topic))) << told.toStdString();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
+      // The window manager gives the window the keyboard back; it is in
+      // the cell.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, kPatience))
+          << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "(nichts)");
+      EXPECT_EQ(FocusCell(grid), cell);
+    }
   }
+  EXPECT_TRUE(Shown(grid, 1, 6).startsWith(QLatin1Char('9'))) << Shown(grid, 1, 6).toStdString();
+  Type("7");
+  Key(Qt::Key_Return);
+  Settle();
+  if (OpenEditor<QLineEdit>(grid)) Key(Qt::Key_Escape);
+  Settle();
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(InputOf(path)["input/bode[0]/gruppe[0]@gamma_feucht"], "7");
 }
 
 // A preview closed with its frame's close button stays closed, also when

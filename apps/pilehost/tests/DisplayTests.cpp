@@ -1170,45 +1170,75 @@ TEST_F(RealDisplay, TabFromThePageReachesOk) {
   EXPECT_EQ(QApplication::focusWidget(), anchor);
 }
 
-// F1 in a grid helps as F1 on its page, also while a cell is being edited:
-// without the help file a message names it and the topic, every time the
-// key is pressed.
+// F1 in a grid helps as F1 on its page, with the cell only selected and
+// while it is being edited: without the help file a message names it and
+// the topic, every time the key is pressed, however the message is
+// closed. After each the keyboard is back in the cell that had it (an
+// edit's value taken): the next keys go on there.
 TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
-  ShowTab(2);
-  QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
-  ASSERT_NE(wall, nullptr);
-  int press = 0;
-  for (const bool editing : {false, false, true}) {
-    SCOPED_TRACE("F1 Nr. " + std::to_string(++press) + (editing ? ", Zelle in Bearbeitung" : ""));
-    ClickCell(wall, 1, 2);
-    Settle();
+  const struct {
+    int tab;
+    const char* grid;
+    int row, col;
+    bool editing;        // Ctrl+A and "9" typed into the cell's editor
+    Qt::Key close;       // what closes the message; Qt::Key_unknown: a click on OK
+    const char* topic;
+    const char* stored;  // where the value typed afterwards is saved
+  } cases[] = {
+      {2, "IDC_GEOM_WALL", 1, 2, false, Qt::Key_Return, "Geometrie_1a)_Kapitel_Übersicht.htm", "input/geom[0]@wand_hw"},
+      {3, "IDC_BODE_GRID", 1, 6, true, Qt::Key_Return, "Boden-_und_Wandaufbau.htm",
+       "input/bode[0]/gruppe[0]@gamma_feucht"},
+      {2, "IDC_GEOM_WALL", 1, 2, true, Qt::Key_unknown, "Geometrie_1a)_Kapitel_Übersicht.htm", "input/geom[0]@wand_hw"},
+      {4, "IDC_LAST_GRID", 1, 4, true, Qt::Key_Escape, "Flächenlasten.htm", "input/last[0]/gruppe[0]@v"},
+  };
+  bool pictured = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.grid) + (c.editing ? ", Zelle in Bearbeitung" : ", Zelle gewählt"));
+    ShowTab(c.tab);
+    QAbstractScrollArea* grid = Grid(Dialog(), c.grid);
+    ASSERT_NE(grid, nullptr);
+    ClickCell(grid, c.row, c.col);
     // A click on a value opens its editor.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(wall) != nullptr; }, kPatience));
-    if (!editing) Key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
+    if (c.editing) {
+      Key(Qt::Key_A, Qt::ControlModifier);
+      Type("9");
+    } else {
+      Key(Qt::Key_Escape);
+    }
     Settle();
-    ASSERT_EQ(OpenEditor<QLineEdit>(wall) != nullptr, editing);
-    QString told;
-    modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
-      told = static_cast<QMessageBox*>(box)->text();
-      if (editing) Picture(box, "help-missing");
-      QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
-      ASSERT_NE(ok, nullptr);
-      ClickAt(ok, ok->rect().center());
-    });
-    Key(Qt::Key_F1);
+    ASSERT_EQ(OpenEditor<QLineEdit>(grid) != nullptr, c.editing);
+    for (int press = 1; press <= 2; ++press) {
+      SCOPED_TRACE("F1 Nr. " + std::to_string(press));
+      const QString told = HelpOnF1(modals, c.close, [&](QWidget* box) {
+        if (c.editing && !pictured) Picture(box, "help-missing");
+        pictured = pictured || c.editing;
+      });
+      EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
+      EXPECT_TRUE(told.contains(QStringLiteral("Thema: ") + QString::fromUtf8(c.topic))) << told.toStdString();
+      // No hand brings the window forward: the keyboard comes back itself,
+      // to the cell.
+      ASSERT_NE(KeyWindow(), nullptr) << "no window has the keyboard";
+      EXPECT_EQ(QApplication::focusWidget(), grid)
+          << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "(nichts)");
+      EXPECT_EQ(FocusCell(grid), QPoint(c.col, c.row));
+    }
+    if (c.editing) EXPECT_TRUE(Shown(grid, c.row, c.col).startsWith(QLatin1Char('9'))) << Shown(grid, c.row, c.col).toStdString();
+    // Typing goes on in the cell.
+    Type("7");
+    Key(Qt::Key_Return);
     Settle();
-    EXPECT_EQ(modals->StepsLeft(), 0);
-    EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
+    if (OpenEditor<QLineEdit>(grid)) Key(Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(SaveAndRead()[c.stored], "7");
   }
 }
 
 // F1 in the dialogs behind the pages' buttons, with the keyboard where the
 // dialog opens and in a cell of its table (one being edited where the cell
 // holds a value): the help of the dialog (its "Hilfe" button's, or that of
-// the page it is opened from), each time the key is pressed.
+// the page it is opened from), each time the key is pressed; the keyboard
+// is back in the cell after it.
 TEST_F(RealDisplay, HelpInEveryDialog) {
   const struct {
     const char* title;
@@ -1267,6 +1297,9 @@ TEST_F(RealDisplay, HelpInEveryDialog) {
         }
         Key(Qt::Key_F1);
         Settle();
+        // The keyboard is back in the cell.
+        if (QAbstractScrollArea* grid = c.grid ? Grid(shown, c.grid) : nullptr)
+          EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, kPatience));
         for (int i = 0; i < 2 && shown && shown->isVisible(); ++i) Key(Qt::Key_Escape);
       });
     });

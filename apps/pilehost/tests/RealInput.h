@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -206,6 +207,33 @@ inline ModalScript::Action ReadAndConfirm(QString& told) {
     ASSERT_NE(ok, nullptr);
     ClickAt(ok, ok->rect().center());
   };
+}
+
+// F1 pressed where the keyboard is, and the message that answers it read
+// and closed: with the key `close`, or with a click on its first button
+// (Qt::Key_unknown); `look` sees it first (for a picture). Its text, empty
+// when no message came (which fails the test).
+inline QString HelpOnF1(std::unique_ptr<ModalScript>& modals, Qt::Key close = Qt::Key_Return,
+                        const std::function<void(QWidget*)>& look = {}) {
+  QString told;
+  modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
+    told = static_cast<QMessageBox*>(box)->text();
+    if (look) look(box);
+    if (close != Qt::Key_unknown) {
+      Key(close);
+      return;
+    }
+    QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
+    ASSERT_NE(ok, nullptr);
+    ClickAt(ok, ok->rect().center());
+  });
+  Key(Qt::Key_F1);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0) << "F1 not answered";
+  // The step not taken would meet the next message.
+  if (modals->StepsLeft() != 0) modals = std::make_unique<ModalScript>();
+  return told;
 }
 
 // The example position, copied into a project folder of the test's own as
