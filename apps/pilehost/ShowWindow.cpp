@@ -99,6 +99,12 @@ void ShowTip(const char* file) {
   line->SetTip(QString::fromStdString(TipText(pile::env::ProgramDir(), file ? file : "")));
 }
 
+// Shows a box of the position's window, titled as every box is.
+void ShowBox(QMessageBox& box) {
+  pile::dialogs::TitleBox(box, box.icon());
+  box.exec();
+}
+
 void Pump() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
@@ -329,16 +335,16 @@ bool ShowWindow::Save() {
 
 void ShowWindow::ShowSaveFailure(const std::string& path) {
   const QString why = QString::fromUtf8(TREEDOC_GetSaveError(m_hDoc));
-  QMessageBox box(QMessageBox::Critical, windowTitle(),
+  QMessageBox box(QMessageBox::Critical, QString(),
                   QStringLiteral("%1 kann nicht gespeichert werden%2")
                       .arg(QString::fromStdString(path), why.isEmpty() ? QString() : QStringLiteral(": ") + why),
                   QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("SaveFailed"));
-  box.exec();
+  ShowBox(box);
 }
 
 bool ShowWindow::SaveAs(const QString& boxName, const QString& why) {
-  QMessageBox box(QMessageBox::Warning, windowTitle(),
+  QMessageBox box(QMessageBox::Warning, QString(),
                   why + QStringLiteral("\n\nSie kann unter einem anderen Namen gespeichert werden."),
                   QMessageBox::NoButton, this);
   box.setObjectName(boxName);
@@ -346,7 +352,7 @@ bool ShowWindow::SaveAs(const QString& boxName, const QString& why) {
   QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
   box.setDefaultButton(saveAs);
   box.setEscapeButton(cancel);
-  box.exec();
+  ShowBox(box);
   if (box.clickedButton() != saveAs) return false;
   const std::filesystem::path shown(m_strPath);
   QFileDialog dialog(this, QStringLiteral("Speichern unter"), QString::fromStdString(shown.parent_path().string()),
@@ -403,7 +409,7 @@ bool ShowWindow::SaveWithoutResultsAccepted() {
   const QString why = Refusal();
   if (why.isEmpty()) return true;
   const QString name = QString::fromStdString(std::filesystem::path(m_strPath).filename().string());
-  QMessageBox box(QMessageBox::Warning, windowTitle(),
+  QMessageBox box(QMessageBox::Warning, QString(),
                   QStringLiteral("%1 wird ohne Ergebnisse gespeichert.\n\n%2").arg(name, why), QMessageBox::NoButton,
                   this);
   box.setObjectName(QStringLiteral("SaveWithoutResults"));
@@ -412,7 +418,7 @@ bool ShowWindow::SaveWithoutResultsAccepted() {
   // Going back loses nothing: it is what Enter and Escape choose.
   box.setDefaultButton(back);
   box.setEscapeButton(back);
-  box.exec();
+  ShowBox(box);
   return box.clickedButton() == save;
 }
 
@@ -619,14 +625,14 @@ bool ShowWindow::eventFilter(QObject* o, QEvent* e) {
   if (!ours) return QMainWindow::eventFilter(o, e);
   dialog->setProperty(kTold, true);
   auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), dialog);
-  connect(key, &QShortcut::activated, this, [this, dialog] {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Speichern – ") + windowTitle(),
+  connect(key, &QShortcut::activated, this, [dialog] {
+    QMessageBox box(QMessageBox::Information, QString(),
                     QStringLiteral("Nicht gespeichert: „%1“ ist noch offen. Ist es geschlossen, speichert Strg+S die "
                                    "Position; die Eingaben des Fensters nimmt sie nur mit „OK“ auf.")
                         .arg(dialog->windowTitle()),
                     QMessageBox::Ok, dialog);
     box.setObjectName(QStringLiteral("SaveAfterDialog"));
-    box.exec();
+    ShowBox(box);
   });
   return QMainWindow::eventFilter(o, e);
 }
@@ -643,7 +649,7 @@ void ShowWindow::closeEvent(QCloseEvent* e) {
     return;
   }
   const QString name = QString::fromStdString(std::filesystem::path(m_strPath).filename().string());
-  QMessageBox box(QMessageBox::Question, windowTitle(), QStringLiteral("Änderungen an %1 speichern?").arg(name),
+  QMessageBox box(QMessageBox::Question, QString(), QStringLiteral("Änderungen an %1 speichern?").arg(name),
                   QMessageBox::NoButton, this);
   box.setObjectName(QStringLiteral("SaveQuestion"));
   // J and N answer, as on a German desktop (with Alt as well).
@@ -652,7 +658,7 @@ void ShowWindow::closeEvent(QCloseEvent* e) {
   QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);
-  box.exec();
+  ShowBox(box);
   if (box.clickedButton() == no) {
     e->accept();
     return;

@@ -229,43 +229,119 @@ TEST_F(Desktop, AClosedPreviewStaysClosedUntilOpened) {
   EXPECT_EQ(ShownOtherwise(picture, window->PreviewWindow()), 0);
 }
 
-// Every box is titled with what it is about (a formula that cannot be read,
-// typed into a cell), and the question before closing answers to J and N:
-// "Abbrechen" after a change, answered with N.
-TEST_F(Desktop, BoxesAreTitledAndTheSaveQuestionAnswersToItsKeys) {
+// Every box is titled alike, with what it is and the position's window it
+// speaks for, as the window manager shows it: a formula that cannot be
+// read, the help not installed, the question before saving without
+// results, the material editor that cannot be started, a file another
+// program changed, the question before closing ("Abbrechen" after a
+// change, answered with N). F1 helps in the plausibility list, in the list
+// of a refused calculation and in the question before saving without
+// results, each the active window, as on the page it is opened from.
+TEST_F(Desktop, EveryBoxIsTitledAlikeAndF1HelpsInEach) {
+  std::vector<std::pair<std::string, std::string>> titles;  // the box, its title
+  // Its title, once the window manager shows it as the active window.
+  const auto seen = [&](const char* what, QWidget* box, const std::string& picture) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
+    const std::string title = box->windowTitle().toStdString();
+    EXPECT_NE(Managed(title, [](const DesktopWindow& w) { return w.shown && w.active; }).id, 0u)
+        << title << " is not the active window";
+    titles.emplace_back(what, title);
+    ScreenPicture(picture);
+  };
   ShowTab(3);
   QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
   ASSERT_NE(soil, nullptr);
-  QString title, told;
   modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
-    title = box->windowTitle();
-    told = static_cast<QMessageBox*>(box)->text();
-    ScreenPicture("box-title");
+    seen("Formel", box, "box-title");
     Key(Qt::Key_Return);
   });
   TypeIntoCell(soil, 2, 6, "2+");
   if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
   Settle();
   EXPECT_EQ(modals->StepsLeft(), 0);
-  EXPECT_EQ(title.toStdString(), "Warnung – " + kMain) << told.toStdString();
 
-  // A value changed, then "Abbrechen": the question, answered with N.
-  TypeIntoCell(soil, 2, 6, "19.4");
-  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
-  const auto stored = InputOf(path);
+  // The lists of the results tab: a name no table defines, then a friction
+  // angle the solver refuses.
+  const struct {
+    const char* value;
+    const char* title;
+    const char* picture;
+  } lists[] = {{"yy_undef", "Plausibilitätskontrolle v.2.0", "help-in-the-plausibility-list"},
+               {"80", "Berechnung abgebrochen", "help-in-the-refusal-list"}};
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.title);
+    ShowTab(3);
+    EnterIntoCell(soil, 1, 7, l.value);
+    QString title, help;
+    modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* list) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(list, kPatience));
+      title = list->windowTitle();
+      EXPECT_NE(Managed(title.toStdString(), [](const DesktopWindow& w) { return w.shown && w.active; }).id, 0u);
+      HelpFirst(list, help, [] { Key(Qt::Key_Escape); }, [&](QWidget* box) { seen("Hilfe", box, l.picture); });
+    });
+    ShowTab(5);
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_EQ(title.toStdString(), l.title);
+    EXPECT_TRUE(help.contains(QStringLiteral("Thema: Ergebnisse.htm"))) << help.toStdString();
+  }
+
+  // "OK" with the refusal: the question, F1 in it, back to the input.
+  QString help;
+  modals->Expect(QStringLiteral("SaveWithoutResults"), [&](QWidget* box) {
+    seen("ohne Ergebnisse", box, "save-without-results");
+    HelpFirst(box, help, [] { Key(Qt::Key_Escape); });
+  });
+  ClickAt(window->OkButton(), window->OkButton()->rect().center());
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_TRUE(help.contains(QStringLiteral("Thema: Ergebnisse.htm"))) << help.toStdString();
+  EXPECT_TRUE(window->isVisible());
+
+  // The material editor, not installed.
+  ShowTab(2);
+  QAbstractScrollArea* profile = Grid(Dialog(), "IDC_GEOM_PROFILE");
+  ASSERT_NE(profile, nullptr);
+  modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
+    seen("Materialeditor", box, "material-editor-missing");
+    Key(Qt::Key_Return);
+  });
+  ClickCell(profile, 3, 2);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+
+  // Another program replaced the file: not saved.
+  std::string other = pile::test::ReadFile(path);
+  other.replace(other.find("Spundwand Baugrube Nord"), 23, "Von anderswo gespeichert");
+  pile::test::WriteFile(path.string() + ".neu", other);
+  fs::rename(path.string() + ".neu", path);
+  modals->Expect(QStringLiteral("ChangedSinceRead"), [&](QWidget* box) {
+    seen("geändert", box, "changed-since-read");
+    Key(Qt::Key_Escape);
+  });
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+
+  // "Abbrechen" after the changes: the question, answered with N.
   modals->Expect(QStringLiteral("SaveQuestion"), [&](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
-    title = box->windowTitle();
-    ScreenPicture("save-question");
+    seen("Speichern?", box, "save-question");
     Key(Qt::Key_N);
   });
   ClickAt(window->CancelButton(), window->CancelButton()->rect().center());
   Settle();
   EXPECT_EQ(modals->StepsLeft(), 0);
-  EXPECT_EQ(title.toStdString(), kMain);
   EXPECT_FALSE(window->isVisible()) << "N did not answer the question";
-  EXPECT_EQ(InputOf(path), stored);
+  EXPECT_TRUE(pile::test::ReadFile(path) == other);
+
+  const std::string main = " – " + kMain;
+  EXPECT_EQ(titles, (std::vector<std::pair<std::string, std::string>>{{"Formel", "Warnung" + main},
+                                                                       {"Hilfe", "Hinweis" + main},
+                                                                       {"Hilfe", "Hinweis" + main},
+                                                                       {"ohne Ergebnisse", "Warnung" + main},
+                                                                       {"Materialeditor", "Fehler" + main},
+                                                                       {"geändert", "Warnung" + main},
+                                                                       {"Speichern?", "Frage" + main}}));
 }
 
 // The report viewer ("bearbeiten" on "Vorschau Ausgabe") is named after

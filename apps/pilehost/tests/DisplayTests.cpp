@@ -394,21 +394,28 @@ class RealDisplay : public ShownWall {
   // The results tab chosen: the list that comes up (the plausibility
   // check's, or a refused calculation's) is read, pictured and closed with
   // its button `close` (Escape when null); its lines, its title in `title`.
+  // With `help`, F1 is pressed in it first, the help's text kept there.
   std::vector<std::string> CalculateThroughTheList(const std::string& picture, const char* close,
-                                                   QString* title = nullptr) {
+                                                   QString* title = nullptr, QString* help = nullptr) {
     std::vector<std::string> listed;
     modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* list) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(list, kPatience));
       listed = Lines(list->findChild<QTreeWidget*>());
       if (title) *title = list->windowTitle();
       Picture(list, picture);
-      if (!close) {
-        Key(Qt::Key_Escape);
-        return;
-      }
-      auto* button = list->findChild<QPushButton*>(QString::fromLatin1(close));
-      ASSERT_TRUE(button && button->isVisible()) << close;
-      ClickAt(button, button->rect().center());
+      const auto closeIt = [list, close] {
+        if (!close) {
+          Key(Qt::Key_Escape);
+          return;
+        }
+        auto* button = list->findChild<QPushButton*>(QString::fromLatin1(close));
+        ASSERT_TRUE(button && button->isVisible()) << close;
+        ClickAt(button, button->rect().center());
+      };
+      if (help)
+        HelpFirst(list, *help, closeIt);
+      else
+        closeIt();
     });
     ShowTab(5);
     Settle();
@@ -965,9 +972,9 @@ QString StatusLine(ShowWindow& window) { return window.statusBar()->currentMessa
 
 // A name no table defines, typed into a number: the cell says so (its
 // wave, its tip, the status line) for as long as it lasts, the
-// calculation is refused with the cell named and led to, and the formula
-// and its value stay as typed; defined in the variable table, the name
-// counts.
+// calculation is refused with the cell named and led to (F1 in the list
+// helps), and the formula and its value stay as typed; defined in the
+// variable table, the name counts.
 TEST_F(RealDisplay, AnUndefinedNameIsToldAndStopsTheCalculation) {
   ShowTab(3);
   QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
@@ -998,20 +1005,25 @@ TEST_F(RealDisplay, AnUndefinedNameIsToldAndStopsTheCalculation) {
 
   // The results tab calculates: the check names both cells, as errors, and
   // the engineer jumps to the first.
+  // F1 in the list helps as on the results tab.
   std::vector<std::string> listed;
+  QString title, help;
   modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience));
+    title = plau->windowTitle();
     auto* tree = plau->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr);
     for (int i = 0; i < tree->topLevelItemCount(); ++i) listed.push_back(tree->topLevelItem(i)->text(0).toStdString());
     Picture(plau, "undefined-name-plausibility");
     auto* jump = plau->findChild<QPushButton*>(QStringLiteral("IDC_PLAU_JUMP"));
     ASSERT_NE(jump, nullptr);
-    ClickAt(jump, jump->rect().center());
+    HelpFirst(plau, help, [jump] { ClickAt(jump, jump->rect().center()); });
   });
   ShowTab(5);
   Settle();
   EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_EQ(title.toStdString(), "Plausibilitätskontrolle v.2.0");
+  EXPECT_TRUE(help.contains(QStringLiteral("Thema: Ergebnisse.htm"))) << help.toStdString();
   // The weight below groundwater is not read in a position without
   // groundwater: its cell tells its warning, the check does not stop there.
   EXPECT_EQ(listed, (std::vector<std::string>{"Bodenaufbau, Schicht 1, φ: 'phi_sandd' nicht definiert"}));
@@ -1427,7 +1439,7 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
 // the results tab calculates, the results page, each leading to the field
 // named; "OK" then says that the position would be saved without results
 // and why, and lets the engineer go back, or saves it so, the position
-// saying why in the same words.
+// saying why in the same words. F1 helps in the list and in the question.
 TEST_F(RealDisplay, ARefusedCalculationSaysWhyWhereTheResultsWouldBe) {
   const std::string phi = "Bodenaufbau, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° liegen";
   const std::string anchor = "Geometrie, Anker, Tiefe: die Ankerlage muss oberhalb der Baugrubensohle (6.00 m) liegen";
@@ -1435,9 +1447,11 @@ TEST_F(RealDisplay, ARefusedCalculationSaysWhyWhereTheResultsWouldBe) {
   QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
   ASSERT_NE(soil, nullptr);
   EnterIntoCell(soil, 1, 7, "80");
-  QString title;
-  EXPECT_EQ(CalculateThroughTheList("refusal-list", nullptr, &title), std::vector<std::string>{phi});
+  QString title, help;
+  EXPECT_EQ(CalculateThroughTheList("refusal-list", nullptr, &title, &help), std::vector<std::string>{phi});
   EXPECT_EQ(title.toStdString(), "Berechnung abgebrochen");
+  // F1 there helps as on the results tab.
+  EXPECT_TRUE(help.contains(QStringLiteral("Thema: Ergebnisse.htm"))) << help.toStdString();
   // The results page, where the results would be.
   QTabBar* tabs = Dialog()->findChild<QTabBar*>();
   EXPECT_EQ(tabs->currentIndex(), 5);
@@ -1468,18 +1482,21 @@ TEST_F(RealDisplay, ARefusedCalculationSaysWhyWhereTheResultsWouldBe) {
   EXPECT_EQ(QApplication::focusWidget(), anchors);
   EXPECT_EQ(FocusCell(anchors), QPoint(2, 2));
 
-  // "OK": said, and the way back.
+  // "OK": said, and the way back; F1 in the question helps as on the tab
+  // shown.
   const std::string before = pile::test::ReadFile(path);
   QString told;
+  help.clear();
   modals->Expect(QStringLiteral("SaveWithoutResults"), [&](QWidget* box) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
     told = static_cast<QMessageBox*>(box)->text();
     Picture(box, "ok-without-results");
-    ClickButton(box, QStringLiteral("Zurück zur Eingabe"));
+    HelpFirst(box, help, [box] { ClickButton(box, QStringLiteral("Zurück zur Eingabe")); });
   });
   ClickAt(window->OkButton(), window->OkButton()->rect().center());
   Settle();
   EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_TRUE(help.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << help.toStdString();
   EXPECT_EQ(told.toStdString(),
             "Wand Nord.kvx wird ohne Ergebnisse gespeichert.\n\nBerechnung abgebrochen: " + anchor + "; " + phi + ".");
   EXPECT_TRUE(window->isVisible());

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -301,6 +302,16 @@ class ShownWall : public ::testing::Test {
     ASSERT_NE(tabs, nullptr);
     ClickAt(tabs, tabs->tabRect(tab).center());
     Settle();
+  }
+
+  // F1 in the modal window `box` first, from its own loop (the help opens
+  // above it), the help's text into `told` (`look` sees its message); then
+  // `then` runs there.
+  void HelpFirst(QWidget* box, QString& told, std::function<void()> then, std::function<void(QWidget*)> look = {}) {
+    QTimer::singleShot(0, box, [this, &told, then = std::move(then), look = std::move(look)] {
+      told = HelpOnF1(modals, Qt::Key_Return, look);
+      then();
+    });
   }
 
   // Ctrl+S in the window, then what the file holds.
