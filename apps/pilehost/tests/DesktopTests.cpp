@@ -5,6 +5,7 @@
 // what a taskbar asks of it (close, minimise, bring back) goes to it the
 // same way. Mouse and keys go in as on the bare display (RealInput.h).
 #include <QPushButton>
+#include <QTabBar>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -106,9 +107,9 @@ class Desktop : public ShownWall {
 
 // Both windows lie wholly in the screen's free area with their frames,
 // side by side where they fit, else the preview where it leaves the
-// buttons and the values of the page shown visible; the preview is in
-// front of the main window, which has the keyboard; both show the
-// program's picture.
+// buttons and the values of the page shown visible, and the buttons and
+// the status line of every page; the preview is in front of the main
+// window, which has the keyboard; both show the program's picture.
 TEST_F(Desktop, BothWindowsLieWhollyOnScreen) {
   const ScreenRect area = desktop.WorkArea();
   ASSERT_GT(area.width, 0) << "the window manager names no work area";
@@ -130,6 +131,28 @@ TEST_F(Desktop, BothWindowsLieWhollyOnScreen) {
   EXPECT_EQ(QApplication::activeWindow(), window.get());
   EXPECT_TRUE(main.icon);
   EXPECT_TRUE(preview.icon);
+
+  // Every page chosen by its tab: none of its buttons, of the window's own
+  // and of the tab row, nor the status line lies under the preview, as
+  // the window manager shows the windows.
+  QTabBar* tabs = Dialog()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  const QPoint inFrame = window->geometry().topLeft() - window->frameGeometry().topLeft();
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    SCOPED_TRACE(tabs->tabText(tab).toStdString());
+    ClickAt(tabs, tabs->tabRect(tab).center());
+    Settle();
+    ASSERT_EQ(tabs->currentIndex(), tab);
+    const DesktopWindow mainNow = desktop.Find(kMain);
+    const DesktopWindow previewNow = desktop.Find(kPreview);
+    EXPECT_EQ(Describe(previewNow.frame), Describe(preview.frame)) << "the preview moved";
+    for (const auto& [what, rect] : ButtonsAndStatus(window.get(), tabs)) {
+      const ScreenRect r{mainNow.frame.x + inFrame.x() + rect.x(), mainNow.frame.y + inFrame.y() + rect.y(),
+                         rect.width(), rect.height()};
+      EXPECT_FALSE(previewNow.frame.Meets(r)) << what << " " << Describe(r) << " under " << Describe(previewNow.frame);
+    }
+    ScreenPicture("page-" + std::to_string(tab) + "-beside-the-preview");
+  }
 }
 
 // The keyboard starts in the page shown, on its first field: F1 helps at
@@ -357,6 +380,13 @@ TEST_F(Desktop, TheReportViewerFitsOnScreen) {
   auto* edit = window->PreviewDialog()->findChild<QPushButton*>(QStringLiteral("IDC_PREVIEW_EDIT"));
   ASSERT_NE(edit, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, kPatience));
+  // Whole in the preview, however narrow the screen made it.
+  for (auto* b : {edit, window->PreviewDialog()->findChild<QPushButton*>(QStringLiteral("IDC_PREVIEW_PRINT"))}) {
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(window->PreviewDialog()->rect().contains(QRect(b->mapTo(window->PreviewDialog(), QPoint(0, 0)), b->size())))
+        << b->text().toStdString();
+  }
+  ScreenPicture("preview-output-tab");
   ClickAt(edit, edit->rect().center());
   const ScreenRect area = desktop.WorkArea();
   DesktopWindow viewer;

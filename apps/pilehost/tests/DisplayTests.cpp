@@ -837,7 +837,10 @@ TEST_F(RealDisplay, ContextMenus) {
   EXPECT_EQ(stored.count("input/bode[0]/gruppe[1]@kurz"), 0u);
 }
 
-// The preview's tabs, clicked in its window.
+// The preview's tabs, clicked in its window. Where the screen (1280 ×
+// 1024) has no room beside the main window, the preview leaves every
+// page's buttons, the tab row and the status line visible (below them),
+// the pages chosen by their tabs.
 TEST_F(RealDisplay, PreviewTabs) {
   QWidget* preview = window->PreviewWindow();
   ASSERT_NE(preview, nullptr);
@@ -850,6 +853,20 @@ TEST_F(RealDisplay, PreviewTabs) {
     Settle();
     EXPECT_EQ(tabs->currentIndex(), tab);
   }
+  QTabBar* pages = Dialog()->findChild<QTabBar*>();
+  ASSERT_NE(pages, nullptr);
+  const QRect placed = preview->frameGeometry();
+  for (int tab = 0; tab < pages->count(); ++tab) {
+    SCOPED_TRACE(pages->tabText(tab).toStdString());
+    ShowTab(tab);
+    ASSERT_EQ(pages->currentIndex(), tab);
+    EXPECT_EQ(preview->frameGeometry(), placed) << "the preview moved";
+    for (const auto& [what, rect] : ButtonsAndStatus(window.get(), pages))
+      EXPECT_FALSE(placed.intersects(rect.translated(window->geometry().topLeft()))) << what;
+  }
+  // The two windows as the screen shows them.
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+      QString::fromStdString(std::string(PILE_BINARY_DIR) + "/tests/display/preview-beside-the-buttons.png")));
 }
 
 namespace {

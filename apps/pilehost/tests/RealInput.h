@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +25,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "apps/pilehost/ShowWindow.h"
 #include "apps/pilehost/tests/SavedInput.h"
@@ -235,6 +239,20 @@ inline QString HelpOnF1(std::unique_ptr<ModalScript>& modals, Qt::Key close = Qt
   // The step not taken would meet the next message.
   if (modals->StepsLeft() != 0) modals = std::make_unique<ModalScript>();
   return told;
+}
+
+// What the engineer must see of the main window on every page: its
+// buttons and those of the page shown, the tab row and the status line,
+// each named, where it lies in the window (relative to its top left).
+inline std::vector<std::pair<std::string, QRect>> ButtonsAndStatus(QWidget* window, QTabBar* tabs) {
+  QRect row;
+  for (int t = 0; t < tabs->count(); ++t) row |= tabs->tabRect(t);
+  std::vector<std::pair<std::string, QRect>> kept{{"Reiterzeile", QRect(tabs->mapTo(window, row.topLeft()), row.size())}};
+  if (auto* status = window->findChild<QStatusBar*>())
+    kept.emplace_back("Statuszeile", QRect(status->mapTo(window, QPoint(0, 0)), status->size()));
+  for (QPushButton* b : window->findChildren<QPushButton*>())
+    if (b->isVisible()) kept.emplace_back(b->text().toStdString(), QRect(b->mapTo(window, QPoint(0, 0)), b->size()));
+  return kept;
 }
 
 // The example position, copied into a project folder of the test's own as
