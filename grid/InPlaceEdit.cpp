@@ -57,6 +57,11 @@ bool TakeShortcutOverride(QEvent* e) {
   return true;
 }
 
+bool HoldsKeyboard(const QWidget* editor) {
+  const QWidget* focus = editor->window()->focusWidget();
+  return editor->hasFocus() || (focus && (focus == editor || editor->isAncestorOf(focus)));
+}
+
 }  // namespace pile::grid
 
 CInPlaceEdit::CInPlaceEdit(CGridCtrl* pParent, const QRect& rect, std::uint32_t dwStyle, unsigned nID, int nRow,
@@ -167,7 +172,7 @@ void CInPlaceEdit::EndEdit() {
   ReportEndOfEdit(m_pGrid, this, m_nID, m_nRow, m_nCol, text(), m_nLastChar);
 
   // The window closes; the object goes with the next turn of the event loop.
-  if (hasFocus()) FocusGrid();
+  if (HoldsKeyboard(this)) FocusGrid();
   hide();
   deleteLater();
   g_bEndingEdit = false;

@@ -29,6 +29,12 @@ void ReportEndOfEdit(CGridCtrl* pGrid, QWidget* pEditor, unsigned nID, int nRow,
 // True when the event was taken.
 bool TakeShortcutOverride(QEvent* e);
 
+// Whether an ending editor holds its window's keyboard: it has it, or had
+// it when a box opened over the window took it (the window gives it back
+// to the control it last had). Then the grid takes it over, so that the
+// keyboard comes back to the cell, not to whatever control comes first.
+bool HoldsKeyboard(const QWidget* editor);
+
 }  // namespace pile::grid
 
 class CInPlaceEdit : public QLineEdit {

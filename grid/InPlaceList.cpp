@@ -245,7 +245,7 @@ void CInPlaceList::EndEdit() {
 
   // The close is posted: the list lives until the event loop comes round.
   if (view()->isVisible()) QComboBox::hidePopup();
-  if (hasFocus()) FocusGrid();
+  if (HoldsKeyboard(this)) FocusGrid();
   hide();
   deleteLater();
 }

@@ -99,6 +99,12 @@ void ShowTip(const char* file) {
   line->SetTip(QString::fromStdString(TipText(pile::env::ProgramDir(), file ? file : "")));
 }
 
+// Shows a box of the position's window, titled as every box is.
+void ShowBox(QMessageBox& box) {
+  pile::dialogs::TitleBox(box, box.icon());
+  box.exec();
+}
+
 void Pump() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
@@ -329,16 +335,16 @@ bool ShowWindow::Save() {
 
 void ShowWindow::ShowSaveFailure(const std::string& path) {
   const QString why = QString::fromUtf8(TREEDOC_GetSaveError(m_hDoc));
-  QMessageBox box(QMessageBox::Critical, windowTitle(),
+  QMessageBox box(QMessageBox::Critical, QString(),
                   QStringLiteral("%1 kann nicht gespeichert werden%2")
                       .arg(QString::fromStdString(path), why.isEmpty() ? QString() : QStringLiteral(": ") + why),
                   QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("SaveFailed"));
-  box.exec();
+  ShowBox(box);
 }
 
 bool ShowWindow::SaveAs(const QString& boxName, const QString& why) {
-  QMessageBox box(QMessageBox::Warning, windowTitle(),
+  QMessageBox box(QMessageBox::Warning, QString(),
                   why + QStringLiteral("\n\nSie kann unter einem anderen Namen gespeichert werden."),
                   QMessageBox::NoButton, this);
   box.setObjectName(boxName);
@@ -346,7 +352,7 @@ bool ShowWindow::SaveAs(const QString& boxName, const QString& why) {
   QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
   box.setDefaultButton(saveAs);
   box.setEscapeButton(cancel);
-  box.exec();
+  ShowBox(box);
   if (box.clickedButton() != saveAs) return false;
   const std::filesystem::path shown(m_strPath);
   QFileDialog dialog(this, QStringLiteral("Speichern unter"), QString::fromStdString(shown.parent_path().string()),
@@ -403,7 +409,7 @@ bool ShowWindow::SaveWithoutResultsAccepted() {
   const QString why = Refusal();
   if (why.isEmpty()) return true;
   const QString name = QString::fromStdString(std::filesystem::path(m_strPath).filename().string());
-  QMessageBox box(QMessageBox::Warning, windowTitle(),
+  QMessageBox box(QMessageBox::Warning, QString(),
                   QStringLiteral("%1 wird ohne Ergebnisse gespeichert.\n\n%2").arg(name, why), QMessageBox::NoButton,
                   this);
   box.setObjectName(QStringLiteral("SaveWithoutResults"));
@@ -412,19 +418,20 @@ bool ShowWindow::SaveWithoutResultsAccepted() {
   // Going back loses nothing: it is what Enter and Escape choose.
   box.setDefaultButton(back);
   box.setEscapeButton(back);
-  box.exec();
+  ShowBox(box);
   return box.clickedButton() == save;
 }
 
 namespace {
 
 // The largest room for a window of `want` within `available` that meets
-// none of `blocked`, counting only as much of it as the window can use;
-// of equal rooms the one furthest right, then highest. Every largest room
-// spans from blocked edges or the area's to others, so the search needs
-// only the rooms between such edges: per band between two of their
-// heights, the gaps the blocked places in it leave.
-QRect LargestRoom(const QRect& available, const std::vector<QRect>& blocked, const QSize& want) {
+// none of `blocked`, counting only as much of it as the window can use,
+// and only rooms of at least `least` (empty when there is none); of equal
+// rooms the one furthest right, then highest. Every largest room spans
+// from blocked edges or the area's to others, so the search needs only
+// the rooms between such edges: per band between two of their heights,
+// the gaps the blocked places in it leave.
+QRect LargestRoom(const QRect& available, const std::vector<QRect>& blocked, const QSize& want, const QSize& least) {
   std::vector<int> heights{available.top(), available.bottom() + 1};
   for (const QRect& b : blocked) heights.insert(heights.end(), {b.top(), b.bottom() + 1});
   std::sort(heights.begin(), heights.end());
@@ -433,6 +440,7 @@ QRect LargestRoom(const QRect& available, const std::vector<QRect>& blocked, con
   long long bestUse = -1;
   const auto consider = [&](int left, int right, int top, int bottom) {
     const QRect room(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    if (room.width() < least.width() || room.height() < least.height()) return;
     const QSize used = want.boundedTo(room.size());
     const long long use = static_cast<long long>(used.width()) * used.height();
     const bool further = room.right() > best.right() || (room.right() == best.right() && room.top() < best.top());
@@ -489,10 +497,10 @@ WindowPlaces PlaceWindows(const QRect& available, const QRect& main, const QSize
     const QRect b = (k & QRect(QPoint(0, 0), mainSize)).translated(places.main.topLeft());
     if (!b.isEmpty()) blocked.push_back(b.adjusted(-kGap, -kGap, kGap, kGap) & available);
   }
-  QRect room = LargestRoom(available, blocked, previewSize);
   // A preview smaller than half its size shows too little: then it goes
   // over the main window's right part after all.
-  if (room.width() < previewSize.width() / 2 || room.height() < previewSize.height() / 2) room = available;
+  QRect room = LargestRoom(available, blocked, previewSize, QSize(previewSize.width() / 2, previewSize.height() / 2));
+  if (room.isEmpty()) room = available;
   // At the room's right, a little lower than the main window's top where
   // the room allows, so that both titles show.
   const QSize size = previewSize.boundedTo(room.size());
@@ -526,6 +534,14 @@ QRect EntriesRect(QAbstractItemView* view) {
   return (entries & shown).translated(view->viewport()->pos());
 }
 
+// Whether `w` is shown on its page of `dialog`, that page shown or not
+// (the pages are the module's dialogs embedded in it).
+bool ShownOnItsPage(const QWidget* w, const QWidget* dialog) {
+  for (const QWidget* up = w; up && up != dialog; up = up->parentWidget())
+    if (up->isHidden() && !up->inherits("CDlgBase")) return false;
+  return true;
+}
+
 }  // namespace
 
 std::vector<QRect> ShowWindow::KeptVisible() const {
@@ -536,12 +552,24 @@ std::vector<QRect> ShowWindow::KeptVisible() const {
   };
   // The title bar the window manager drew, with its buttons.
   if (frame.y() > 0) keep.push_back(QRect(0, 0, frameGeometry().width(), frame.y()));
-  QRect buttons;
-  for (const QPushButton* b : {m_pOk, m_pSave, m_pCancel}) buttons |= QRect(b->mapTo(this, QPoint(0, 0)), b->size());
-  keep.push_back(buttons.translated(frame));
+  for (const QPushButton* b : {m_pShowPreview, m_pOk, m_pSave, m_pCancel}) add(b, b->rect());
+  // A cell's warning and the page's tip.
+  add(statusBar(), statusBar()->rect());
   QWidget* dialog = DialogWindow();
   if (!dialog) return keep;
   for (QWidget* w : dialog->findChildren<QWidget*>()) {
+    // What the engineer clicks stays in reach on every page: the tabs, and
+    // the buttons a page shows, also while another page is shown.
+    if (auto* tabs = qobject_cast<QTabBar*>(w); tabs && w->isVisibleTo(this)) {
+      QRect row;
+      for (int tab = 0; tab < tabs->count(); ++tab) row |= tabs->tabRect(tab);
+      add(w, row);
+      continue;
+    }
+    if (qobject_cast<QPushButton*>(w) && ShownOnItsPage(w, dialog)) {
+      add(w, w->rect());
+      continue;
+    }
     if (!w->isVisibleTo(this)) continue;
     if (w->inherits("CGridCtrl")) {
       QRect values;
@@ -619,14 +647,14 @@ bool ShowWindow::eventFilter(QObject* o, QEvent* e) {
   if (!ours) return QMainWindow::eventFilter(o, e);
   dialog->setProperty(kTold, true);
   auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), dialog);
-  connect(key, &QShortcut::activated, this, [this, dialog] {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Speichern – ") + windowTitle(),
+  connect(key, &QShortcut::activated, this, [dialog] {
+    QMessageBox box(QMessageBox::Information, QString(),
                     QStringLiteral("Nicht gespeichert: „%1“ ist noch offen. Ist es geschlossen, speichert Strg+S die "
                                    "Position; die Eingaben des Fensters nimmt sie nur mit „OK“ auf.")
                         .arg(dialog->windowTitle()),
                     QMessageBox::Ok, dialog);
     box.setObjectName(QStringLiteral("SaveAfterDialog"));
-    box.exec();
+    ShowBox(box);
   });
   return QMainWindow::eventFilter(o, e);
 }
@@ -643,7 +671,7 @@ void ShowWindow::closeEvent(QCloseEvent* e) {
     return;
   }
   const QString name = QString::fromStdString(std::filesystem::path(m_strPath).filename().string());
-  QMessageBox box(QMessageBox::Question, windowTitle(), QStringLiteral("Änderungen an %1 speichern?").arg(name),
+  QMessageBox box(QMessageBox::Question, QString(), QStringLiteral("Änderungen an %1 speichern?").arg(name),
                   QMessageBox::NoButton, this);
   box.setObjectName(QStringLiteral("SaveQuestion"));
   // J and N answer, as on a German desktop (with Alt as well).
@@ -652,7 +680,7 @@ void ShowWindow::closeEvent(QCloseEvent* e) {
   QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);
-  box.exec();
+  ShowBox(box);
   if (box.clickedButton() == no) {
     e->accept();
     return;

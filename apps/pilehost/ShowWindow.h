@@ -85,9 +85,11 @@ class ShowWindow : public QMainWindow {
   QPushButton* PreviewButton() const { return m_pShowPreview; }
   void ShowPreview();
   // What the preview leaves visible on this window, relative to its
-  // frame's top left: the title bar (once framed), the buttons, and where
-  // the page shown holds values (the value cells of its grids, the entries
-  // of its lists, its fields, boxes and choices).
+  // frame's top left: the title bar (once framed), the window's buttons
+  // and status line, the tab row, the buttons of every page (those its
+  // page shows), and where the page shown holds values (the value cells
+  // of its grids, the entries of its lists, its fields, boxes and
+  // choices).
   std::vector<QRect> KeptVisible() const;
 
  protected:

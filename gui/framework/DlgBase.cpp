@@ -14,6 +14,7 @@
 #include "platform/choice/Choice.h"
 #include "gui/framework/DataExchange.h"
 #include "gui/framework/FormGlue.h"
+#include "gui/framework/Help.h"
 #include "gui/framework/framework_ids.h"
 #include "host/PileData.h"
 #include "gui/framework/TEVOGridCtrlPile.h"
@@ -93,7 +94,11 @@ QWidget* CDlgBase::GetDlgItem(int id) const { return pile::dialogs::FindControl(
 
 void CDlgBase::OnCommandId(int id, std::function<void()> handler) { m_Commands[id] = std::move(handler); }
 
-bool CDlgBase::OnHelpInfo() { return m_Commands.count(IDHELP) != 0 && OnCommand(IDHELP); }
+bool CDlgBase::OnHelpInfo() {
+  if (m_Commands.count(IDHELP) != 0) return OnCommand(IDHELP);
+  // Without help of its own: that of the window it is opened over.
+  return pile::dialogs::ShowHelpOfOwner(this);
+}
 
 bool CDlgBase::OnCommand(int id) {
   const auto it = m_Commands.find(id);

@@ -82,7 +82,8 @@ class CDlgBase : public QDialog {
   void OnCommandId(int id, std::function<void()> handler);
   // F1 in the dialog run modally, from any of its controls (a cell being
   // edited too): its help. By default what its "Hilfe" button (IDHELP)
-  // does; false when it has no help.
+  // does, without one the help of the window it is opened over; false
+  // when there is none.
   virtual bool OnHelpInfo();
 
   // Tool tips by control id; the texts are borrowed.

@@ -4,10 +4,13 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QTranslator>
 #include <QTreeView>
@@ -80,6 +83,31 @@ void ShowFileDetails(QFileDialog& dialog) {
     header->setStretchLastSection(false);
     for (int col = 0; col < header->count(); ++col) header->setSectionResizeMode(col, QHeaderView::ResizeToContents);
   }
+}
+
+QString TitleBox(QMessageBox& box, QMessageBox::Icon kind) {
+  QString title;
+  switch (kind) {
+    case QMessageBox::Critical: title = QStringLiteral("Fehler"); break;
+    case QMessageBox::Warning: title = QStringLiteral("Warnung"); break;
+    case QMessageBox::Question: title = QStringLiteral("Frage"); break;
+    default: title = QStringLiteral("Hinweis"); break;
+  }
+  const QWidget* main = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+  while (main && main->parentWidget()) main = main->parentWidget()->window();
+  if (main && !main->windowTitle().isEmpty()) title += QStringLiteral(" – ") + main->windowTitle();
+  box.setWindowTitle(title);
+  // A title bar sets its text in bold beside the window's picture and
+  // three buttons: the box, as wide as its contents need, may be too
+  // narrow for it.
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(QFontMetrics(bold).horizontalAdvance(title) + 5 * bar, 0, QSizePolicy::Fixed,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  return title;
 }
 
 }  // namespace pile::dialogs

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "gui/framework/FolderDlg.h"
+#include "gui/framework/Look.h"
 #include "gui/framework/ShortInfoDlg.h"
 
 namespace pile::dialogs {
@@ -56,24 +57,11 @@ QString GermanText(QMessageBox::StandardButton b) {
   }
 }
 
-// The title of a box whose caller gave none: what it is, and the window it
-// speaks for ("Warnung – Wand.kvx – Spundwand"), never the program's name.
-std::string CaptionFor(unsigned type) {
-  std::string kind;
-  switch (IconOf(type)) {
-    case QMessageBox::Critical: kind = "Fehler"; break;
-    case QMessageBox::Warning: kind = "Warnung"; break;
-    case QMessageBox::Question: kind = "Frage"; break;
-    default: kind = "Hinweis"; break;
-  }
-  const QWidget* over = QApplication::activeWindow();
-  const std::string window = over ? over->windowTitle().toStdString() : std::string();
-  return window.empty() ? kind : kind + " – " + window;
-}
-
-int ShowBox(const QString& text, const QString& caption, unsigned type) {
+// Every box titled alike (TitleBox), whatever title its caller asked for:
+// what the box says names its subject. Returns the answer and the title.
+int ShowBox(const QString& text, unsigned type, QString& title) {
   const std::vector<ButtonCode> buttons = ButtonsOf(type);
-  QMessageBox box(IconOf(type), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+  QMessageBox box(IconOf(type), QString(), text, QMessageBox::NoButton, QApplication::activeWindow());
   box.setObjectName(QStringLiteral("MessageBox"));
   for (const ButtonCode& b : buttons) box.addButton(b.button)->setText(GermanText(b.button));
   box.setDefaultButton(buttons.front().button);
@@ -81,6 +69,10 @@ int ShowBox(const QString& text, const QString& caption, unsigned type) {
   const int cancelLike = CancelLikeAnswer(type);
   for (const ButtonCode& b : buttons)
     if (b.code == cancelLike) box.setEscapeButton(b.button);
+  // A box without an icon that asks yes or no is a question all the same.
+  const unsigned set = type & MB_TYPEMASK;
+  const bool asks = set == MB_YESNO || set == MB_YESNOCANCEL;
+  title = TitleBox(box, box.icon() == QMessageBox::NoIcon && asks ? QMessageBox::Question : box.icon());
   box.exec();
   for (const ButtonCode& b : buttons)
     if (box.clickedButton() == box.button(b.button)) return b.code;
@@ -91,11 +83,9 @@ int ShowBox(const QString& text, const QString& caption, unsigned type) {
 
 pile::choice::Answer QtChoiceHandler::Ask(const Question& q) {
   Answer answer{q.nonInteractiveAnswer, {}};
-  const std::string caption = q.kind == Kind::Message && q.caption.empty() ? CaptionFor(q.type) : q.caption;
+  QString title = QString::fromStdString(q.caption);
   switch (q.kind) {
-    case Kind::Message:
-      answer.code = ShowBox(QString::fromStdString(q.text), QString::fromStdString(caption), q.type);
-      break;
+    case Kind::Message: answer.code = ShowBox(QString::fromStdString(q.text), q.type, title); break;
     case Kind::Dialog:
       if (q.dialog == "CShortInfoDlg") {
         CShortInfoDlg box(QApplication::activeWindow());
@@ -105,7 +95,7 @@ pile::choice::Answer QtChoiceHandler::Ask(const Question& q) {
       }
       // The dialog's own window is not there yet: its text, then the answer
       // a run without a user gets.
-      ShowBox(QString::fromStdString(q.text), QString::fromStdString(q.dialog), MB_OK | MB_ICONINFORMATION);
+      ShowBox(QString::fromStdString(q.text), MB_OK | MB_ICONINFORMATION, title);
       break;
     case Kind::Folder:
       if (const std::optional<std::string> folder = RunFolderDialog(q)) {
@@ -117,7 +107,7 @@ pile::choice::Answer QtChoiceHandler::Ask(const Question& q) {
       break;
   }
   Log(fmt::format("[{}] {}{}: {} -> {}", q.kind == Kind::Message ? "message" : q.kind == Kind::Dialog ? "dialog" : "folder",
-                  caption, q.dialog, q.text, answer.code));
+                  title.toStdString(), q.dialog, q.text, answer.code));
   return answer;
 }
 

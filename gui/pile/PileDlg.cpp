@@ -1,6 +1,7 @@
 #include "gui/pile/PileDlg.h"
 
 #include <QApplication>
+#include <QResizeEvent>
 #include <array>
 #include <filesystem>
 
@@ -204,8 +205,18 @@ void CPileDlg::LayoutPages() {
   m_Resize.Resize(wnd->rect());
   QRect area;
   if (!GetChildRect(wnd, wnd->PageArea(), &area)) return;
-  for (int tab = 0; tab < kTabCount; ++tab)
-    if (QWidget* page = wnd->Page(tab)) page->setGeometry(area);
+  for (int tab = 0; tab < kTabCount; ++tab) {
+    QWidget* page = wnd->Page(tab);
+    if (!page) continue;
+    page->setGeometry(area);
+    // A page not shown would be laid out only when it shows: laid out now,
+    // its controls stand where they will show, so that a window placed
+    // beside this one can leave its buttons visible.
+    if (!page->isVisible()) {
+      QResizeEvent resized(page->size(), page->size());
+      QCoreApplication::sendEvent(page, &resized);
+    }
+  }
 }
 
 void CPileDlg::SyncPage(int tab, bool bSave) {

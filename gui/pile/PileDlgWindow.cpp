@@ -10,6 +10,7 @@
 #include "gui/pile/PileGeomDlg.h"
 #include "gui/pile/PileLastDlg.h"
 #include "gui/pile/PileSteuDlg.h"
+#include "gui/framework/Help.h"
 #include "gui/framework/KeyboardReturn.h"
 #include "gui/framework/QtChoice.h"
 #include "gui/framework/TabCtrl.h"
@@ -17,14 +18,16 @@
 namespace {
 
 // Windows of the module alive; with the first the module's questions go to
-// real message boxes unless someone else answers them already, and the
-// keyboard returns to the window after each dialog.
+// real message boxes unless someone else answers them already, the
+// keyboard returns to the window after each dialog, and F1 in a window
+// without help of its own gives that of the window below.
 int g_nWindows = 0;
 bool g_bChoiceInstalled = false;
 
 void OnFirstWindow() {
   if (g_nWindows++ > 0) return;
   pile::dialogs::KeepKeyboardAfterDialogs(true);
+  pile::dialogs::PassHelpKeyToOwners(true);
   if (pile::choice::CurrentHandler()) return;
   pile::choice::SetHandler(&pile::dialogs::TheQtChoiceHandler());
   g_bChoiceInstalled = true;
@@ -33,6 +36,7 @@ void OnFirstWindow() {
 void OnWindowGone() {
   if (--g_nWindows > 0) return;
   pile::dialogs::KeepKeyboardAfterDialogs(false);
+  pile::dialogs::PassHelpKeyToOwners(false);
   if (!g_bChoiceInstalled) return;
   if (pile::choice::CurrentHandler() == &pile::dialogs::TheQtChoiceHandler()) pile::choice::SetHandler(nullptr);
   g_bChoiceInstalled = false;

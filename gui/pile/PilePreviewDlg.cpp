@@ -238,9 +238,16 @@ bool CPilePreviewDlg::OnInitDialog() {
   m_dlgRTF.Create(IDD_PILE_PREVIEW_RTF, this);
   m_dlgResu.Create(IDD_PILE_PREVIEW_RESU, this);
   QTabBar* tabs = ui.IDC_PREVIEW_TAB;
+  // A preview placed narrower than its tabs shortens their texts: the bar
+  // lies under the pages, and scroll buttons would stand empty beside them.
+  tabs->setUsesScrollButtons(false);
+  tabs->setElideMode(Qt::ElideRight);
   {
     const QSignalBlocker quiet(tabs);
-    for (int tab = 0; tab < kTabCount; ++tab) tabs->addTab(QString::fromStdString(TitleOfTab(tab)));
+    for (int tab = 0; tab < kTabCount; ++tab) {
+      tabs->addTab(QString::fromStdString(TitleOfTab(tab)));
+      tabs->setTabToolTip(tab, tabs->tabText(tab));
+    }
     tabs->setCurrentIndex(kTab3D);
   }
   connect(tabs, &QTabBar::currentChanged, this, [this] { OnTabChanged(1, 1); });
@@ -351,6 +358,19 @@ void CPilePreviewDlg::LayoutPages() {
   m_Resize.Resize(rect());
   QRect area;
   if (!GetChildRect(this, ui.IDC_PREVIEW_PAGES, &area)) return;
+  // "bearbeiten" and "drucken" stand at the right end of the tab row; in a
+  // preview too narrow for them beside the tabs, in a row of their own
+  // under the tabs, the pages below it.
+  QTabBar* tabs = ui.IDC_PREVIEW_TAB;
+  QPushButton* edit = ui.IDC_PREVIEW_EDIT;
+  QPushButton* print = ui.IDC_PREVIEW_PRINT;
+  const int m = tabs->x();
+  const int right = width() - 2 * m;
+  const bool beside = tabs->x() + tabs->sizeHint().width() + m <= right - edit->width() - m - print->width();
+  const int top = beside ? tabs->y() + 1 : area.top();
+  print->move(right - print->width(), top);
+  edit->move(print->x() - m - edit->width(), top);
+  if (!beside) area.setTop(top + edit->height() + m);
   for (int tab = 0; tab < kTabCount; ++tab)
     if (Page(tab)->HasWindow()) Page(tab)->setGeometry(area);
 }

@@ -5,6 +5,7 @@
 // what a taskbar asks of it (close, minimise, bring back) goes to it the
 // same way. Mouse and keys go in as on the bare display (RealInput.h).
 #include <QPushButton>
+#include <QTabBar>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -106,9 +107,9 @@ class Desktop : public ShownWall {
 
 // Both windows lie wholly in the screen's free area with their frames,
 // side by side where they fit, else the preview where it leaves the
-// buttons and the values of the page shown visible; the preview is in
-// front of the main window, which has the keyboard; both show the
-// program's picture.
+// buttons and the values of the page shown visible, and the buttons and
+// the status line of every page; the preview is in front of the main
+// window, which has the keyboard; both show the program's picture.
 TEST_F(Desktop, BothWindowsLieWhollyOnScreen) {
   const ScreenRect area = desktop.WorkArea();
   ASSERT_GT(area.width, 0) << "the window manager names no work area";
@@ -130,11 +131,35 @@ TEST_F(Desktop, BothWindowsLieWhollyOnScreen) {
   EXPECT_EQ(QApplication::activeWindow(), window.get());
   EXPECT_TRUE(main.icon);
   EXPECT_TRUE(preview.icon);
+
+  // Every page chosen by its tab: none of its buttons, of the window's own
+  // and of the tab row, nor the status line lies under the preview, as
+  // the window manager shows the windows.
+  QTabBar* tabs = Dialog()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  const QPoint inFrame = window->geometry().topLeft() - window->frameGeometry().topLeft();
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    SCOPED_TRACE(tabs->tabText(tab).toStdString());
+    ClickAt(tabs, tabs->tabRect(tab).center());
+    Settle();
+    ASSERT_EQ(tabs->currentIndex(), tab);
+    const DesktopWindow mainNow = desktop.Find(kMain);
+    const DesktopWindow previewNow = desktop.Find(kPreview);
+    EXPECT_EQ(Describe(previewNow.frame), Describe(preview.frame)) << "the preview moved";
+    for (const auto& [what, rect] : ButtonsAndStatus(window.get(), tabs)) {
+      const ScreenRect r{mainNow.frame.x + inFrame.x() + rect.x(), mainNow.frame.y + inFrame.y() + rect.y(),
+                         rect.width(), rect.height()};
+      EXPECT_FALSE(previewNow.frame.Meets(r)) << what << " " << Describe(r) << " under " << Describe(previewNow.frame);
+    }
+    ScreenPicture("page-" + std::to_string(tab) + "-beside-the-preview");
+  }
 }
 
 // The keyboard starts in the page shown, on its first field: F1 helps at
-// once, a stray Space neither saves nor closes; F1 helps while a cell is
-// being edited too.
+// once, a stray Space neither saves nor closes. F1 helps while a cell is
+// being edited too ("γ feucht" of layer 1, a value typed), every time it
+// is pressed, the message closed with Return; after each the keyboard is
+// back in the cell, where typing goes on.
 TEST_F(Desktop, TheKeyboardStartsInThePage) {
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);
@@ -149,20 +174,44 @@ TEST_F(Desktop, TheKeyboardStartsInThePage) {
   Settle();
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(InputOf(path), stored);
+  QAbstractScrollArea* grid = wall;
+  QPoint cell = FocusCell(wall);
   for (const bool editing : {false, true}) {
     SCOPED_TRACE(editing ? "Zelle in Bearbeitung" : "Tastatur beim Öffnen");
     if (editing) {
-      ClickCell(wall, 2, 2);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(wall) != nullptr; }, kPatience));
+      ShowTab(3);
+      grid = Grid(Dialog(), "IDC_BODE_GRID");
+      ASSERT_NE(grid, nullptr);
+      ClickCell(grid, 1, 6);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
+      Key(Qt::Key_A, Qt::ControlModifier);
+      Type("9");
+      cell = QPoint(6, 1);
     }
-    QString told;
-    modals->Expect(QStringLiteral("MessageBox"), ReadAndConfirm(told));
-    Key(Qt::Key_F1);
-    Settle();
-    EXPECT_EQ(modals->StepsLeft(), 0);
-    EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
+    for (int press = 1; press <= 2; ++press) {
+      SCOPED_TRACE("F1 Nr. " + std::to_string(press));
+      const QString told = HelpOnF1(modals, Qt::Key_Return, [&](QWidget*) {
+        if (editing && press == 2) ScreenPicture("help-while-editing");
+      });
+      const char* topic = editing ? "Thema: Boden-_und_Wandaufbau.htm" : "Thema: Geometrie_1a)_Kapitel_Übersicht.htm";
+      EXPECT_TRUE(told.contains(QString::fromUtf8(topic))) << told.toStdString();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
+      // The window manager gives the window the keyboard back; it is in
+      // the cell.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, kPatience))
+          << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "(nichts)");
+      EXPECT_EQ(FocusCell(grid), cell);
+    }
   }
+  EXPECT_TRUE(Shown(grid, 1, 6).startsWith(QLatin1Char('9'))) << Shown(grid, 1, 6).toStdString();
+  Type("7");
+  Key(Qt::Key_Return);
+  Settle();
+  if (OpenEditor<QLineEdit>(grid)) Key(Qt::Key_Escape);
+  Settle();
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(InputOf(path)["input/bode[0]/gruppe[0]@gamma_feucht"], "7");
 }
 
 // A preview closed with its frame's close button stays closed, also when
@@ -203,43 +252,119 @@ TEST_F(Desktop, AClosedPreviewStaysClosedUntilOpened) {
   EXPECT_EQ(ShownOtherwise(picture, window->PreviewWindow()), 0);
 }
 
-// Every box is titled with what it is about (a formula that cannot be read,
-// typed into a cell), and the question before closing answers to J and N:
-// "Abbrechen" after a change, answered with N.
-TEST_F(Desktop, BoxesAreTitledAndTheSaveQuestionAnswersToItsKeys) {
+// Every box is titled alike, with what it is and the position's window it
+// speaks for, as the window manager shows it: a formula that cannot be
+// read, the help not installed, the question before saving without
+// results, the material editor that cannot be started, a file another
+// program changed, the question before closing ("Abbrechen" after a
+// change, answered with N). F1 helps in the plausibility list, in the list
+// of a refused calculation and in the question before saving without
+// results, each the active window, as on the page it is opened from.
+TEST_F(Desktop, EveryBoxIsTitledAlikeAndF1HelpsInEach) {
+  std::vector<std::pair<std::string, std::string>> titles;  // the box, its title
+  // Its title, once the window manager shows it as the active window.
+  const auto seen = [&](const char* what, QWidget* box, const std::string& picture) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
+    const std::string title = box->windowTitle().toStdString();
+    EXPECT_NE(Managed(title, [](const DesktopWindow& w) { return w.shown && w.active; }).id, 0u)
+        << title << " is not the active window";
+    titles.emplace_back(what, title);
+    ScreenPicture(picture);
+  };
   ShowTab(3);
   QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
   ASSERT_NE(soil, nullptr);
-  QString title, told;
   modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
-    title = box->windowTitle();
-    told = static_cast<QMessageBox*>(box)->text();
-    ScreenPicture("box-title");
+    seen("Formel", box, "box-title");
     Key(Qt::Key_Return);
   });
   TypeIntoCell(soil, 2, 6, "2+");
   if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
   Settle();
   EXPECT_EQ(modals->StepsLeft(), 0);
-  EXPECT_EQ(title.toStdString(), "Warnung – " + kMain) << told.toStdString();
 
-  // A value changed, then "Abbrechen": the question, answered with N.
-  TypeIntoCell(soil, 2, 6, "19.4");
-  if (OpenEditor<QLineEdit>(soil)) Key(Qt::Key_Escape);
-  const auto stored = InputOf(path);
+  // The lists of the results tab: a name no table defines, then a friction
+  // angle the solver refuses.
+  const struct {
+    const char* value;
+    const char* title;
+    const char* picture;
+  } lists[] = {{"yy_undef", "Plausibilitätskontrolle v.2.0", "help-in-the-plausibility-list"},
+               {"80", "Berechnung abgebrochen", "help-in-the-refusal-list"}};
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.title);
+    ShowTab(3);
+    EnterIntoCell(soil, 1, 7, l.value);
+    QString title, help;
+    modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* list) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(list, kPatience));
+      title = list->windowTitle();
+      EXPECT_NE(Managed(title.toStdString(), [](const DesktopWindow& w) { return w.shown && w.active; }).id, 0u);
+      HelpFirst(list, help, [] { Key(Qt::Key_Escape); }, [&](QWidget* box) { seen("Hilfe", box, l.picture); });
+    });
+    ShowTab(5);
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_EQ(title.toStdString(), l.title);
+    EXPECT_TRUE(help.contains(QStringLiteral("Thema: Ergebnisse.htm"))) << help.toStdString();
+  }
+
+  // "OK" with the refusal: the question, F1 in it, back to the input.
+  QString help;
+  modals->Expect(QStringLiteral("SaveWithoutResults"), [&](QWidget* box) {
+    seen("ohne Ergebnisse", box, "save-without-results");
+    HelpFirst(box, help, [] { Key(Qt::Key_Escape); });
+  });
+  ClickAt(window->OkButton(), window->OkButton()->rect().center());
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_TRUE(help.contains(QStringLiteral("Thema: Ergebnisse.htm"))) << help.toStdString();
+  EXPECT_TRUE(window->isVisible());
+
+  // The material editor, not installed.
+  ShowTab(2);
+  QAbstractScrollArea* profile = Grid(Dialog(), "IDC_GEOM_PROFILE");
+  ASSERT_NE(profile, nullptr);
+  modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
+    seen("Materialeditor", box, "material-editor-missing");
+    Key(Qt::Key_Return);
+  });
+  ClickCell(profile, 3, 2);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+
+  // Another program replaced the file: not saved.
+  std::string other = pile::test::ReadFile(path);
+  other.replace(other.find("Spundwand Baugrube Nord"), 23, "Von anderswo gespeichert");
+  pile::test::WriteFile(path.string() + ".neu", other);
+  fs::rename(path.string() + ".neu", path);
+  modals->Expect(QStringLiteral("ChangedSinceRead"), [&](QWidget* box) {
+    seen("geändert", box, "changed-since-read");
+    Key(Qt::Key_Escape);
+  });
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+
+  // "Abbrechen" after the changes: the question, answered with N.
   modals->Expect(QStringLiteral("SaveQuestion"), [&](QWidget* box) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
-    title = box->windowTitle();
-    ScreenPicture("save-question");
+    seen("Speichern?", box, "save-question");
     Key(Qt::Key_N);
   });
   ClickAt(window->CancelButton(), window->CancelButton()->rect().center());
   Settle();
   EXPECT_EQ(modals->StepsLeft(), 0);
-  EXPECT_EQ(title.toStdString(), kMain);
   EXPECT_FALSE(window->isVisible()) << "N did not answer the question";
-  EXPECT_EQ(InputOf(path), stored);
+  EXPECT_TRUE(pile::test::ReadFile(path) == other);
+
+  const std::string main = " – " + kMain;
+  EXPECT_EQ(titles, (std::vector<std::pair<std::string, std::string>>{{"Formel", "Warnung" + main},
+                                                                       {"Hilfe", "Hinweis" + main},
+                                                                       {"Hilfe", "Hinweis" + main},
+                                                                       {"ohne Ergebnisse", "Warnung" + main},
+                                                                       {"Materialeditor", "Fehler" + main},
+                                                                       {"geändert", "Warnung" + main},
+                                                                       {"Speichern?", "Frage" + main}}));
 }
 
 // The report viewer ("bearbeiten" on "Vorschau Ausgabe") is named after
@@ -255,6 +380,13 @@ TEST_F(Desktop, TheReportViewerFitsOnScreen) {
   auto* edit = window->PreviewDialog()->findChild<QPushButton*>(QStringLiteral("IDC_PREVIEW_EDIT"));
   ASSERT_NE(edit, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, kPatience));
+  // Whole in the preview, however narrow the screen made it.
+  for (auto* b : {edit, window->PreviewDialog()->findChild<QPushButton*>(QStringLiteral("IDC_PREVIEW_PRINT"))}) {
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(window->PreviewDialog()->rect().contains(QRect(b->mapTo(window->PreviewDialog(), QPoint(0, 0)), b->size())))
+        << b->text().toStdString();
+  }
+  ScreenPicture("preview-output-tab");
   ClickAt(edit, edit->rect().center());
   const ScreenRect area = desktop.WorkArea();
   DesktopWindow viewer;

@@ -394,21 +394,28 @@ class RealDisplay : public ShownWall {
   // The results tab chosen: the list that comes up (the plausibility
   // check's, or a refused calculation's) is read, pictured and closed with
   // its button `close` (Escape when null); its lines, its title in `title`.
+  // With `help`, F1 is pressed in it first, the help's text kept there.
   std::vector<std::string> CalculateThroughTheList(const std::string& picture, const char* close,
-                                                   QString* title = nullptr) {
+                                                   QString* title = nullptr, QString* help = nullptr) {
     std::vector<std::string> listed;
     modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* list) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(list, kPatience));
       listed = Lines(list->findChild<QTreeWidget*>());
       if (title) *title = list->windowTitle();
       Picture(list, picture);
-      if (!close) {
-        Key(Qt::Key_Escape);
-        return;
-      }
-      auto* button = list->findChild<QPushButton*>(QString::fromLatin1(close));
-      ASSERT_TRUE(button && button->isVisible()) << close;
-      ClickAt(button, button->rect().center());
+      const auto closeIt = [list, close] {
+        if (!close) {
+          Key(Qt::Key_Escape);
+          return;
+        }
+        auto* button = list->findChild<QPushButton*>(QString::fromLatin1(close));
+        ASSERT_TRUE(button && button->isVisible()) << close;
+        ClickAt(button, button->rect().center());
+      };
+      if (help)
+        HelpFirst(list, *help, closeIt);
+      else
+        closeIt();
     });
     ShowTab(5);
     Settle();
@@ -830,7 +837,10 @@ TEST_F(RealDisplay, ContextMenus) {
   EXPECT_EQ(stored.count("input/bode[0]/gruppe[1]@kurz"), 0u);
 }
 
-// The preview's tabs, clicked in its window.
+// The preview's tabs, clicked in its window. Where the screen (1280 ×
+// 1024) has no room beside the main window, the preview leaves every
+// page's buttons, the tab row and the status line visible (below them),
+// the pages chosen by their tabs.
 TEST_F(RealDisplay, PreviewTabs) {
   QWidget* preview = window->PreviewWindow();
   ASSERT_NE(preview, nullptr);
@@ -843,6 +853,20 @@ TEST_F(RealDisplay, PreviewTabs) {
     Settle();
     EXPECT_EQ(tabs->currentIndex(), tab);
   }
+  QTabBar* pages = Dialog()->findChild<QTabBar*>();
+  ASSERT_NE(pages, nullptr);
+  const QRect placed = preview->frameGeometry();
+  for (int tab = 0; tab < pages->count(); ++tab) {
+    SCOPED_TRACE(pages->tabText(tab).toStdString());
+    ShowTab(tab);
+    ASSERT_EQ(pages->currentIndex(), tab);
+    EXPECT_EQ(preview->frameGeometry(), placed) << "the preview moved";
+    for (const auto& [what, rect] : ButtonsAndStatus(window.get(), pages))
+      EXPECT_FALSE(placed.intersects(rect.translated(window->geometry().topLeft()))) << what;
+  }
+  // The two windows as the screen shows them.
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+      QString::fromStdString(std::string(PILE_BINARY_DIR) + "/tests/display/preview-beside-the-buttons.png")));
 }
 
 namespace {
@@ -965,9 +989,9 @@ QString StatusLine(ShowWindow& window) { return window.statusBar()->currentMessa
 
 // A name no table defines, typed into a number: the cell says so (its
 // wave, its tip, the status line) for as long as it lasts, the
-// calculation is refused with the cell named and led to, and the formula
-// and its value stay as typed; defined in the variable table, the name
-// counts.
+// calculation is refused with the cell named and led to (F1 in the list
+// helps), and the formula and its value stay as typed; defined in the
+// variable table, the name counts.
 TEST_F(RealDisplay, AnUndefinedNameIsToldAndStopsTheCalculation) {
   ShowTab(3);
   QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
@@ -998,20 +1022,25 @@ TEST_F(RealDisplay, AnUndefinedNameIsToldAndStopsTheCalculation) {
 
   // The results tab calculates: the check names both cells, as errors, and
   // the engineer jumps to the first.
+  // F1 in the list helps as on the results tab.
   std::vector<std::string> listed;
+  QString title, help;
   modals->Expect(QStringLiteral("IDD_PLAU"), [&](QWidget* plau) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(plau, kPatience));
+    title = plau->windowTitle();
     auto* tree = plau->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr);
     for (int i = 0; i < tree->topLevelItemCount(); ++i) listed.push_back(tree->topLevelItem(i)->text(0).toStdString());
     Picture(plau, "undefined-name-plausibility");
     auto* jump = plau->findChild<QPushButton*>(QStringLiteral("IDC_PLAU_JUMP"));
     ASSERT_NE(jump, nullptr);
-    ClickAt(jump, jump->rect().center());
+    HelpFirst(plau, help, [jump] { ClickAt(jump, jump->rect().center()); });
   });
   ShowTab(5);
   Settle();
   EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_EQ(title.toStdString(), "Plausibilitätskontrolle v.2.0");
+  EXPECT_TRUE(help.contains(QStringLiteral("Thema: Ergebnisse.htm"))) << help.toStdString();
   // The weight below groundwater is not read in a position without
   // groundwater: its cell tells its warning, the check does not stop there.
   EXPECT_EQ(listed, (std::vector<std::string>{"Bodenaufbau, Schicht 1, φ: 'phi_sandd' nicht definiert"}));
@@ -1170,45 +1199,75 @@ TEST_F(RealDisplay, TabFromThePageReachesOk) {
   EXPECT_EQ(QApplication::focusWidget(), anchor);
 }
 
-// F1 in a grid helps as F1 on its page, also while a cell is being edited:
-// without the help file a message names it and the topic, every time the
-// key is pressed.
+// F1 in a grid helps as F1 on its page, with the cell only selected and
+// while it is being edited: without the help file a message names it and
+// the topic, every time the key is pressed, however the message is
+// closed. After each the keyboard is back in the cell that had it (an
+// edit's value taken): the next keys go on there.
 TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
-  ShowTab(2);
-  QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
-  ASSERT_NE(wall, nullptr);
-  int press = 0;
-  for (const bool editing : {false, false, true}) {
-    SCOPED_TRACE("F1 Nr. " + std::to_string(++press) + (editing ? ", Zelle in Bearbeitung" : ""));
-    ClickCell(wall, 1, 2);
-    Settle();
+  const struct {
+    int tab;
+    const char* grid;
+    int row, col;
+    bool editing;        // Ctrl+A and "9" typed into the cell's editor
+    Qt::Key close;       // what closes the message; Qt::Key_unknown: a click on OK
+    const char* topic;
+    const char* stored;  // where the value typed afterwards is saved
+  } cases[] = {
+      {2, "IDC_GEOM_WALL", 1, 2, false, Qt::Key_Return, "Geometrie_1a)_Kapitel_Übersicht.htm", "input/geom[0]@wand_hw"},
+      {3, "IDC_BODE_GRID", 1, 6, true, Qt::Key_Return, "Boden-_und_Wandaufbau.htm",
+       "input/bode[0]/gruppe[0]@gamma_feucht"},
+      {2, "IDC_GEOM_WALL", 1, 2, true, Qt::Key_unknown, "Geometrie_1a)_Kapitel_Übersicht.htm", "input/geom[0]@wand_hw"},
+      {4, "IDC_LAST_GRID", 1, 4, true, Qt::Key_Escape, "Flächenlasten.htm", "input/last[0]/gruppe[0]@v"},
+  };
+  bool pictured = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.grid) + (c.editing ? ", Zelle in Bearbeitung" : ", Zelle gewählt"));
+    ShowTab(c.tab);
+    QAbstractScrollArea* grid = Grid(Dialog(), c.grid);
+    ASSERT_NE(grid, nullptr);
+    ClickCell(grid, c.row, c.col);
     // A click on a value opens its editor.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(wall) != nullptr; }, kPatience));
-    if (!editing) Key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
+    if (c.editing) {
+      Key(Qt::Key_A, Qt::ControlModifier);
+      Type("9");
+    } else {
+      Key(Qt::Key_Escape);
+    }
     Settle();
-    ASSERT_EQ(OpenEditor<QLineEdit>(wall) != nullptr, editing);
-    QString told;
-    modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
-      told = static_cast<QMessageBox*>(box)->text();
-      if (editing) Picture(box, "help-missing");
-      QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
-      ASSERT_NE(ok, nullptr);
-      ClickAt(ok, ok->rect().center());
-    });
-    Key(Qt::Key_F1);
+    ASSERT_EQ(OpenEditor<QLineEdit>(grid) != nullptr, c.editing);
+    for (int press = 1; press <= 2; ++press) {
+      SCOPED_TRACE("F1 Nr. " + std::to_string(press));
+      const QString told = HelpOnF1(modals, c.close, [&](QWidget* box) {
+        if (c.editing && !pictured) Picture(box, "help-missing");
+        pictured = pictured || c.editing;
+      });
+      EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
+      EXPECT_TRUE(told.contains(QStringLiteral("Thema: ") + QString::fromUtf8(c.topic))) << told.toStdString();
+      // No hand brings the window forward: the keyboard comes back itself,
+      // to the cell.
+      ASSERT_NE(KeyWindow(), nullptr) << "no window has the keyboard";
+      EXPECT_EQ(QApplication::focusWidget(), grid)
+          << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "(nichts)");
+      EXPECT_EQ(FocusCell(grid), QPoint(c.col, c.row));
+    }
+    if (c.editing) EXPECT_TRUE(Shown(grid, c.row, c.col).startsWith(QLatin1Char('9'))) << Shown(grid, c.row, c.col).toStdString();
+    // Typing goes on in the cell.
+    Type("7");
+    Key(Qt::Key_Return);
     Settle();
-    EXPECT_EQ(modals->StepsLeft(), 0);
-    EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
+    if (OpenEditor<QLineEdit>(grid)) Key(Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(SaveAndRead()[c.stored], "7");
   }
 }
 
 // F1 in the dialogs behind the pages' buttons, with the keyboard where the
 // dialog opens and in a cell of its table (one being edited where the cell
 // holds a value): the help of the dialog (its "Hilfe" button's, or that of
-// the page it is opened from), each time the key is pressed.
+// the page it is opened from), each time the key is pressed; the keyboard
+// is back in the cell after it.
 TEST_F(RealDisplay, HelpInEveryDialog) {
   const struct {
     const char* title;
@@ -1267,6 +1326,9 @@ TEST_F(RealDisplay, HelpInEveryDialog) {
         }
         Key(Qt::Key_F1);
         Settle();
+        // The keyboard is back in the cell.
+        if (QAbstractScrollArea* grid = c.grid ? Grid(shown, c.grid) : nullptr)
+          EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, kPatience));
         for (int i = 0; i < 2 && shown && shown->isVisible(); ++i) Key(Qt::Key_Escape);
       });
     });
@@ -1394,7 +1456,7 @@ TEST_F(RealDisplay, CtrlSSavesAfterARefusedCalculation) {
 // the results tab calculates, the results page, each leading to the field
 // named; "OK" then says that the position would be saved without results
 // and why, and lets the engineer go back, or saves it so, the position
-// saying why in the same words.
+// saying why in the same words. F1 helps in the list and in the question.
 TEST_F(RealDisplay, ARefusedCalculationSaysWhyWhereTheResultsWouldBe) {
   const std::string phi = "Bodenaufbau, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° liegen";
   const std::string anchor = "Geometrie, Anker, Tiefe: die Ankerlage muss oberhalb der Baugrubensohle (6.00 m) liegen";
@@ -1402,9 +1464,11 @@ TEST_F(RealDisplay, ARefusedCalculationSaysWhyWhereTheResultsWouldBe) {
   QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
   ASSERT_NE(soil, nullptr);
   EnterIntoCell(soil, 1, 7, "80");
-  QString title;
-  EXPECT_EQ(CalculateThroughTheList("refusal-list", nullptr, &title), std::vector<std::string>{phi});
+  QString title, help;
+  EXPECT_EQ(CalculateThroughTheList("refusal-list", nullptr, &title, &help), std::vector<std::string>{phi});
   EXPECT_EQ(title.toStdString(), "Berechnung abgebrochen");
+  // F1 there helps as on the results tab.
+  EXPECT_TRUE(help.contains(QStringLiteral("Thema: Ergebnisse.htm"))) << help.toStdString();
   // The results page, where the results would be.
   QTabBar* tabs = Dialog()->findChild<QTabBar*>();
   EXPECT_EQ(tabs->currentIndex(), 5);
@@ -1435,18 +1499,21 @@ TEST_F(RealDisplay, ARefusedCalculationSaysWhyWhereTheResultsWouldBe) {
   EXPECT_EQ(QApplication::focusWidget(), anchors);
   EXPECT_EQ(FocusCell(anchors), QPoint(2, 2));
 
-  // "OK": said, and the way back.
+  // "OK": said, and the way back; F1 in the question helps as on the tab
+  // shown.
   const std::string before = pile::test::ReadFile(path);
   QString told;
+  help.clear();
   modals->Expect(QStringLiteral("SaveWithoutResults"), [&](QWidget* box) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
     told = static_cast<QMessageBox*>(box)->text();
     Picture(box, "ok-without-results");
-    ClickButton(box, QStringLiteral("Zurück zur Eingabe"));
+    HelpFirst(box, help, [box] { ClickButton(box, QStringLiteral("Zurück zur Eingabe")); });
   });
   ClickAt(window->OkButton(), window->OkButton()->rect().center());
   Settle();
   EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_TRUE(help.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << help.toStdString();
   EXPECT_EQ(told.toStdString(),
             "Wand Nord.kvx wird ohne Ergebnisse gespeichert.\n\nBerechnung abgebrochen: " + anchor + "; " + phi + ".");
   EXPECT_TRUE(window->isVisible());

@@ -12,15 +12,21 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "apps/pilehost/ShowWindow.h"
 #include "apps/pilehost/tests/SavedInput.h"
@@ -208,6 +214,47 @@ inline ModalScript::Action ReadAndConfirm(QString& told) {
   };
 }
 
+// F1 pressed where the keyboard is, and the message that answers it read
+// and closed: with the key `close`, or with a click on its first button
+// (Qt::Key_unknown); `look` sees it first (for a picture). Its text, empty
+// when no message came (which fails the test).
+inline QString HelpOnF1(std::unique_ptr<ModalScript>& modals, Qt::Key close = Qt::Key_Return,
+                        const std::function<void(QWidget*)>& look = {}) {
+  QString told;
+  modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
+    told = static_cast<QMessageBox*>(box)->text();
+    if (look) look(box);
+    if (close != Qt::Key_unknown) {
+      Key(close);
+      return;
+    }
+    QAbstractButton* ok = static_cast<QMessageBox*>(box)->buttons().value(0);
+    ASSERT_NE(ok, nullptr);
+    ClickAt(ok, ok->rect().center());
+  });
+  Key(Qt::Key_F1);
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0) << "F1 not answered";
+  // The step not taken would meet the next message.
+  if (modals->StepsLeft() != 0) modals = std::make_unique<ModalScript>();
+  return told;
+}
+
+// What the engineer must see of the main window on every page: its
+// buttons and those of the page shown, the tab row and the status line,
+// each named, where it lies in the window (relative to its top left).
+inline std::vector<std::pair<std::string, QRect>> ButtonsAndStatus(QWidget* window, QTabBar* tabs) {
+  QRect row;
+  for (int t = 0; t < tabs->count(); ++t) row |= tabs->tabRect(t);
+  std::vector<std::pair<std::string, QRect>> kept{{"Reiterzeile", QRect(tabs->mapTo(window, row.topLeft()), row.size())}};
+  if (auto* status = window->findChild<QStatusBar*>())
+    kept.emplace_back("Statuszeile", QRect(status->mapTo(window, QPoint(0, 0)), status->size()));
+  for (QPushButton* b : window->findChildren<QPushButton*>())
+    if (b->isVisible()) kept.emplace_back(b->text().toStdString(), QRect(b->mapTo(window, QPoint(0, 0)), b->size()));
+  return kept;
+}
+
 // The example position, copied into a project folder of the test's own as
 // "Wand Nord.kvx", in the window of "pilehost show" on the test's display,
 // with the module and the catalogue on a program tree of the test's own.
@@ -273,6 +320,16 @@ class ShownWall : public ::testing::Test {
     ASSERT_NE(tabs, nullptr);
     ClickAt(tabs, tabs->tabRect(tab).center());
     Settle();
+  }
+
+  // F1 in the modal window `box` first, from its own loop (the help opens
+  // above it), the help's text into `told` (`look` sees its message); then
+  // `then` runs there.
+  void HelpFirst(QWidget* box, QString& told, std::function<void()> then, std::function<void(QWidget*)> look = {}) {
+    QTimer::singleShot(0, box, [this, &told, then = std::move(then), look = std::move(look)] {
+      told = HelpOnF1(modals, Qt::Key_Return, look);
+      then();
+    });
   }
 
   // Ctrl+S in the window, then what the file holds.

@@ -583,7 +583,7 @@ TEST(QtChoiceTest, MessageBoxesAnswerWithTheirButtonsCodes) {
         .Expect("IDD_FOLDER", ModalScript::Key(Qt::Key_Escape));
     EXPECT_EQ(c::MessageBox("Speichern?", "Frage", c::MB_YESNOCANCEL | c::MB_ICONQUESTION), c::IDNO);
     EXPECT_EQ(c::MessageBox("Speichern?", "Frage", c::MB_YESNO), c::IDNO);
-    EXPECT_EQ(c::MessageBox("Hinweis", "", c::MB_OK), c::IDOK);
+    EXPECT_EQ(c::MessageBox("Hinweis", "Hilfe", c::MB_OK), c::IDOK);
     // A dialog without a window of its own shows its text, then answers as
     // a run without a user.
     EXPECT_EQ(c::AskDialog("CPileTeilDlg", "Teilsicherheitsbeiwerte", 3), 3);
@@ -593,9 +593,12 @@ TEST(QtChoiceTest, MessageBoxesAnswerWithTheirButtonsCodes) {
   ASSERT_EQ(logged.size(), 5u);
   EXPECT_NE(logged[0].find("Speichern?"), std::string::npos);
   EXPECT_NE(logged[0].find("-> 7"), std::string::npos);
-  // A box its caller gave no title is titled with its kind, not with the
-  // program's name.
+  // Every box is titled with its kind (no window is shown here), whatever
+  // title its caller gave: one that asks yes or no is a question.
+  EXPECT_NE(logged[0].find("[message] Frage: Speichern? -> 7"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[1].find("[message] Frage: Speichern? -> 7"), std::string::npos) << logged[1];
   EXPECT_NE(logged[2].find("[message] Hinweis: Hinweis -> 1"), std::string::npos) << logged[2];
+  EXPECT_NE(logged[3].find("[dialog] Hinweis"), std::string::npos) << logged[3];
   c::SetLogSink(nullptr);
   c::SetHandler(previous);
 }
