@@ -445,12 +445,6 @@ std::string InputProblem::Text() const {
   return key.empty() ? where + reason : where + "\"" + key + "\": " + reason;
 }
 
-std::vector<std::string> CheckInput(const WallInput& in) {
-  std::vector<std::string> texts;
-  for (const InputProblem& p : CheckInputProblems(in)) texts.push_back(p.Text());
-  return texts;
-}
-
 std::vector<std::string> AirLayerWarnings(const WallInput& in) {
   std::vector<std::string> out;
   for (size_t i : AirLayers(ShapeOf(in))) out.push_back(AirLayerText(static_cast<int>(i) + 1));

@@ -156,8 +156,6 @@ struct InputProblem {
 // Everything in the input that cannot be computed; empty when the
 // calculation can run.
 std::vector<InputProblem> CheckInputProblems(const WallInput& in);
-// The same as texts.
-std::vector<std::string> CheckInput(const WallInput& in);
 // The values the calculation reads that the file holds damaged (each
 // InputProblem::damaged): a position no window can show as stored.
 std::vector<InputProblem> StoredValueProblems(const WallInput& in);
