@@ -18,6 +18,7 @@
 #include "apps/pilehost/tests/SavedInput.h"
 #include "foundation/Settings.h"
 #include "platform/docstore/TREEDOC.h"
+#include "testsupport/OtherWriters.h"
 #include "testsupport/OwnXServer.h"
 #include "testsupport/TestSupport.h"
 
@@ -710,23 +711,35 @@ TEST_F(PilehostTest, CalcKeepsWhatFollowsAZeroByteInTheReport) {
 }
 
 // Every calculation clears the temporary files a killed one left beside
-// the position and its report, also when it writes neither.
-TEST_F(PilehostTest, EveryCalcRemovesStaleTemporaryFiles) {
+// the position and beside the file its report links to, also when it
+// writes neither; and nothing else: not the engineer's files named like
+// temporary ones, not the report a save in another PID namespace (a
+// container, another machine on a shared folder) holds meanwhile, whose
+// save then succeeds.
+TEST_F(PilehostTest, EveryCalcRemovesStaleTemporaryFilesAndNothingElse) {
+  const fs::path folder = pile::test::TempBase(), elsewhere = folder / "berichte";
   const fs::path pos = Example();
+  fs::create_directories(elsewhere);
+  pile::test::WriteFile(elsewhere / "wand.rtf", "");
+  fs::create_symlink(elsewhere / "wand.rtf", folder / "wall.rtf");
   ASSERT_EQ(Pilehost("calc " + Quoted(pos)).status, 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // now a pid of no live process
-  const std::string dead = std::to_string(child);
-  const fs::path stale[] = {pile::test::TempBase() / ("wall.rtf.tmp" + dead + ".17"),
-                            pile::test::TempBase() / ("wall.kvx.tmp" + dead + ".18")};
-  for (const fs::path& f : stale) pile::test::WriteFile(f, "halb geschrieben");
+  const fs::path stale[] = {folder / pile::test::LeftByDeadWriter(folder / "wall.kvx"),
+                            elsewhere / pile::test::LeftByDeadWriter(elsewhere / "wand.rtf")};
+  const fs::path engineers[] = {folder / "wall.kvx.tmp99999.1", folder / "wall.rtf.tmp2026.12",
+                                elsewhere / "wand.rtf.tmp99999.1"};
+  for (const fs::path& f : engineers) pile::test::WriteFile(f, "vom Ingenieur");
   // The report is current: this run does not write it.
-  const std::string report = pile::test::ReadFile(pile::test::TempBase() / "wall.rtf");
+  const std::string report = pile::test::ReadFile(folder / "wall.rtf");
+  // Meanwhile the report is saved in another PID namespace.
+  pile::test::WriterInOtherPidSpace writer(folder / "wall.rtf", "von anderswo");
+  ASSERT_TRUE(writer.Problem().empty() || writer.Unsupported()) << writer.Problem();
   ASSERT_EQ(Pilehost("calc " + Quoted(pos)).status, 0);
-  EXPECT_EQ(pile::test::ReadFile(pile::test::TempBase() / "wall.rtf"), report);
+  EXPECT_EQ(pile::test::ReadFile(folder / "wall.rtf"), report);
   for (const fs::path& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
+  for (const fs::path& f : engineers) EXPECT_EQ(pile::test::ReadFile(f), "vom Ingenieur") << f;
+  if (writer.Unsupported()) GTEST_SKIP() << "no writer in another PID namespace: " << writer.Problem();
+  EXPECT_EQ(writer.Commit(), "");
+  EXPECT_EQ(pile::test::ReadFile(elsewhere / "wand.rtf"), "von anderswo");
 }
 
 // A macro refused at load names itself and the reason on standard error
