@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -922,6 +923,55 @@ TEST_F(PilehostTest, CalcNamesRefusalsAndAirLayersAsTheWindowDoes) {
       EXPECT_NE(pile::test::ReadFile(pos.parent_path() / "Wand West.rtf").find(std::string("Warnung: ") + c.message),
                 std::string::npos);
   }
+}
+
+// What a refused calculation says on standard error names the field, not
+// a part of the program; "info" of a position saved with its calculation
+// refused (the window's "Ohne Ergebnisse speichern") says that and why,
+// and whether the input changed since.
+TEST_F(PilehostTest, ARefusalNamesTheFieldAndInfoSaysTheCalculationWasRefused) {
+  const fs::path pos = pile::test::TempBase() / "abgelehnt.kvx";
+  const std::string text = ExampleWith(pos, "ankerlaenge=\"14\"", "ankerlaenge=\"abc\"");
+  const Outcome calc = Pilehost("calc " + Quoted(pos));
+  EXPECT_EQ(calc.status, 1) << calc.output;
+  EXPECT_NE(calc.output.find("pilehost: Fehler: Geometrie, Anker, Länge: kein gültiger Zahlenwert\n"), std::string::npos)
+      << calc.output;
+  const std::regex className("\\bC[A-Z][a-z]");
+  EXPECT_FALSE(std::regex_search(calc.output, className)) << calc.output;
+  EXPECT_EQ(pile::test::ReadFile(pos), text);
+
+  // The refusal as the window stores it: with the input it refused.
+  const std::string message =
+      "Berechnung abgebrochen: Geometrie, Anker, Tiefe: die Ankerlage muss oberhalb der Baugrubensohle (6.00 m) liegen.";
+  const auto store = [&pos](const std::function<void(TD_HANDLE root)>& change) {
+    const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+    ASSERT_NE(doc, 0u);
+    change(TREEDOC_GetRootElement(doc));
+    EXPECT_EQ(TREEDOC_SaveDoc(doc), 1);
+    TREEDOC_CloseDoc(doc);
+  };
+  ExampleWith(pos, "ankerlaenge=\"14\"", "ankerlaenge=\"14\"");
+  store([&message](TD_HANDLE root) {
+    const TD_HANDLE result = TREEDOC_AddChildElement(root, "result");
+    TREEDOC_SetInt(result, "abbruch", 1);
+    TREEDOC_SetString(result, "message", message.c_str());
+    unsigned char input[16] = {};
+    TREEDOC_GetFingerPrint(TREEDOC_FindFirstChild(root, "input"), input);
+    TREEDOC_SetBinData(result, "input_fingerprint", sizeof input, input, 0);
+  });
+  const Outcome refused = Pilehost("info " + Quoted(pos));
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_NE(refused.output.find("Ergebnisse: keine, die letzte Berechnung wurde abgebrochen\nMeldung: " + message + "\n"),
+            std::string::npos)
+      << refused.output;
+  EXPECT_EQ(refused.output.find("veraltet"), std::string::npos) << refused.output;
+  store([](TD_HANDLE root) { TREEDOC_SetString(TREEDOC_FindFirstChild(root, "input"), "posDesc", "geändert"); });
+  const Outcome changed = Pilehost("info " + Quoted(pos));
+  EXPECT_NE(changed.output.find("Ergebnisse: keine, die letzte Berechnung wurde abgebrochen; die Eingabe wurde seither "
+                                "geändert\nMeldung: " +
+                                message + "\n"),
+            std::string::npos)
+      << changed.output;
 }
 
 // A stored value that is no finite number: "show" refuses the position as
