@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <random>
 
 #include "platform/base/AtomicFile.h"
 #include "foundation/FileFunctions.h"
@@ -257,9 +256,7 @@ size_t ReadFromFd(char* buffer, size_t size, size_t count, void* user) {
 class FileBeside {
  public:
   explicit FileBeside(fs::path target) : target_(std::move(target)) {
-    std::random_device rd;
-    temp_ = target_.parent_path() /
-            ("." + target_.filename().string() + ".part" + std::to_string(::getpid()) + "." + std::to_string(rd()));
+    temp_ = target_.parent_path() / pile::TemporaryNameFor(target_);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     struct stat old {};
     if (fd_ >= 0 && ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 07777);

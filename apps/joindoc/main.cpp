@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "apps/CommandLine.h"
@@ -32,8 +33,8 @@ Exit-Status: 0 das Fenster wurde geschlossen, 1 der Bericht nicht gelesen
 // shown from a temporary file named after it.
 QString Title(const std::string& path) {
   const std::string file = pile::FromStoredPath(path).filename().string();
-  const std::string report = pile::TargetOfTemporaryName(file);
-  return QString::fromStdString(report.empty() ? file : report) + QStringLiteral(" – Ergebnisdokument");
+  const std::optional<pile::TemporaryName> temporary = pile::ReadTemporaryName(file);
+  return QString::fromStdString(temporary ? temporary->target : file) + QStringLiteral(" – Ergebnisdokument");
 }
 
 }  // namespace

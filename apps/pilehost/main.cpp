@@ -581,7 +581,20 @@ int Info(const std::string& path) {
   if (input && *TREEDOC_GetString(input, "posDesc"))
     fmt::print("Position: {}\n", TREEDOC_GetString(input, "posDesc"));
   bool inputCurrent = false;
-  if (TREEDOC_FindFirstChild(root, "result")) {
+  const TD_HANDLE result = TREEDOC_FindFirstChild(root, "result");
+  if (result && TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) != 0) {
+    // No results: the last calculation was refused, the result says why
+    // (its message names each value refused) and of which input.
+    unsigned char refused[16] = {}, now[16] = {};
+    const bool known = TREEDOC_GetBinDataLength(result, "input_fingerprint") == sizeof refused;
+    TREEDOC_GetBinData(result, "input_fingerprint", refused, sizeof refused);
+    TREEDOC_GetFingerPrint(input, now);
+    fmt::print("Ergebnisse: keine, die letzte Berechnung wurde abgebrochen{}\n",
+               known && std::memcmp(refused, now, sizeof now) != 0 ? "; die Eingabe wurde seither geändert" : "");
+    fmt::print("Meldung: {}\n", TREEDOC_GetString(result, "message"));
+    return kDone;
+  }
+  if (result) {
     const TD_HANDLE info = TREEDOC_FindFirstChild(root, "info");
     unsigned char stored[16] = {}, now[16] = {}, report[16] = {}, file[16] = {};
     TREEDOC_GetBinData(info, "input_fingerprint", stored, sizeof stored);

@@ -9,8 +9,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/file.h>
-#include <random>
 #include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <random>
+#include <set>
 
 #include "platform/base/SystemReason.h"
 
@@ -32,21 +37,6 @@ void SyncFolder(const fs::path& folder) {
   }
 }
 
-// The pid in a temporary name "<target>.tmp<pid>.<n>", or 0 when `name`
-// is no such name of this target.
-pid_t TemporaryNamePid(std::string_view name, std::string_view prefix) {
-  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
-  name.remove_prefix(prefix.size());
-  const size_t dot = name.find('.');
-  if (dot == 0 || dot == std::string_view::npos || dot + 1 == name.size()) return 0;
-  long long pid = 0;
-  const auto [end, ec] = std::from_chars(name.data(), name.data() + dot, pid);
-  if (ec != std::errc() || end != name.data() + dot || pid <= 0 || pid > INT32_MAX) return 0;
-  for (char c : name.substr(dot + 1))
-    if (c < '0' || c > '9') return 0;
-  return static_cast<pid_t>(pid);
-}
-
 bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 // The most bytes a name in the folder may have.
@@ -55,9 +45,72 @@ std::size_t NameMax(const fs::path& folder) {
   return max > 0 ? static_cast<std::size_t>(max) : 255;
 }
 
-// A pid and a random number, as the temporary names end: at most 10 digits
-// each and the point between them.
-constexpr std::size_t kTemporaryTail = 21;
+constexpr std::string_view kMark = ".~pile.", kEnd = ".tmp";
+constexpr std::size_t kHostRoom = 32, kHexDigits = 16, kPidDigits = 10;
+// What follows the target's name in a temporary name, at its longest.
+constexpr std::size_t kTemporaryTail =
+    kMark.size() + kHostRoom + 1 + kHexDigits + 1 + kPidDigits + 1 + kHexDigits + kEnd.size();
+
+std::string Hex(std::uint64_t v) {
+  char text[kHexDigits + 1];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+  return text;
+}
+
+bool IsHex(std::string_view s) {
+  if (s.size() != kHexDigits) return false;
+  for (const char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+bool HostCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+         c == '.';
+}
+
+// The host's name as a file name takes it: no separator, no mark, not too long.
+std::string HostLabel() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
+  std::string label(name, ::strnlen(name, kHostRoom));
+  for (char& c : label)
+    if (!HostCharacter(c)) c = '_';
+  return label.empty() ? "_" : label;
+}
+
+std::string FirstLine(const char* path) {
+  std::string text;
+  if (!ReadFileBytes(path, text)) return {};
+  return text.substr(0, text.find('\n'));
+}
+
+// The process space this process's pid belongs to: this boot of the
+// kernel (a random id each boot) and the PID namespace. A pid names the
+// same process only within one space. 0 when it cannot be told. Read each
+// time: a forked child may live in another namespace than its parent.
+std::uint64_t OwnSpace() {
+  const std::string boot = FirstLine("/proc/sys/kernel/random/boot_id");
+  char link[64] = {};
+  const ssize_t n = ::readlink("/proc/self/ns/pid", link, sizeof link - 1);
+  if (boot.empty() || n <= 0) return 0;
+  std::uint64_t sum = 14695981039346656037ull;  // FNV-1a
+  for (const std::string& part : {boot, std::string("|"), std::string(link, static_cast<std::size_t>(n))})
+    for (const char c : part) sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return sum == 0 ? 1 : sum;
+}
+
+std::uint64_t RandomBits() {
+  std::random_device rd;
+  return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+}
+
+// Whether the writer of a temporary file is certainly gone.
+bool WriterGone(const TemporaryName& name, const struct stat& st, std::uint64_t ownSpace) {
+  if (name.space != 0 && name.space == ownSpace)
+    return name.pid != ::getpid() && !ProcessRuns(static_cast<pid_t>(name.pid));
+  return ::time(nullptr) - st.st_mtim.tv_sec > kLongestSaveSeconds;
+}
 
 // The file a save of `target` replaces: the target itself, or the file a
 // link there names (links of links followed).
@@ -85,28 +138,59 @@ std::string NameThatFits(const fs::path& folder, std::string_view name, std::siz
   return std::string(name.substr(0, keep));
 }
 
-std::string TemporaryNamePrefix(const fs::path& target) {
-  return NameThatFits(target.parent_path(), target.filename().string(), 4 + kTemporaryTail) + ".tmp";
+std::string TemporaryNameFor(const fs::path& target) {
+  return NameThatFits(target.parent_path(), target.filename().string(), kTemporaryTail) + std::string(kMark) +
+         HostLabel() + "." + Hex(OwnSpace()) + "." + std::to_string(::getpid()) + "." + Hex(RandomBits()) +
+         std::string(kEnd);
 }
 
-std::string TargetOfTemporaryName(std::string_view name) {
-  const std::size_t at = name.rfind(".tmp");
-  if (at == 0 || at == std::string_view::npos || TemporaryNamePid(name.substr(at), ".tmp") == 0) return {};
-  return std::string(name.substr(0, at));
+std::optional<TemporaryName> ReadTemporaryName(std::string_view name) {
+  // Read from its end: the host's name may hold points, the target too.
+  const auto lastField = [&name]() -> std::string_view {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    const std::string_view field = name.substr(dot + 1);
+    name = name.substr(0, dot);
+    return field;
+  };
+  if (name.size() <= kEnd.size() || name.substr(name.size() - kEnd.size()) != kEnd) return std::nullopt;
+  name.remove_suffix(kEnd.size());
+  const std::string_view random = lastField(), pidText = lastField(), spaceText = lastField();
+  if (!IsHex(random) || !IsHex(spaceText)) return std::nullopt;
+  TemporaryName parts;
+  if (pidText.empty() || pidText.size() > kPidDigits || pidText[0] == '0') return std::nullopt;
+  const auto [end, ec] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), parts.pid);
+  if (ec != std::errc() || end != pidText.data() + pidText.size() || parts.pid > INT32_MAX) return std::nullopt;
+  std::from_chars(spaceText.data(), spaceText.data() + spaceText.size(), parts.space, 16);
+  // The last mark is the one: the host's name holds no "~".
+  const std::size_t mark = name.rfind(kMark);
+  if (mark == 0 || mark == std::string_view::npos) return std::nullopt;
+  const std::string_view host = name.substr(mark + kMark.size());
+  if (host.empty() || host.size() > kHostRoom) return std::nullopt;
+  for (const char c : host)
+    if (!HostCharacter(c)) return std::nullopt;
+  parts.target = std::string(name.substr(0, mark));
+  parts.host = std::string(host);
+  return parts;
 }
 
-void RemoveStaleTemporaryFiles(const fs::path& target) {
-  const std::string prefix = TemporaryNamePrefix(target);
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+void ClearStaleTemporaryFiles(const fs::path& folder) {
+  const fs::path where = folder.empty() ? fs::path(".") : folder;
   std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const pid_t pid = TemporaryNamePid(it->path().filename().native(), prefix);
-    if (pid == 0 || pid == ::getpid() || ProcessRuns(pid)) continue;
-    // Only our own files: another user's process is none of our business,
-    // even when its pid looks dead from here.
+  {
+    static std::mutex mutex;
+    static std::set<std::string> scanned;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!scanned.insert(fs::absolute(where, ec).lexically_normal().string()).second) return;
+  }
+  const std::uint64_t space = OwnSpace();
+  for (fs::directory_iterator it(where, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::optional<TemporaryName> name = ReadTemporaryName(it->path().filename().native());
+    if (!name) continue;
+    // Only our own files: another user's are none of our business.
     struct stat st {};
     if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    ::unlink(it->path().c_str());
+    if (WriterGone(*name, st, space)) ::unlink(it->path().c_str());
   }
 }
 
@@ -207,12 +291,10 @@ bool ReplacementFile::Write(const fs::path& target, std::string_view bytes, Dura
       return Fail(error, place.string() + ": " + why);
     }
   }
-  // A process killed while saving leaves its temporary file; the next save
-  // of the same file clears them away.
-  RemoveStaleTemporaryFiles(place);
-  std::random_device rd;
-  const fs::path temp = place.parent_path() /
-                        (TemporaryNamePrefix(place) + std::to_string(::getpid()) + "." + std::to_string(rd()));
+  // A process killed while saving leaves its temporary file; the first
+  // save in the folder clears away those whose writer is gone.
+  ClearStaleTemporaryFiles(place.parent_path());
+  const fs::path temp = place.parent_path() / TemporaryNameFor(place);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   // The waiting file is ours, not the engineer's: the message names the
   // file to be saved and the folder that takes no new file.

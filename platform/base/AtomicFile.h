@@ -97,17 +97,34 @@ std::string WriteProtection(const std::filesystem::path& path);
 // character.
 std::string NameThatFits(const std::filesystem::path& folder, std::string_view name, std::size_t room);
 
-// The temporary files of a save are named "<target>.tmp<pid>.<n>" beside
-// the target, the target's name cut as far as the file system's longest
-// name demands (NameThatFits). Removes those whose process no longer runs
-// (the current user's only); a live process's file is never touched.
-// Called by every atomic save before it writes.
-void RemoveStaleTemporaryFiles(const std::filesystem::path& target);
-std::string TemporaryNamePrefix(const std::filesystem::path& target);
-// The name of the file a temporary file stands for ("wall.rtf" for
-// "wall.rtf.tmp21725.795207500"; a name that was cut to fit comes back
-// cut); empty when `name` is no temporary name.
-std::string TargetOfTemporaryName(std::string_view name);
+// The temporary file a save writes beside its target is named
+// "<target>.~pile.<host>.<space>.<pid>.<random>.tmp": the program's mark,
+// this host's name, the fingerprint of the process space the writer's pid
+// belongs to (this boot of the machine's kernel and the writer's PID
+// namespace), its pid and 64 random bits: no engineer writes such a name.
+// The target's name is cut as far as the file system's longest name
+// demands (NameThatFits); the random part keeps apart names that differ
+// only past the cut. One function makes the name, one reads it.
+std::string TemporaryNameFor(const std::filesystem::path& target);
+struct TemporaryName {
+  std::string target;  // the name of the file it stands for, cut where the name was
+  std::string host;
+  std::uint64_t space = 0;  // 0: the writer did not know its process space
+  long pid = 0;
+};
+// What a temporary name of ours says; nothing for any other name.
+std::optional<TemporaryName> ReadTemporaryName(std::string_view name);
+
+// Removes from `folder` what saves left when their writer died: files of
+// the current user under temporary names of ours whose writer is certainly
+// gone, as it wrote in this process space and no process of its pid runs,
+// or (another machine, a container, a space unknown) as the file is older
+// than any save can take (a window holds what it drew until the engineer
+// saves). A running writer of this space is never disturbed. A process
+// scans each folder once: every atomic save calls it before it writes, and
+// every command on a position for the folders of the position's files.
+void ClearStaleTemporaryFiles(const std::filesystem::path& folder);
+inline constexpr long kLongestSaveSeconds = 14L * 24 * 3600;
 
 // Writes all the bytes to the descriptor, going on after interrupted and
 // short writes; false at the first real failure (errno tells which).

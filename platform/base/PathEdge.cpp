@@ -101,11 +101,13 @@ std::string SketchFileName(std::string_view outputFile, std::string_view suffix)
 void RemoveStaleFilesOfPosition(const fs::path& position) {
   const std::string report = OutputFileFor(position.string(), ".rtf");
   const fs::path folder = FromStoredPath(report).parent_path();
+  // Saves write beside the file a link leads to: each such folder counts
+  // (ClearStaleTemporaryFiles scans each one once).
   for (const fs::path& file : {position, FromStoredPath(report), folder / SketchFileName(report, "2D.png"),
                                folder / SketchFileName(report, "3D.png")}) {
     std::error_code ec;
-    fs::path place = fs::is_symlink(fs::symlink_status(file, ec)) ? fs::canonical(file, ec) : file;
-    RemoveStaleTemporaryFiles(ec ? file : place);
+    const fs::path place = fs::is_symlink(fs::symlink_status(file, ec)) ? fs::canonical(file, ec) : file;
+    ClearStaleTemporaryFiles((ec ? file : place).parent_path());
   }
 }
 

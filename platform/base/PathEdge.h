@@ -41,10 +41,10 @@ std::string OutputFileFor(std::string_view documentPath, std::string_view extens
 // suffix, so that names that differ only past the cut stay apart.
 std::string SketchFileName(std::string_view outputFile, std::string_view suffix);
 
-// Removes what saves of a position left beside it when their process died
-// (RemoveStaleTemporaryFiles): the temporary files of the position, of its
-// report and of its 2D and 3D sketch pictures, each beside the file a link
-// in its place leads to. Every command on a position calls it first.
+// Removes what saves left when their writer died (ClearStaleTemporaryFiles)
+// from the folders where the position, its report and its 2D and 3D sketch
+// pictures are saved: beside each, or beside the file a link in its place
+// leads to. Every command on a position calls it first.
 void RemoveStaleFilesOfPosition(const std::filesystem::path& position);
 
 }  // namespace pile

@@ -15,12 +15,12 @@ std::function<void(const std::string&)>& Sink() {
 
 // The line a question leaves when nobody can be asked: what the engineer
 // would have read, in its words. A folder question says what it is; a
-// message and a dialog speak for themselves.
+// message and a dialog speak for themselves (the dialog's name is the
+// program's, not the engineer's).
 Answer Dispatch(const Question& q) {
   if (g_handler) return g_handler->Ask(q);
   std::string line = q.kind == Kind::Folder ? "Ordnerwahl: " : "";
   if (!q.caption.empty()) line += q.caption + ": ";
-  if (!q.dialog.empty()) line += q.dialog + ": ";
   line += q.text;
   Log(line);
   return Answer{q.nonInteractiveAnswer, {}};

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "platform/sections/Internal.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/PathEdge.h"
 
 namespace fs = std::filesystem;
@@ -409,10 +410,8 @@ bool SyncPath(const fs::path& path, int flags) {
 // Writes a copy of the database beside the target and renames it over it.
 bool SaveCopy(Database& d, const fs::path& target) {
   const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string name = ".";
-  name.append(target.filename().string()).append(".XXXXXX");
-  std::string pattern = (dir / name).string();
-  const int fd = ::mkstemp(pattern.data());
+  const fs::path temp = dir / pile::TemporaryNameFor(target);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
     Log(Where(d) + ": cannot save to " + target.string() + ": " + std::strerror(errno));
     return false;
@@ -422,7 +421,6 @@ bool SaveCopy(Database& d, const fs::path& target) {
   struct stat st;
   ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
   ::close(fd);
-  const fs::path temp = pattern;
   Statement vacuum(d.db, "VACUUM INTO ?");
   bool ok = vacuum.Bind(1, temp.string()).Run();
   ok = ok && SyncPath(temp, O_RDONLY) && ::rename(temp.c_str(), target.c_str()) == 0;

@@ -631,10 +631,10 @@ TEST_F(FileSafetyTest, AKilledWindowLeavesNoSketchAheadOfItsPosition) {
     const char* moment;
     std::string next;
   } cases[] = {
-      {"wall2D.png.tmp", "info"},
-      {"wall3D.png.tmp", "export @ PILE G3 " + Quoted(TempBase() / "exportiert.kvx")},
-      {"wall.rtf.tmp", "calc"},
-      {"wall.kvx.tmp", "info"},
+      {"wall2D.png.~pile.", "info"},
+      {"wall3D.png.~pile.", "export @ PILE G3 " + Quoted(TempBase() / "exportiert.kvx")},
+      {"wall.rtf.~pile.", "calc"},
+      {"wall.kvx.~pile.", "info"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.moment);
@@ -654,6 +654,6 @@ TEST_F(FileSafetyTest, AKilledWindowLeavesNoSketchAheadOfItsPosition) {
     const Outcome run = Pilehost(next);
     EXPECT_NE(run.status, -1) << run.output;
     for (const auto& e : fs::directory_iterator(folder))
-      EXPECT_EQ(pile::TargetOfTemporaryName(e.path().filename().string()), "") << next << ": " << e.path();
+      EXPECT_FALSE(pile::ReadTemporaryName(e.path().filename().string())) << next << ": " << e.path();
   }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -18,6 +19,7 @@
 #include "apps/pilehost/tests/SavedInput.h"
 #include "foundation/Settings.h"
 #include "platform/docstore/TREEDOC.h"
+#include "testsupport/OtherWriters.h"
 #include "testsupport/OwnXServer.h"
 #include "testsupport/TestSupport.h"
 
@@ -710,23 +712,35 @@ TEST_F(PilehostTest, CalcKeepsWhatFollowsAZeroByteInTheReport) {
 }
 
 // Every calculation clears the temporary files a killed one left beside
-// the position and its report, also when it writes neither.
-TEST_F(PilehostTest, EveryCalcRemovesStaleTemporaryFiles) {
+// the position and beside the file its report links to, also when it
+// writes neither; and nothing else: not the engineer's files named like
+// temporary ones, not the report a save in another PID namespace (a
+// container, another machine on a shared folder) holds meanwhile, whose
+// save then succeeds.
+TEST_F(PilehostTest, EveryCalcRemovesStaleTemporaryFilesAndNothingElse) {
+  const fs::path folder = pile::test::TempBase(), elsewhere = folder / "berichte";
   const fs::path pos = Example();
+  fs::create_directories(elsewhere);
+  pile::test::WriteFile(elsewhere / "wand.rtf", "");
+  fs::create_symlink(elsewhere / "wand.rtf", folder / "wall.rtf");
   ASSERT_EQ(Pilehost("calc " + Quoted(pos)).status, 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // now a pid of no live process
-  const std::string dead = std::to_string(child);
-  const fs::path stale[] = {pile::test::TempBase() / ("wall.rtf.tmp" + dead + ".17"),
-                            pile::test::TempBase() / ("wall.kvx.tmp" + dead + ".18")};
-  for (const fs::path& f : stale) pile::test::WriteFile(f, "halb geschrieben");
+  const fs::path stale[] = {folder / pile::test::LeftByDeadWriter(folder / "wall.kvx"),
+                            elsewhere / pile::test::LeftByDeadWriter(elsewhere / "wand.rtf")};
+  const fs::path engineers[] = {folder / "wall.kvx.tmp99999.1", folder / "wall.rtf.tmp2026.12",
+                                elsewhere / "wand.rtf.tmp99999.1"};
+  for (const fs::path& f : engineers) pile::test::WriteFile(f, "vom Ingenieur");
   // The report is current: this run does not write it.
-  const std::string report = pile::test::ReadFile(pile::test::TempBase() / "wall.rtf");
+  const std::string report = pile::test::ReadFile(folder / "wall.rtf");
+  // Meanwhile the report is saved in another PID namespace.
+  pile::test::WriterInOtherPidSpace writer(folder / "wall.rtf", "von anderswo");
+  ASSERT_TRUE(writer.Problem().empty() || writer.Unsupported()) << writer.Problem();
   ASSERT_EQ(Pilehost("calc " + Quoted(pos)).status, 0);
-  EXPECT_EQ(pile::test::ReadFile(pile::test::TempBase() / "wall.rtf"), report);
+  EXPECT_EQ(pile::test::ReadFile(folder / "wall.rtf"), report);
   for (const fs::path& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
+  for (const fs::path& f : engineers) EXPECT_EQ(pile::test::ReadFile(f), "vom Ingenieur") << f;
+  if (writer.Unsupported()) GTEST_SKIP() << "no writer in another PID namespace: " << writer.Problem();
+  EXPECT_EQ(writer.Commit(), "");
+  EXPECT_EQ(pile::test::ReadFile(elsewhere / "wand.rtf"), "von anderswo");
 }
 
 // A macro refused at load names itself and the reason on standard error
@@ -909,6 +923,55 @@ TEST_F(PilehostTest, CalcNamesRefusalsAndAirLayersAsTheWindowDoes) {
       EXPECT_NE(pile::test::ReadFile(pos.parent_path() / "Wand West.rtf").find(std::string("Warnung: ") + c.message),
                 std::string::npos);
   }
+}
+
+// What a refused calculation says on standard error names the field, not
+// a part of the program; "info" of a position saved with its calculation
+// refused (the window's "Ohne Ergebnisse speichern") says that and why,
+// and whether the input changed since.
+TEST_F(PilehostTest, ARefusalNamesTheFieldAndInfoSaysTheCalculationWasRefused) {
+  const fs::path pos = pile::test::TempBase() / "abgelehnt.kvx";
+  const std::string text = ExampleWith(pos, "ankerlaenge=\"14\"", "ankerlaenge=\"abc\"");
+  const Outcome calc = Pilehost("calc " + Quoted(pos));
+  EXPECT_EQ(calc.status, 1) << calc.output;
+  EXPECT_NE(calc.output.find("pilehost: Fehler: Geometrie, Anker, Länge: kein gültiger Zahlenwert\n"), std::string::npos)
+      << calc.output;
+  const std::regex className("\\bC[A-Z][a-z]");
+  EXPECT_FALSE(std::regex_search(calc.output, className)) << calc.output;
+  EXPECT_EQ(pile::test::ReadFile(pos), text);
+
+  // The refusal as the window stores it: with the input it refused.
+  const std::string message =
+      "Berechnung abgebrochen: Geometrie, Anker, Tiefe: die Ankerlage muss oberhalb der Baugrubensohle (6.00 m) liegen.";
+  const auto store = [&pos](const std::function<void(TD_HANDLE root)>& change) {
+    const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+    ASSERT_NE(doc, 0u);
+    change(TREEDOC_GetRootElement(doc));
+    EXPECT_EQ(TREEDOC_SaveDoc(doc), 1);
+    TREEDOC_CloseDoc(doc);
+  };
+  ExampleWith(pos, "ankerlaenge=\"14\"", "ankerlaenge=\"14\"");
+  store([&message](TD_HANDLE root) {
+    const TD_HANDLE result = TREEDOC_AddChildElement(root, "result");
+    TREEDOC_SetInt(result, "abbruch", 1);
+    TREEDOC_SetString(result, "message", message.c_str());
+    unsigned char input[16] = {};
+    TREEDOC_GetFingerPrint(TREEDOC_FindFirstChild(root, "input"), input);
+    TREEDOC_SetBinData(result, "input_fingerprint", sizeof input, input, 0);
+  });
+  const Outcome refused = Pilehost("info " + Quoted(pos));
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_NE(refused.output.find("Ergebnisse: keine, die letzte Berechnung wurde abgebrochen\nMeldung: " + message + "\n"),
+            std::string::npos)
+      << refused.output;
+  EXPECT_EQ(refused.output.find("veraltet"), std::string::npos) << refused.output;
+  store([](TD_HANDLE root) { TREEDOC_SetString(TREEDOC_FindFirstChild(root, "input"), "posDesc", "geändert"); });
+  const Outcome changed = Pilehost("info " + Quoted(pos));
+  EXPECT_NE(changed.output.find("Ergebnisse: keine, die letzte Berechnung wurde abgebrochen; die Eingabe wurde seither "
+                                "geändert\nMeldung: " +
+                                message + "\n"),
+            std::string::npos)
+      << changed.output;
 }
 
 // A stored value that is no finite number: "show" refuses the position as

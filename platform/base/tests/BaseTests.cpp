@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <optional>
 #include <set>
 
 #include "platform/base/AtomicFile.h"
@@ -12,6 +15,7 @@
 #include "platform/base/PathEdge.h"
 #include "platform/base/SystemReason.h"
 #include "platform/base/TempFolder.h"
+#include "testsupport/OtherWriters.h"
 #include "testsupport/TestSupport.h"
 #include "platform/base/TextCodes.h"
 
@@ -145,34 +149,89 @@ TEST(AtomicFile, FailedSaveLeavesOldFileAndReportsWhy) {
   ::chmod(ro.c_str(), 0700);
 }
 
-// A process killed while saving leaves "<name>.tmp<pid>.<n>"; the next save
-// of that file removes the ones of dead processes and no other file.
-TEST(AtomicFile, NextSaveRemovesTemporaryFilesOfDeadProcessesOnly) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // now a pid of no live process
-
-  const fs::path dir = test::TempBase();
-  const std::string dead = std::to_string(child), own = std::to_string(::getpid());
+// What a save finds in its folder: the files of writers certainly gone go
+// (dead here, or written elsewhere longer ago than any save takes), and
+// nothing else: not a live writer's, not one of another machine or
+// container that may still be saving, not another user's, not the
+// engineer's files named like temporary ones. A process scans a folder
+// once.
+TEST(AtomicFile, ASaveClearsTheFilesOfWritersCertainlyGone) {
+  const fs::path dir = test::TempBase() / "ordner";
+  fs::create_directories(dir);
+  const std::string dead = test::LeftByDeadWriter(dir / "pos.kvx");
+  ASSERT_FALSE(dead.empty());
+  const std::optional<TemporaryName> deadParts = ReadTemporaryName(dead);
+  ASSERT_TRUE(deadParts);
+  ASSERT_NE(deadParts->space, 0u) << "no process space read from /proc";
+  // The same writer's name as another machine (or container) or a writer
+  // that knew no space would have written it; `last` ends its random part.
+  const auto elsewhere = [&](const std::string& space, char last) {
+    char own[17];
+    std::snprintf(own, sizeof own, "%016llx", static_cast<unsigned long long>(deadParts->space));
+    std::string name = dead;
+    name.replace(name.find("." + std::string(own) + ".") + 1, 16, space);
+    name[name.size() - 5] = last;
+    return name;
+  };
+  const fs::file_time_type now = fs::file_time_type::clock::now();
+  const auto age = [](long seconds) { return std::chrono::seconds(seconds); };
   const struct {
     std::string name;
     bool stays;
+    long ageSeconds = 0;
   } files[] = {
-      {"pos.kvx.tmp" + dead + ".123", false},
-      {"pos.kvx.tmp" + own + ".456", true},        // a live process: ours
-      {"pos.kvx.tmp1.789", true},                   // pid 1 always runs
-      {"other.kvx.tmp" + dead + ".1", true},       // another target
-      {"pos.kvx.tmp" + dead, true},                 // not the temporary form
-      {"pos.kvx.tmp" + dead + ".x1", true},
-      {"pos.kvx.tmp99999999999999999999.1", true},  // no pid
+      {dead, false},
+      {test::LeftByDeadWriter(dir / "nachbar.rtf"), false},  // the folder's: another target
+      {TemporaryNameFor(dir / "pos.kvx"), true},             // this process: a live writer
+      {elsewhere("0123456789abcdef", '1'), true},
+      {elsewhere("0123456789abcdef", '2'), true, kLongestSaveSeconds - 3600},
+      {elsewhere("0123456789abcdef", '3'), false, kLongestSaveSeconds + 60},
+      {elsewhere("0000000000000000", '4'), true},
+      {elsewhere("0000000000000000", '5'), false, kLongestSaveSeconds + 60},
+      {elsewhere("0000000000000000", '6') + "x", true, kLongestSaveSeconds + 60},  // no temporary name
+      {"pos.kvx.tmp" + std::to_string(deadParts->pid) + ".123", true, kLongestSaveSeconds + 60},
+      {"wall.kvx.tmp99999.1", true, kLongestSaveSeconds + 60},
+      {"wall.rtf.tmp2026.12", true, kLongestSaveSeconds + 60},
   };
-  for (const auto& f : files) test::WriteFile(dir / f.name, "partial");
-  ASSERT_TRUE(WriteFileAtomic(dir / "pos.kvx", "saved", Durability::NoSync));
+  for (const auto& f : files) {
+    ASSERT_FALSE(f.name.empty());
+    test::WriteFile(dir / f.name, "halb");
+    if (f.ageSeconds) fs::last_write_time(dir / f.name, now - age(f.ageSeconds));
+  }
+  // Another user's file stays, whatever its writer.
+  const std::string others = test::LeftByDeadWriter(dir / "fremd.kvx");
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::lchown((dir / others).c_str(), 65534, 65534), 0);
+  }
+
+  ASSERT_TRUE(WriteFileAtomic(dir / "pos.kvx", "gespeichert", Durability::NoSync));
+  EXPECT_EQ(test::ReadFile(dir / "pos.kvx"), "gespeichert");
   for (const auto& f : files) EXPECT_EQ(fs::exists(dir / f.name), f.stays) << f.name;
-  std::string back;
-  ASSERT_TRUE(ReadFileBytes(dir / "pos.kvx", back));
-  EXPECT_EQ(back, "saved");
+  EXPECT_EQ(fs::exists(dir / others), root);
+  // Scanned once: a writer dying now leaves its file to the next process.
+  const std::string later = test::LeftByDeadWriter(dir / "pos.kvx");
+  ASSERT_TRUE(WriteFileAtomic(dir / "pos.kvx", "wieder", Durability::NoSync));
+  RemoveStaleFilesOfPosition(dir / "pos.kvx");
+  EXPECT_TRUE(fs::exists(dir / later));
+}
+
+// A save in another PID namespace (a container, another machine on a shared
+// folder), whose pid runs no process here, while a command here opens the
+// same position: its report's temporary file stays and its save succeeds.
+TEST(AtomicFile, AWriterInAnotherPidNamespaceKeepsItsFile) {
+  const fs::path dir = test::TempBase() / "geteilt";
+  test::WriteFile(dir / "wall.rtf", "alter Bericht");
+  test::WriteFile(dir / "wall.kvx", "Position");
+  test::WriterInOtherPidSpace writer(dir / "wall.rtf", "neuer Bericht");
+  if (writer.Unsupported()) GTEST_SKIP() << writer.Problem();
+  ASSERT_EQ(writer.Problem(), "");
+  // Its pid runs no process here.
+  ASSERT_EQ(::kill(static_cast<pid_t>(writer.Pid()), 0), -1);
+  ASSERT_EQ(errno, ESRCH);
+  RemoveStaleFilesOfPosition(dir / "wall.kvx");
+  EXPECT_EQ(writer.Commit(), "");
+  EXPECT_EQ(test::ReadFile(dir / "wall.rtf"), "neuer Bericht");
 }
 
 TEST(TextCodes, Windows1252BecomesUtf8AndUtf8StaysAsItIs) {
@@ -349,27 +408,50 @@ TEST(AtomicFile, AnotherUsersFileIsKept) {
   fs::remove_all(dir);
 }
 
-// The longest names the file system takes save too: the temporary name is
-// cut to fit, never inside a character, and found again by the clean-up.
-// A report shown while it waits for its position's save is named after
-// the report, not after its temporary file.
-TEST(AtomicFile, ATemporaryNameNamesItsTarget) {
-  const struct {
-    const char* name;
-    const char* target;
-  } cases[] = {
-      {"wall.rtf.tmp21725.795207500", "wall.rtf"},
-      {"Wand Nord.rtf.tmp1.0", "Wand Nord.rtf"},
-      {"a.tmp5.tmp7.8", "a.tmp5"},
-      {"wall.rtf", ""},                // no temporary name
-      {"wall.rtf.tmp", ""},            // no process
-      {"wall.rtf.tmp12", ""},          // no number after it
-      {"wall.rtf.tmp12.", ""},
-      {"wall.rtf.tmp12.3x", ""},
-      {"wall.rtf.tmp0.3", ""},         // no process has the number 0
-      {".tmp12.3", ""},                // nothing it stands for
+// A temporary name says what it stands for and who wrote it; no name an
+// engineer writes is one, however like one it looks. A report shown while
+// it waits for its position's save is named after the report.
+TEST(AtomicFile, ATemporaryNameNamesItsTargetAndItsWriter) {
+  const fs::path dir = test::TempBase();
+  for (const char* target : {"Wand Nord.rtf", "a.~pile.b.kvx", "wall2D.png"}) {
+    const std::string name = TemporaryNameFor(dir / target);
+    const std::optional<TemporaryName> parts = ReadTemporaryName(name);
+    ASSERT_TRUE(parts) << name;
+    EXPECT_EQ(parts->target, target);
+    EXPECT_EQ(parts->pid, ::getpid());
+    EXPECT_NE(parts->space, 0u);
+    EXPECT_FALSE(parts->host.empty());
+    EXPECT_NE(TemporaryNameFor(dir / target), name);  // the random part
+  }
+  const auto name = [](std::string target, std::string host, std::string space, std::string pid) {
+    return target + ".~pile." + host + "." + space + "." + pid + ".00000000deadbeef.tmp";
   };
-  for (const auto& c : cases) EXPECT_EQ(TargetOfTemporaryName(c.name), c.target) << c.name;
+  const std::string space = "0123456789abcdef";
+  const std::optional<TemporaryName> dotted = ReadTemporaryName(name("w.rtf", "rechner.buero-2_a", space, "42"));
+  ASSERT_TRUE(dotted);
+  EXPECT_EQ(dotted->target, "w.rtf");
+  EXPECT_EQ(dotted->host, "rechner.buero-2_a");
+  EXPECT_EQ(dotted->space, 0x0123456789abcdefu);
+  EXPECT_EQ(dotted->pid, 42);
+  for (const std::string& other : {
+           std::string("wall.rtf.tmp21725.795207500"),  // the names of before: an engineer may write them
+           std::string("wall.kvx.tmp99999.1"),
+           std::string("wall.rtf.tmp2026.12"),
+           std::string("wall.rtf"),
+           name("w.rtf", "h", space, "42") + ".bak",
+           name("", "h", space, "42"),  // nothing it stands for
+           name("w.rtf", "", space, "42"),
+           name("w.rtf", std::string(33, 'h'), space, "42"),
+           name("w.rtf", "h~x", space, "42"),
+           name("w.rtf", "h", "0123456789ABCDEF", "42"),
+           name("w.rtf", "h", "0123456789abcde", "42"),
+           name("w.rtf", "h", space, "0"),
+           name("w.rtf", "h", space, "042"),
+           name("w.rtf", "h", space, "4294967296"),
+           name("w.rtf", "h", space, "4x"),
+           "w.rtf.~pile.h." + space + ".42.tmp",
+       })
+    EXPECT_FALSE(ReadTemporaryName(other)) << other;
 }
 
 TEST(AtomicFile, TheLongestNamesSaveAndTheirTemporaryNamesFit) {
@@ -379,10 +461,12 @@ TEST(AtomicFile, TheLongestNamesSaveAndTheirTemporaryNamesFit) {
   for (const std::string& name : {std::string(251, 'w') + ".kvx", std::string(231, 'w') + ".kvx", umlauts + "x.kvx"}) {
     SCOPED_TRACE(name.size());
     ASSERT_LE(name.size(), 255u);
-    const std::string prefix = TemporaryNamePrefix(dir / name);
-    EXPECT_LE(prefix.size() + 21, 255u);
-    EXPECT_TRUE(IsUtf8(prefix));
-    EXPECT_EQ(name.rfind(prefix.substr(0, prefix.size() - 4), 0), 0u);
+    const std::string temporary = TemporaryNameFor(dir / name);
+    EXPECT_LE(temporary.size(), 255u);
+    EXPECT_TRUE(IsUtf8(temporary));
+    const std::optional<TemporaryName> parts = ReadTemporaryName(temporary);
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(name.rfind(parts->target, 0), 0u);
     std::string error;
     ASSERT_TRUE(WriteFileAtomic(dir / name, "gespeichert", Durability::NoSync, &error)) << error;
     EXPECT_EQ(test::ReadFile(dir / name), "gespeichert");
@@ -390,13 +474,11 @@ TEST(AtomicFile, TheLongestNamesSaveAndTheirTemporaryNamesFit) {
   EXPECT_EQ(NameThatFits(dir, "kurz", 4), "kurz");
   EXPECT_EQ(NameThatFits(dir, umlauts, 250), "\xc3\xa4\xc3\xa4");  // 5 bytes: 2.5 characters
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-  const fs::path target = dir / (std::string(251, 'w') + ".kvx");
-  const fs::path stale = dir / (TemporaryNamePrefix(target) + std::to_string(child) + ".4294967295");
-  test::WriteFile(stale, "halb");
+  // A folder this process has not scanned yet.
+  const fs::path target = dir / "lang" / (std::string(251, 'w') + ".kvx");
+  fs::create_directories(target.parent_path());
+  const std::string stale = test::LeftByDeadWriter(target);
+  ASSERT_FALSE(stale.empty());
   ASSERT_TRUE(WriteFileAtomic(target, "wieder", Durability::NoSync));
-  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(target.parent_path() / stale));
 }

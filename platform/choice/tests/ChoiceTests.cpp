@@ -27,9 +27,10 @@ TEST(Choice, NonInteractiveRunAnswersCancelLikeAndLogs) {
   EXPECT_EQ(AskDialog("CPlauDlg", "2 Warnungen", 3), 3);
   SetLogSink(nullptr);
   SetHandler(previous);
-  // What the engineer would have read, without a tag of the program's own.
+  // What the engineer would have read, without a tag of the program's own:
+  // no dialog's name.
   EXPECT_EQ(lines, (std::vector<std::string>{"Frage: Weiter?", "Ordnerwahl: Wählen Sie bitte das Verzeichnis",
-                                             "CPlauDlg: 2 Warnungen"}));
+                                             "2 Warnungen"}));
 }
 
 TEST(Choice, ScriptedAnswersReachTheCaller) {
