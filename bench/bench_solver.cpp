@@ -5,12 +5,13 @@
 // berm with 10 and 1000 trial angles and the deep slip joint's polygons
 // with 10 and 1000 lamellae (flat per trial and per lamella); the report of
 // a 1000-layer position against reading the same RTF into a QTextDocument;
-// and `pilehost calc` of a position with 1000 layers and 1000 loads as a
-// whole process.
+// `pilehost calc` of a position with 1000 layers and 1000 loads as a
+// whole process; and check mode against the design of the same position.
 #include <benchmark/benchmark.h>
 
 #include <QTextDocument>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -198,6 +199,48 @@ void BM_KranzPolygons(benchmark::State& state) {
   state.counters["per_lamella"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_KranzPolygons)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Check mode against the design of the same position: the check designs
+// each combination first, then either keeps that state (a wall longer than
+// it needs, x1.5) or checks the shorter wall with the scaled resistance
+// (x0.7). Goal: at most twice the design ("vs_design" at most 2). The
+// check and the design run in turns, so that a drifting machine times
+// both alike. Arg 0: the anchored wall of 100 layers (free support); 1:
+// the same fully fixed; 2: the cantilever over a berm (trial wedges).
+// The second argument is the given embedment in tenths of the needed one.
+void BM_CheckMode(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  WallInput design = kind == 2 ? BermWall(0) : Wall(100);
+  if (kind == 1) design.system = 3;
+  const WallResult designed = Solve(design);
+  if (designed.abbruch != 0) {
+    state.SkipWithError(designed.message.c_str());
+    return;
+  }
+  WallInput check = design;
+  check.berart = 1;
+  check.einbindetiefe = 0.1 * static_cast<double>(state.range(1)) * (designed.tCal + designed.deltaT);
+  double checkSeconds = 0.0, designSeconds = 0.0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    WallResult c = Solve(check);
+    const auto t1 = std::chrono::steady_clock::now();
+    WallResult d = Solve(design);
+    const auto t2 = std::chrono::steady_clock::now();
+    if (c.abbruch != 0) state.SkipWithError(c.message.c_str());
+    benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(d);
+    const double check = std::chrono::duration<double>(t1 - t0).count();
+    checkSeconds += check;
+    designSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(check);
+  }
+  state.counters["vs_design"] = designSeconds > 0.0 ? checkSeconds / designSeconds : 0.0;
+}
+BENCHMARK(BM_CheckMode)
+    ->ArgsProduct({{0, 1, 2}, {7, 15}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The report of a 1000-layer position, and reading the same RTF.
 struct Thousand {

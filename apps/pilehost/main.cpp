@@ -299,10 +299,19 @@ void EmbedmentRows(ResultTable& table, TD_HANDLE root, TD_HANDLE geo, bool input
   const int system = TREEDOC_GetInt(steu, "system");
   const double rounding = TREEDOC_GetDouble(geom, "rundung");
   const double tGes = TREEDOC_GetDouble(geo, "t_ges");
+  // A check of a wall at least as long as it needs: the needed embedment
+  // beside the given one, the rest reserve.
+  const double needed = TREEDOC_HasAttr(geo, "t_erforderlich") ? TREEDOC_GetDouble(geo, "t_erforderlich") : 0.0;
+  const bool reserve = check && needed > 0.0 && tGes >= needed;
   if (check) table.Row("vorhandene Einbindetiefe t", Fixed(tGes, 2), "m");
-  // A check of the free support has its toe at the given embedment.
-  if (!check || system != 1) table.Row("Rechnerische Einbindetiefe t_cal", Fixed(TREEDOC_GetDouble(geo, "t_cal"), 2), "m");
+  // A check of the free support shorter than needed has its toe at the
+  // given embedment.
+  if (!check || system != 1 || reserve)
+    table.Row("Rechnerische Einbindetiefe t_cal", Fixed(TREEDOC_GetDouble(geo, "t_cal"), 2), "m");
   table.Row("Rammtiefenzuschlag Δt", Fixed(TREEDOC_GetDouble(geo, "delta_t"), 2), "m");
+  if (reserve)
+    table.Row(system == 1 ? "erforderliche Einbindetiefe t_cal" : "erforderliche Einbindetiefe t_cal + Δt", Fixed(needed, 2),
+              "m", "die " + Fixed(tGes - needed, 2) + " m darunter sind Reserve");
   if (!check)
     table.Row("Einbindetiefe t_ges" + (rounding > 0.0 ? " (gerundet auf " + Fixed(rounding, 1) + " cm)" : std::string()),
               Fixed(tGes, 2), "m");

@@ -1612,7 +1612,9 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
 
   // Dimensions on the left: the excavation, the theoretical embedment and
   // what is added to it, and the embedment of the wall. A check names the
-  // given embedment t; checking the free support, its toe lies there.
+  // given embedment t; checking the free support shorter than needed, its
+  // toe lies there; a wall longer than needed shows the reserve below the
+  // needed embedment.
   const double left = f.P(sec.xL, 0).x, x1 = left - 5.0, x2 = x1 - 8.0;
   const bool check = res.berart == 1;
   const double rest = length - c.toe;
@@ -1621,12 +1623,19 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     if (z1 - z0 > 0.005) dims.push_back({x, f.P(0, z0).y, f.P(0, z1).y, symbol + " = " + Fixed(value, 2) + " m"});
   };
   dimension(x1, 0.0, res.excavation, "h", res.excavation);
-  if (!check || res.system != 1) dimension(x1, res.excavation, c.toe, "t_cal", res.tCal);
-  dimension(x1, c.toe, length, check ? "t − t_cal" : std::fabs(rest - res.deltaT) < 0.005 ? "Δt" : "t_ges − t_cal", rest);
+  const bool reserve = check && c.longEnough;
+  if (!check || rest > 0.005) dimension(x1, res.excavation, c.toe, "t_cal", res.tCal);
+  if (reserve) {
+    dimension(x1, c.toe, c.toe + c.deltaT, "Δt", c.deltaT);
+    dimension(x1, c.toe + c.deltaT, length, "Reserve", length - c.toe - c.deltaT);
+  } else {
+    dimension(x1, c.toe, length, check ? "t − t_cal" : std::fabs(rest - res.deltaT) < 0.005 ? "Δt" : "t_ges − t_cal", rest);
+  }
   if (g.hG > 0.0) dimension(x2, 0.0, g.hG, "h_G", g.hG);
   dimension(x2, res.excavation, length, check ? "t" : "t_ges", res.tGes);
   for (const Dim& d : dims) DrawDimension(sh, d);
-  for (double z : {0.0, res.excavation, c.toe, length}) sh.Line({x2 - 1.0, f.P(0, z).y}, {left, f.P(0, z).y}, kGrid);
+  for (double z : {0.0, res.excavation, c.toe, reserve ? c.toe + c.deltaT : c.toe, length})
+    sh.Line({x2 - 1.0, f.P(0, z).y}, {left, f.P(0, z).y}, kGrid);
 
   // The water levels, whose texts stand along their lines, and each
   // dimension's label between its ticks where it fits there, before the

@@ -386,13 +386,15 @@ void WaterSection(RtfBody& r, const WallResult& res) {
 void CombinationsTable(RtfBody& r, const WallResult& res, bool all) {
   const bool anchored = res.system != 0;
   r.Heading("Lastkombinationen");
-  std::vector<Row> combos = {{"LK", "Situation", "Einwirkungen", "t_cal [m]", "Δt [m]", "μ",
+  // A check lists each combination's passive utilisation: its state's μ
+  // over the resistance the given length offers.
+  std::vector<Row> combos = {{"LK", "Situation", "Einwirkungen", "t_cal [m]", "Δt [m]", res.berart == 0 ? "μ" : "B_h,d / E_ph,d",
                               anchored ? "A_h,d [kN/m]" : "C_h,d [kN/m]", "max M [kNm/m]", "min M [kNm/m]"}};
   for (size_t i = 0; i < res.cases.size(); ++i) {
     if (!all && i != res.governing) continue;
     const DesignCase& c = res.cases[i];
     combos.push_back({std::to_string(c.number) + (i == res.governing ? " *" : ""), LoadCaseText(c.loadCase), c.comb.text,
-                      F(c.tCal), F(c.deltaT), F(c.mu, 3), F(anchored ? c.anchorH : c.equivalentForce),
+                      F(c.tCal), F(c.deltaT), F(c.utilisation, 3), F(anchored ? c.anchorH : c.equivalentForce),
                       F(c.beam.maxMoment.value), F(c.beam.minMoment.value)});
   }
   r.Table("lllrrrrrr", combos, true);
@@ -405,11 +407,12 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   r.Heading("Ergebnisse der maßgebenden Lastkombination " + std::to_string(g.number));
   const bool check = res.berart == 1;
   std::vector<Row> emb;
-  // A check of the free support has its toe at the given embedment: no
-  // theoretical depth of its own.
+  // A check of the free support shorter than needed has its toe at the
+  // given embedment: no theoretical depth of its own.
+  const bool reserve = check && g.longEnough;
   if (check) emb.push_back({"vorhandene Einbindetiefe t", M(res.tGes)});
-  if (!check || res.system != 1) emb.push_back({"Rechnerische Einbindetiefe t_cal", M(res.tCal)});
-  if (res.system != 1) {
+  if (!check || g.model != 1 || reserve) emb.push_back({"Rechnerische Einbindetiefe t_cal", M(res.tCal)});
+  if (g.model != 1) {
     emb.push_back({"Rammtiefenzuschlag Δt = C_h,d / (2 e_ph,d) = " + F(g.equivalentForce) + " / (2 · " + F(g.backResistance) + ")",
                    M(g.deltaT)});
     emb.push_back({"zum Vergleich 0.2 · t_cal", M(0.2 * res.tCal)});
@@ -420,7 +423,11 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
     emb.push_back({"Einbindetiefe t_ges" + std::string(in.rundung > 0.0 ? " (gerundet auf " + F(in.rundung, 1) + " cm)" : ""),
                    M(res.tGes)});
   } else {
-    emb.push_back({"Ausnutzung des Erdwiderstands μ", Util(g.mu)});
+    if (reserve) {
+      emb.push_back({"erforderliche Einbindetiefe " + NeededSymbol(res), M(res.needed)});
+      emb.push_back({"Reserve unter der erforderlichen Einbindetiefe", M(res.tGes - res.needed)});
+    }
+    emb.push_back({"Ausnutzung des Erdwiderstands B_h,d / E_ph,d", Util(g.utilisation)});
   }
   emb.push_back({check ? "Wandlänge h + t" : "Wandlänge h + t_ges", M(res.excavation + res.tGes)});
   r.Table("lr", emb, false);
@@ -460,9 +467,18 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   r.Table("lrr", forces, true);
   r.Para("Bemessungswerte je Meter Wand. Tiefen z ab Wandkopf; Horizontalkräfte positiv zur Baugrube; Momente positiv "
          "bei Zug auf der Erdseite.");
-  if (check)
-    r.Para(std::string("Die Schnittgrößen") + (res.profile.done ? " und der Spannungsnachweis" : "") +
-           " beruhen auf dem mobilisierten Erdwiderstand B_h,d = μ · E_ph,d, dem μ-fachen des vorhandenen.");
+  if (reserve)
+    r.Para("Die Wand ist länger, als sie sein muss: sie trägt wie bemessen, mit dem vollen Erdwiderstand E_ph,d bis "
+           "zum rechnerischen Fußpunkt t_cal, wo sie sich bewegt; die Länge unter der erforderlichen Einbindetiefe ist "
+           "Reserve. Auflagerkräfte, Schnittgrößen und die Nachweise aus ihnen sind die der Bemessung; der Nachweis des "
+           "Erdwiderstands stellt deren B_h,d dem Erdwiderstand bis " +
+           std::string(g.model == 1 ? "zum Wandfuß" : "t − Δt") + " gegenüber.");
+  else if (check)
+    r.Para(std::string("Die vorhandene Einbindetiefe ist kürzer, als die Bemessung verlangt") +
+           (res.needed > 0.0 ? " (" + NeededSymbol(res) + " = " + M(res.needed) + ")" : "") + ": die Schnittgrößen" +
+           (res.profile.done ? " und der Spannungsnachweis" : "") +
+           " beruhen auf dem Erdwiderstand, den die Wand bis zum rechnerischen Fußpunkt braucht, B_h,d = μ · E_ph,d "
+           "mit μ = " + F(g.mu, 3) + ".");
 }
 
 void ChecksSection(RtfBody& r, const WallResult& res) {
@@ -472,7 +488,7 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
                          {"Wasserüberdruck W_d bis zum Fußpunkt", KN(g.waterForce)},
                          {"Horizontallasten", KN(g.loadForce)},
                          {"Erdwiderstand E_ph,d bis zum Fußpunkt", KN(g.passiveForce)}};
-  switch (res.system) {
+  switch (g.model) {
     case 0:
       eq.push_back({"Summe Momente aktiv um den Fußpunkt", F(std::fabs(g.sumActions)) + " kNm/m"});
       eq.push_back({"Summe Momente passiv um den Fußpunkt", F(std::fabs(g.sumResistance)) + " kNm/m"});
@@ -489,16 +505,23 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
       eq.push_back({"Summe Verdrehung passiv ψ_p", F(std::fabs(g.sumResistance * f)) + unit});
     }
   }
-  eq.push_back({"Ausnutzung μ", Util(g.mu)});
+  eq.push_back({"mobilisierter Anteil des Erdwiderstands μ", Util(g.mu)});
   r.Table("lr", eq, false);
-  if (res.system >= 2)
+  if (g.model >= 2)
     r.Para("Verdrehung des Wandfußes gegen die Sehne Anker–Fußpunkt: ψ = ∫ M (z − t_a) dz / (EI (t − t_a)); Einspanngrad "
            "τ = " + F(res.fixity, 1) + " %: ψ = (1 − τ) · ψ der frei aufgelagerten Wand.");
 
   r.Heading("Nachweis der horizontalen Tragfähigkeit");
+  // A wall longer than it needs offers the resistance down to its toe, less
+  // the added depth that Blum's force takes.
+  const bool reserve = res.berart == 1 && g.longEnough;
   r.Table("lr",
-          {{"mobilisierter Erdwiderstand B_h,d = μ E_ph,d", KN(res.horizontal.bhd)},
-           {"Erdwiderstand E_ph,d bis zum Fußpunkt", KN(res.horizontal.ephd)},
+          {{reserve ? "mobilisierter Erdwiderstand B_h,d = E_ph,d bis t_cal" : "mobilisierter Erdwiderstand B_h,d = μ E_ph,d",
+            KN(res.horizontal.bhd)},
+           {!reserve ? "Erdwiderstand E_ph,d bis zum Fußpunkt"
+            : g.model == 1 ? "Erdwiderstand E_ph,d bis zum Wandfuß t"
+                           : "Erdwiderstand E_ph,d bis t − Δt = " + M(res.tGes - g.deltaT),
+            KN(res.horizontal.ephd)},
            {"Ausnutzung B_h,d / E_ph,d", Util(res.horizontal.utilisation)}},
           false);
 

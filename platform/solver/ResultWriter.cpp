@@ -146,10 +146,13 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
   TREEDOC_SetDouble(geo, "delta_t", r.deltaT);
   TREEDOC_SetDouble(geo, "t_ges", r.tGes);
   TREEDOC_SetDouble(geo, "massgebende_LK", c.number);
+  // A check: the embedment the design needs, beside the given one.
+  if (r.berart == 1 && r.needed > 0.0) TREEDOC_SetDouble(geo, "t_erforderlich", r.needed);
 
-  // The sums of the system, as positive magnitudes.
+  // The sums of the system the governing combination meets, as positive
+  // magnitudes.
   const TD_HANDLE checks = TREEDOC_AddChildElement(result, "nachweise");
-  switch (r.system) {
+  switch (c.model) {
     case 0:
       SetPositive(checks, "SummeMomente_aktiv", c.sumActions);
       SetPositive(checks, "SummeMomente_passiv", c.sumResistance);
@@ -166,7 +169,7 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
         SetPositive(checks, "SummeVerdrehung_passiv", 1000.0 * c.sumResistance / r.ei);
       }
   }
-  TREEDOC_SetDouble(checks, "Ausnutzung", c.mu);
+  TREEDOC_SetDouble(checks, "Ausnutzung", c.utilisation);
 
   if (r.profile.done) {
     const TD_HANDLE p = TREEDOC_AddChildElement(result, "profil");

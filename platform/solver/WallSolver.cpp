@@ -186,10 +186,17 @@ struct Mobilised {
   double mu = 1, anchor = 0, c = 0;
 };
 
+// How an embedment search ended.
+enum class Outcome { Found, NoEquilibrium, OutOfReach };
+
 class SystemSolver {
  public:
-  SystemSolver(const WallInput& in, const PressureModel& pm, const Loading& act, const Loading& pas, double gammaRe)
-      : pm_(pm), act_(act), pas_(pas), gammaRe_(gammaRe), system_(in.system), h_(in.wandHw),
+  // `model` is the system whose conditions the wall meets: the position's
+  // own, or 1 where an anchored wall with a fixed toe carries as a free
+  // support (its fixity asks for no more embedment).
+  SystemSolver(const WallInput& in, const PressureModel& pm, const Loading& act, const Loading& pas, double gammaRe,
+               int model)
+      : pm_(pm), act_(act), pas_(pas), gammaRe_(gammaRe), system_(model), rotations_(in.system >= 2), h_(in.wandHw),
         za_(in.Anchored() ? in.tiefeAnker : 0.0) {}
 
   AtToe At(double t) const {
@@ -197,7 +204,7 @@ class SystemSolver {
     AtToe a;
     act_.ShearAndMoment(T, a.fa, a.ma);
     pas_.ShearAndMoment(T, a.fp, a.mp);
-    if (system_ >= 2) {
+    if (rotations_) {
       a.ia = act_.RotationIntegral(za_, T);
       a.ip = pas_.RotationIntegral(za_, T);
     }
@@ -265,31 +272,56 @@ class SystemSolver {
     return m;
   }
   void SetTarget(double target) { target_ = target; }
+  void UseModel(int model) { system_ = model; }
   double Target() const { return target_; }
 
   // The first root of `f` from t0 downwards (growing steps, then Brent).
-  bool FirstRoot(const std::function<Sample(double)>& f, double t0, double& t, DesignCase& c, std::string& problem,
-                 bool mustStartPositive) const {
+  // Starting below zero is `NoEquilibrium` when `mustStartPositive`.
+  Outcome FirstRoot(const std::function<Sample(double)>& f, double t0, double& t, DesignCase& c,
+                    bool mustStartPositive) const {
     RootSearch search(f, c.residualEvaluations, c.longestSearch);
     const Sample s0 = search.Eval(t0);
     const double scale = std::fabs(s0.f) + 1.0;
-    if (mustStartPositive && s0.f < -1e-12 * scale) {
-      problem = system_ == 0 ? "die Einwirkungen drehen die Wand zur Erdseite; es gibt keine Gleichgewichtslage"
-                             : "das Moment der Einwirkungen um den Ankerpunkt dreht den Wandfuß zur Erdseite; "
-                               "eine frei aufgelagerte Wand hat keine Gleichgewichtslage";
-      return false;
-    }
+    if (mustStartPositive && s0.f < -1e-12 * scale) return Outcome::NoEquilibrium;
     if (std::fabs(s0.f) <= 1e-12 * scale) {
       t = t0;
-      return true;
+      return Outcome::Found;
     }
     double lo, hi, flo, fhi;
-    if (!search.Bracket(t0, s0, kMaxEmbedment, lo, hi, flo, fhi)) {
-      problem = "bis " + Fixed(kMaxEmbedment, 2) + " m unter der Baugrubensohle reicht der Erdwiderstand nicht aus";
-      return false;
-    }
+    if (!search.Bracket(t0, s0, kMaxEmbedment, lo, hi, flo, fhi)) return Outcome::OutOfReach;
     t = search.Close(lo, hi, flo, fhi);
-    return true;
+    return Outcome::Found;
+  }
+
+  // The toe of the free support: where, going down, the whole resistance
+  // first holds the moments about the anchor. A low anchor can make the
+  // actions turn the toe to the earth side at the excavation floor (the
+  // residual starts below zero); the active pressure below the floor may
+  // turn it back as the wall goes deeper, and the toe lies where the
+  // resistance then overtakes again. Never turned back within reach: no
+  // equilibrium.
+  Outcome FreeToe(double& t, DesignCase& c) const {
+    const std::function<Sample(double)> f = [&](double v) { return FreeResidual(v); };
+    RootSearch search(f, c.residualEvaluations, c.longestSearch);
+    Sample s0 = search.Eval(0.0);
+    double t0 = 0.0;
+    const double scale = std::fabs(s0.f) + 1.0;
+    double lo, hi, flo, fhi;
+    if (s0.f < -1e-12 * scale) {
+      if (!search.Bracket(0.0, s0, kMaxEmbedment, lo, hi, flo, fhi)) return Outcome::NoEquilibrium;
+      t0 = hi;
+      s0 = search.Eval(t0);
+      if (!(s0.f > 0.0)) {
+        t = t0;
+        return Outcome::Found;
+      }
+    } else if (std::fabs(s0.f) <= 1e-12 * scale) {
+      t = 0.0;
+      return Outcome::Found;
+    }
+    if (!search.Bracket(t0, s0, kMaxEmbedment, lo, hi, flo, fhi)) return Outcome::OutOfReach;
+    t = search.Close(lo, hi, flo, fhi);
+    return Outcome::Found;
   }
 
   double BackResistance(double t) const { return pm_.BackResistance(h_ + t, gammaRe_); }
@@ -300,6 +332,7 @@ class SystemSolver {
   const Loading& pas_;
   double gammaRe_;
   int system_;
+  bool rotations_;
   double h_, za_;
   double target_ = 0;
 };
@@ -310,9 +343,45 @@ double EiOf(const WallInput& in) {
   return iy > 0.0 && e > 0.0 ? e * 1e3 * iy * 1e-8 : 0.0;
 }
 
+// Why a combination has no solution; `key` names the input to change where
+// one input is the place (the anchor's depth).
+struct Problem {
+  std::string text, key;
+};
+
+// The words of a low anchor for a wall without equilibrium, as its system
+// has it; the anchor's depth is the place to change.
+Problem LowAnchor(const WallInput& in) {
+  const std::string anchor = "mit dem Anker in " + Fixed(in.tiefeAnker, 2) + " m Tiefe ";
+  const std::string turns = "dreht das Moment der Einwirkungen um den Ankerpunkt den Wandfuß zur Erdseite, wie tief die "
+                            "Wand auch einbindet; ";
+  std::string text;
+  switch (in.system) {
+    case 1: text = anchor + turns + "eine frei aufgelagerte Wand hat so keine Gleichgewichtslage"; break;
+    case 2:
+      text = anchor + turns + "die teilweise Einspannung wird an der Fußverdrehung der frei aufgelagerten Wand "
+                              "gemessen, und die hat so keine Gleichgewichtslage";
+      break;
+    default:
+      text = anchor + "biegt sich die Wand unter dem Anker zur Erdseite, wie tief sie auch einbindet; eine im Boden "
+                      "eingespannte Wand findet mit dem vollen Erdwiderstand vor der Wand keine Einspannung (die "
+                      "Tangente am Fußpunkt durch den Ankerpunkt) und hat so keine Gleichgewichtslage";
+  }
+  return {text + ": den Anker höher setzen", "tiefe_anker"};
+}
+
 // Designs or checks one combination; false with `problem` set when it has
 // no solution.
-bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCase& c, std::string& problem,
+//
+// The design finds the theoretical toe at which the whole design
+// resistance holds the wall. A check takes that state whenever the given
+// embedment holds it (t_cal + delta_t, the free support t_cal): a longer
+// wall mobilises its resistance where it moves, near the excavation floor,
+// and its extra length is reserve; only the passive check sees it, against
+// the resistance down to the given toe less delta_t. A shorter wall is
+// checked with the resistance scaled (mu > 1), which meets the design's
+// state at the needed length.
+bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCase& c, Problem& problem,
                std::vector<std::string>& warnings) {
   const Weighting design{c.comb.gammaSoil, c.comb.gammaWater, Weighting::Loads::Design};
   c.design = pm.Actions(c.comb, design);
@@ -320,113 +389,160 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
   c.passive = pm.Passive(c.gammaRe);
   const Loading act = c.design.AsLoading();
   const Loading pas(c.passive, {}, {});
-  SystemSolver s(in, pm, act, pas, c.gammaRe);
   const int system = in.system;
+  c.model = system;
+  SystemSolver s(in, pm, act, pas, c.gammaRe, system);
   const double h = in.wandHw, za = in.Anchored() ? in.tiefeAnker : 0.0;
-
   const double tau = system == 3 ? 100.0 : in.einspannung;
-  // Systems 2 and 3 start from the free support: its chord rotation sets
-  // the target of partial fixity. A design takes the free support's own
-  // toe; a check the free support at each trial toe (below).
-  if (system >= 2 && in.berart == 0) {
-    SystemSolver free(in, pm, act, pas, c.gammaRe);
-    double t1 = 0.0;
-    if (!free.FirstRoot([&](double t) { return free.FreeResidual(t); }, 0.0, t1, c, problem, true)) return false;
-    double ra, rp;
-    s.Rotations(s.At(t1), t1, ra, rp);
-    c.freeRotation = ra - rp;
-    s.SetTarget((1.0 - tau / 100.0) * c.freeRotation);
+  const bool check = in.berart == 1;
+
+  // The design. Systems 2 and 3 start from the free support: its chord
+  // rotation sets the target of partial fixity.
+  double t = 0.0, tFree = -1.0;
+  Outcome found = Outcome::Found;
+  if (system == 0) {
+    found = s.FirstRoot([&](double v) { return s.Residual(v); }, 0.0, t, c, true);
+  } else if (system == 1) {
+    found = s.FreeToe(t, c);
+  } else {
+    found = s.FreeToe(t, c);
+    if (found == Outcome::Found) {
+      tFree = t;
+      double ra, rp;
+      s.Rotations(s.At(tFree), tFree, ra, rp);
+      c.freeRotation = ra - rp;
+      s.SetTarget((1.0 - tau / 100.0) * c.freeRotation);
+      found = s.FirstRoot([&](double v) { return s.Residual(v); }, tFree, t, c, false);
+      if (found == Outcome::OutOfReach && c.freeRotation - s.Target() >= 0.0) {
+        // A low anchor bends the wall below it to the earth side: the free
+        // support's toe turns already as far as the fixity asks, and every
+        // deeper toe with the whole resistance turns further. The free
+        // support is the wall's equilibrium (C = 0).
+        t = tFree;
+        found = Outcome::Found;
+        c.model = 1;
+        s.UseModel(1);
+        warnings.push_back("Lastkombination " + std::to_string(c.number) + ": mit dem Anker in " +
+                           Fixed(in.tiefeAnker, 2) + " m Tiefe biegt sich die Wand unter dem Anker schon frei "
+                           "aufgelagert zur Erdseite; die Einspannung des Wandfußes verlangt keine größere "
+                           "Einbindetiefe: frei aufgelagert gerechnet (C = 0, Δt = 0)");
+      }
+    } else if (found == Outcome::NoEquilibrium && system == 3) {
+      // No free support: the moments about the anchor turn the toe to the
+      // earth side at every depth, so Blum's force is positive wherever the
+      // rotation of full fixity closes.
+      s.SetTarget(0.0);
+      found = s.FirstRoot([&](double v) { return s.Residual(v); }, 0.0, t, c, false);
+      if (found == Outcome::OutOfReach) found = Outcome::NoEquilibrium;
+    }
     c.targetRotation = s.Target();
-    double t = t1;
-    if (!s.FirstRoot([&](double v) { return s.Residual(v); }, t1, t, c, problem, false)) return false;
-    c.tCal = t;
-  } else if (in.berart == 0) {
-    double t = 0.0;
-    if (!s.FirstRoot([&](double v) { return s.Residual(v); }, 0.0, t, c, problem, true)) return false;
-    c.tCal = t;
+  }
+  if (found == Outcome::NoEquilibrium) {
+    problem = system == 0 ? Problem{"die Einwirkungen drehen die Wand zur Erdseite; es gibt keine Gleichgewichtslage", ""}
+                          : LowAnchor(in);
+    return false;
+  }
+  if (found == Outcome::OutOfReach && !check) {
+    problem = {"bis " + Fixed(kMaxEmbedment, 2) + " m unter der Baugrubensohle reicht der Erdwiderstand nicht aus", ""};
+    return false;
   }
 
-  const auto kappaAt = [&](double t) {
-    if (system < 2) return 1.0;
+  const auto kappaAt = [&](double v) {
+    if (c.model < 2) return 1.0;
     double ra, rp;
-    s.Rotations(s.At(t), t, ra, rp);
+    s.Rotations(s.At(v), v, ra, rp);
     return ra != 0.0 ? (ra - s.Target()) / ra : 1.0;
   };
-  const auto deltaTAt = [&](double t, const Mobilised& m) {
-    if (system == 1 || !(m.c > 0.0)) return 0.0;
-    const double back = s.BackResistance(t);
+  const auto deltaTAt = [&](double v, const Mobilised& m) {
+    if (c.model == 1 || !(m.c > 0.0)) return 0.0;
+    const double back = s.BackResistance(v);
     return back > 0.0 ? m.c / (2.0 * back) : 0.0;
   };
 
+  // The designed toe mobilises the whole resistance; the reactions follow
+  // from it, so that the wall is in equilibrium however closely the root
+  // was found.
   Mobilised m;
-  if (in.berart == 0) {
-    // The designed toe mobilises the whole resistance; the reactions follow
-    // from it, so that the wall is in equilibrium however closely the root
-    // was found.
-    m = s.Reactions(c.tCal, 1.0);
-  } else if (system == 1) {
-    c.tCal = in.einbindetiefe;
-    m = s.Solve(c.tCal, 1.0);
-  } else {
-    // The given embedment holds the theoretical toe and the added depth
-    // below it: t + delta_t(t) = given, the largest such t. Partial fixity
-    // measures its rotation against the free support at the same toe, so
-    // that τ 0 checks as the free support and τ 100 as full fixity.
-    const double tg = in.einbindetiefe;
-    const auto aimAt = [&](double t) {
-      if (system == 2) {
-        const AtToe a = s.At(t);
-        const double l = s.Lever(t), den = l * a.fp - a.mp;
-        double ra, rp;
-        s.Rotations(a, t, ra, rp);
-        const double free = den != 0.0 ? ra - (l * a.fa - a.ma) / den * rp : ra;
-        c.freeRotation = free;
-        s.SetTarget((1.0 - tau / 100.0) * free);
-      }
-    };
-    int count = 0;
-    const auto f = [&](double t) {
-      ++count, ++c.residualEvaluations;
-      aimAt(t);
-      return t + deltaTAt(t, s.Solve(t, kappaAt(t))) - tg;
-    };
-    // Downwards from the given embedment in growing steps, then Brent.
-    double hi = tg, fhi = f(tg), best = tg, bestF = fhi, t = tg;
-    bool found = fhi <= 0.0;
-    for (double step = kFirstStep; !found && hi > 0.0; step = std::min(step * kStepGrowth, kLargestStep)) {
-      const double tk = std::max(0.0, hi - step);
-      const double fk = f(tk);
-      if (!std::isfinite(fk)) break;
-      if (fk <= 0.0) {
-        t = Brent(f, tk, hi, fk, fhi);
-        found = true;
-        break;
-      }
-      if (fk < bestF) bestF = fk, best = tk;
-      hi = tk, fhi = fk;
-    }
-    c.longestSearch = std::max(c.longestSearch, count);
-    if (!found) {
-      t = best;
-      c.embedmentNeeded = bestF + tg;
-      warnings.push_back("Lastkombination " + std::to_string(c.number) +
-                         ": die vorgegebene Einbindetiefe reicht für den rechnerischen Fußpunkt und den "
-                         "Rammtiefenzuschlag nicht aus");
-    }
-    aimAt(t);
-    c.targetRotation = s.Target();
+  if (found == Outcome::Found) {
     c.tCal = t;
-    m = s.Solve(t, kappaAt(t));
+    m = s.Reactions(t, 1.0);
+    c.needed = t + deltaTAt(t, m);
+  }
+  const double tg = in.einbindetiefe;
+  c.longEnough = check && found == Outcome::Found && tg >= c.needed;
+  if (check && !c.longEnough) {
+    // Shorter than needed: the resistance is scaled until the system's
+    // condition holds.
+    if (c.model == 1) {
+      c.tCal = tg;
+      m = s.Solve(tg, 1.0);
+    } else {
+      // The given embedment holds the theoretical toe and the added depth
+      // below it: t + delta_t(t) = given, the largest such t. Partial
+      // fixity measures its rotation against the free support: at a toe
+      // the free support's own design reaches, against that design (so
+      // that the needed length checks as the design); above it, against
+      // the free support of the same wall with the resistance share that
+      // balances the moments about the anchor. So τ 0 checks as the free
+      // support and τ 100 as full fixity.
+      const double designTarget = s.Target();
+      const auto aimAt = [&](double v) {
+        if (system != 2) return;
+        if (tFree >= 0.0 && v >= tFree) {
+          s.SetTarget(designTarget);
+          return;
+        }
+        const AtToe a = s.At(v);
+        const double l = s.Lever(v), den = l * a.fp - a.mp;
+        double ra, rp;
+        s.Rotations(a, v, ra, rp);
+        s.SetTarget((1.0 - tau / 100.0) * (den != 0.0 ? ra - (l * a.fa - a.ma) / den * rp : ra));
+      };
+      int count = 0;
+      const auto f = [&](double v) {
+        ++count, ++c.residualEvaluations;
+        aimAt(v);
+        return v + deltaTAt(v, s.Solve(v, kappaAt(v))) - tg;
+      };
+      // Downwards from the given embedment in growing steps, then Brent.
+      double hi = tg, fhi = f(tg), best = tg, bestF = fhi;
+      t = tg;
+      bool fits = fhi <= 0.0;
+      for (double step = kFirstStep; !fits && hi > 0.0; step = std::min(step * kStepGrowth, kLargestStep)) {
+        const double tk = std::max(0.0, hi - step);
+        const double fk = f(tk);
+        if (!std::isfinite(fk)) break;
+        if (fk <= 0.0) {
+          t = Brent(f, tk, hi, fk, fhi);
+          fits = true;
+          break;
+        }
+        if (fk < bestF) bestF = fk, best = tk;
+        hi = tk, fhi = fk;
+      }
+      c.longestSearch = std::max(c.longestSearch, count);
+      if (!fits) {
+        t = best;
+        c.embedmentNeeded = bestF + tg;
+        warnings.push_back("Lastkombination " + std::to_string(c.number) +
+                           ": die vorgegebene Einbindetiefe reicht für den rechnerischen Fußpunkt und den "
+                           "Rammtiefenzuschlag nicht aus");
+      }
+      aimAt(t);
+      c.targetRotation = s.Target();
+      c.tCal = t;
+      m = s.Solve(t, kappaAt(t));
+    }
   }
   if (!std::isfinite(m.mu) || m.mu < -1e-12) {
-    problem = "die Einwirkungen drehen die Wand zur Erdseite; es gibt keine Gleichgewichtslage";
+    problem = {"die Einwirkungen drehen die Wand zur Erdseite; es gibt keine Gleichgewichtslage", ""};
     return false;
   }
   c.mu = std::max(0.0, m.mu);
   const double toe = h + c.tCal;
   c.toe = toe;
   c.deltaT = deltaTAt(c.tCal, m);
-  c.backResistance = system == 1 ? 0.0 : s.BackResistance(c.tCal);
+  c.backResistance = c.model == 1 ? 0.0 : s.BackResistance(c.tCal);
   const AtToe a = s.At(c.tCal);
   c.earthForce = c.design.earth.Force(toe);
   c.waterForce = c.design.water.Force(toe);
@@ -434,7 +550,13 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
   for (const PointForce& f : c.design.forces)
     if (f.z <= toe) c.loadForce += f.f;
   c.passiveForce = a.fp;
-  switch (system) {
+  // The passive check: the mobilised resistance against the resistance the
+  // wall offers, down to its toe; a wall longer than needed down to the
+  // given toe less the design's added depth.
+  c.resistanceDepth = c.longEnough ? h + tg - c.deltaT : toe;
+  c.resistance = c.longEnough ? c.passive.Force(c.resistanceDepth) : a.fp;
+  c.utilisation = c.resistance > 0.0 ? c.mu * a.fp / c.resistance : c.mu;
+  switch (c.model) {
     case 0:
       c.sumActions = a.ma;
       c.sumResistance = a.mp;
@@ -455,18 +577,18 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
     c.anchorAxial = in.anker == 0 ? m.anchor : m.anchor / std::cos(Rad(in.ankerNeigung));
     c.anchorPerAnchor = in.anker != 0 && in.ankerAbstand > 0.0 ? c.anchorAxial * in.ankerAbstand : 0.0;
   }
-  c.equivalentForce = system == 1 ? 0.0 : m.c;
+  c.equivalentForce = c.model == 1 ? 0.0 : m.c;
   c.normalForceTop = c.design.crestV;
 
   std::vector<PointForce> forces = c.design.forces;
   if (in.Anchored()) forces.push_back({za, -c.anchorH});
-  if (system != 1) forces.push_back({toe, c.equivalentForce});
+  if (c.model != 1) forces.push_back({toe, c.equivalentForce});
   const Piecewise net = Piecewise::Combine(Piecewise::Sum(c.design.earth, c.design.water), -c.mu, c.passive);
   c.beam = Beam(net, forces, c.design.moments, toe, za, system >= 2 ? ei : 0.0);
   for (double v : {c.tCal, c.deltaT, c.anchorH, c.anchorAxial, c.equivalentForce, c.mu, c.beam.maxMoment.value,
                    c.beam.minMoment.value, c.beam.maxShear.value, c.beam.minShear.value}) {
     if (!std::isfinite(v)) {
-      problem = "die Berechnung liefert keine endlichen Werte (Eingabewerte prüfen)";
+      problem = {"die Berechnung liefert keine endlichen Werte (Eingabewerte prüfen)", ""};
       return false;
     }
   }
@@ -479,11 +601,11 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
 Mobilised SolveCharacteristic(const WallInput& in, const PressureModel& pm, const DesignCase& c, const ActionSet& set) {
   const Loading act = set.AsLoading();
   const Loading pas(c.passive, {}, {});
-  SystemSolver s(in, pm, act, pas, c.gammaRe);
+  SystemSolver s(in, pm, act, pas, c.gammaRe, c.model);
   double kappa = 1.0;
-  if (in.system >= 2) {
+  if (c.model >= 2) {
     const Loading dAct = c.design.AsLoading();
-    SystemSolver d(in, pm, dAct, pas, c.gammaRe);
+    SystemSolver d(in, pm, dAct, pas, c.gammaRe, c.model);
     double ra, rp;
     d.Rotations(d.At(c.tCal), c.tCal, ra, rp);
     kappa = ra != 0.0 ? (ra - c.targetRotation) / ra : 1.0;
@@ -504,7 +626,7 @@ void VerticalCheckOf(const WallInput& in, const PressureModel& pm, const WallRes
     if (f.z <= toe) v.eavk += f.v;
   v.avk = in.Anchored() && in.anker != 0 ? k.anchor * std::tan(Rad(in.ankerNeigung)) : 0.0;
   v.vk = c.characteristic.crestV;
-  v.cvk = in.system != 1 ? k.c * std::tan(Rad(in.ersatzNeigung)) : 0.0;
+  v.cvk = c.model != 1 ? k.c * std::tan(Rad(in.ersatzNeigung)) : 0.0;
   // The mobilised resistance pushes the wall up by its wall friction. It is
   // the design resistance scaled; the report gives it as a share of the
   // characteristic one, E_ph,k = γ_R,e E_ph,d.
@@ -665,6 +787,11 @@ double CharacteristicAnchor(const WallInput& in, const PressureModel& pm, const 
   return SolveCharacteristic(in, pm, c, set).anchor;
 }
 
+std::string NeededSymbol(const WallResult& r) {
+  const bool free = std::all_of(r.cases.begin(), r.cases.end(), [](const DesignCase& c) { return c.model == 1; });
+  return free ? "t_cal" : "t_cal + Δt";
+}
+
 double RoundUpDepth(double t, double roundingCm) {
   if (!(roundingCm > 0.0)) return t;
   const double step = roundingCm / 100.0;
@@ -753,10 +880,11 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
   res.redistribution = pm.redistribution();
 
   // Trial-wedge ordinates (berm) are exact at stations 0.5 m apart down to
-  // the deepest toe: a check knows it, a design guesses it and designs
-  // again, deeper, when a toe lies below.
-  const double retained = in.wandHw - res.ground.hG;
-  pm.SetStations(in.berart == 1 ? in.wandHw + in.einbindetiefe : in.wandHw + retained + 2.0, options.bermStationSpacing);
+  // the deepest toe: a design guesses it and designs again, deeper, when a
+  // toe lies below; a check takes at least its given embedment (its design
+  // may need more).
+  const double retained = in.wandHw - res.ground.hG, guess = in.wandHw + retained + 2.0;
+  pm.SetStations(in.berart == 1 ? std::max(guess, in.wandHw + in.einbindetiefe) : guess, options.bermStationSpacing);
   const size_t warningsBefore = res.warnings.size();
   for (int round = 0; round < 4; ++round) {
     res.cases.clear();
@@ -768,10 +896,18 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
       c.number = comb.number;
       c.loadCase = comb.situation;
       c.gammaRe = comb.gammaRe;
-      std::string problem;
-      if (!DesignOne(in, pm, res.ei, c, problem, res.warnings))
-        return abort("Lastkombination " + std::to_string(c.number) + " (Lastfall " + std::to_string(c.loadCase) + "): " + problem);
-      deepest = std::max(deepest, c.toe);
+      Problem problem;
+      if (!DesignOne(in, pm, res.ei, c, problem, res.warnings)) {
+        const std::string text =
+            "Lastkombination " + std::to_string(c.number) + " (Lastfall " + std::to_string(c.loadCase) + "): " + problem.text;
+        // Where one input is the place to change, the refusal names it as
+        // it names a value refused, so that the module leads to it.
+        if (!problem.key.empty()) res.refusals = {InputProblem{problem.key, 0, 0, text}};
+        return abort(text);
+      }
+      // A check's toes lie within the given embedment, a toe it needs may
+      // lie below.
+      deepest = std::max({deepest, c.toe, in.wandHw + c.needed});
       res.cases.push_back(std::move(c));
     }
     if (!pm.usesTrialWedges() || deepest <= pm.StationDepth()) break;
@@ -784,7 +920,7 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
   for (size_t i = 1; i < res.cases.size(); ++i) {
     const DesignCase& a = res.cases[i];
     const DesignCase& g = res.cases[res.governing];
-    const double ta = in.berart == 0 ? a.tCal + a.deltaT : a.mu, tg = in.berart == 0 ? g.tCal + g.deltaT : g.mu;
+    const double ta = in.berart == 0 ? a.tCal + a.deltaT : a.utilisation, tg = in.berart == 0 ? g.tCal + g.deltaT : g.utilisation;
     if (ta > tg + 1e-9 || (std::fabs(ta - tg) <= 1e-9 && std::fabs(a.anchorH) > std::fabs(g.anchorH) + 1e-9))
       res.governing = i;
   }
@@ -794,11 +930,17 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
     res.deltaT = g.deltaT;
     res.tGes = RoundUpDepth(g.tCal + g.deltaT, in.rundung);
   } else {
+    // A wall at least as long as it needs keeps the design's added depth;
+    // a shorter one adds what lies below its toe.
     res.tGes = in.einbindetiefe;
-    res.deltaT = in.einbindetiefe - g.tCal;
+    res.deltaT = g.longEnough ? g.deltaT : in.einbindetiefe - g.tCal;
+    // The embedment the wall needs: the longest of its combinations' designs.
+    for (const DesignCase& c : res.cases) res.needed = std::max(res.needed, c.needed);
+    if (std::any_of(res.cases.begin(), res.cases.end(), [](const DesignCase& c) { return !(c.needed > 0.0); }))
+      res.needed = 0.0;
   }
   // Bearing capacity.
-  res.horizontal = {true, g.mu * g.passiveForce, g.passiveForce, g.mu};
+  res.horizontal = {true, g.mu * g.passiveForce, g.resistance, g.utilisation, g.resistanceDepth};
   VerticalCheckOf(in, pm, res, res.vertical);
   if (!res.vertical.done) res.notes.push_back(std::string("Nachweis der Vertikalkomponente nicht geführt: ") + kNoWallWeight);
 
@@ -828,8 +970,10 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
     if (!res.kranz.done && !res.kranz.note.empty()) res.notes.push_back(res.kranz.note);
   }
 
-  if (in.berart == 1 && g.mu > 1.0 + 1e-9)
-    res.warnings.push_back("Ausnutzung des Erdwiderstands " + Fixed(g.mu, 2) + " > 1: die vorgegebene Einbindetiefe reicht nicht aus");
+  if (in.berart == 1 && g.utilisation > 1.0 + 1e-9)
+    res.warnings.push_back("Ausnutzung des Erdwiderstands " + Fixed(g.utilisation, 2) +
+                           " > 1: die vorgegebene Einbindetiefe reicht nicht aus" +
+                           (res.needed > 0.0 ? " (erforderlich " + NeededSymbol(res) + " = " + Fixed(res.needed, 2) + " m)" : ""));
   CollectChecks(in, res);
   // A check that is not met is never reported as success: the message
   // names it first.
@@ -853,6 +997,10 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
     res.message = "Berechnung abgeschlossen mit Warnungen: " + warnings + ".";
   else
     res.message = "Berechnung erfolgreich abgeschlossen.";
+  // A wall longer than it needs: the engineer reads how much is reserve.
+  if (in.berart == 1 && res.needed > 0.0 && res.tGes >= res.needed)
+    res.message += " Vorhandene Einbindetiefe t = " + Fixed(res.tGes, 2) + " m, erforderlich " + NeededSymbol(res) + " = " + Fixed(res.needed, 2) + " m" +
+                   ": die " + Fixed(res.tGes - res.needed, 2) + " m darunter sind Reserve.";
   return res;
 }
 

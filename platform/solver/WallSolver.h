@@ -25,7 +25,19 @@ struct DesignCase {
   double gammaRe = 1;
 
   double tCal = 0, deltaT = 0, toe = 0;  // toe = excavation depth + tCal
-  double mu = 1;                         // mobilised share of the design resistance (the utilisation)
+  double mu = 1;                         // mobilised share of the design resistance down to the toe
+  // The system whose conditions the wall meets: the position's, or 1 where
+  // a low anchor leaves a fixed toe nothing to fix (the free support).
+  int model = 0;
+  // The embedment the design of this combination needs (t_cal + delta_t),
+  // 0 when none lies within reach; in check mode whether the given one is
+  // at least as long (the design's state holds, the rest is reserve).
+  double needed = 0;
+  bool longEnough = false;
+  // The passive check: the design resistance the wall offers, down to
+  // `resistanceDepth` (the toe; a wall longer than needed, the given toe
+  // less delta_t), and B_h,d = mu E_ph,d (to the toe) over it.
+  double resistance = 0, resistanceDepth = 0, utilisation = 1;
   double anchorH = 0, anchorAxial = 0, anchorPerAnchor = 0;  // anchored; per anchor 0 without a spacing
   double equivalentForce = 0;  // Blum's C (systems 0, 2, 3)
   double backResistance = 0;   // design resistance behind the wall at the toe
@@ -50,6 +62,7 @@ struct DesignCase {
 struct HorizontalCheck {
   bool done = false;
   double bhd = 0, ephd = 0, utilisation = 0;
+  double depth = 0;  // E_ph,d counts down to this depth
 };
 
 struct VerticalCheck {
@@ -140,6 +153,10 @@ struct WallResult {
   bool strut = false;  // "anker" 0: a horizontal strut, not an anchor
   double excavation = 0, anchorDepth = 0, anchorSpacing = 0, anchorInclination = 0;
   double tCal = 0, deltaT = 0, tGes = 0;  // tGes rounded in design mode, given in check mode
+  // Check mode: the embedment the design needs, the longest t_cal + delta_t
+  // of the combinations (unrounded); 0 when one needs more than lies within
+  // reach.
+  double needed = 0;
   double ei = 0;                         // kNm²/m, 0 without profile and steel values
   double fixity = 0;                     // system 2, percent
   HorizontalCheck horizontal;
@@ -167,6 +184,10 @@ WallResult Solve(const WallInput& in, const SolveOptions& options = {});
 // combination (characteristic shares): the resistance keeps its shape and
 // is scaled, partial fixity keeps its share of the free rotation.
 double CharacteristicAnchor(const WallInput& in, const PressureModel& pm, const DesignCase& c, const ActionSet& set);
+
+// The symbol of a check's needed embedment: "t_cal + Δt", or "t_cal" where
+// every combination is a free support.
+std::string NeededSymbol(const WallResult& r);
 
 // t rounded up to a multiple of `roundingCm` centimetres; no rounding for 0 or less.
 double RoundUpDepth(double t, double roundingCm);

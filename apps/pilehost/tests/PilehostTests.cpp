@@ -140,6 +140,29 @@ TEST_F(PilehostTest, ARefusedCalculationLeavesTheFileAlone) {
   EXPECT_EQ(pile::test::ReadFile(pos), before);
 }
 
+// A check of a wall longer than it needs: the console names the needed
+// embedment beside the given one and the length below it as reserve, as
+// the message does; the wall's forces are the design's.
+TEST_F(PilehostTest, ACheckOfALongerWallNamesTheNeededEmbedmentAndTheReserve) {
+  const fs::path pos = Example();
+  TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
+  TREEDOC_SetInt(TREEDOC_FindFirstChild(input, "steu"), "berart", 1);
+  TREEDOC_SetDouble(TREEDOC_FindFirstChild(input, "geom"), "einbindetiefe", 4.0);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  TREEDOC_CloseDoc(doc);
+  const Outcome run = Pilehost("calc " + Quoted(pos));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Vorhandene Einbindetiefe t = 4.00 m, erforderlich t_cal = 1.54 m: die 2.46 m darunter sind "
+                            "Reserve.\n"),
+            std::string::npos)
+      << run.output;
+  for (const char* line : {"vorhandene Einbindetiefe t +4\\.00 +m", "Rechnerische Einbindetiefe t_cal +1\\.54 +m",
+                           "erforderliche Einbindetiefe t_cal +1\\.54 +m +die 2\\.46 m darunter sind Reserve",
+                           "Ankerkraft horizontal A_h,d +81\\.12 +kN/m"})
+    EXPECT_TRUE(std::regex_search(run.output, std::regex(std::string("\n  ") + line + "\n"))) << line << "\n" << run.output;
+}
+
 // One exit status for each kind of fault, whatever the command, and the
 // fault named in German: 1 a file or folder not read or not written, or a
 // command refused; 2 a wrong call.

@@ -918,6 +918,9 @@ std::vector<PictureCase> PictureCases() {
   out.push_back({"pruefung_t0.5", "G2", [](WallInput& in) {
                    in.system = 2, in.tiefeAnker = 1.2, in.berart = 1, in.einbindetiefe = 0.5, in.einspannung = 50;
                  }});
+  // Walls longer than they need: the reserve below the needed embedment.
+  out.push_back({"pruefung_reserve_g1_t6", "G1", [](WallInput& in) { in.berart = 1, in.einbindetiefe = 6.0; }});
+  out.push_back({"pruefung_reserve_g2_t3", "G2", [](WallInput& in) { in.berart = 1, in.einbindetiefe = 3.0; }});
   out.push_back({"wasser_beidseits", "G2", [](WallInput& in) { in.tgh = 2.0, in.tgv = 4.5; }});
   for (int n : {16, 19, 40})
     out.push_back({"6m_" + std::to_string(n) + "_lasten", "G2", [=](WallInput& in) { in.wandHw = 6.0, in.loads = ManyLoads(n); }});
@@ -973,6 +976,14 @@ TEST(Diagrams, EveryDimensionAndLoadIsNamedWhereItBelongsOnWallsOfEverySize) {
       CheckSystemLabels(scene, c.name);
       CheckLoadsCounted(scene, s.in, c.name);
       CheckLayersNamed(scene, s.in, s.res);
+      if (s.res.berart == 1 && s.res.Governing().longEnough) {
+        // The given embedment, the needed one's parts and the reserve below.
+        const std::vector<Label> labels = Labels(scene);
+        const double reserve = s.res.tGes - s.res.tCal - s.res.deltaT;
+        for (const std::string& text : {"t = " + Fixed(s.res.tGes, 2) + " m", "t_cal = " + Fixed(s.res.tCal, 2) + " m",
+                                        "Reserve = " + Fixed(reserve, 2) + " m"})
+          EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const Label& l) { return l.text == text; })) << text;
+      }
       if (c.onGround) {
         // No line of a load crosses the ground's edge.
         const std::vector<Stroke> ground = StrokesOf(scene, [](const auto& e) { return e.kind == pile::plot::Kind2D::Polygon && e.id == 0; }, true);

@@ -11,6 +11,7 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/solver/Report.h"
+#include "platform/rtfkit/RtfFit.h"
 #include "platform/rtfkit/RtfFont.h"
 #include "platform/solver/ReportTable.h"
 #include "platform/solver/ResultWriter.h"
@@ -721,29 +722,38 @@ TEST(ReportTable, ExponentsInTheReportsFace) {
 }
 
 // A check of a given embedment as a checker reads it: the given depth named
-// as given (a check of the free support has its toe there, no theoretical
-// depth of its own), every check line above 1 marked where it stands, and
-// the internal forces said to rest on the mobilised resistance. The
-// anchored wall with 0.8 m of embedment cannot hold: μ far above 1.
+// as given (a check of the free support shorter than needed has its toe
+// there, no theoretical depth of its own), every check line above 1 marked
+// where it stands, and the internal forces said to rest on the scaled
+// resistance. The anchored wall with 0.8 m of embedment cannot hold: μ far
+// above 1. A wall longer than needed names the needed embedment beside the
+// given one and the length below it as reserve, and says what its forces
+// and its passive check are.
 TEST(Report, ACheckNamesTheGivenDepthAndMarksEveryLineNotMet) {
   walltest::Wall w = walltest::Layered(1);
   w.profile = {{"Wy", "2500"}, {"A", "180"}, {"g", "140"}};
   w.steel = {{"fyk", "355"}, {"gammaM", "1.1"}};
   w.berart = 1;
-  w.einbindetiefe = 0.8;
-  const TD_HANDLE doc = walltest::BuildDoc(w);
-  const WallInput in = ReadWallInput(doc);
-  const WallResult r = Solve(in);
-  TREEDOC_CloseDoc(doc);
+  // The wall checked with a given embedment: its input and result.
+  const auto checkedAt = [&](double t) {
+    w.einbindetiefe = t;
+    const TD_HANDLE doc = walltest::BuildDoc(w);
+    std::pair<WallInput, WallResult> out{ReadWallInput(doc), {}};
+    out.second = Solve(out.first);
+    TREEDOC_CloseDoc(doc);
+    return out;
+  };
+  const auto [in, r] = checkedAt(0.8);
   ASSERT_EQ(r.abbruch, 0) << r.message;
   ASSERT_GT(r.Governing().mu, 1.5);
   const std::string text = BuildReport(in, &r, "");
   const std::vector<Cell> cells = TableCells(text);
-  const auto valueOf = [&](const std::string& label) {
-    for (size_t i = 0; i + 1 < cells.size(); ++i)
-      if (cells[i].text == label) return cells[i + 1].text;
+  const auto valueIn = [](const std::vector<Cell>& in, const std::string& label) {
+    for (size_t i = 0; i + 1 < in.size(); ++i)
+      if (in[i].text == label) return in[i + 1].text;
     return std::string("(keine Zeile)");
   };
+  const auto valueOf = [&](const std::string& label) { return valueIn(cells, label); };
   EXPECT_EQ(valueOf("vorhandene Einbindetiefe t"), "0.80 m");
   // Nothing is rounded in a check: no line says it would be.
   EXPECT_EQ(valueOf("Rundung der Einbindetiefe"), "(keine Zeile)");
@@ -752,17 +762,45 @@ TEST(Report, ACheckNamesTheGivenDepthAndMarksEveryLineNotMet) {
   // Every utilisation: above 1 with "nicht erfüllt" beside it, else without.
   int above = 0;
   for (size_t i = 0; i + 1 < cells.size(); ++i) {
-    if (cells[i].text.rfind("Ausnutzung", 0) != 0) continue;
+    if (cells[i].text.rfind("Ausnutzung", 0) != 0 && cells[i].text != "mobilisierter Anteil des Erdwiderstands μ") continue;
     const std::string& value = cells[i + 1].text;
     const bool over = std::stod(value) > 1.0;
     above += over;
     EXPECT_EQ(Contains(value, " – nicht erfüllt"), over) << cells[i].text << ": " << value;
   }
   EXPECT_GE(above, 3) << "the resistance's lines: embedment, equilibrium, horizontal capacity";
-  const std::string mobilised =
-      RtfEscape("Die Schnittgrößen und der Spannungsnachweis beruhen auf dem mobilisierten Erdwiderstand B_h,d = μ · E_ph,d, "
-                "dem μ-fachen des vorhandenen.");
-  EXPECT_EQ(walltest::Occurrences(text, mobilised), 1u);
+  const std::string scaled = ReportRtf(rtf::GlueUnits(
+      "Die vorhandene Einbindetiefe ist kürzer, als die Bemessung verlangt (t_cal = " + Fixed(r.needed, 2) +
+      " m): die Schnittgrößen und der Spannungsnachweis beruhen auf dem Erdwiderstand, den die Wand bis zum "
+      "rechnerischen Fußpunkt braucht, B_h,d = μ · E_ph,d mit μ = " + Fixed(r.Governing().mu, 3) + "."));
+  EXPECT_EQ(walltest::Occurrences(text, scaled), 1u) << Decoded(text);
+
+  // Longer than needed: the design's state, the rest reserve.
+  const auto [longIn, l] = checkedAt(5.0);
+  ASSERT_EQ(l.abbruch, 0) << l.message;
+  ASSERT_TRUE(l.Governing().longEnough);
+  const std::string longText = BuildReport(longIn, &l, "");
+  const std::vector<Cell> longCells = TableCells(longText);
+  const auto longValue = [&](const std::string& label) { return valueIn(longCells, label); };
+  EXPECT_EQ(longValue("vorhandene Einbindetiefe t"), "5.00 m");
+  EXPECT_EQ(longValue("Rechnerische Einbindetiefe t_cal"), Fixed(l.tCal, 2) + " m");
+  EXPECT_EQ(longValue("erforderliche Einbindetiefe t_cal"), Fixed(l.needed, 2) + " m");
+  EXPECT_EQ(longValue("Reserve unter der erforderlichen Einbindetiefe"), Fixed(5.0 - l.needed, 2) + " m");
+  EXPECT_EQ(longValue("Ausnutzung des Erdwiderstands B_h,d / E_ph,d"), Fixed(l.horizontal.utilisation, 3));
+  EXPECT_EQ(longValue("Erdwiderstand E_ph,d bis zum Wandfuß t"), Fixed(l.horizontal.ephd, 2) + " kN/m");
+  EXPECT_EQ(longValue("mobilisierter Erdwiderstand B_h,d = E_ph,d bis t_cal"), Fixed(l.horizontal.bhd, 2) + " kN/m");
+  EXPECT_TRUE(Contains(longText, RtfEscape("die Länge unter der erforderlichen Einbindetiefe ist Reserve"))) << Decoded(longText);
+  EXPECT_FALSE(Contains(longText, RtfEscape("B_h,d = μ · E_ph,d")));
+  // Blum's wall: the resistance down to the given toe less Δt.
+  walltest::Wall longBlum;
+  longBlum.berart = 1;
+  longBlum.einbindetiefe = 12.0;
+  const std::vector<Cell> blumCells = TableCells(ReportOf(longBlum));
+  EXPECT_TRUE(std::any_of(blumCells.begin(), blumCells.end(), [](const Cell& c) {
+    return c.text.rfind("Erdwiderstand E_ph,d bis t − Δt = ", 0) == 0;
+  }));
+  EXPECT_TRUE(std::any_of(blumCells.begin(), blumCells.end(),
+                          [](const Cell& c) { return c.text == "erforderliche Einbindetiefe t_cal + Δt"; }));
 
   // The unanchored wall checked: its theoretical toe lies above the given
   // depth, both are named.
@@ -774,8 +812,9 @@ TEST(Report, ACheckNamesTheGivenDepthAndMarksEveryLineNotMet) {
     EXPECT_TRUE(std::any_of(checked.begin(), checked.end(), [&](const Cell& c) { return c.text == label; })) << label;
   // A design says nothing of the kind.
   const std::string design = ReportOf(walltest::Wall{});
-  EXPECT_FALSE(Contains(design, RtfEscape("mobilisierten Erdwiderstand B_h,d = μ")));
+  EXPECT_FALSE(Contains(design, RtfEscape("B_h,d = μ · E_ph,d")));
   EXPECT_FALSE(Contains(design, RtfEscape("vorhandene Einbindetiefe")));
+  EXPECT_FALSE(Contains(design, RtfEscape("erforderliche Einbindetiefe")));
   EXPECT_TRUE(Contains(design, RtfEscape("Rundung der Einbindetiefe")));
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "platform/solver/EarthPressure.h"
 #include "platform/solver/Format.h"
+#include "platform/docstore/TREEDOC.h"
 #include "platform/solver/Report.h"
 #include "platform/solver/ResultWriter.h"
 #include "platform/solver/tests/SolveWall.h"
@@ -678,58 +680,153 @@ TEST(EveryResult, EquilibriumOfTheHandCases) {
   for (int s = 0; s <= 3; ++s) ExpectEquilibrium(SolveWall(UnitFactors(s, 6.0)), "unit factors " + std::to_string(s), 0.0);
 }
 
-// Check mode: the designed length checks to a utilisation of exactly 1 with
-// the same forces; a longer wall is utilised less, the more the longer.
-// Partial fixity is the exception between its ends: a design measures the
-// toe's rotation against the free support's design, a check against the
-// free support of the same wall; the two meet at 0 and 100 %, so with 40 %
-// the designed length checks below 1.
-TEST(CheckMode, DesignedLengthIsFullyUsedAndLongerLess) {
-  const struct {
-    int system;
-    double tau;
-  } cases[] = {{0, 40}, {1, 40}, {2, 0}, {2, 40}, {2, 100}, {3, 40}};
-  for (const auto& [system, tau] : cases) {
-    Wall w = walltest::Layered(system);
-    w.einspannung = tau;
-    const WallResult d = SolveWall(w);
-    ASSERT_EQ(d.abbruch, 0) << d.message;
-    const DesignCase& g = d.Governing();
-    w.berart = 1;
-    w.einbindetiefe = g.tCal + g.deltaT;
-    const WallResult c = SolveWall(w);
-    ASSERT_EQ(c.abbruch, 0) << c.message;
-    const std::string what = "system " + std::to_string(system) + ", tau " + Fixed(tau, 0);
-    const DesignCase& k = c.cases[d.governing];
-    if (system == 2 && tau == 40) {
-      EXPECT_LT(k.mu, 1.0) << what;
-      EXPECT_GT(k.mu, 0.5) << what;
-    } else {
-      // The same combination governs, at the same theoretical toe.
-      EXPECT_NEAR(k.mu, 1.0, 1e-9) << what;
-      ExpectRel(k.tCal, g.tCal, 1e-9, what + " t_cal");
-      ExpectRel(k.anchorH, g.anchorH, 1e-8, what + " A_h");
-      ExpectRel(k.equivalentForce, g.equivalentForce, 1e-8, what + " C");
-      ExpectRel(k.beam.maxMoment.value, g.beam.maxMoment.value, 1e-8, what + " max M");
-      ExpectRel(k.beam.minMoment.value, g.beam.minMoment.value, 1e-8, what + " min M");
+// Check mode. A wall at least as long as its design needs (t_cal + delta_t
+// of the same combinations, unrounded) keeps the design's state: t_cal, the
+// anchor force, Blum's force and the moments are the design's, and so is
+// every check that uses forces; only the passive check sees the length,
+// against the resistance down to the given toe less delta_t, so that it is
+// 1 at the needed length and falls as the wall grows. Fault mended: the
+// resistance was scaled over the whole given length and the toe moved down
+// to it, so the moments and the anchor force grew without limit with the
+// length, until a safe wall failed its steel check. A shorter wall keeps
+// the scaled check (not met), continuous at the needed length. Every
+// system (partial fixity at 50 %), with and without groundwater, as G3
+// with every check made.
+TEST(CheckMode, AWallLongerThanItNeedsKeepsTheDesignsStateAndItsReserve) {
+  for (int system = 0; system <= 3; ++system) {
+    for (bool water : {false, true}) {
+      Wall w = system == 0 ? walltest::Layered(0) : walltest::DeepSlipJoint();
+      w.system = system;
+      w.einspannung = 50;
+      w.profile = {{"Wy", "5000"}, {"A", "250"}, {"g", "400"}, {"Iy", "150000"}};
+      w.steel = {{"fyk", "355"}, {"gammaM", "1.1"}, {"E", "210000"}};
+      w.anchor.lv = 8;
+      if (water) w.tgh = 3.0, w.tgv = 7.0;
+      const std::string what = "system " + std::to_string(system) + (water ? ", water" : "");
+      const WallResult d = SolveWall(w);
+      ASSERT_EQ(d.abbruch, 0) << what << ": " << d.message;
+      const DesignCase& g = d.Governing();
+      const double needed = g.tCal + g.deltaT;
+      w.berart = 1;
+      const auto check = [&](double factor) {
+        w.einbindetiefe = factor * needed;
+        WallResult r = SolveWall(w);
+        EXPECT_EQ(r.abbruch, 0) << what << " x" << factor << ": " << r.message;
+        return r;
+      };
+      double last = 2.0;
+      for (double factor : {1.0, 1.5, 3.0}) {
+        const WallResult c = check(factor);
+        if (c.abbruch != 0) continue;
+        const std::string at = what + " x" + Fixed(factor, 1);
+        const DesignCase& k = c.Governing();
+        EXPECT_EQ(k.number, g.number) << at;
+        ExpectRel(c.tCal, d.tCal, 1e-3, at + " t_cal");
+        ExpectRel(c.deltaT, d.deltaT, 1e-3, at + " delta_t");
+        EXPECT_EQ(c.tGes, w.einbindetiefe) << at;
+        ExpectRel(k.anchorH, g.anchorH, 1e-3, at + " A");
+        ExpectRel(k.equivalentForce, g.equivalentForce, 1e-3, at + " C");
+        ExpectRel(k.beam.maxMoment.value, g.beam.maxMoment.value, 1e-3, at + " max M");
+        ExpectRel(k.beam.minMoment.value, g.beam.minMoment.value, 1e-3, at + " min M");
+        if (factor == 1.0) EXPECT_NEAR(c.horizontal.utilisation, 1.0, 1e-9) << at;
+        EXPECT_LT(c.horizontal.utilisation, last) << at;
+        last = c.horizontal.utilisation;
+        // Every check the design met is met.
+        for (const CheckRecord& m : d.checks) {
+          if (!m.met || !m.notMade.empty()) continue;
+          const auto same = std::find_if(c.checks.begin(), c.checks.end(), [&](const CheckRecord& x) { return x.name == m.name; });
+          ASSERT_NE(same, c.checks.end()) << at << ": " << m.name;
+          EXPECT_TRUE(same->met) << at << ": " << m.name << " " << same->utilisation;
+        }
+      }
+      // Shorter: the scaled check, not met, and the message says so.
+      const WallResult s = check(0.7);
+      if (s.abbruch == 0) {
+        EXPECT_GT(s.horizontal.utilisation, 1.0) << what;
+        EXPECT_FALSE(s.checks[0].met) << what;
+        EXPECT_EQ(s.message.rfind("Berechnung abgeschlossen, Nachweis nicht erfüllt: Erdwiderstand", 0), 0u) << s.message;
+      }
+      // Continuous at the needed length: every force within 1 %.
+      const WallResult a = check(0.999), b = check(1.0);
+      if (a.abbruch != 0 || b.abbruch != 0) continue;
+      const DesignCase &x = a.Governing(), &y = b.Governing();
+      for (const auto& [name, u, v] :
+           {std::tuple{"A", x.anchorH, y.anchorH}, {"C", x.equivalentForce, y.equivalentForce},
+            {"max M", x.beam.maxMoment.value, y.beam.maxMoment.value}, {"min M", x.beam.minMoment.value, y.beam.minMoment.value},
+            {"max V", x.beam.maxShear.value, y.beam.maxShear.value}, {"min V", x.beam.minShear.value, y.beam.minShear.value},
+            {"B_h,d", a.horizontal.bhd, b.horizontal.bhd}})
+        ExpectRel(u, v, 0.01, what + " x0.999 " + name);
     }
-    EXPECT_NEAR(c.tGes, w.einbindetiefe, 1e-12) << what;
-    EXPECT_NEAR(c.tCal + c.deltaT, c.tGes, 1e-12) << what;
-    double last = k.mu;
-    for (double extra : {0.2, 0.5, 1.0, 2.0}) {
-      w.einbindetiefe = g.tCal + g.deltaT + extra;
-      const WallResult e = SolveWall(w);
-      ASSERT_EQ(e.abbruch, 0) << e.message;
-      EXPECT_LT(e.cases[d.governing].mu, last) << what << " + " << extra;
-      last = e.cases[d.governing].mu;
-    }
-    // Too short: a result with a warning, not an abort.
-    w.einbindetiefe = 0.7 * (g.tCal + g.deltaT);
-    const WallResult s = SolveWall(w);
-    ASSERT_EQ(s.abbruch, 0) << s.message;
-    EXPECT_GT(s.Governing().mu, 1.0) << what;
-    EXPECT_FALSE(s.warnings.empty()) << what;
   }
+}
+
+// A low anchor, from 0.3 h to 0.95 h, free (system 1) and fully fixed (3),
+// in the G2 preset (floor at 4 m) and the example (6 m). Where the
+// system's method has an equilibrium it is calculated; where not, the
+// refusal says why in the words of that system and names the anchor's
+// depth as the value to change. A fixed toe never needs less embedment
+// than a free one, and no fixed wall is refused where the free one
+// stands. Faults mended: a fixed wall was refused in the free support's
+// words; with the anchor at 2.5 m in the preset it found no fixity within
+// 100 m where the free support stood at 0.8 m (the free support's toe
+// already turns as far as fixity asks: it holds the wall, C = 0); and an
+// anchor whose actions turn the toe to the earth side at the floor was
+// refused although the active pressure below turns it back further down.
+TEST(Systems, ALowAnchorCalculatesWhereItsSystemCanElseNamesTheAnchorsDepth) {
+  const std::filesystem::path root(PILE_SOURCE_ROOT);
+  int refused = 0, fallback = 0;
+  for (const std::filesystem::path& file : {root / "resources" / "Vorlagen" / "KV-PILE_G2 Vorbelegung.kvx", root / "examples" / "wall.kvx"}) {
+    const TD_HANDLE doc = TREEDOC_OpenDoc(file.c_str());
+    ASSERT_NE(doc, 0u) << file;
+    const WallInput in = ReadWallInput(doc);
+    TREEDOC_CloseDoc(doc);
+    for (int step = 0; step <= 13; ++step) {
+      WallInput free = in, fixed = in;
+      free.system = 1, fixed.system = 3;
+      free.tiefeAnker = fixed.tiefeAnker = (0.3 + 0.05 * step) * in.wandHw;
+      const std::string what = file.filename().string() + ", anchor at " + Fixed(free.tiefeAnker, 2) + " m";
+      const WallResult a = Solve(free), b = Solve(fixed);
+      for (const auto& [r, words] : {std::pair{&a, "eine frei aufgelagerte Wand hat so keine Gleichgewichtslage"},
+                                    {&b, "eine im Boden eingespannte Wand findet"}}) {
+        if (r->abbruch == 0) {
+          ExpectEquilibrium(*r, what, free.tiefeAnker);
+          continue;
+        }
+        ++refused;
+        EXPECT_NE(r->message.find(words), std::string::npos) << what << ": " << r->message;
+        EXPECT_NE(r->message.find(": den Anker höher setzen."), std::string::npos) << what << ": " << r->message;
+        ASSERT_EQ(r->refusals.size(), 1u) << what;
+        EXPECT_EQ(r->refusals[0].key, "tiefe_anker") << what;
+      }
+      EXPECT_EQ(b.message.find("frei aufgelagerte Wand hat"), std::string::npos) << what << ": " << b.message;
+      if (a.abbruch != 0) continue;
+      ASSERT_EQ(b.abbruch, 0) << what << ": " << b.message;
+      for (size_t i = 0; i < a.cases.size(); ++i) {
+        EXPECT_GE(b.cases[i].tCal + b.cases[i].deltaT, a.cases[i].tCal - 1e-9) << what << ", LK " << a.cases[i].number;
+        if (b.cases[i].model == 1) {
+          // The free support holds it: the free support's own toe and forces.
+          ++fallback;
+          ExpectRel(b.cases[i].tCal, a.cases[i].tCal, 1e-12, what + " t_cal");
+          ExpectRel(b.cases[i].anchorH, a.cases[i].anchorH, 1e-12, what + " A");
+          EXPECT_EQ(b.cases[i].equivalentForce, 0.0) << what;
+        }
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(fallback, 0);
+  // As the issue measured it: the preset's anchor at 2.5 m, fixed.
+  const TD_HANDLE doc = TREEDOC_OpenDoc((root / "resources" / "Vorlagen" / "KV-PILE_G2 Vorbelegung.kvx").c_str());
+  WallInput in = ReadWallInput(doc);
+  TREEDOC_CloseDoc(doc);
+  in.system = 3;
+  in.tiefeAnker = 2.5;
+  const WallResult r = Solve(in);
+  ASSERT_EQ(r.abbruch, 0) << r.message;
+  EXPECT_NE(r.message.find("Lastkombination 2: mit dem Anker in 2.50 m Tiefe biegt sich die Wand unter dem Anker schon frei "
+                           "aufgelagert zur Erdseite"),
+            std::string::npos)
+      << r.message;
 }
 
 TEST(Convergence, RootsAreTightFirstAndCheap) {
@@ -2129,13 +2226,31 @@ TEST(Convergence, EverySearchIsCheapAndFindsTheDenseScansRoot) {
       most = std::max(most, c.longestSearch);
       const Residuals res{c.design.AsLoading(), Loading(c.passive, {}, {}), w.hw, w.system == 0 ? 0.0 : w.ta,
                           c.targetRotation};
+      // The free support's toe: the first root once the residual is
+      // positive (a low anchor can turn it below zero at the floor).
+      const auto freeToe = [&]() {
+        double t0 = 0.0;
+        while (res.Free(t0) < 0.0 && t0 < 100.0) t0 += 0.01;
+        return t0 < 100.0 ? DenseFirstRoot([&](double t) { return res.Free(t); }, t0) : std::nan("");
+      };
       double ref;
       switch (w.system) {
         case 0: ref = DenseFirstRoot([&](double t) { return res.Blum(t); }, 0.0); break;
-        case 1: ref = DenseFirstRoot([&](double t) { return res.Free(t); }, 0.0); break;
+        case 1: ref = freeToe(); break;
         default: {
-          const double t1 = DenseFirstRoot([&](double t) { return res.Free(t); }, 0.0);
-          ref = DenseFirstRoot([&](double t) { return res.Rotation(t); }, t1);
+          const double t1 = freeToe();
+          if (std::isnan(t1)) {
+            // No free support: full fixity from the floor on.
+            ASSERT_EQ(w.system, 3) << what;
+            ref = DenseFirstRoot([&](double t) { return res.Rotation(t); }, 0.0);
+          } else {
+            ref = DenseFirstRoot([&](double t) { return res.Rotation(t); }, t1);
+            // No rotation within reach: the free support holds the wall.
+            if (c.model == 1) {
+              EXPECT_TRUE(std::isnan(ref)) << what;
+              ref = t1;
+            }
+          }
         }
       }
       ExpectRel(c.tCal, ref, 1e-9, what);
