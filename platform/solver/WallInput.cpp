@@ -432,9 +432,10 @@ int ChoiceOf(const WallInput& in, const ValueRead& v) {
 }
 
 // Every value the run reads, by the one rule: missing where it is needed,
-// no number of its field, or outside what the field can hold. The
-// relations between values are checked once these hold.
-void CheckNumbers(const WallInput& in, Problems& r) {
+// no number of its field, or outside what the field can hold. Whether one
+// is missing or no number: then no relation between values can be checked.
+bool CheckNumbers(const WallInput& in, Problems& r) {
+  bool unusable = false;
   for (const ValueRead& v : ValuesRead(ShapeOf(in))) {
     const std::tuple<int, int, std::string> at{v.layer, v.load, v.key};
     const auto stored = in.unreadable.find(at);
@@ -446,24 +447,29 @@ void CheckNumbers(const WallInput& in, Problems& r) {
       const auto text = in.storedTexts.find(at);
       const std::string shown =
           !readable ? stored->second : text != in.storedTexts.end() ? text->second : std::to_string(value);
-      if (std::string reason = ChoiceProblem(shown, readable ? &value : nullptr, v); !reason.empty())
+      if (std::string reason = ChoiceProblem(shown, readable ? &value : nullptr, v); !reason.empty()) {
         r.Value(v, std::move(reason), true);
+        unusable = true;
+      }
       continue;
     }
     if (stored != in.unreadable.end()) {
       r.Value(v, kNotANumber, true);
+      unusable = true;
       continue;
     }
     const double value = NumberOf(in, v);
     const bool empty = in.emptyValues.count(at) != 0;
     std::string reason = NumberProblem(v, value, empty);
     if (reason.empty()) continue;
+    if (empty || !NumberProblem(value).empty()) unusable = true;
     // What the file holds and no field can show: no finite number as a
     // plain value (a formula's value is the module's to evaluate), or
     // nothing in a field that cannot be cleared.
     const bool damaged = empty ? !v.clearable : !std::isfinite(value) && in.formulas.count(at) == 0;
     r.Value(v, std::move(reason), damaged);
   }
+  return unusable;
 }
 
 }  // namespace
@@ -535,10 +541,12 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
   if (in.layers.size() > kMaxLayers) r.Whole("mehr als " + std::to_string(kMaxLayers) + " Bodenschichten");
   if (in.loads.size() > kMaxLoads) r.Whole("mehr als " + std::to_string(kMaxLoads) + " Lasten");
   if (!r.Empty()) return out;
-  // A number that is not finite, out of range or missing is the only
-  // complaint of its run: every check after it would complain of it again.
-  CheckNumbers(in, r);
-  if (!r.Empty()) return out;
+  // A number that is missing or no number is the only complaint of its
+  // run: every check after it would complain of it again. Beside values
+  // outside their limits, the relations are checked, each value named
+  // once.
+  if (CheckNumbers(in, r)) return out;
+  const size_t limits = out.size();
 
   // The relations between values; each value lies within its field's
   // limits here.
@@ -610,6 +618,21 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
     if (generated && !assigned(l.lf))
       r.Load(i, "lf", "Lastfall " + std::to_string(l.lf) + " ist in der Lastüberlagerung keiner Einwirkung zugeordnet");
   }
+  // Each value once, and in the order of the dialog's pages, as the
+  // values are read; what concerns no value read last.
+  std::set<std::tuple<std::string, int, int>> named;
+  for (size_t i = 0; i < limits; ++i) named.insert({out[i].key, out[i].layer, out[i].load});
+  out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(limits), out.end(),
+                           [&](const InputProblem& p) { return named.count({p.key, p.layer, p.load}) != 0; }),
+            out.end());
+  std::map<std::tuple<std::string_view, int, int>, size_t> order;
+  const std::vector<ValueRead> reads = ValuesRead(shape);
+  for (size_t i = 0; i < reads.size(); ++i) order.emplace(std::tuple{std::string_view(reads[i].key), reads[i].layer, reads[i].load}, i);
+  const auto rank = [&](const InputProblem& p) {
+    const auto it = order.find({p.key, p.layer, p.load});
+    return it == order.end() ? reads.size() : it->second;
+  };
+  std::stable_sort(out.begin(), out.end(), [&](const InputProblem& a, const InputProblem& b) { return rank(a) < rank(b); });
   return out;
 }
 

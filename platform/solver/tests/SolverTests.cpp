@@ -1760,6 +1760,23 @@ std::vector<std::string> RefusedValues(const Wall& w, const std::function<void(T
 
 }  // namespace
 
+// A value beyond its limits and a relation between others are named
+// together, each value once, in the order of the dialog's pages.
+TEST(Refusals, ALimitAndARelationAreNamedTogetherInPageOrder) {
+  Wall both;
+  both.module = "G2";
+  both.system = 1;
+  both.ta = both.hw + 1;
+  both.inGrad = 1;
+  both.layers[0].phi = 55;
+  both.layers[0].delta = 60;
+  const std::vector<std::string> named = RefusedValues(both);
+  ASSERT_EQ(named.size(), 3u) << ::testing::PrintToString(named);
+  EXPECT_EQ(named[0].rfind("tiefe_anker: die Ankerlage muss oberhalb der Baugrubensohle", 0), 0u) << named[0];
+  EXPECT_EQ(named[1], "Bodenschicht 1/phi: der Reibungswinkel muss zwischen 0° und 50° liegen");
+  EXPECT_EQ(named[2], "Bodenschicht 1/delta: der Wandreibungswinkel ist größer als der Reibungswinkel");
+}
+
 // The range of every input the solver reads, at its edges: one value just
 // outside is refused, naming that value and why; the edge itself is
 // computed. Each row says why no wall can have the value outside.
