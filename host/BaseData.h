@@ -181,6 +181,12 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   // before it calculates, as items in the dialog's words (nothing here):
   // what a run would refuse without running it.
   virtual void CheckInputOfRun(CPlauCtrlV2& /*items*/) {}
+  // Whether the document read last held a value no field can hold (a word
+  // for a number, a fraction for a choice), which the check refuses. A run
+  // then checks its input whatever results the document holds: writing
+  // the input back has put the field's value in place of the stored text,
+  // so the input may seem to be the one calculated (nothing here).
+  virtual bool ReadDamagedInput() const { return false; }
 
   // --- Sketch pictures and highlighting of the graph controls -------------
 

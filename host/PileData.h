@@ -250,6 +250,7 @@ class CPileData : public CBaseData {
   bool CheckPlausibilityV2(CPlauCtrlV2* items, int flag) override;
   void DescribeRefusal(TD_HANDLE result, CPlauCtrlV2& items) override;
   void CheckInputOfRun(CPlauCtrlV2& items) override;
+  bool ReadDamagedInput() const override { return !m_StoredProblems.empty(); }
 
   // The result graphic of the code; the same code twice in a row draws
   // once. The code is recorded only when a result canvas drew it.
@@ -286,9 +287,10 @@ class CPileData : public CBaseData {
   // An item of the plausibility list or of a refusal that leads to an
   // input: its cell, its page's button or field, or its tab.
   void AddInputItem(CPlauCtrlV2& plau, int level, const std::string& text, const pile::InputPlace& input);
-  // An error item of a value refused (by its document key, layer and load),
-  // named as the dialog names it.
-  void AddRefusedValue(CPlauCtrlV2& plau, const std::string& key, int layer, int load, const std::string& reason);
+  // An error item of a value refused (by its document key, layer and load,
+  // or a row of the variable table), named as the dialog names it.
+  void AddRefusedValue(CPlauCtrlV2& plau, const std::string& key, int layer, int load, const std::string& reason,
+                       int row = 0);
 
   // --- Members ------------------------------------------------------------
   CPileDlg* m_pInputDlg = nullptr;           // not owned

@@ -16,13 +16,18 @@ namespace {
 std::string Tr(const char* section, const char* text) { return Translate("fermo_i_pile", section, text); }
 std::string Tab(const char* text) { return Translate("fermo_i_pile", "PileDlg", text); }
 
+// A row of the variable table as messages name it: "Vortexttabelle, Zeile 3".
+std::string TableRowName(int row) {
+  return Translate("fermo_i_common", "BaseData", "Vortexttabelle") + ", " +
+         Translate("fermo_i_common", "VarDefGrid", "Zeile") + " " + std::to_string(row);
+}
+
 // The variables and formulas of the table: a variable or formula without
-// a value would be 0 in every input and text that names it.
+// a value would be 0 in every input and text that names it. Their values
+// have no limits of their own: a field that uses one checks it.
 void VariableDefinitions(CPileData& d, std::vector<InputPlace>& places) {
   const CVarDef& varDef = d.GetReportVarDef();
   // Translated once for the table, not for each of its rows.
-  const std::string row = Translate("fermo_i_common", "BaseData", "Vortexttabelle") + ", " +
-                          Translate("fermo_i_common", "VarDefGrid", "Zeile") + " ";
   const std::string valueColumn = Translate("fermo_i_common", "VarDefGrid", "Wert/Formel");
   const std::string formulaColumn = Translate("fermo_i_common", "VarDefGrid", "Formel");
   for (int i = 0; i < varDef.GetCount(); ++i) {
@@ -37,7 +42,7 @@ void VariableDefinitions(CPileData& d, std::vector<InputPlace>& places) {
       column = &formulaColumn;
     }
     if (!p.value) continue;
-    p.name = row + std::to_string(i + 1) + ", " + *column;
+    p.name = TableRowName(i + 1) + ", " + *column;
     p.page = 0;
     p.grid = PageGrid::VarDef;
     p.row = i + 1;
@@ -181,12 +186,35 @@ InputPlace TableCell(std::vector<Record>& records, const std::array<Column<Recor
   return p;
 }
 
+// A part of a row of the variable table: its slot (the row itself), its
+// kind or its value.
+InputPlace TableRowPart(std::string_view key, int row) {
+  InputPlace p;
+  p.name = TableRowName(row);
+  if (key == "type") p.name += ", " + Translate("fermo_i_common", "VarDefGrid", "Typ");
+  if (key == "val") p.name += ", " + Translate("fermo_i_common", "VarDefGrid", "Wert/Formel");
+  p.page = 0;
+  p.grid = PageGrid::VarDef;
+  p.row = row;
+  p.col = key == "val" ? 3 : 0;
+  return p;
+}
+
 InputPlace PlaceOf(CPileData& d, std::string_view key, int layer, int load) {
   if (layer > 0)
     return TableCell(d.m_Soil.layers, kSoilColumns, "Bodenaufbau", "PileBode", "Schicht", 3, PageGrid::Soil, key, layer);
   if (load > 0)
     return TableCell(d.m_Loads, kLoadColumns, "Belastung", "PileLast", "Last", 4, PageGrid::Loads, key, load);
   InputPlace p;
+  // The soil as a whole: its table, where layers are added.
+  if (key == "bode") {
+    p.name = Tab("Bodenaufbau");
+    p.page = 3;
+    p.grid = PageGrid::Soil;
+    p.row = 1;
+    p.col = 1;
+    return p;
+  }
   for (const GeometryRow& r : kGeometryRows) {
     if (key != r.key) continue;
     p.name = Tab("Geometrie") + ", " + Tr("PileGeom", r.table) + ", " + Tr("PileGeom", r.label);
@@ -297,15 +325,16 @@ std::vector<InputPlace> InputsInUse(CPileData& data) {
     p.layer = r.layer;
     p.load = r.load;
     p.required = !r.choice && r.required;
+    p.range = r.range;
     places.push_back(std::move(p));
   }
   return places;
 }
 
-InputPlace PlaceOfValue(CPileData& data, const std::string& key, int layer, int load) {
+InputPlace PlaceOfValue(CPileData& data, const std::string& key, int layer, int load, int row) {
   // A refusal of the input as a whole names no value.
   if (key.empty()) return {};
-  InputPlace p = PlaceOf(data, key, layer, load);
+  InputPlace p = row > 0 ? TableRowPart(key, row) : PlaceOf(data, key, layer, load);
   p.key = key;
   p.layer = layer;
   p.load = load;

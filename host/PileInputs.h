@@ -47,8 +47,11 @@ struct InputPlace {
   // counted from 1 (0 for neither).
   std::string key;
   int layer = 0, load = 0;
-  // Whether a value cleared is missing (the rule's `required`).
+  // Whether a value cleared is missing (the rule's `required`), and the
+  // limits of the field's number (none for the variable table's rows,
+  // which are the engineer's own: a field that uses one checks its value).
   bool required = false;
+  const solver::NumberRange* range = nullptr;
 
   bool IsCell() const { return button == PageButton::None && row >= 0; }
 };
@@ -63,8 +66,10 @@ std::vector<InputPlace> InputsInUse(CPileData& data);
 
 // Where the main dialog shows a value the solver names by its document key
 // (and layer or load, counted from 1), and how messages name it: a value
-// of the pages' grids and dialogs, a setting by its tab and group. Without
-// a name where the key is none the dialog shows.
-InputPlace PlaceOfValue(CPileData& data, const std::string& key, int layer, int load);
+// of the pages' grids and dialogs, a setting by its tab and group, the
+// soil table ("bode"), a part of a row of the variable table ("idx",
+// "type", "val" of `row`, counted from 1). Without a name where the key
+// is none the dialog shows.
+InputPlace PlaceOfValue(CPileData& data, const std::string& key, int layer, int load, int row = 0);
 
 }  // namespace pile

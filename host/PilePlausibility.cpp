@@ -48,9 +48,12 @@ bool CPileData::CheckPlausibilityV2(CPlauCtrlV2* items, int /*flag*/) {
 
   // Every value the calculation reads, by the one rule: a value cleared
   // where it is required is missing, a formula naming a variable no table
-  // defines would be calculated with 0 in its place, and a number no
-  // calculation can use is refused. Each is an error of its own that leads
-  // to it, and stays one until it is mended.
+  // defines would be calculated with 0 in its place, and no finite number
+  // (or one too close to 0 to hold its digits) cannot be calculated with,
+  // also in the variable table. A field's limits are the solver's check
+  // (CheckInputOfRun); a variable has none of its own, a field that uses
+  // it checks its value. Each is an error of its own that leads to it, and
+  // stays one until it is mended.
   std::set<std::tuple<std::string, int, int>> named;
   for (const pile::InputPlace& input : pile::InputsInUse(*this)) {
     std::string problem;
@@ -58,21 +61,23 @@ bool CPileData::CheckPlausibilityV2(CPlauCtrlV2* items, int /*flag*/) {
       problem = input.required ? pile::solver::kValueMissing : "";
     else if (input.value)
       problem = input.value->GetWarning();
-    if (problem.empty() && (input.value || input.number))
-      problem = pile::solver::NumberProblem(input.value ? input.value->GetValue() : *input.number, false, true);
+    if (problem.empty() && (input.value || input.number) && !(input.value && input.value->IsEmpty()))
+      problem = pile::solver::NumberProblem(input.value ? input.value->GetValue() : *input.number);
     if (problem.empty()) continue;
     AddInputItem(plau, CPlauCtrlV2::kError, input.name + ": " + problem, input);
-    named.insert({input.key, input.layer, input.load});
+    // A row of the variable table by its number (its key is none).
+    named.insert({input.key.empty() ? "val" : input.key, input.layer, input.key.empty() ? -input.row : input.load});
   }
   // What the file held and the position could not (a word for a number,
-  // a fraction for a choice), as read: it is refused where it is read.
+  // a fraction for a choice), as read: it is refused where it is read,
+  // a part of the variable table always (the whole table is read).
   std::set<std::tuple<std::string, int, int>> read;
   if (!m_StoredProblems.empty())
     for (const pile::solver::ValueRead& r : pile::solver::ValuesRead(pile::ShapeOf(*this))) read.insert({r.key, r.layer, r.load});
   for (const pile::solver::InputProblem& stored : m_StoredProblems) {
-    const std::tuple<std::string, int, int> at{stored.key, stored.layer, stored.load};
-    if (!read.count(at) || !named.insert(at).second) continue;
-    AddRefusedValue(plau, stored.key, stored.layer, stored.load, stored.reason);
+    const std::tuple<std::string, int, int> at{stored.key, stored.layer, stored.row > 0 ? -stored.row : stored.load};
+    if ((stored.row == 0 && !read.count(at)) || !named.insert(at).second) continue;
+    AddRefusedValue(plau, stored.key, stored.layer, stored.load, stored.reason, stored.row);
   }
   return plau.GetErrorCount() == 0;
 }
@@ -89,9 +94,14 @@ void CPileData::AddInputItem(CPlauCtrlV2& plau, int level, const std::string& te
 }
 
 void CPileData::AddRefusedValue(CPlauCtrlV2& plau, const std::string& key, int layer, int load,
-                                const std::string& reason) {
-  const pile::InputPlace place = pile::PlaceOfValue(*this, key, layer, load);
-  AddInputItem(plau, CPlauCtrlV2::kError, place.name.empty() ? reason : place.name + ": " + reason, place);
+                                const std::string& reason, int row) {
+  const pile::InputPlace place = pile::PlaceOfValue(*this, key, layer, load, row);
+  // A value of a formula is named with it: the variables it names gave
+  // the value refused.
+  std::string name = place.name;
+  if (place.value && !place.value->IsValue() && !place.value->IsEmpty())
+    name += " (Formel „" + place.value->GetText() + "“ = " + FormatDouble(place.value->GetValue(), 2) + ")";
+  AddInputItem(plau, CPlauCtrlV2::kError, name.empty() ? reason : name + ": " + reason, place);
 }
 
 void CPileData::CheckInputOfRun(CPlauCtrlV2& items) {

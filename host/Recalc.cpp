@@ -143,7 +143,9 @@ void CBaseData::RunCalculation(RecalcStatus& s, int bOutput, int bRedraw) {
   if (const std::string name = TREEDOC_GetCompleteFileName(m_hDoc); !name.empty())
     pile::RemoveStaleFilesOfPosition(pile::FromStoredPath(name));
 
-  bool stale = IsResultOutdated() != 0;
+  // A damaged value read is refused by its field, also where the input
+  // written back matches the one of the stored results.
+  bool stale = IsResultOutdated() != 0 || ReadDamagedInput();
   bool outputStale = false;
   if (bOutput) outputStale = stale || !IsFile(GetCurrentOutputFile()) || IsOutputOutdated();
   if (rtfDLLName.empty() && rtfProcName.empty()) stale = stale || outputStale;

@@ -465,9 +465,12 @@ void CVarDef::ReadData(TD_HANDLE input) {
 
   Slots slots(m_Entries, TREEDOC_GetInt(vardef, "numOfEntries"), "numOfEntries");
   for (TD_HANDLE e = TREEDOC_FindFirstChild(vardef, "entry"); e; e = TREEDOC_FindNextChild(e, "entry")) {
-    const int idx = TREEDOC_GetInt(e, "idx");
+    // A slot or kind that is no integer is no other one: the row is not
+    // read, and the position's check refuses it, naming the row.
+    int idx = 0, type = 0;
+    if (TREEDOC_GetIntChecked(e, "idx", &idx) < 0 || TREEDOC_GetIntChecked(e, "type", &type) < 0) continue;
     if (!slots.Accepts(idx)) continue;
-    std::unique_ptr<CVarDefEntry> entry = CreateEntry(TREEDOC_GetInt(e, "type"));
+    std::unique_ptr<CVarDefEntry> entry = CreateEntry(type);
     if (entry) {
       entry->ReadData(e);
       if (auto* imp = dynamic_cast<CVarDefImpVal*>(entry.get())) CImportData::UpdateValue(imp->impVal, m_hLastDoc);
@@ -482,8 +485,8 @@ void CVarDef::ReadData(TD_HANDLE input) {
 void CVarDef::ReadOldData(TD_HANDLE vardef) {
   Slots slots(m_Entries, TREEDOC_GetInt(vardef, "numOfVars"), "numOfVars");
   for (TD_HANDLE v = TREEDOC_FindFirstChild(vardef, "var"); v; v = TREEDOC_FindNextChild(v, "var")) {
-    const int idx = TREEDOC_GetInt(v, "idx");
-    if (!slots.Accepts(idx)) continue;
+    int idx = 0;
+    if (TREEDOC_GetIntChecked(v, "idx", &idx) < 0 || !slots.Accepts(idx)) continue;
     std::unique_ptr<CVarDefEntry> entry;
     if (TREEDOC_GetInt(v, "bHeader") != 0) {
       auto h = std::make_unique<CVarDefHeader>();

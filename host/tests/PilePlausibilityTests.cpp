@@ -361,8 +361,8 @@ TEST(PilePlausibility, AnAirLayerIsNoItemAndReadsNoSoilValues) {
 
 // What the solver refuses, named as the dialog names it (tab, table or
 // group, row, label) and leading there: a value of a grid to its cell, a
-// setting's field to the field, a setting's choice to its tab; what names
-// no field keeps its reason alone. The result's message says it in the
+// setting's field to the field, a setting's choice to its tab, no soil at
+// all to the soil table; what names no field keeps its reason alone. The result's message says it in the
 // same words.
 TEST(PilePlausibility, TheSolversRefusalIsNamedAsTheDialogNamesIt) {
   FakePageGrids grids;
@@ -383,6 +383,7 @@ TEST(PilePlausibility, TheSolversRefusalIsNamedAsTheDialogNamesIt) {
       {"art", 0, 1, "unbekannte Lastart 7"},
       {"erhstand", 0, 0, "kein gültiger Zahlenwert"},
       {"system", 0, 0, "unbekanntes statisches System 9"},
+      {"bode", 0, 0, "keine Bodenschichten"},
       {"", 0, 0, "keine Bodenschicht unterhalb der Baugrubensohle"},
   };
   for (const auto& r : refused) {
@@ -407,6 +408,7 @@ TEST(PilePlausibility, TheSolversRefusalIsNamedAsTheDialogNamesIt) {
       {"Steuerwerte, Erddruck, Erhöhung: kein gültiger Zahlenwert", 1, nullptr, -1, -1,
        &grids.buttons[static_cast<int>(pile::PageButton::ActiveIncreaseField)]},
       {"Steuerwerte, System: unbekanntes statisches System 9", 1, nullptr, -1, -1, nullptr},
+      {"Bodenaufbau: keine Bodenschichten", 3, grid(pile::PageGrid::Soil), 1, 1, nullptr},
       {"keine Bodenschicht unterhalb der Baugrubensohle", -1, nullptr, -1, -1, nullptr},
   };
   EXPECT_EQ(items.m_strCaption, "Berechnung abgebrochen");

@@ -101,8 +101,20 @@ bool ParseIntExact(const char* text, int* out) {
   const std::string_view t = Trimmed(text);
   int v = 0;
   const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
-  *out = v;
+  if (!t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size()) {
+    *out = v;
+    return true;
+  }
+  // Other programs write an integer as a decimal number ("1.0", "1e0"):
+  // one that is exactly an integer of the range is that integer; a
+  // fraction, a magnitude beyond the range of a double and anything else
+  // are not.
+  double d = 0.0;
+  const auto rd = std::from_chars(t.data(), t.data() + t.size(), d);
+  if (t.empty() || rd.ec != std::errc() || rd.ptr != t.data() + t.size() || d != std::trunc(d) ||
+      d < INT_MIN || d > INT_MAX)
+    return false;
+  *out = static_cast<int>(d);
   return true;
 }
 

@@ -20,7 +20,8 @@ double ParseDouble(const char* text);
 int64_t ParseInt64(const char* text);
 int ClampToInt(int64_t value);
 // The checked form: the whole text (blanks around it allowed) is one
-// number; false leaves `out` as it was.
+// number that is exactly an integer of the int range ("7", "7.0", "7e0");
+// false leaves `out` as it was.
 bool ParseIntExact(const char* text, int* out);
 bool ParseDoubleExact(const char* text, double* out);
 

@@ -156,8 +156,9 @@ TREEDOC_API int TREEDOC_HasAttr(TD_HANDLE element, const char* name);
 TREEDOC_API int TREEDOC_GetIntWithDefault(TD_HANDLE element, const char* name, int def, int flag);
 TREEDOC_API double TREEDOC_GetDoubleWithDefault(TD_HANDLE element, const char* name, double def, int flag);
 /* The checked readers of a position's fields: 1 when the attribute holds
- * exactly one number (blanks around it allowed; for an int an integer of
- * the int range, no fraction or exponent; for a double any number, "nan"
+ * exactly one number (blanks around it allowed; for an int a number that
+ * is exactly an integer of the int range, "7", "7.0" or "7e0", never a
+ * fraction; for a double any number, "nan"
  * and "inf" too, a magnitude beyond the range giving the infinity or 0 it
  * stands for), 0 when it is missing, -1 when its text is anything else.
  * The value is set only for 1. */

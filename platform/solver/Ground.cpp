@@ -52,11 +52,13 @@ Ground Ground::Build(const WallInput& in, double zMax) {
   g.waterBehind = in.tgh > 0.0 ? in.tgh : kNoWater;
   g.waterFront = in.tgv > 0.0 ? in.tgv : kNoWater;
   double z = 0.0;
+  // The leading air layers, as the rule of the values read decides them:
+  // the ground starts below them.
+  const std::vector<size_t> air = AirLayers(ShapeOf(in));
   for (size_t i = 0; i < in.layers.size(); ++i) {
     const LayerInput& l = in.layers[i];
     if (!(l.sd > 0.0)) continue;
-    // Leading layers without weight are air: the ground starts below them.
-    if (g.layers.empty() && l.gamma == 0.0) {
+    if (std::find(air.begin(), air.end(), i) != air.end()) {
       z += l.sd;
       g.hG = z;
       continue;

@@ -2,23 +2,138 @@
 #include "platform/solver/InputRule.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace pile::solver {
 namespace {
 
+constexpr double kNoEnd = std::numeric_limits<double>::infinity();
+
+// What each field can hold. Lengths and depths end at 1000 m, as no wall
+// reaches that far; angles at what still has a direction (a wall leaning
+// 45° is no wall, ground at 90° is a face); weights at 100 kN/m³, beyond
+// any soil or steel; factors at 10. The edge values are those the solver
+// computes with.
+constexpr NumberRange kRanges[] = {
+    // The settings page.
+    {"einspannung", "%", 0, 100, true, true, "der Einspanngrad muss zwischen 0 % und 100 % liegen",
+     "der Einspanngrad muss zwischen 0 % und 100 % liegen"},
+    {"erhstand", "%", 0, 100, true, true, "die Erhöhung des aktiven Erddrucks muss zwischen 0 % und 100 % liegen",
+     "die Erhöhung des aktiven Erddrucks muss zwischen 0 % und 100 % liegen"},
+    {"erhwand", "%", 0, 100, true, false, "negative Abminderung des Erdwiderstands",
+     "kein Erdwiderstand vor der Wand (Abminderung um 100 % oder mehr)"},
+    {"eg", "kN/m²", 0, 10000, false, true, "der Verdichtungserddruck fehlt (≤ 0)",
+     "der Verdichtungserddruck ist größer als 10000 kN/m²"},
+    // The geometry page.
+    {"wand_hw", "m", 0, 1000, false, true, "die Baugrubentiefe fehlt (≤ 0)", "die Baugrubentiefe ist größer als 1000 m"},
+    {"wand_neigung", "°", -45, 45, false, false, "die Wandneigung muss zwischen −45° und 45° liegen",
+     "die Wandneigung muss zwischen −45° und 45° liegen"},
+    {"einbindetiefe", "m", 0, 1000, false, true, "die Einbindetiefe der Nachrechnung fehlt (≤ 0)",
+     "die Einbindetiefe ist größer als 1000 m"},
+    {"rundung", "cm", 0, 1000, true, true, "die Rundung kann nicht negativ sein", "die Rundung ist größer als 1000 cm"},
+    {"ersatz_neigung", "°", -90, 90, false, false, "die Neigung der Ersatzkraft muss zwischen −90° und 90° liegen",
+     "die Neigung der Ersatzkraft muss zwischen −90° und 90° liegen"},
+    {"gela_neigung", "°", -90, 90, false, false, "die Geländeneigung muss zwischen −90° und 90° liegen",
+     "die Geländeneigung muss zwischen −90° und 90° liegen"},
+    {"berme_abstand", "m", 0, 1000, true, true, "negativer Bermenabstand", "der Bermenabstand ist größer als 1000 m"},
+    {"berme_dicke", "m", 0, 1000, true, true, "negative Bermendicke", "die Bermendicke ist größer als 1000 m"},
+    {"berme_neigung", "°", -90, 90, false, false, "die Bermenneigung muss zwischen −90° und 90° liegen",
+     "die Bermenneigung muss kleiner als 90° sein"},
+    {"berme_gamma", "kN/m³", 0, 100, true, true, "negative Wichte der Berme",
+     "die Wichte der Berme ist größer als 100 kN/m³"},
+    {"tiefe_anker", "m", 0, 1000, true, true, "die Ankerlage kann nicht über dem Wandkopf liegen",
+     "die Ankerlage ist tiefer als 1000 m"},
+    {"ankerneigung", "°", -90, 90, false, false, "die Ankerneigung muss zwischen −90° und 90° liegen",
+     "die Ankerneigung muss kleiner als 90° sein"},
+    {"ankerlaenge", "m", 0, 1000, true, true, "negative Ankerlänge", "die Ankerlänge ist größer als 1000 m"},
+    {"ankerabstand", "m", 0, 1000, true, true, "negativer Ankerabstand", "der Ankerabstand ist größer als 1000 m"},
+    {"eta_p", "", 0, 10, false, true, "der Anpassungsfaktor des Erdwiderstands η fehlt (≤ 0)",
+     "der Anpassungsfaktor des Erdwiderstands η ist größer als 10"},
+    {"tgv", "m", 0, 1000, true, true, "ein Wasserstand über dem Wandkopf wird nicht berechnet",
+     "der Wasserstand liegt tiefer als 1000 m"},
+    {"tgh", "m", 0, 1000, true, true, "ein Wasserstand über dem Wandkopf wird nicht berechnet",
+     "der Wasserstand liegt tiefer als 1000 m"},
+    // The anchor of the deep slip joint: 0 leaves its check out.
+    {"lv", "m", 0, 1000, true, true, "der Wert darf nicht negativ sein", "die Länge ist größer als 1000 m"},
+    {"d_vk", "cm", 0, 1000, true, true, "der Wert darf nicht negativ sein", "der Durchmesser ist größer als 1000 cm"},
+    {"di", "cm", 0, 1000, true, true, "der Wert darf nicht negativ sein", "der Durchmesser ist größer als 1000 cm"},
+    {"da", "cm", 0, 1000, true, true, "der Wert darf nicht negativ sein", "der Durchmesser ist größer als 1000 cm"},
+    {"as_min", "cm²", 0, 10000, true, true, "der Wert darf nicht negativ sein",
+     "die Fläche ist größer als 10000 cm²"},
+    {"ft01k", "N/mm²", 0, 10000, true, true, "der Wert darf nicht negativ sein",
+     "die Spannung ist größer als 10000 N/mm²"},
+    {"gamma_m", "", 0, 10, true, true, "der Wert darf nicht negativ sein",
+     "der Teilsicherheitsbeiwert ist größer als 10"},
+    {"ankertafel_b", "m", 0, 1000, true, true, "der Wert darf nicht negativ sein", "die Breite ist größer als 1000 m"},
+    {"ankertafel_h", "m", 0, 1000, true, true, "der Wert darf nicht negativ sein", "die Höhe ist größer als 1000 m"},
+    {"gamma_m0", "", 0, 10, true, true, "der Wert darf nicht negativ sein",
+     "der Teilsicherheitsbeiwert ist größer als 10"},
+    {"gamma_mb", "", 0, 10, true, true, "der Wert darf nicht negativ sein",
+     "der Teilsicherheitsbeiwert ist größer als 10"},
+    {"a_schaft", "cm²", 0, 10000, true, true, "der Wert darf nicht negativ sein",
+     "die Fläche ist größer als 10000 cm²"},
+    {"a_kern", "cm²", 0, 10000, true, true, "der Wert darf nicht negativ sein", "die Fläche ist größer als 10000 cm²"},
+    {"fyk", "N/mm²", 0, 10000, true, true, "der Wert darf nicht negativ sein",
+     "die Spannung ist größer als 10000 N/mm²"},
+    {"fuak", "N/mm²", 0, 10000, true, true, "der Wert darf nicht negativ sein",
+     "die Spannung ist größer als 10000 N/mm²"},
+    {"kt", "", 0, 1, true, true, "der Wert darf nicht negativ sein",
+     "der Kerbfaktor k_t* mindert die Zugfestigkeit: er liegt zwischen 0 und 1"},
+    {"qsk", "kN/m² bzw. kN", 0, 100000, true, true, "der Wert darf nicht negativ sein",
+     "die Mantelreibung ist größer als 100000"},
+    // The soil page: a weight of 0 is air (in a leading layer).
+    {"sd", "m", 0, 1000, true, true, "negative Schichtdicke", "die Schichtdicke ist größer als 1000 m"},
+    {"gamma", "kN/m³", 0, 100, true, true, "negative Wichte", "die Wichte ist größer als 100 kN/m³"},
+    {"gamma_feucht", "kN/m³", 10, 100, false, true,
+     "die Wichte des wassergesättigten Bodens muss größer als die des Wassers (10 kN/m³) sein",
+     "die Wichte ist größer als 100 kN/m³"},
+    {"phi", "°", 0, 50, true, true, "der Reibungswinkel muss zwischen 0° und 50° liegen",
+     "der Reibungswinkel muss zwischen 0° und 50° liegen"},
+    {"delta", "°", -50, 50, true, true, "der Wandreibungswinkel ist größer als der Reibungswinkel",
+     "der Wandreibungswinkel ist größer als der Reibungswinkel"},
+    {"deltp", "°", -50, 50, true, true, "der Wandreibungswinkel ist größer als der Reibungswinkel",
+     "der Wandreibungswinkel ist größer als der Reibungswinkel"},
+    {"coh", "kN/m²", 0, 10000, true, true, "negative Kohäsion", "die Kohäsion ist größer als 10000 kN/m²"},
+    // The load page: the vertical load of a crown may lift; a load's place
+    // lies behind the wall, at or below the ground.
+    {"v", "kN/m bzw. kN/m²", -100000, 100000, true, true, "die Last ist kleiner als −100000",
+     "die Last ist größer als 100000"},
+    {"h", "kN/m", -100000, 100000, true, true, "die Last ist kleiner als −100000 kN/m",
+     "die Last ist größer als 100000 kN/m"},
+    {"m", "kNm/m", -1000000, 1000000, true, true, "das Moment ist kleiner als −1000000 kNm/m",
+     "das Moment ist größer als 1000000 kNm/m"},
+    {"x", "m", 0, 1000, true, true, "negativer Abstand", "der Abstand ist größer als 1000 m"},
+    {"b", "m", 0, 1000, true, true, "negative Breite", "die Breite ist größer als 1000 m"},
+    {"y", "m", 0, 1000, true, true, "negative Tiefe", "die Tiefe ist größer als 1000 m"},
+    // The partial factors of the earth resistance divide it.
+    {"gep1", "", 0, 10, false, true, "der Teilsicherheitsbeiwert des Erdwiderstands fehlt (≤ 0)",
+     "der Teilsicherheitsbeiwert ist größer als 10"},
+    {"gep2", "", 0, 10, false, true, "der Teilsicherheitsbeiwert des Erdwiderstands fehlt (≤ 0)",
+     "der Teilsicherheitsbeiwert ist größer als 10"},
+    {"gep3", "", 0, 10, false, true, "der Teilsicherheitsbeiwert des Erdwiderstands fehlt (≤ 0)",
+     "der Teilsicherheitsbeiwert ist größer als 10"},
+    {"GInfFactor", "", 0, 10, false, true, "der Faktor muss größer als 0 sein", "der Faktor ist größer als 10"},
+};
+
+// A limit as the engineer writes it: "1000", "−45", "0.5".
+std::string LimitText(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.10g", std::fabs(v));
+  return (v < 0 ? "−" : "") + std::string(buffer);
+}
+
 class Reads {
  public:
   explicit Reads(std::vector<ValueRead>& out) : m_Out(out) {}
   void Number(const char* key, bool required = true, int layer = 0, int load = 0) {
-    m_Out.push_back({key, layer, load, false, 0, 0, required, true});
+    m_Out.push_back({key, layer, load, false, 0, 0, required, true, RangeOf(key)});
   }
   // A number of a field that always holds one.
-  void Field(const char* key) { m_Out.push_back({key, 0, 0, false, 0, 0, true, false}); }
+  void Field(const char* key) { m_Out.push_back({key, 0, 0, false, 0, 0, true, false, RangeOf(key)}); }
   void Choice(const char* key, int lowest, int highest, int layer = 0, int load = 0) {
-    m_Out.push_back({key, layer, load, true, lowest, highest, true, false});
+    m_Out.push_back({key, layer, load, true, lowest, highest, true, false, nullptr});
   }
 
  private:
@@ -27,11 +142,25 @@ class Reads {
 
 // The depth of the highest groundwater level; none where both are 0.
 double Water(const InputShape& s) {
-  constexpr double kNone = std::numeric_limits<double>::infinity();
-  return std::min(s.tgh > 0.0 ? s.tgh : kNone, s.tgv > 0.0 ? s.tgv : kNone);
+  return std::min(s.tgh > 0.0 ? s.tgh : kNoEnd, s.tgv > 0.0 ? s.tgv : kNoEnd);
 }
 
 }  // namespace
+
+std::span<const NumberRange> NumberRanges() { return kRanges; }
+
+const NumberRange* RangeOf(std::string_view key) {
+  for (const NumberRange& r : kRanges)
+    if (key == r.key) return &r;
+  return nullptr;
+}
+
+std::string RangeText(const NumberRange& r) {
+  const bool degrees = std::string_view(r.unit) == "°";
+  const std::string unit = degrees || !*r.unit ? std::string(r.unit) : std::string(" ") + r.unit;
+  return (r.lowestAllowed ? "" : "über ") + LimitText(r.lowest) + (degrees ? "°" : "") + " bis " +
+         (r.highestAllowed ? "" : "unter ") + LimitText(r.highest) + unit;
+}
 
 bool IsVariant(std::string_view moduleName, const char* variant) {
   const std::string_view v(variant);
@@ -63,7 +192,7 @@ std::vector<size_t> AirLayers(const InputShape& s) {
   std::vector<size_t> air;
   for (size_t i = 0; i < s.layers.size(); ++i) {
     const InputShape::Layer& l = s.layers[i];
-    if (!l.sdGiven || l.sd == 0.0) continue;
+    if (!l.sdGiven || !(l.sd > 0.0)) continue;
     // A weight not given is missing, not air.
     if (!l.gammaGiven || l.gamma != 0.0) break;
     air.push_back(i);
@@ -201,33 +330,30 @@ const ValueRead* FindRead(const std::vector<ValueRead>& reads, std::string_view 
   return nullptr;
 }
 
-std::string NumberProblem(double value, bool empty, bool required) {
-  if (empty) return required ? kValueMissing : "";
+std::string NumberProblem(double value) {
   if (!std::isfinite(value)) return kNotANumber;
-  if (std::fabs(value) > 1e6) return "außerhalb von ±1000000";
-  // A subnormal step, factor or length would overflow whatever divides by
-  // it; no input of a wall is that small.
-  if (value != 0.0 && std::fabs(value) < 1e-6) return "zu nah an 0 (Betrag unter 0.000001)";
+  // A subnormal length, step or factor would overflow whatever divides by
+  // it, and holds fewer digits than the engineer typed.
+  if (std::fpclassify(value) == FP_SUBNORMAL) return kSubnormal;
   return {};
 }
 
-bool ParseChoice(std::string_view text, int lowest, int highest, int* value) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  int v = 0;
-  const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size() || v < lowest || v > highest)
-    return false;
-  if (value) *value = v;
-  return true;
+std::string NumberProblem(const ValueRead& read, double value, bool empty) {
+  if (empty) return read.required ? kValueMissing : "";
+  if (std::string problem = NumberProblem(value); !problem.empty()) return problem;
+  const NumberRange* r = read.range;
+  if (!r) return {};
+  if (value < r->lowest || (value == r->lowest && !r->lowestAllowed)) return r->below;
+  if (value > r->highest || (value == r->highest && !r->highestAllowed)) return r->above;
+  return {};
 }
 
-std::string ChoiceProblem(std::string_view text, const ValueRead& read) {
-  if (ParseChoice(text, read.lowest, read.highest, nullptr)) return {};
+std::string ChoiceProblem(std::string_view stored, const int* value, const ValueRead& read) {
+  if (value && *value >= read.lowest && *value <= read.highest) return {};
   // A damaged file may hold any amount of text: enough of it to find it.
   constexpr size_t kShown = 40;
-  const std::string shown = text.size() > kShown ? std::string(text.substr(0, kShown)) + "…" : std::string(text);
+  const std::string shown =
+      stored.size() > kShown ? std::string(stored.substr(0, kShown)) + "…" : std::string(stored);
   return "„" + shown + "“ ist keine gültige Angabe";
 }
 

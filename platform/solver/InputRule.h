@@ -4,6 +4,7 @@
 // exactly where the calculation (or its report) reads it, and refused only
 // where it cannot be read.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,29 @@ bool IsVariant(std::string_view moduleName, const char* variant);
 int VariantSystem(std::string_view variant, int stored);
 int VariantAnchor(std::string_view variant, int stored);
 
+// The limits of a number the calculation reads: what its field can hold
+// physically, in the unit the window shows it. A value outside is refused
+// with the reason of the edge it passed; inside, however small, it is
+// taken as it is (an inclination of 1e-7° is a vertical wall).
+struct NumberRange {
+  const char* key;
+  const char* unit;  // as the window shows it; "" for a factor
+  double lowest, highest;
+  bool lowestAllowed, highestAllowed;  // whether the edge itself is a value of the field
+  const char* below;  // why a value below the lowest (or at it, where not allowed) is refused
+  const char* above;  // why one above the highest (or at it) is
+};
+
+// The limits of every number the calculation may read, in the order of
+// the main dialog's pages: the one table that the window's check, the
+// solver and the reference of the position file take.
+std::span<const NumberRange> NumberRanges();
+// The limits of a number by its document key; null for a key of none.
+const NumberRange* RangeOf(std::string_view key);
+// The limits as the engineer reads them: "0 bis 1000 m", "über 0 bis 10",
+// "über −45 bis unter 45 °".
+std::string RangeText(const NumberRange& range);
+
 // A value the calculation reads: its document key, its soil layer or load
 // counted from 1 (0 for neither), and how it is read.
 struct ValueRead {
@@ -55,6 +79,8 @@ struct ValueRead {
   // Numbers: shown in a cell the engineer can clear. The others (the
   // settings' percentages, a check box's factor) always hold a number.
   bool clearable = true;
+  // Numbers: the limits of the field.
+  const NumberRange* range = nullptr;
 };
 
 // Every value the calculation of a position of this shape reads, in the
@@ -72,7 +98,8 @@ bool LoadReads(int art, std::string_view key, bool anchored);
 // The leading soil layers whose weight was typed as 0 (counted from 0):
 // air above the ground, which the calculation takes without weight and
 // without reading the layer's other values. A layer without thickness
-// takes no room and is passed over.
+// takes no room and is passed over. The one decision of what is air: the
+// check, the window and the solver's ground take it.
 std::vector<size_t> AirLayers(const InputShape& shape);
 // The note the result, `calc` and the report give each air layer
 // (counted from 1), naming it as the soil page does.
@@ -81,14 +108,19 @@ std::string AirLayerText(int layer);
 // The reasons a value read is refused, in the engineer's words.
 inline constexpr const char* kValueMissing = "der Wert fehlt";
 inline constexpr const char* kNotANumber = "kein gültiger Zahlenwert";
+inline constexpr const char* kSubnormal = "zu nah an 0 (Betrag unter 2.2e-308)";
+// Why a number cannot be calculated with, wherever it stands: no finite
+// number, or one so close to 0 that a computer holds it only without its
+// full precision (a subnormal number); empty when it is a number.
+std::string NumberProblem(double value);
 // Why a number read cannot be calculated with: missing (stored empty where
-// it is required), no finite number, beyond any wall or so close to 0 that
-// every step with it would overflow; empty when it is usable.
-std::string NumberProblem(double value, bool empty, bool required);
-// Why a choice stored as this text cannot be read ("„0.9“ ist keine
-// gültige Angabe"); empty when it is an integer of the allowed set.
-std::string ChoiceProblem(std::string_view text, const ValueRead& read);
-// The integer a choice's text holds when it is one of the allowed set.
-bool ParseChoice(std::string_view text, int lowest, int highest, int* value);
+// it is required), no number (above), or outside its field's limits;
+// empty when it is usable.
+std::string NumberProblem(const ValueRead& read, double value, bool empty);
+// Why a choice cannot be read, quoting the text the file holds ("„0.9“ ist
+// keine gültige Angabe"): `value` is the integer read from it (a number
+// that is exactly an integer: "1", "1.0", "1e0"), null where the text is
+// none; empty when the integer is one of the allowed set.
+std::string ChoiceProblem(std::string_view stored, const int* value, const ValueRead& read);
 
 }  // namespace pile::solver

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/solver/Format.h"
@@ -26,30 +27,38 @@ bool Blank(const char* text) {
 // it as missing instead of calculating with 0; a text that is no number of
 // its field reads as the field's default and is noted with its text, so
 // that a run that reads it refuses it instead of calculating with another
-// value.
+// value. A number bound to a formula is the formula's: the module
+// evaluates it afresh and writes its value before a run, so whatever text
+// the file holds for it is not read.
 class Fields {
  public:
   explicit Fields(WallInput& in) : m_In(in) {}
   double Number(TD_HANDLE e, const char* name, int layer = 0, int load = 0, double missing = 0.0) const {
     if (!TREEDOC_HasAttr(e, name)) return missing;
-    if (TREEDOC_FindFirstChild(e, name)) m_In.formulas.insert({layer, load, name});
+    const bool formula = TREEDOC_FindFirstChild(e, name) != 0;
+    if (formula) m_In.formulas.insert({layer, load, name});
+    double v = 0.0;
+    if (TREEDOC_GetDoubleChecked(e, name, &v) > 0) return v;
+    if (formula) return missing;
     if (Blank(TREEDOC_GetString(e, name))) {
       m_In.emptyValues.insert({layer, load, name});
       return 0.0;
     }
-    double v = 0.0;
-    if (TREEDOC_GetDoubleChecked(e, name, &v) < 0) {
-      m_In.unreadable[{layer, load, name}] = TREEDOC_GetString(e, name);
-      return missing;
-    }
-    return v;
+    m_In.unreadable[{layer, load, name}] = TREEDOC_GetString(e, name);
+    return missing;
   }
+  // An integer as the checked reader takes it (a number that is exactly
+  // one); a text that holds it otherwise ("1.0", "-0") is kept, so that a
+  // choice is quoted as stored.
   int Int(TD_HANDLE e, const char* name, int layer = 0, int load = 0, int missing = 0) const {
     int v = missing;
-    if (TREEDOC_GetIntChecked(e, name, &v) < 0) {
+    const int read = TREEDOC_GetIntChecked(e, name, &v);
+    if (read < 0) {
       m_In.unreadable[{layer, load, name}] = TREEDOC_GetString(e, name);
       return missing;
     }
+    if (read > 0 && TREEDOC_GetString(e, name) != std::to_string(v))
+      m_In.storedTexts[{layer, load, name}] = TREEDOC_GetString(e, name);
     return v;
   }
 
@@ -181,6 +190,37 @@ void ReadCombinationData(TD_HANDLE lk, CombinationDataInput& c, const Fields& f)
   }
 }
 
+// The parts of the variable table that its reader takes as numbers,
+// checked as the fields are: a row's slot ("idx"), its kind ("type") and a
+// variable's plain value ("val"). A row is named by its slot, or by its
+// place among the rows of the file where the slot is what is damaged.
+void ReadVariableTable(TD_HANDLE vardef, std::vector<InputProblem>& out) {
+  // The form before the version attribute: "var" rows without a kind.
+  const bool old = TREEDOC_GetDouble(vardef, "version") == 0.0;
+  const char* const rowName = old ? "var" : "entry";
+  int place = 0;
+  for (TD_HANDLE e = TREEDOC_FindFirstChild(vardef, rowName); e; e = TREEDOC_FindNextChild(e, rowName)) {
+    ++place;
+    int idx = 0, type = 0;
+    const int slot = TREEDOC_GetIntChecked(e, "idx", &idx);
+    const int row = slot > 0 && idx >= 0 && idx < std::numeric_limits<int>::max() ? idx + 1 : place;
+    const auto refuse = [&](const char* key, std::string reason) {
+      out.push_back({key, 0, 0, std::move(reason), true, row});
+    };
+    const auto quoted = [&](const char* key) { return ChoiceProblem(TREEDOC_GetString(e, key), nullptr, ValueRead{}); };
+    if (slot < 0) refuse("idx", "die Zeilennummer " + quoted("idx"));
+    const int kind = old ? 1 : TREEDOC_GetIntChecked(e, "type", &type);
+    if (kind < 0) refuse("type", quoted("type"));
+    // A variable's value; a formula's is evaluated from its text.
+    const bool variable = old ? TREEDOC_GetInt(e, "bHeader") == 0 : kind > 0 && type == 0;
+    if (!variable || !TREEDOC_HasAttr(e, "val") || TREEDOC_FindFirstChild(e, "val")) continue;
+    double v = 0.0;
+    const int value = TREEDOC_GetDoubleChecked(e, "val", &v);
+    if ((value < 0 && !Blank(TREEDOC_GetString(e, "val"))) || (value > 0 && !std::isfinite(v)))
+      refuse("val", kNotANumber);
+  }
+}
+
 }  // namespace
 
 double MaterialValues::Get(const std::string& shortName) const {
@@ -205,6 +245,7 @@ WallInput ReadWallInput(TD_HANDLE doc) {
   if (!input) return in;
   in.hasInput = true;
   in.posDesc = Str(input, "posDesc");
+  if (const TD_HANDLE vardef = TREEDOC_FindFirstChild(input, "vardef")) ReadVariableTable(vardef, in.variableTable);
 
   if (const TD_HANDLE steu = TREEDOC_FindFirstChild(input, "steu")) {
     in.berart = f.Int(steu, "berart");
@@ -391,49 +432,44 @@ int ChoiceOf(const WallInput& in, const ValueRead& v) {
 }
 
 // Every value the run reads, by the one rule: missing where it is needed,
-// no number of its field, beyond any wall or too close to 0 to calculate
-// with. The values' own limits are checked once these hold.
-void CheckNumbers(const WallInput& in, Problems& r) {
+// no number of its field, or outside what the field can hold. Whether one
+// is missing or no number: then no relation between values can be checked.
+bool CheckNumbers(const WallInput& in, Problems& r) {
+  bool unusable = false;
   for (const ValueRead& v : ValuesRead(ShapeOf(in))) {
     const std::tuple<int, int, std::string> at{v.layer, v.load, v.key};
     const auto stored = in.unreadable.find(at);
     if (v.choice) {
-      const std::string text = stored != in.unreadable.end() ? stored->second : std::to_string(ChoiceOf(in, v));
-      if (std::string reason = ChoiceProblem(text, v); !reason.empty()) r.Value(v, std::move(reason), true);
+      // Named as the file holds it, also where it is an integer of
+      // another set ("-0" for a mode of 1 to 3).
+      const bool readable = stored == in.unreadable.end();
+      const int value = readable ? ChoiceOf(in, v) : 0;
+      const auto text = in.storedTexts.find(at);
+      const std::string shown =
+          !readable ? stored->second : text != in.storedTexts.end() ? text->second : std::to_string(value);
+      if (std::string reason = ChoiceProblem(shown, readable ? &value : nullptr, v); !reason.empty()) {
+        r.Value(v, std::move(reason), true);
+        unusable = true;
+      }
       continue;
     }
     if (stored != in.unreadable.end()) {
       r.Value(v, kNotANumber, true);
+      unusable = true;
       continue;
     }
     const double value = NumberOf(in, v);
     const bool empty = in.emptyValues.count(at) != 0;
-    std::string reason = NumberProblem(value, empty, v.required);
+    std::string reason = NumberProblem(v, value, empty);
     if (reason.empty()) continue;
+    if (empty || !NumberProblem(value).empty()) unusable = true;
     // What the file holds and no field can show: no finite number as a
     // plain value (a formula's value is the module's to evaluate), or
     // nothing in a field that cannot be cleared.
     const bool damaged = empty ? !v.clearable : !std::isfinite(value) && in.formulas.count(at) == 0;
     r.Value(v, std::move(reason), damaged);
   }
-}
-
-// The values of the anchor of the deep slip joint that its kind uses
-// (variant G3): none can be negative; the notch factor reduces.
-void CheckSlipJointAnchor(const WallInput& in, Problems& r) {
-  const AnchorInput& a = in.anchor;
-  std::vector<std::pair<const char*, double>> values;
-  if (a.typ == 0)
-    values = {{"lv", a.lv},       {"d_vk", a.dvk},   {"di", a.di}, {"da", a.da},
-              {"as_min", a.asMin}, {"ft01k", a.ft01k}, {"gamma_m", a.gammaM}};
-  else if (a.typ == 1)
-    values = {{"ankertafel_b", a.plateB}, {"ankertafel_h", a.plateH}, {"gamma_m0", a.gammaM0},
-              {"gamma_mb", a.gammaMb},    {"a_schaft", a.aShaft},     {"a_kern", a.aCore},
-              {"fyk", a.fyk},             {"fuak", a.fuak},           {"kt", a.kt}};
-  values.push_back({"qsk", a.qsk});
-  for (const auto& [key, v] : values)
-    if (v < 0.0) r.Of(key, "der Wert darf nicht negativ sein");
-  if (a.typ == 1 && a.kt > 1.0) r.Of("kt", "der Kerbfaktor k_t* mindert die Zugfestigkeit: er liegt zwischen 0 und 1");
+  return unusable;
 }
 
 }  // namespace
@@ -486,7 +522,8 @@ bool UsesGenerator(const WallInput& in) {
 }
 
 std::vector<InputProblem> StoredValueProblems(const WallInput& in) {
-  std::vector<InputProblem> out;
+  // The variable table first, as the window's first page shows it.
+  std::vector<InputProblem> out = in.variableTable;
   if (!in.hasInput || in.layers.size() > kMaxLayers || in.loads.size() > kMaxLoads) return out;
   Problems r(out);
   CheckNumbers(in, r);
@@ -504,68 +541,24 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
   if (in.layers.size() > kMaxLayers) r.Whole("mehr als " + std::to_string(kMaxLayers) + " Bodenschichten");
   if (in.loads.size() > kMaxLoads) r.Whole("mehr als " + std::to_string(kMaxLoads) + " Lasten");
   if (!r.Empty()) return out;
-  // A number that is not finite, out of range or missing is the only
-  // complaint of its run: every check after it would complain of it again.
-  CheckNumbers(in, r);
-  if (!r.Empty()) return out;
+  // A number that is missing or no number is the only complaint of its
+  // run: every check after it would complain of it again. Beside values
+  // outside their limits, the relations are checked, each value named
+  // once.
+  if (CheckNumbers(in, r)) return out;
+  const size_t limits = out.size();
 
-  if (in.wandHw > 1000.0) r.Of("wand_hw", "die Baugrubentiefe ist größer als 1000 m");
-  if (in.tgv > 1000.0) r.Of("tgv", "der Wasserstand liegt tiefer als 1000 m");
-  if (in.tgh > 1000.0) r.Of("tgh", "der Wasserstand liegt tiefer als 1000 m");
-  // 0 means no water; a level above the wall head would be taken as none.
-  if (in.tgv < 0.0) r.Of("tgv", "ein Wasserstand über dem Wandkopf wird nicht berechnet");
-  if (in.tgh < 0.0) r.Of("tgh", "ein Wasserstand über dem Wandkopf wird nicht berechnet");
-
-  // Kind of calculation and system (the choices themselves are checked
-  // with the numbers).
-  if (in.berart == 1 && !(in.einbindetiefe > 0.0))
-    r.Of("einbindetiefe", "die Einbindetiefe der Nachrechnung fehlt (≤ 0)");
-  if (in.system == 2 && !(in.einspannung >= 0.0 && in.einspannung <= 100.0))
-    r.Of("einspannung", "der Einspanngrad muss zwischen 0 % und 100 % liegen");
-  if (in.system != 1 && !(std::fabs(in.ersatzNeigung) < 90.0))
-    r.Of("ersatz_neigung", "die Neigung der Ersatzkraft muss zwischen −90° und 90° liegen");
+  // The relations between values; each value lies within its field's
+  // limits here.
   if (in.IsG3() && !in.Anchored()) r.Of("system", "die Nachweise in der tiefen Gleitfuge brauchen eine verankerte Wand");
-
-  // Earth pressure options.
-  if (in.nwstand == 1 && !(in.erhstand >= 0.0 && in.erhstand <= 100.0))
-    r.Of("erhstand", "die Erhöhung des aktiven Erddrucks muss zwischen 0 % und 100 % liegen");
-  if (in.nwwand == 1 && in.erhwand < 0.0) r.Of("erhwand", "negative Abminderung des Erdwiderstands");
-  if (in.nwwand == 1 && in.erhwand >= 100.0)
-    r.Of("erhwand", "kein Erdwiderstand vor der Wand (Abminderung um " + Num(in.erhwand) + " %)");
-  if (in.mitverd != 0 && !(in.eg > 0.0)) r.Of("eg", "der Verdichtungserddruck fehlt (≤ 0)");
-
-  // Geometry and factors.
-  if (!(in.wandHw > 0.0)) r.Of("wand_hw", "die Baugrubentiefe fehlt (≤ 0)");
-  if (!(std::fabs(in.wandNeigung) < 45.0)) r.Of("wand_neigung", "die Wandneigung muss zwischen −45° und 45° liegen");
-  if (!(std::fabs(in.gelaNeigung) < 90.0)) r.Of("gela_neigung", "die Geländeneigung muss zwischen −90° und 90° liegen");
-  if (!(in.gep[in.lastfall] > 0.0)) {
-    r.Of(in.lastfall == 0 ? "gep1" : "gep2", "der Teilsicherheitsbeiwert des Erdwiderstands für Lastfall " +
-                                                 std::to_string(in.lastfall + 1) + " fehlt (≤ 0)");
-  }
-  if (in.bLastfall3 && !(in.gep[2] > 0.0))
-    r.Of("gep3", "der Teilsicherheitsbeiwert des Erdwiderstands für Lastfall 3 fehlt (≤ 0)");
-  if (!(in.etaP > 0.0)) r.Of("eta_p", "der Anpassungsfaktor des Erdwiderstands η fehlt (≤ 0)");
-  if (in.Anchored()) {
-    // The solver finds no equilibrium with the support at the excavation
-    // floor itself.
-    if (in.tiefeAnker < 0.0)
-      r.Of("tiefe_anker", "die Ankerlage kann nicht über dem Wandkopf liegen");
-    else if (!(in.tiefeAnker < in.wandHw))
-      r.Of("tiefe_anker", "die Ankerlage muss oberhalb der Baugrubensohle (" + Num(in.wandHw) + " m) liegen");
-    if (!(std::fabs(in.ankerNeigung) < 90.0)) r.Of("ankerneigung", "die Ankerneigung muss kleiner als 90° sein");
-    if (in.ankerAbstand < 0.0) r.Of("ankerabstand", "negativer Ankerabstand");
-    if (in.anker != 0 && in.ankerLaenge < 0.0) r.Of("ankerlaenge", "negative Ankerlänge");
-  }
-  if (in.IsG3() && in.Anchored() && in.anker != 0) CheckSlipJointAnchor(in, r);
-  if (in.mitberme != 0) {
-    if (in.bermeAbstand < 0.0) r.Of("berme_abstand", "negativer Bermenabstand");
-    if (in.bermeDicke < 0.0) r.Of("berme_dicke", "negative Bermendicke");
-    if (in.bermeDicke > 0.0) {
-      if (!(in.bermeGamma > 0.0)) r.Of("berme_gamma", "die Wichte der Berme fehlt (≤ 0)");
-      if (in.bermeNeigung < in.gelaNeigung)
-        r.Of("berme_neigung", "Die Bermenneigung darf nicht geringer als die Geländeneigung sein");
-      if (!(in.bermeNeigung < 90.0)) r.Of("berme_neigung", "die Bermenneigung muss kleiner als 90° sein");
-    }
+  // The solver finds no equilibrium with the support at the excavation
+  // floor itself.
+  if (in.Anchored() && !(in.tiefeAnker < in.wandHw))
+    r.Of("tiefe_anker", "die Ankerlage muss oberhalb der Baugrubensohle (" + Num(in.wandHw) + " m) liegen");
+  if (in.mitberme != 0 && in.bermeDicke > 0.0) {
+    if (!(in.bermeGamma > 0.0)) r.Of("berme_gamma", "die Wichte der Berme fehlt (≤ 0)");
+    if (in.bermeNeigung < in.gelaNeigung)
+      r.Of("berme_neigung", "Die Bermenneigung darf nicht geringer als die Geländeneigung sein");
   }
 
   // Soil layers.
@@ -578,11 +571,7 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
   bool anySoil = false;
   for (size_t i = 0; i < in.layers.size(); ++i) {
     const LayerInput& l = in.layers[i];
-    if (l.sd < 0.0) {
-      r.Layer(i, "sd", "negative Schichtdicke");
-      continue;
-    }
-    if (l.sd == 0.0) continue;  // an empty layer takes no room
+    if (!(l.sd > 0.0)) continue;  // an empty layer takes no room
     depth += l.sd;
     // Leading layers without weight are the air above the ground.
     if (std::find(air.begin(), air.end(), i) != air.end()) {
@@ -591,15 +580,9 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
     }
     anySoil = true;
     if (!(l.gamma > 0.0)) r.Layer(i, "gamma", "die Wichte fehlt (≤ 0)");
-    if (wet.count(static_cast<int>(i) + 1)) {
-      if (!(l.gammaFeucht > 10.0))
-        r.Layer(i, "gamma_feucht", "die Wichte des wassergesättigten Bodens muss größer als die des Wassers (10 kN/m³) sein");
-      else if (l.gammaFeucht < l.gamma)
-        r.Layer(i, "gamma_feucht",
-                "die Wichte des wassergesättigten Bodens kann nicht kleiner als die Wichte über dem Wasser sein");
-    }
-    if (!(l.phi >= 0.0 && l.phi <= 50.0)) r.Layer(i, "phi", "der Reibungswinkel muss zwischen 0° und 50° liegen");
-    if (l.coh < 0.0) r.Layer(i, "coh", "negative Kohäsion");
+    if (wet.count(static_cast<int>(i) + 1) && l.gammaFeucht < l.gamma)
+      r.Layer(i, "gamma_feucht",
+              "die Wichte des wassergesättigten Bodens kann nicht kleiner als die Wichte über dem Wasser sein");
     if (in.inGrad == 1 && std::fabs(l.deltaA) > l.phi)
       r.Layer(i, "delta", "der Wandreibungswinkel ist größer als der Reibungswinkel");
     if (in.inGrad == 1 && std::fabs(l.deltaP) > l.phi)
@@ -607,8 +590,9 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
     if (in.gelaNeigung > l.phi && l.phi + l.deltaA > 0.0)
       r.Layer(i, "phi", "die Geländeneigung ist größer als der Reibungswinkel");
   }
+  // Named at the soil table, where layers are added.
   if (!anySoil)
-    r.Whole("keine Bodenschichten");
+    r.Of("bode", "keine Bodenschichten");
   else if (in.wandHw > 0.0 && depth < in.wandHw)
     // Named at the last layer's thickness, which a deeper soil would need
     // (or the excavation less deep).
@@ -617,10 +601,6 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
                 " m, die Baugrubensohle liegt bei " + Num(in.wandHw) + " m)");
   if (anySoil && in.wandHw > 0.0 && hG >= in.wandHw)
     r.Of("wand_hw", "das Gelände hinter der Wand (Luftschichten " + Num(hG) + " m) liegt nicht über der Baugrubensohle");
-
-  // The factor of the permanent actions' upper partial factor.
-  if (in.combination.present && !(in.combination.gInfFactor > 0.0))
-    r.Of("GInfFactor", "der Faktor muss größer als 0 sein");
 
   // Loads.
   const bool generated = UsesGenerator(in);
@@ -637,12 +617,22 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
     // another load case would be in no combination.
     if (generated && !assigned(l.lf))
       r.Load(i, "lf", "Lastfall " + std::to_string(l.lf) + " ist in der Lastüberlagerung keiner Einwirkung zugeordnet");
-    if (l.art == kPartialArea || l.art == kLine) {
-      if (l.x < 0.0) r.Load(i, "x", "negativer Abstand");
-      if (l.y < 0.0) r.Load(i, "y", "negative Tiefe");
-      if (l.art == kPartialArea && l.b < 0.0) r.Load(i, "b", "negative Breite");
-    }
   }
+  // Each value once, and in the order of the dialog's pages, as the
+  // values are read; what concerns no value read last.
+  std::set<std::tuple<std::string, int, int>> named;
+  for (size_t i = 0; i < limits; ++i) named.insert({out[i].key, out[i].layer, out[i].load});
+  out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(limits), out.end(),
+                           [&](const InputProblem& p) { return named.count({p.key, p.layer, p.load}) != 0; }),
+            out.end());
+  std::map<std::tuple<std::string_view, int, int>, size_t> order;
+  const std::vector<ValueRead> reads = ValuesRead(shape);
+  for (size_t i = 0; i < reads.size(); ++i) order.emplace(std::tuple{std::string_view(reads[i].key), reads[i].layer, reads[i].load}, i);
+  const auto rank = [&](const InputProblem& p) {
+    const auto it = order.find({p.key, p.layer, p.load});
+    return it == order.end() ? reads.size() : it->second;
+  };
+  std::stable_sort(out.begin(), out.end(), [&](const InputProblem& a, const InputProblem& b) { return rank(a) < rank(b); });
   return out;
 }
 

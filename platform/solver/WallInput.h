@@ -89,6 +89,24 @@ struct OutputSwitches {
   bool tgfAnkerkraft = true, grafikTgf = true;
 };
 
+// One thing in the input that cannot be computed: the value it concerns
+// (its document key, and its layer or load counted from 1, 0 for neither;
+// no key for the input as a whole) and the reason in German.
+struct InputProblem {
+  std::string key;
+  int layer = 0, load = 0;
+  std::string reason;
+  // The file holds for it what its field cannot hold (no number, no
+  // integer of its choices, empty where the field cannot be cleared): no
+  // window shows the value as stored.
+  bool damaged = false;
+  // A part of a row of the variable table, counted from 1 (0 for none).
+  int row = 0;
+  // "Bodenschicht 2, \"gamma\": reason", as the solver's own message
+  // names it.
+  std::string Text() const;
+};
+
 struct WallInput {
   bool hasInput = false;
   // The values stored empty (a cell the engineer cleared), as (layer,
@@ -105,6 +123,15 @@ struct WallInput {
   // of the same name), which the module evaluates afresh.
   std::map<std::tuple<int, int, std::string>, std::string> unreadable;
   std::set<std::tuple<int, int, std::string>> formulas;
+  // The stored texts of integers read in another form than their digits
+  // ("1.0", "-0"), by (layer, load, key): a choice is named as stored.
+  std::map<std::tuple<int, int, std::string>, std::string> storedTexts;
+  // The stored parts of the variable table ("vardef") that are no number
+  // of their field: the row's slot ("idx"), its kind ("type") and a
+  // variable's plain value ("val"; a value bound to a formula is the
+  // formula's). Each names its row (InputProblem::row); the calculation
+  // reads the whole table, so each refuses it.
+  std::vector<InputProblem> variableTable;
   std::string moduleName, posDesc;
   // "steu"
   int berart = 0, system = 0, lastfall = 0, bLastfall3 = 0;
@@ -137,27 +164,12 @@ struct WallInput {
 // Reads the input of a position document (root "modulename", "input").
 WallInput ReadWallInput(TD_HANDLE doc);
 
-// One thing in the input that cannot be computed: the value it concerns
-// (its document key, and its layer or load counted from 1, 0 for neither;
-// no key for the input as a whole) and the reason in German.
-struct InputProblem {
-  std::string key;
-  int layer = 0, load = 0;
-  std::string reason;
-  // The file holds for it what its field cannot hold (no number, no
-  // integer of its choices, empty where the field cannot be cleared): no
-  // window shows the value as stored.
-  bool damaged = false;
-  // "Bodenschicht 2, \"gamma\": reason", as the solver's own message
-  // names it.
-  std::string Text() const;
-};
-
 // Everything in the input that cannot be computed; empty when the
 // calculation can run.
 std::vector<InputProblem> CheckInputProblems(const WallInput& in);
 // The values the calculation reads that the file holds damaged (each
-// InputProblem::damaged): a position no window can show as stored.
+// InputProblem::damaged), the parts of the variable table first: a
+// position no window can show as stored.
 std::vector<InputProblem> StoredValueProblems(const WallInput& in);
 
 // Whether the load-combination data give the position's load cases their

@@ -797,7 +797,8 @@ double RoundUpDepth(double t, double roundingCm) {
   const double step = roundingCm / 100.0;
   // A depth that is a multiple up to rounding noise stays as it is.
   const double n = std::ceil(t / step - 1e-9);
-  return n * step;
+  // A step too small to be counted in the depth rounds nothing.
+  return std::isfinite(n) ? n * step : t;
 }
 
 std::vector<Station> DiagramStations(const DesignCase& c, bool forPressure) {

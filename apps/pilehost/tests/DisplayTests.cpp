@@ -781,7 +781,7 @@ void ClickAction(QMenu* menu, const char* text) {
 
 // The tables' context menus, by mouse: the row commands of the loads and
 // of the soil layers, a variable put into a value, and a menu left with
-// Escape.
+// Escape. With no soil layer left, the refusal's jump leads to their table.
 TEST_F(RealDisplay, ContextMenus) {
   ShowTab(4);
   QAbstractScrollArea* loads = Grid(Dialog(), "IDC_LAST_GRID");
@@ -835,6 +835,17 @@ TEST_F(RealDisplay, ContextMenus) {
   stored = SaveAndRead();
   EXPECT_EQ(stored["input/bode[0]/gruppe[0]@kurz"], "GW");
   EXPECT_EQ(stored.count("input/bode[0]/gruppe[1]@kurz"), 0u);
+
+  // The other one too: the calculation names the soil page's table and
+  // leads there.
+  OnNextMenu(texts, [](QMenu* menu) { ClickAction(menu, "Zeile löschen"); });
+  ClickCell(soil, 1, 4, Qt::RightButton);
+  Settle();
+  EXPECT_EQ(CalculateThroughTheList("no-soil-list", "IDC_PLAU_JUMP"),
+            std::vector<std::string>{"Bodenaufbau: keine Bodenschichten"});
+  EXPECT_EQ(Dialog()->findChild<QTabBar*>()->currentIndex(), 3);
+  EXPECT_EQ(QApplication::focusWidget(), soil);
+  EXPECT_EQ(FocusCell(soil), QPoint(1, 1));
 }
 
 // The preview's tabs, clicked in its window. Where the screen (1280 ×

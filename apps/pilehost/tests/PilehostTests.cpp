@@ -922,8 +922,8 @@ TEST_F(PilehostTest, CalcNamesRefusalsAndAirLayersAsTheWindowDoes) {
        "liegen.",
        false},
       {"varName=\"t_anker\" val=\"1.5\"", "varName=\"t_anker\" val=\"8\"", 1,
-       "Meldung: Berechnung abgebrochen: Geometrie, Anker, Tiefe: die Ankerlage muss oberhalb der Baugrubensohle "
-       "(6.00 m) liegen.",
+       "Meldung: Berechnung abgebrochen: Geometrie, Anker, Tiefe (Formel „t_anker“ = 8.00): die Ankerlage muss "
+       "oberhalb der Baugrubensohle (6.00 m) liegen.",
        false},
       {"varName=\"h_aushub\" val=\"6\"", "varName=\"h_aushub\" val=\"20\"", 1,
        "Meldung: Berechnung abgebrochen: Bodenaufbau, Schicht 2, Schichtdicke: keine Bodenschicht unterhalb der "
@@ -1063,7 +1063,7 @@ TEST_F(PilehostTest, CalcAndShowDecideAlikeOnEveryValueRead) {
   } cases[] = {{"", "der Wert fehlt", true},
                {"nan", "kein gültiger Zahlenwert", false},
                {"1e400", "kein gültiger Zahlenwert", false},
-               {"1e-320", "zu nah an 0 (Betrag unter 0.000001)", true}};
+               {"1e-320", "zu nah an 0 (Betrag unter 2.2e-308)", true}};
   const fs::path grab = pile::test::TempBase() / "bilder";
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\"");
@@ -1121,12 +1121,13 @@ TEST_F(PilehostTest, CalcAndShowRefuseWhatTheCalculationReadsAndNothingElse) {
       {"tiefe_anker=\"1.5\"", "tiefe_anker=\"nan\"", 0, "", 0},
       {"ankerlaenge=\"14\"", "ankerlaenge=\"1e400\"", 1, "Geometrie, Anker, Länge: kein gültiger Zahlenwert", -1},
       {"gep1=\"1.4\"", "gep1=\"1e-320\"", 1,
-       "Teilsicherheitsbeiwerte, Erdwiderstand, LF 1: zu nah an 0 (Betrag unter 0.000001)", 0},
-      {"rundung=\"10\"", "rundung=\"1e23\"", 1, "Geometrie, Spundwand, Rundung: außerhalb von ±1000000", -1},
+       "Teilsicherheitsbeiwerte, Erdwiderstand, LF 1: zu nah an 0 (Betrag unter 2.2e-308)", 0},
+      {"rundung=\"10\"", "rundung=\"1e23\"", 1, "Geometrie, Spundwand, Rundung: die Rundung ist größer als 1000 cm", -1},
       {"<wand_hw exp=\"h_aushub\" />", "<wand_hw exp=\"h_aushub*1e308\" />", 1,
        "Geometrie, Spundwand, Talsohle bez.auf Wandkopf: Das Ergebnis ist keine endliche Zahl.\n", -1},
       {"sd=\"12\"", "sd=\"2.5\"", 0, "", -1},
-      {"val=\"1.5\"", "val=\"6\"", 1, "Geometrie, Anker, Tiefe: die Ankerlage muss oberhalb der Baugrubensohle (6.00 m) liegen",
+      {"val=\"1.5\"", "val=\"6\"", 1,
+       "Geometrie, Anker, Tiefe (Formel „t_anker“ = 6.00): die Ankerlage muss oberhalb der Baugrubensohle (6.00 m) liegen",
        -1},
   };
   for (const auto& c : cases) {
@@ -1174,6 +1175,30 @@ TEST_F(PilehostTest, CalcAndShowRefuseAChoiceThatIsNoneOfItsChoices) {
     EXPECT_NE(show.output.find(message), std::string::npos) << show.output;
     EXPECT_EQ(pile::test::ReadFile(pos), text);
   }
+}
+
+// A calculated position is read as its file holds it: values edited into
+// damaged texts after the calculation are refused by their fields, as in
+// a position never calculated, and the file stays as it is (the values
+// were once written back as the stored numbers, and saved).
+TEST_F(PilehostTest, ACalculatedPositionIsReadAsItsFileHoldsIt) {
+  const fs::path pos = Example();
+  ASSERT_EQ(Pilehost("calc " + Quoted(pos)).status, 0);
+  std::string text = pile::test::ReadFile(pos);
+  for (const auto& [from, to] : {std::pair{" lastfall=\"0\"", " lastfall=\"x\""}, std::pair{" phi=\"30\"", " phi=\"30.0.0\""},
+                                 std::pair{" coh=\"0\"", " coh=\"abc\""}}) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text.replace(text.find(from), std::strlen(from), to);
+  }
+  pile::test::WriteFile(pos, text);
+  const Outcome calc = Pilehost("calc " + Quoted(pos));
+  EXPECT_EQ(calc.status, 1) << calc.output;
+  EXPECT_NE(calc.output.find("Meldung: Berechnung abgebrochen: Steuerwerte, Bemessungssituation: „x“ ist keine gültige "
+                             "Angabe; Bodenaufbau, Schicht 1, φ: kein gültiger Zahlenwert; Bodenaufbau, Schicht 1, "
+                             "Kohäsion: kein gültiger Zahlenwert.\n"),
+            std::string::npos)
+      << calc.output;
+  EXPECT_EQ(pile::test::ReadFile(pos), text);
 }
 
 TEST_F(PilehostTest, ShowRefusesWithoutADisplayOrAPosition) {

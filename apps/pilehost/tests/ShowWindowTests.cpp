@@ -23,6 +23,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -34,6 +36,7 @@
 #include "apps/pilehost/ShowWindow.h"
 #include "apps/pilehost/TipText.h"
 #include "apps/pilehost/tests/StoredReport.h"
+#include "platform/solver/WallInput.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -608,6 +611,214 @@ TEST_F(ShowWindowTest, ANonFiniteValueIsRefusedOnOpening) {
   EXPECT_EQ(window.DialogWindow(), nullptr);
   EXPECT_TRUE(script.Seen().empty());
   EXPECT_EQ(pile::test::ReadFile(path), before);
+}
+
+namespace {
+
+// The element that holds a value the calculation reads: its layer's or
+// load's group, else the element below "input" with the attribute.
+TD_HANDLE ElementOf(TD_HANDLE doc, const pile::solver::ValueRead& v) {
+  const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
+  if (v.layer > 0 || v.load > 0) {
+    TD_HANDLE g = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(input, v.layer > 0 ? "bode" : "last"), "gruppe");
+    for (int i = 1; g && i < std::max(v.layer, v.load); ++i) g = TREEDOC_FindNextChild(g, "gruppe");
+    return g;
+  }
+  for (const char* path : {"steu", "geom", "mate", "bode", "teil", "lastUeberlagerung"}) {
+    TD_HANDLE e = TREEDOC_FindFirstChild(input, path);
+    if (std::string(path) == "mate") e = TREEDOC_FindFirstChild(e, "anker");
+    if (TREEDOC_HasAttr(e, v.key)) return e;
+  }
+  return 0;
+}
+
+// Writes `text` into the values the position's calculation reads that
+// `pick` takes. The count of them whose stored text is read: a value bound
+// to a formula is the formula's.
+int Damage(TD_HANDLE doc, const std::function<bool(const pile::solver::ValueRead&, std::string_view)>& pick,
+           const char* text) {
+  for (const pile::solver::ValueRead& v : pile::solver::ValuesRead(pile::solver::ShapeOf(pile::solver::ReadWallInput(doc)))) {
+    const TD_HANDLE e = ElementOf(doc, v);
+    EXPECT_TRUE(TREEDOC_HasAttr(e, v.key)) << v.key;
+    if (pick(v, TREEDOC_GetString(e, v.key))) TREEDOC_SetString(e, v.key, text);
+  }
+  // What the damaged file reads: a choice read as its default may leave
+  // values unread.
+  int read = 0;
+  for (const pile::solver::ValueRead& v : pile::solver::ValuesRead(pile::solver::ShapeOf(pile::solver::ReadWallInput(doc)))) {
+    const TD_HANDLE e = ElementOf(doc, v);
+    if (e && TREEDOC_GetString(e, v.key) == std::string(text) && !TREEDOC_FindFirstChild(e, v.key)) ++read;
+  }
+  return read;
+}
+
+}  // namespace
+
+// Whatever the file holds, it is read by the checked readers first: every
+// damaged value the calculation reads is refused by its field, by "calc"
+// (the module's silent calculation) and "show" (which does not open) in
+// the same words, and alike whether the position holds current results or
+// none; a value bound to a formula is the formula's, whatever text is
+// stored for it. The example and every preset, each damaged value kind.
+// Values engineers use calculate: a variable no field uses far beyond any
+// field's limits, an inclination of 1e-7°, a choice written "1.0".
+TEST_F(ShowWindowTest, EveryDamagedValueIsRefusedAlikeWithOrWithoutResults) {
+  using pile::solver::ValueRead;
+  using Stored = std::string_view;
+  const auto numbers = [](const ValueRead& v, Stored) { return !v.choice && v.key != Stored("sd") && v.key != Stored("gamma"); };
+  // A text read as 0 in place of a stored 0: the input written back is the
+  // one calculated.
+  const auto zeros = [](const ValueRead& v, Stored stored) { return !v.choice && stored == "0"; };
+  const auto thickness = [](const ValueRead& v, Stored) { return v.key == Stored("sd") || v.key == Stored("gamma"); };
+  const auto choices = [](const ValueRead& v, Stored) { return v.choice; };
+  const auto zeroChoices = [](const ValueRead& v, Stored stored) { return v.choice && stored == "0"; };
+  const struct {
+    std::function<bool(const ValueRead&, Stored)> pick;
+    const char* text;
+    std::string reason;
+  } damages[] = {{zeros, "abc", "kein gültiger Zahlenwert"},
+                 {numbers, "nan", "kein gültiger Zahlenwert"},
+                 {thickness, "18abc", "kein gültiger Zahlenwert"},
+                 {zeroChoices, "0.9", "„0.9“ ist keine gültige Angabe"},
+                 {choices, "", "„“ ist keine gültige Angabe"}};
+  const fs::path source = pile::test::SourceDir() / ".." / "..";
+  std::vector<fs::path> files = {source / "examples" / "wall.kvx"};
+  // The preset without a variant is G2's.
+  for (const char* preset : {"KV-PILE_G1 Vorbelegung.kvx", "KV-PILE_G2 Vorbelegung.kvx", "KV-PILE_G3 Vorbelegung.kvx"})
+    files.push_back(source / "resources" / "Vorlagen" / preset);
+  // The message of the module's silent calculation of a copy, as "calc"
+  // prints it; empty when it calculated.
+  const auto calc = [&](TD_HANDLE of) {
+    const TD_HANDLE copy = TREEDOC_CreateDoc("");
+    TREEDOC_CloneElementTree(TREEDOC_GetRootElement(of), TREEDOC_GetRootElement(copy));
+    CallDocument call("SilentCalc", false);
+    call.Add("int", copy);
+    const bool current = module.Call(call.Handle()) == 1;
+    const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(copy), "result");
+    const std::string message = current ? "" : result ? TREEDOC_GetString(result, "message") : "kein Ergebnis";
+    TREEDOC_CloseDoc(copy);
+    return message;
+  };
+  const auto show = [&](TD_HANDLE of) {
+    ShowWindow window(module, of, path.string());
+    std::string error;
+    EXPECT_FALSE(window.Open(error));
+    return error;
+  };
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    // The position with its current results, and as written without any
+    // (the module writes every part of the input).
+    const TD_HANDLE calculated = TREEDOC_OpenDoc(file.c_str());
+    ASSERT_NE(calculated, 0u);
+    CallDocument once("SilentCalc", false);
+    once.Add("int", calculated);
+    ASSERT_EQ(module.Call(once.Handle()), 1);
+    const TD_HANDLE plain = TREEDOC_CreateDoc("");
+    TREEDOC_CloneElementTree(TREEDOC_GetRootElement(calculated), TREEDOC_GetRootElement(plain));
+    for (const char* part : {"result", "exports"}) TREEDOC_DeleteAllElements(TREEDOC_GetRootElement(plain), part);
+    TREEDOC_DeleteAttr(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(plain), "info"), "input_fingerprint");
+    for (const auto& d : damages) {
+      SCOPED_TRACE(std::string("\"") + d.text + "\"");
+      std::string refused[2];
+      for (const TD_HANDLE base : {plain, calculated}) {
+        const TD_HANDLE damaged = TREEDOC_CreateDoc("");
+        TREEDOC_CloneElementTree(TREEDOC_GetRootElement(base), TREEDOC_GetRootElement(damaged));
+        const int count = Damage(damaged, d.pick, d.text);
+        ASSERT_GT(count, 0);
+        std::string& message = refused[base == calculated];
+        message = calc(damaged);
+        EXPECT_EQ(show(damaged), message);
+        // Each damaged value named once, by its field, with its reason.
+        int named = 0;
+        for (size_t at = 0; (at = message.find(": " + d.reason, at)) != std::string::npos; ++at) ++named;
+        EXPECT_EQ(named, count) << message;
+        EXPECT_EQ(message.find('"'), std::string::npos) << message;
+        TREEDOC_CloseDoc(damaged);
+      }
+      EXPECT_EQ(refused[1], refused[0]);
+    }
+    // What engineers use: a steel modulus in a variable, a vertical wall
+    // typed as 1e-7°, a load's kind written as another program writes it.
+    for (const TD_HANDLE base : {plain, calculated}) {
+      if (file.filename() != "wall.kvx") break;
+      const TD_HANDLE used = TREEDOC_CreateDoc("");
+      TREEDOC_CloneElementTree(TREEDOC_GetRootElement(base), TREEDOC_GetRootElement(used));
+      const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(used), "input");
+      TD_HANDLE vardef = TREEDOC_FindFirstChild(input, "vardef");
+      if (!vardef) {
+        vardef = TREEDOC_AddChildElement(input, "vardef");
+        TREEDOC_SetString(vardef, "version", "1.1");
+      }
+      int rows = 0;
+      for (TD_HANDLE e = TREEDOC_FindFirstChild(vardef, "entry"); e; e = TREEDOC_FindNextChild(e, "entry")) ++rows;
+      const TD_HANDLE steel = TREEDOC_AddChildElement(vardef, "entry");
+      TREEDOC_SetInt(steel, "idx", rows);
+      TREEDOC_SetInt(steel, "type", 0);
+      TREEDOC_SetString(steel, "varName", "E_st");
+      TREEDOC_SetString(steel, "val", "210000000");
+      TREEDOC_SetInt(vardef, "numOfEntries", rows + 1);
+      TREEDOC_SetString(TREEDOC_FindFirstChild(input, "geom"), "wand_neigung", "1e-7");
+      if (const TD_HANDLE load = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(input, "last"), "gruppe"))
+        TREEDOC_SetString(load, "art", (TREEDOC_GetString(load, "art") + std::string(".0")).c_str());
+      EXPECT_EQ(calc(used), "");
+      TREEDOC_CloseDoc(used);
+    }
+    TREEDOC_CloseDoc(calculated);
+    TREEDOC_CloseDoc(plain);
+  }
+}
+
+// The variable table's own stored parts are read by the checked readers:
+// a row's slot or kind that is no integer, or a variable's plain value
+// that is no number, is refused naming the row, by "calc" and "show"
+// alike; a variable's formula decides its value, whatever is stored.
+TEST_F(ShowWindowTest, TheVariableTablesDamagedPartsAreNamedByTheirRow) {
+  const TD_HANDLE vardef =
+      TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "vardef");
+  std::vector<TD_HANDLE> rows;
+  for (TD_HANDLE e = TREEDOC_FindFirstChild(vardef, "entry"); e; e = TREEDOC_FindNextChild(e, "entry")) rows.push_back(e);
+  ASSERT_EQ(rows.size(), 3u);
+  const struct {
+    size_t row;
+    const char* key;
+    const char* text;
+    const char* told;  // empty: calculated
+  } cases[] = {
+      {1, "idx", "abc", "Vortexttabelle, Zeile 2: die Zeilennummer „abc“ ist keine gültige Angabe"},
+      {1, "idx", "0.9", "Vortexttabelle, Zeile 2: die Zeilennummer „0.9“ ist keine gültige Angabe"},
+      {2, "type", "", "Vortexttabelle, Zeile 3, Typ: „“ ist keine gültige Angabe"},
+      {2, "type", "nan", "Vortexttabelle, Zeile 3, Typ: „nan“ ist keine gültige Angabe"},
+      {0, "val", "abc", "Vortexttabelle, Zeile 1, Wert/Formel: kein gültiger Zahlenwert"},
+      {0, "val", "nan", "Vortexttabelle, Zeile 1, Wert/Formel: kein gültiger Zahlenwert"},
+      {0, "val", "1e400", "Vortexttabelle, Zeile 1, Wert/Formel: kein gültiger Zahlenwert"},
+      {1, "idx", "1.0", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=\"" + c.text + "\"");
+    const std::string kept = TREEDOC_GetString(rows[c.row], c.key);
+    TREEDOC_SetString(rows[c.row], c.key, c.text);
+    const TD_HANDLE copy = TREEDOC_CreateDoc("");
+    TREEDOC_CloneElementTree(TREEDOC_GetRootElement(doc), TREEDOC_GetRootElement(copy));
+    CallDocument call("SilentCalc", false);
+    call.Add("int", copy);
+    const bool calculated = module.Call(call.Handle()) == 1;
+    const std::string message = TREEDOC_GetString(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(copy), "result"), "message");
+    TREEDOC_CloseDoc(copy);
+    ShowWindow window(module, doc, path.string());
+    std::string error;
+    const bool opened = window.Open(error);
+    if (*c.told) {
+      EXPECT_FALSE(calculated);
+      EXPECT_NE(message.find(c.told), std::string::npos) << message;
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(error, message);
+    } else {
+      EXPECT_TRUE(calculated) << message;
+      EXPECT_TRUE(opened) << error;
+    }
+    TREEDOC_SetString(rows[c.row], c.key, kept.c_str());
+  }
 }
 
 TEST_F(ShowWindowTest, AParentThatIsNoWidgetGetsAWindowlessDialog) {

@@ -182,6 +182,8 @@ TEST(DocStore, ReadingConvertsText) {
 
 // The checked readers take a field's text only where it is one number of
 // the field's kind, whole; anything else is told, and the value left alone.
+// An int is a number that is exactly an integer of the range, as other
+// programs may write it ("1.00", "1e3", "-0"); a fraction never.
 TEST(DocStore, CheckedReadersTakeOnlyWholeNumbers) {
   struct Case {
     const char* text;
@@ -192,7 +194,10 @@ TEST(DocStore, CheckedReadersTakeOnlyWholeNumbers) {
   };
   const Case cases[] = {
       {"42", 1, 42, 1, 42.0},          {" +7 ", 1, 7, 1, 7.0},        {"-3", 1, -3, 1, -3.0},
-      {"1.00", -1, 0, 1, 1.0},         {"0.9", -1, 0, 1, 0.9},        {"1e3", -1, 0, 1, 1000.0},
+      {"1.00", 1, 1, 1, 1.0},          {"0.9", -1, 0, 1, 0.9},        {"1e3", 1, 1000, 1, 1000.0},
+      {"-0", 1, 0, 1, -0.0},           {"1e0", 1, 1, 1, 1.0},         {"-2147483648.0", 1, INT_MIN, 1, -2147483648.0},
+      {"2147483647.5", -1, 0, 1, 2147483647.5},                       {"2147483648.0", -1, 0, 1, 2147483648.0},
+      {"1e-320", -1, 0, 1, 1e-320},    {"1.", 1, 1, 1, 1.0},
       {"12abc", -1, 0, -1, 0.0},       {"abc", -1, 0, -1, 0.0},       {"", -1, 0, -1, 0.0},
       {"1,5", -1, 0, -1, 0.0},         {"2147483648", -1, 0, 1, 2147483648.0},
       {"1e400", -1, 0, 1, HUGE_VAL},   {"1e-400", -1, 0, 1, 0.0},     {"inf", -1, 0, 1, HUGE_VAL},
@@ -214,6 +219,8 @@ TEST(DocStore, CheckedReadersTakeOnlyWholeNumbers) {
   EXPECT_EQ(TREEDOC_GetDoubleChecked(root, "x", &d), 1);
   EXPECT_TRUE(std::isnan(d));
   int i = 5;
+  EXPECT_EQ(TREEDOC_GetIntChecked(root, "x", &i), -1);
+  EXPECT_EQ(i, 5);
   EXPECT_EQ(TREEDOC_GetIntChecked(root, "missing", &i), 0);
   EXPECT_EQ(i, 5);
 }

@@ -277,13 +277,15 @@ TEST(HandCase, AnchoredFreeEarthSupport) {
 TEST(HandCase, RoundingOfTheUsualCase) {
   const struct {
     double cm, expected;
-  } cases[] = {{0, 7.7688066}, {-5, 7.7688066}, {10, 7.8}, {50, 8.0}, {25, 7.75 + 0.25}, {1, 7.77}};
+  } cases[] = {{0, 7.7688066}, {10, 7.8}, {50, 8.0}, {25, 7.75 + 0.25}, {1, 7.77}};
   for (const auto& c : cases) {
     Wall w;
     w.rundung = c.cm;
     ExpectRel(SolveWall(w).tGes, c.expected, 1e-6, std::to_string(c.cm).c_str());
   }
   EXPECT_DOUBLE_EQ(RoundUpDepth(7.8, 10), 7.8);  // a multiple stays
+  // A step too small to count in the depth rounds nothing (it overflowed).
+  EXPECT_EQ(RoundUpDepth(7.8, 2.3e-308), 7.8);
 }
 
 // System 0 on the homogeneous sand: h = 3, all factors 1.
@@ -401,7 +403,7 @@ TEST(HandCase, RoundingIsInCentimetres) {
   const double exact = SolveWall(w).tGes;
   const struct {
     double cm;
-  } cases[] = {{0}, {-5}, {10}, {50}, {25}, {1}};
+  } cases[] = {{0}, {10}, {50}, {25}, {1}};
   for (const auto& c : cases) {
     w.rundung = c.cm;
     const double expected = c.cm > 0 ? std::ceil(exact / (c.cm / 100) - 1e-9) * (c.cm / 100) : exact;
@@ -1743,8 +1745,8 @@ TEST(Refusals, BadInputIsNamedAndNothingElseIsWritten) {
       {"wall friction above phi", [](Wall& w) { w.layers[0].delta = 31; }, "\"delta\""},
       {"ground steeper than phi", [](Wall& w) { w.gelaNeigung = 35; }, "Geländeneigung"},
       {"anchor below the excavation", [](Wall& w) { w.system = 1; w.ta = 5.0; }, "\"tiefe_anker\""},
-      {"anchor inclined 90°", [](Wall& w) { w.system = 3; w.ankerNeigung = 90; }, "\"ankerneigung\""},
-      {"fixity above 100 %", [](Wall& w) { w.system = 2; w.einspannung = 120; }, "\"einspannung\""},
+      {"anchor inclined 90°", [](Wall& w) { w.module = "G2"; w.system = 3; w.ankerNeigung = 90; }, "\"ankerneigung\""},
+      {"fixity above 100 %", [](Wall& w) { w.module = "G2"; w.system = 2; w.einspannung = 120; }, "\"einspannung\""},
       {"compaction without eg", [](Wall& w) { w.mitverd = 1; w.eg = 0; }, "\"eg\""},
       {"water deeper than 1000 m", [](Wall& w) { w.tgh = 2000; }, "\"tgh\""},
       {"check without embedment", [](Wall& w) { w.berart = 1; w.einbindetiefe = 0; }, "\"einbindetiefe\""},
@@ -1754,7 +1756,7 @@ TEST(Refusals, BadInputIsNamedAndNothingElseIsWritten) {
       {"no layer below the excavation", [](Wall& w) { w.layers = {Layer{2.0}, Layer{2.99}}; },
        "Bodenaufbau, Schicht 2, \"sd\": keine Bodenschicht unterhalb der Baugrubensohle (die Schichten reichen bis 4.99 m, "
        "die Baugrubensohle liegt bei 5.00 m)"},
-      {"no layers", [](Wall& w) { w.layers.clear(); }, "keine Bodenschichten"},
+      {"no layers", [](Wall& w) { w.layers.clear(); }, "\"bode\": keine Bodenschichten"},
       {"gep1 0", [](Wall& w) { w.gep[0] = 0; }, "\"gep1\""},
       {"gep3 0 with load case 3", [](Wall& w) { w.bLastfall3 = 1; w.gep[2] = 0; }, "\"gep3\""},
       {"eta 0", [](Wall& w) { w.eta = 0; }, "Anpassungsfaktor"},
@@ -1763,7 +1765,7 @@ TEST(Refusals, BadInputIsNamedAndNothingElseIsWritten) {
       {"negative area load", [](Wall& w) { w.loads = {Load{1, 1, -10}}; }, "Last 1, \"v\""},
       {"no equilibrium", [](Wall& w) { w.loads = {Load{0, 1, 0, -200}}; }, "keine Gleichgewichtslage"},
       {"not a number", [](Wall& w) { w.layers[0].gamma = std::nan(""); }, "Bodenaufbau, Schicht 1, \"gamma\": kein gültiger Zahlenwert"},
-      {"overflowing number", [](Wall& w) { w.layers[0].gamma = 1e300; }, "außerhalb von"},
+      {"a weight no soil has", [](Wall& w) { w.layers[0].gamma = 1e300; }, "die Wichte ist größer als 100 kN/m³"},
       {"excavation deeper than any wall", [](Wall& w) { w.hw = 5000; w.layers[0].sd = 6000; }, "größer als 1000 m"},
       {"G3 unanchored", [](Wall& w) { w.module = "G3"; }, "verankerte Wand"},
       {"more than 1000 layers", [](Wall& w) { w.layers.assign(1001, Layer{0.1}); }, "mehr als 1000 Bodenschichten"},
@@ -1855,6 +1857,23 @@ std::vector<std::string> RefusedValues(const Wall& w, const std::function<void(T
 
 }  // namespace
 
+// A value beyond its limits and a relation between others are named
+// together, each value once, in the order of the dialog's pages.
+TEST(Refusals, ALimitAndARelationAreNamedTogetherInPageOrder) {
+  Wall both;
+  both.module = "G2";
+  both.system = 1;
+  both.ta = both.hw + 1;
+  both.inGrad = 1;
+  both.layers[0].phi = 55;
+  both.layers[0].delta = 60;
+  const std::vector<std::string> named = RefusedValues(both);
+  ASSERT_EQ(named.size(), 3u) << ::testing::PrintToString(named);
+  EXPECT_EQ(named[0].rfind("tiefe_anker: die Ankerlage muss oberhalb der Baugrubensohle", 0), 0u) << named[0];
+  EXPECT_EQ(named[1], "Bodenschicht 1/phi: der Reibungswinkel muss zwischen 0° und 50° liegen");
+  EXPECT_EQ(named[2], "Bodenschicht 1/delta: der Wandreibungswinkel ist größer als der Reibungswinkel");
+}
+
 // The range of every input the solver reads, at its edges: one value just
 // outside is refused, naming that value and why; the edge itself is
 // computed. Each row says why no wall can have the value outside.
@@ -1875,14 +1894,17 @@ TEST(Refusals, EveryInputOutsideWhatIsPhysicallyPossibleIsRefused) {
        [](W w) { w.ersatzNeigung = 30; }},
       {"tiefe_anker", "an anchor lies between the wall head and the excavation", [](W w) { w.system = 1; w.ta = 5; },
        [](W w) { w.system = 1; w.ta = 0; }},
-      {"ankerneigung", "an anchor at 90° pulls nothing horizontal", [](W w) { w.system = 1; w.ankerNeigung = -90; },
-       [](W w) { w.system = 1; w.ankerNeigung = 60; }},
-      {"ankerabstand", "anchors are some distance apart", [](W w) { w.system = 1; w.ankerAbstand = -1; },
-       [](W w) { w.system = 1; w.ankerAbstand = 0; }},
-      {"ankerlaenge", "an anchor has a length", [](W w) { w.system = 1; w.ankerLaenge = -1; },
-       [](W w) { w.system = 1; w.ankerLaenge = 0; }},
-      {"einspannung", "a fixity is a share of 0 to 100 %", [](W w) { w.system = 2; w.einspannung = 100.5; },
-       [](W w) { w.system = 2; w.einspannung = 100; }},
+      {"ankerneigung", "an anchor at 90° pulls nothing horizontal",
+       [](W w) { w.module = "G2"; w.system = 1; w.ankerNeigung = -90; },
+       [](W w) { w.module = "G2"; w.system = 1; w.ankerNeigung = 60; }},
+      {"ankerabstand", "anchors are some distance apart", [](W w) { w.module = "G2"; w.system = 1; w.ankerAbstand = -1; },
+       [](W w) { w.module = "G2"; w.system = 1; w.ankerAbstand = 0; }},
+      {"ankerlaenge", "an anchor has a length", [](W w) { w.module = "G2"; w.system = 1; w.ankerLaenge = -1; },
+       [](W w) { w.module = "G2"; w.system = 1; w.ankerLaenge = 0; }},
+      {"einspannung", "a fixity is a share of 0 to 100 %",
+       [](W w) { w.module = "G2"; w.system = 2; w.einspannung = 100.5; },
+       [](W w) { w.module = "G2"; w.system = 2; w.einspannung = 100; }},
+      {"rundung", "the embedment is rounded up to a step", [](W w) { w.rundung = -5; }, [](W w) { w.rundung = 0; }},
       {"einbindetiefe", "a wall checked stands in the ground", [](W w) { w.berart = 1; w.einbindetiefe = 0; },
        [](W w) { w.berart = 1; w.einbindetiefe = 20; }},
       {"erhstand", "an increase is a share of 0 to 100 %", [](W w) { w.nwstand = 1; w.erhstand = -1; },
@@ -1950,6 +1972,42 @@ TEST(Refusals, EveryInputOutsideWhatIsPhysicallyPossibleIsRefused) {
   }
 }
 
+// A value as small as the engineer types it is what it is: an inclination
+// of 1e-7° is a vertical wall, an anchor 1e-7 m long has no deep slip
+// joint worth a check; each is calculated. A number a computer holds only
+// without its precision (subnormal) is refused wherever it is read.
+TEST(Refusals, ATinyValueIsTakenAsItIsASubnormalOneIsRefused) {
+  using W = Wall&;
+  const std::pair<const char*, void (*)(W, double)> values[] = {
+      {"wand_neigung", [](W w, double v) { w.wandNeigung = v; }},
+      {"gela_neigung", [](W w, double v) { w.gelaNeigung = v; }},
+      {"rundung", [](W w, double v) { w.rundung = v; }},
+      {"ankerneigung", [](W w, double v) { w.module = "G2"; w.system = 1; w.ankerNeigung = v; }},
+      {"ankerlaenge", [](W w, double v) { w.module = "G2"; w.system = 1; w.ankerLaenge = v; }},
+      {"tgh", [](W w, double v) { w.tgh = v; }},
+      {"Bodenschicht 1/coh", [](W w, double v) { w.layers[0].coh = v; }},
+      {"gep1", [](W w, double v) { w.gep[0] = v; }},
+  };
+  for (const auto& [key, set] : values) {
+    SCOPED_TRACE(key);
+    Wall tiny;
+    set(tiny, 1e-7);
+    const WallResult r = SolveWall(tiny);
+    EXPECT_EQ(r.abbruch, 0) << r.message;
+    EXPECT_TRUE(std::isfinite(r.tGes) && r.tGes > 0.0) << r.tGes;
+    // The smallest a computer holds with its digits: calculated with
+    // finite results, or refused as a whole.
+    Wall least;
+    set(least, 2.3e-308);
+    const WallResult l = SolveWall(least);
+    if (l.abbruch == 0)
+      EXPECT_TRUE(std::isfinite(l.tGes) && std::isfinite(l.Governing().beam.maxMoment.value)) << l.message;
+    Wall subnormal;
+    set(subnormal, 1e-310);
+    EXPECT_EQ(RefusedValues(subnormal), (std::vector<std::string>{std::string(key) + ": " + kSubnormal}));
+  }
+}
+
 // A cleared value the run needs is missing, never 0: alone named, whatever
 // else its 0 would have made of it (a soil layer without weight would be
 // air). One whose absence leaves only a check out may be empty.
@@ -1961,7 +2019,8 @@ TEST(Refusals, AValueStoredEmptyIsMissing) {
   w.layers.insert(w.layers.begin(), Layer{3.5, 18, 30});
   EXPECT_EQ(RefusedValues(w, clear("input/bode/gruppe", "gamma")),
             (std::vector<std::string>{"Bodenschicht 1/gamma: der Wert fehlt"}));
-  EXPECT_EQ(RefusedValues(w, clear("input/geom", "wand_hw")), (std::vector<std::string>{"wand_hw: der Wert fehlt"}));
+  EXPECT_EQ(RefusedValues(w, clear("input/geom", "wand_neigung")),
+            (std::vector<std::string>{"wand_neigung: der Wert fehlt"}));
   w.loads = {Load{1, 1, 10}};
   EXPECT_EQ(RefusedValues(w, clear("input/last/gruppe", "v")), (std::vector<std::string>{"Last 1/v: der Wert fehlt"}));
   // Blanks are no value either; the message says it as the record does.
@@ -1985,7 +2044,7 @@ TEST(Refusals, AValueIsRefusedExactlyWhereItIsRead) {
                                                        {"nan", "kein gültiger Zahlenwert"},
                                                        {"1e400", "kein gültiger Zahlenwert"},
                                                        {"abc", "kein gültiger Zahlenwert"},
-                                                       {"1e-320", "zu nah an 0 (Betrag unter 0.000001)"}};
+                                                       {"1e-320", kSubnormal}};
   const auto check = [&](const Wall& w, const char* path, const char* key, const std::string& named, bool read) {
     for (const auto& [stored, reason] : texts) {
       const char* text = stored;
@@ -2060,9 +2119,22 @@ TEST(Refusals, AChoiceIsReadAsStoredOrRefused) {
       else
         EXPECT_TRUE(refused.empty()) << ::testing::PrintToString(refused);
     }
-  // A valid integer reads as stored, blanks around it and a plus sign too.
-  EXPECT_TRUE(RefusedValues(w, [](TD_HANDLE doc) { TREEDOC_SetString(Find(doc, "input/last/gruppe"), "art", " +1 "); })
-                  .empty());
+  // A valid integer reads as stored, blanks around it and a plus sign too,
+  // and so does a number that is exactly one, as other programs write it.
+  for (const char* text : {" +1 ", "1.0", "1e0", "10e-1"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(
+        RefusedValues(w, [&](TD_HANDLE doc) { TREEDOC_SetString(Find(doc, "input/last/gruppe"), "art", text); }).empty());
+  }
+  // An integer out of the set is named as the file holds it.
+  Wall combined = w;
+  combined.lk.present = true;
+  for (const char* text : {"-0", "4.0", "0e5"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(RefusedValues(combined,
+                            [&](TD_HANDLE doc) { TREEDOC_SetString(Find(doc, "input/lastUeberlagerung"), "modus", text); }),
+              (std::vector<std::string>{std::string("modus: „") + text + "“ ist keine gültige Angabe"}));
+  }
 }
 
 // A leading layer without weight is air above the ground, as the engineer
@@ -2088,7 +2160,7 @@ TEST(Refusals, ANonFiniteValueIsTheOnlyComplaint) {
   w.layers.push_back(w.layers[0]);
   w.layers[1].phi = std::nan("");
   w.layers[1].coh = HUGE_VAL;
-  w.hw = 0;  // would be refused as well, but is not the point
+  w.gelaNeigung = 35;  // steeper than φ: would be refused as well, but is not the point
   EXPECT_EQ(SolveWall(w).message,
             "Berechnung abgebrochen: Bodenaufbau, Schicht 2, \"phi\": kein gültiger Zahlenwert; "
             "Bodenaufbau, Schicht 2, \"coh\": kein gültiger Zahlenwert.");

@@ -1,0 +1,144 @@
+// The reference of the position file's input (examples/position-input.md)
+// checked against the rule of the values read, so that it cannot drift:
+// every value a calculation may read has its row, each row's element is
+// where the solver's reader takes the key from, its unit and limits are
+// the range table's, its codes the choice's, and the place it names is
+// where the window shows the value.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/PileData.h"
+#include "host/PileInputs.h"
+#include "platform/solver/InputRule.h"
+#include "platform/solver/WallInput.h"
+#include "testsupport/TestSupport.h"
+
+namespace {
+
+using pile::solver::InputShape;
+using pile::solver::ValueRead;
+
+struct Row {
+  std::string element, key, meaning, unit, allowed, window;
+};
+
+std::string Trimmed(std::string s) {
+  const size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+  s = a == std::string::npos ? "" : s.substr(a, b - a + 1);
+  if (s.size() >= 2 && s.front() == '`' && s.back() == '`') s = s.substr(1, s.size() - 2);
+  return s;
+}
+
+// The rows of the reference's tables of the input: "| `input/steu` |
+// `berart` | meaning | unit | allowed | window |".
+std::vector<Row> ReferenceRows(const std::string& text) {
+  std::vector<Row> rows;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| `input/", 0) != 0 || line.rfind("| `input/vardef", 0) == 0) continue;
+    std::vector<std::string> cells;
+    for (size_t at = 1, next; (next = line.find(" |", at)) != std::string::npos; at = next + 2)
+      cells.push_back(Trimmed(line.substr(at, next - at)));
+    EXPECT_EQ(cells.size(), 6u) << line;
+    if (cells.size() == 6) rows.push_back({cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]});
+  }
+  return rows;
+}
+
+// Every value a calculation may read: the rule over shapes that together
+// read each, by key (a layer's or load's values once).
+std::map<std::string, ValueRead> EveryValueRead() {
+  std::vector<InputShape> shapes(3);
+  for (InputShape& s : shapes) {
+    s.layers = {{5.0, 18.0, true, true}};
+    s.loadKinds = {0, 1, 2, 3};
+    s.tgh = 1.0;
+    s.combinationData = true;
+    s.nwstand = 1;
+    s.nwwand = 1;
+    s.mitverd = 1;
+    s.mitberme = 1;
+    s.bLastfall3 = 1;
+  }
+  // An anchored G3 wall with a grouted anchor, wall friction as fractions,
+  // a design with the redistribution; its tie rod, friction in degrees, a
+  // check; a G2 wall partly fixed.
+  shapes[0].g3 = true, shapes[0].system = 1, shapes[0].druckNach = 1;
+  shapes[1].g3 = true, shapes[1].system = 1, shapes[1].anchorType = 1, shapes[1].inGrad = 1, shapes[1].berart = 1;
+  shapes[1].lastfall = 1;
+  shapes[2].system = 2;
+  std::map<std::string, ValueRead> reads;
+  for (const InputShape& s : shapes)
+    for (const ValueRead& r : pile::solver::ValuesRead(s)) reads.emplace(r.key, r);
+  return reads;
+}
+
+// A document with the element of a row holding the key as damaged text:
+// the solver's reader notes it where the row says it sits.
+bool ReaderTakesItFrom(const Row& row) {
+  const TD_HANDLE doc = TREEDOC_CreateDoc("");
+  TD_HANDLE e = TREEDOC_GetRootElement(doc);
+  TREEDOC_SetString(e, "modulename", "G3");
+  std::istringstream parts(row.element);
+  for (std::string part; std::getline(parts, part, '/');) e = TREEDOC_AddChildElement(e, part.c_str());
+  TREEDOC_SetString(e, row.key.c_str(), "abc");
+  const pile::solver::WallInput in = pile::solver::ReadWallInput(doc);
+  TREEDOC_CloseDoc(doc);
+  const int layer = row.element == "input/bode/gruppe" ? 1 : 0, load = row.element == "input/last/gruppe" ? 1 : 0;
+  return in.unreadable.count({layer, load, row.key}) != 0;
+}
+
+}  // namespace
+
+TEST(InputReference, EveryValueReadIsListedWhereTheReaderTakesItWithItsUnitLimitsAndPlace) {
+  const std::string text = pile::test::ReadFile(pile::test::SourceDir() / ".." / "examples" / "position-input.md");
+  const std::vector<Row> rows = ReferenceRows(text);
+  const std::map<std::string, ValueRead> reads = EveryValueRead();
+  // The window's names of a position with one layer and one load.
+  CPileData data;
+  data.m_Soil.layers.resize(1);
+  data.m_Loads.resize(1);
+  std::set<std::string> listed;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.element + " " + row.key);
+    EXPECT_TRUE(listed.insert(row.key).second) << "listed twice";
+    const auto read = reads.find(row.key);
+    ASSERT_NE(read, reads.end()) << "no value the calculation reads";
+    const ValueRead& r = read->second;
+    EXPECT_TRUE(ReaderTakesItFrom(row));
+    if (r.choice) {
+      EXPECT_EQ(row.unit, "–");
+      // Each code of the set, "0 = …", and no other; a long set by its ends.
+      if (r.highest - r.lowest < 10) {
+        std::set<int> codes, wanted;
+        for (size_t at = 0; (at = row.allowed.find(" =", at)) != std::string::npos; ++at) {
+          size_t from = at;
+          while (from > 0 && std::isdigit(static_cast<unsigned char>(row.allowed[from - 1]))) --from;
+          if (from < at) codes.insert(std::stoi(row.allowed.substr(from, at - from)));
+        }
+        for (int c = r.lowest; c <= r.highest; ++c) wanted.insert(c);
+        EXPECT_EQ(codes, wanted) << row.allowed;
+      } else {
+        EXPECT_EQ(row.allowed.rfind(std::to_string(r.lowest) + " bis " + std::to_string(r.highest), 0), 0u)
+            << row.allowed;
+      }
+    } else {
+      ASSERT_NE(r.range, nullptr);
+      EXPECT_EQ(row.unit, *r.range->unit ? r.range->unit : "–");
+      EXPECT_EQ(row.allowed.rfind(pile::solver::RangeText(*r.range), 0), 0u)
+          << row.allowed << " ≠ " << pile::solver::RangeText(*r.range);
+      // A value that may be left empty says what that means.
+      EXPECT_EQ(row.allowed.find("leer") != std::string::npos, !r.required) << row.allowed;
+    }
+    std::string place = pile::PlaceOfValue(data, row.key, r.layer ? 1 : 0, r.load ? 1 : 0).name;
+    for (const char* entry : {"Schicht 1", "Last 1"})
+      if (const size_t at = place.find(entry); at != std::string::npos) place.replace(at + std::strlen(entry) - 1, 1, "n");
+    EXPECT_EQ(row.window, place);
+  }
+  for (const auto& [key, r] : reads) EXPECT_TRUE(listed.count(key)) << key << " is not in the reference";
+}
