@@ -1048,8 +1048,8 @@ void CheckLayersNamed(const Scene2D& scene, const WallInput& in, const WallResul
     const LayerInput& li = in.layers[l.inputIndex];
     const std::string shortName = li.kurz.empty() ? li.bez : li.kurz;
     const std::string name = std::to_string(l.inputIndex + 1) + (shortName.empty() ? "" : " " + shortName);
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const Label& t) { return t.text.rfind(name, 0) == 0; }))
-        << "Schicht „" << name << "“ ist nicht benannt";
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const Label& t) { return t.text.rfind(name + ": γ = ", 0) == 0; }))
+        << "Schicht „" << name << "“ ist nicht mit ihren Werten benannt";
   }
 }
 
@@ -1191,10 +1191,14 @@ std::vector<PictureCase> PictureCases() {
                  }});
   for (int n : {20, 25})
     out.push_back({"4m_" + std::to_string(n) + "_lasten", "G2", [=](WallInput& in) { in.loads = ManyLoads(n); }});
-  // A berm and falling ground make the section high: it fills the width.
+  // A berm, falling ground and a long legend make the section high: it
+  // fills the width, and the layer's name with its values finds room.
   out.push_back({"berme_gefaelle_25_lasten", "G1", [](WallInput& in) {
                    in.loads = ManyLoads(25), in.gelaNeigung = -10;
-                   in.mitberme = 1, in.bermeAbstand = 1.0, in.bermeDicke = 1.5, in.bermeNeigung = 30, in.bermeGamma = 18;
+                   for (LoadInput& l : in.loads) l.x *= 0.2, l.b *= 0.5;
+                   in.mitberme = 1, in.bermeAbstand = 0.5, in.bermeDicke = 0.5, in.bermeNeigung = 30, in.bermeGamma = 18;
+                   in.layers.push_back(in.layers.front());
+                   in.layers.front().sd = 3.0, in.layers.front().kurz = "Auffüllung";
                  }});
   // The anchor's texts at the head of an anchor near the excavation floor.
   struct Check {
