@@ -1198,26 +1198,46 @@ bool BesideAnother(const Box& b, const Dim& own, const std::vector<Dim>& dims, L
 // where it finds room and its leader crosses no line and no text; never
 // beside another dimension's line. Places level with no other
 // dimension's line come first, then those level with none but short ones
-// or one holding its own; the nearest place wins. Where the straight
-// leader would cross the lines that carry the ticks over to the section,
-// it may run level from the line to `knee`, past their ends, first.
+// or one holding its own, then any; the nearest place wins (a t_cal of a
+// few centimetres, which no label can stand level with but across the
+// excavation floor's line, is named right below that line). Where the
+// straight leader would cross the lines that carry the ticks over to the
+// section, it may run level from the line to `knee`, past their ends,
+// first.
 bool LabelWithLeader(Sheet& sh, const Dim& d, const std::vector<Dim>& dims, const std::vector<double>& xs,
                      std::optional<double> knee) {
   const std::vector<Segment> line = {{{d.x, d.yt}, {d.x, d.yb}}};
-  // The level run starts inside the line, off its ticks.
-  const double inset = std::min(1.0, 0.5 * (d.yt - d.yb));
+  // The level run starts inside the line, off its ticks; on a line too
+  // short for that, also at an end (a run from inside it would cross the
+  // tick of the line above).
+  const double half = 0.5 * (d.yt - d.yb), inset = std::min(1.0, half);
+  const auto starts = [&](double y) {
+    std::vector<double> out = {std::clamp(y, d.yb + inset, d.yt - inset)};
+    if (inset < 1.0) out.insert(out.end(), {d.yt, d.yb});
+    return out;
+  };
+  // The heights tried, nearest the middle first (the lower of two): a step
+  // apart, and within the span a quarter step apart out to its ends, so
+  // that the label of a span shorter than a step stands level with it
+  // where it can (below the excavation floor's line, not across it).
   const double step = 0.5 * (kSmall + 0.6);
+  std::vector<double> ys;
+  for (int j = 0; j <= 80; ++j)
+    for (const int side : {-1, 1})
+      if (j > 0 || side < 0) ys.push_back(d.Mid() + side * j * step);
+  for (const int side : {-1, 1}) {
+    for (int k = 1; 0.25 * k * step < half; ++k) ys.push_back(d.Mid() + side * 0.25 * k * step);
+    ys.push_back(d.Mid() + side * 0.999 * half);
+  }
+  std::stable_sort(ys.begin(), ys.end(), [&](double a, double b) { return std::fabs(a - d.Mid()) < std::fabs(b - d.Mid()); });
   for (const Level level : {Level::Apart, Level::PastShort, Level::Any})
-    for (int j = 0; j <= 80; ++j)
-      for (const int side : {-1, 1}) {
-        if (j == 0 && side > 0) continue;
-        const double y = d.Mid() + side * j * step;
-        for (double x : xs) {
-          if (BesideAnother(sh.TextBox(x, y, kSmall, d.label, 0.0, 0.5), d, dims, level)) continue;
-          if (sh.PlaceLed(line, x, y, kSmall, d.label, 0.0, 0.5, true)) return true;
-          if (knee && sh.PlaceLedVia({d.x, std::clamp(y, d.yb + inset, d.yt - inset)}, *knee, x, y, kSmall, d.label, 0.0, 0.5))
-            return true;
-        }
+    for (const double y : ys)
+      for (double x : xs) {
+        if (BesideAnother(sh.TextBox(x, y, kSmall, d.label, 0.0, 0.5), d, dims, level)) continue;
+        if (sh.PlaceLed(line, x, y, kSmall, d.label, 0.0, 0.5, true)) return true;
+        if (knee)
+          for (const double from : starts(y))
+            if (sh.PlaceLedVia({d.x, from}, *knee, x, y, kSmall, d.label, 0.0, 0.5)) return true;
       }
   return false;
 }

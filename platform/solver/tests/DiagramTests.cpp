@@ -456,17 +456,27 @@ void CheckSystemLabels(const Scene2D& scene, const std::string& what) {
   // A dimension's label off its own span is, from its line's nearer end
   // to its middle, level with the line of no other dimension but one
   // shorter than the label is high or holding its own: "t_cal" never
-  // above the excavation floor, level with h.
+  // above the excavation floor, level with h, nor below a short span of
+  // its own, level with the reserve. A span too short to hold a label's
+  // middle clear of the line or the text at its end (shorter than half a
+  // label's height and the room around it: a t_cal or Δt of a few
+  // centimetres) has its label next to it, nearer than another text
+  // could stand between.
   for (const Dim& d : dims) {
     const auto named = std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.text == d.label; });
     if (named == labels.end()) continue;
     const Box& b = named->box;
-    const double mid = 0.5 * (b.y1 + b.y2), from = std::clamp(mid, d.yb, d.yt);
+    const double mid = 0.5 * (b.y1 + b.y2), from = std::clamp(mid, d.yb, d.yt), high = b.y2 - b.y1;
+    const bool tooShort = d.yt - d.yb < 0.5 * high + 0.3;
     for (const Dim& o : dims) {
-      const bool passes = o.yt - o.yb < b.y2 - b.y1 || (o.yb <= d.yb + 1e-6 && o.yt >= d.yt - 1e-6);
-      if (&o != &d && !passes) {
-        EXPECT_LE(std::min(std::max(from, mid), o.yt) - std::max(std::min(from, mid), o.yb), 1e-6)
-            << "„" << d.label << "“ steht auf der Höhe von „" << o.label << "“";
+      const bool passes = o.yt - o.yb < high || (o.yb <= d.yb + 1e-6 && o.yt >= d.yt - 1e-6);
+      if (&o == &d || passes) continue;
+      const double level = std::min(std::max(from, mid), o.yt) - std::max(std::min(from, mid), o.yb);
+      if (tooShort) {
+        EXPECT_TRUE(level <= 1e-6 || Gap(b.y1, b.y2, d.yb, d.yt) < high)
+            << "„" << d.label << "“ steht fern seiner kurzen Maßlinie auf der Höhe von „" << o.label << "“";
+      } else {
+        EXPECT_LE(level, 1e-6) << "„" << d.label << "“ steht auf der Höhe von „" << o.label << "“";
       }
     }
   }
@@ -1147,6 +1157,21 @@ std::vector<PictureCase> PictureCases() {
   // Walls longer than they need: the reserve below the needed embedment.
   out.push_back({"pruefung_reserve_g1_t6", "G1", [](WallInput& in) { in.berart = 1, in.einbindetiefe = 6.0; }});
   out.push_back({"pruefung_reserve_g2_t3", "G2", [](WallInput& in) { in.berart = 1, in.einbindetiefe = 3.0; }});
+  // A t_cal of a few centimetres (cohesion in front) between the long h
+  // and the long reserve; a fixed toe's short Δt between t_cal and the
+  // reserve, on a wall of 4 m and on one of 1 m, where t_cal is short too.
+  struct Cohesive {
+    double h, anchor, c;
+  };
+  for (const Cohesive& k : {Cohesive{1.0, 0.5, 10.0}, {2.0, 1.2, 20.0}})
+    out.push_back({"pruefung_reserve_h" + Fixed(k.h, 1) + "_c" + Fixed(k.c, 0), "G2", [=](WallInput& in) {
+                     in.wandHw = k.h, in.tiefeAnker = k.anchor, in.berart = 1, in.einbindetiefe = 2.0 * k.h;
+                     for (LayerInput& l : in.layers) l.coh = k.c;
+                   }});
+  out.push_back({"pruefung_reserve_system3", "G2", [](WallInput& in) { in.system = 3, in.berart = 1, in.einbindetiefe = 4.0; }});
+  out.push_back({"pruefung_reserve_system2_h1.0", "G2", [](WallInput& in) {
+                   in.wandHw = 1.0, in.tiefeAnker = 0.5, in.system = 2, in.einspannung = 50, in.berart = 1, in.einbindetiefe = 2.0;
+                 }});
   out.push_back({"wasser_beidseits", "G2", [](WallInput& in) { in.tgh = 2.0, in.tgv = 4.5; }});
   for (int n : {16, 19, 40})
     out.push_back({"6m_" + std::to_string(n) + "_lasten", "G2", [=](WallInput& in) { in.wandHw = 6.0, in.loads = ManyLoads(n); }});
@@ -1246,8 +1271,10 @@ TEST(Diagrams, EveryDimensionAndLoadIsNamedWhereItBelongsOnWallsOfEverySize) {
         // The given embedment, the needed one's parts and the reserve below.
         const std::vector<Label> labels = Labels(scene);
         const double reserve = s.res.tGes - s.res.tCal - s.res.deltaT;
-        for (const std::string& text : {"t = " + Fixed(s.res.tGes, 2) + " m", "t_cal = " + Fixed(s.res.tCal, 2) + " m",
-                                        "Reserve = " + Fixed(reserve, 2) + " m"})
+        std::vector<std::string> texts = {"t = " + Fixed(s.res.tGes, 2) + " m", "t_cal = " + Fixed(s.res.tCal, 2) + " m",
+                                          "Reserve = " + Fixed(reserve, 2) + " m"};
+        if (s.res.deltaT > 0.005) texts.push_back("Δt = " + Fixed(s.res.deltaT, 2) + " m");
+        for (const std::string& text : texts)
           EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const Label& l) { return l.text == text; })) << text;
       }
       CheckAnchorNamedAtItsHead(scene, s.in, s.res);
