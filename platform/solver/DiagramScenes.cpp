@@ -242,12 +242,14 @@ class Sheet {
   }
 
   // Whether a text's box is free: on the page (and within `within`), clear
-  // of every text, kept line and figure.
+  // of every text, kept line and figure, and outside the room of every
+  // load's figure but that of the id drawn now.
   bool Fits(const Box& b, const Box* within = nullptr) const {
     const auto inside = [&](const Box& area) {
       return b.x1 >= area.x1 && b.x2 <= area.x2 && b.y1 >= area.y1 && b.y2 <= area.y2;
     };
-    return inside(page_) && (!within || inside(*within)) && texts_.Free(b, kPad) && kept_.Free(b, kPad);
+    return inside(page_) && (!within || inside(*within)) && texts_.Free(b, kPad) && kept_.Free(b, kPad) &&
+           std::none_of(rooms_.begin(), rooms_.end(), [&](const Room& r) { return r.id != id_ && r.Reaches(b); });
   }
 
   // (x, y) is the point at fractions (fx, fy) of the text's box (TextBox).
@@ -305,12 +307,12 @@ class Sheet {
     Record();
     Pt anchor;
     const Box b = TextBox(x, y, h, text, fx, fy, 0.0, anchor);
-    if (!Fits(b) || !BesideOwn(b, id)) return false;
     const int was = id_;
     SetId(id);
-    Put(b, anchor, 0.0, h, text);
+    const bool fits = Fits(b) && BesideOwn(b, id);
+    if (fits) Put(b, anchor, 0.0, h, text);
     SetId(was);
-    return true;
+    return fits;
   }
 
   // A text away from the figure it names (its strokes `ink`), read
@@ -420,6 +422,19 @@ class Sheet {
   }
   void Keep(const Box& b) { kept_.Add(b, {}); }
 
+  // The room of the load figure `id` between the lines `top` and `bottom`
+  // (page points, left to right, over one stretch): a strip's from its
+  // place up to its bar, an area band's from its line down to its arrows'
+  // tips. No text but the figure's own stands in it, no leader but its
+  // own runs through it: a tag there would read as that load's.
+  void AddRoom(int id, std::vector<Pt> top, std::vector<Pt> bottom) {
+    if (top.size() < 2 || bottom.size() < 2 || !std::all_of(top.begin(), top.end(), Finite) ||
+        !std::all_of(bottom.begin(), bottom.end(), Finite))
+      return;
+    const double x1 = std::max(top.front().x, bottom.front().x), x2 = std::min(top.back().x, bottom.back().x);
+    if (x2 > x1) rooms_.push_back({id, std::move(top), std::move(bottom), x1, x2});
+  }
+
   // Lines and fills are cut at this box (a drawing to scale whose ground
   // reaches beyond its section).
   void Clip(const Box& b) { clip_ = b; }
@@ -466,6 +481,49 @@ class Sheet {
   }
 
  private:
+  struct Room {
+    int id;
+    std::vector<Pt> top, bottom;
+    double x1, x2;
+    static double At(const std::vector<Pt>& line, double x) {
+      size_t k = 0;
+      while (k + 2 < line.size() && x > line[k + 1].x) ++k;
+      const Pt a = line[k], b = line[k + 1];
+      return b.x > a.x ? a.y + (b.y - a.y) * (std::clamp(x, a.x, b.x) - a.x) / (b.x - a.x) : std::max(a.y, b.y);
+    }
+    // Strictly inside, by more than a twentieth of a millimetre.
+    bool Holds(Pt p) const {
+      constexpr double e = 0.05;
+      return p.x > x1 + e && p.x < x2 - e && p.y < At(top, p.x) - e && p.y > At(bottom, p.x) + e;
+    }
+    // Whether the box reaches into it: on each stretch where both lines
+    // run straight, the least of the box's reach above the bottom and
+    // below the top is largest at an end or where the two are equal.
+    bool Reaches(const Box& b) const {
+      constexpr double e = 0.05;
+      const double from = std::max(b.x1, x1) + e, to = std::min(b.x2, x2) - e;
+      if (!(to > from)) return false;
+      std::vector<double> xs = {from, to};
+      for (const std::vector<Pt>* line : {&top, &bottom})
+        for (const Pt& p : *line)
+          if (p.x > from && p.x < to) xs.push_back(p.x);
+      std::sort(xs.begin(), xs.end());
+      const auto reach = [&](double x) {
+        return std::pair{At(top, x) - e - (b.y1 + e), (b.y2 - e) - (At(bottom, x) + e)};
+      };
+      for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        const auto [u1, u2] = reach(xs[i]);
+        const auto [v1, v2] = reach(xs[i + 1]);
+        if (std::min(u1, u2) > 0.0 || std::min(v1, v2) > 0.0) return true;
+        const double den = (u1 - u2) - (v1 - v2);
+        if (den == 0.0) continue;
+        const double t = (u1 - u2) / den;
+        if (t > 0.0 && t < 1.0 && std::min(u1 + t * (v1 - u1), u2 + t * (v2 - u2)) > 0.0) return true;
+      }
+      return false;
+    }
+  };
+
   void Put(const Box& b, Pt anchor, double angle, double h, const std::string& text) {
     s.SetDrawStyle(kBlack, 0, 3, false);
     s.AddText(anchor.x, anchor.y, angle, h, text);
@@ -490,23 +548,26 @@ class Sheet {
     return {to.x - (to.x - from.x) * kPad / length, to.y - (to.y - from.y) * kPad / length};
   }
 
-  // The figure a leader starts from: the elements it starts on (a
-  // dimension with its ticks), with the rest of a load's figure.
+  // The figure a leader starts from: a load's tag's, the load's figure
+  // alone, and the leader starts where no other line is (not at an
+  // arrow's tip on the ground, not where another load's bar crosses it);
+  // else the elements it starts on (a dimension with its ticks). It runs
+  // through no other load's room.
   bool LeaderClear(const std::vector<Pt>& path) {
     Record();
     std::vector<size_t> elements;
-    std::vector<int> ids;
     const Pt start = path.front();
+    bool foreign = false;
     strokes_.Near(BoxOf(start, start), 0.05, [&](const Box&, const Segment& o) {
       if (o.id != kLeaderId && PointDistance(NearestOnSegment(start, o.a, o.b), start) < 0.05) {
         elements.push_back(o.element);
-        if (o.id > 0) ids.push_back(o.id);
+        foreign |= id_ > 0 && o.id != id_;
       }
       return true;
     });
+    if (foreign) return false;
     const auto own = [&](const Segment& o) {
-      return std::find(elements.begin(), elements.end(), o.element) != elements.end() ||
-             (o.id > 0 && std::find(ids.begin(), ids.end(), o.id) != ids.end());
+      return id_ > 0 ? o.id == id_ : std::find(elements.begin(), elements.end(), o.element) != elements.end();
     };
     for (size_t i = 0; i + 1 < path.size(); ++i) {
       const Pt a = path[i], b = path[i + 1];
@@ -515,6 +576,12 @@ class Sheet {
         return own(o) || !SegmentsCross(a, b, o.a, o.b);
       });
       if (!clear) return false;
+      const double length = PointDistance(a, b);
+      for (const Room& r : rooms_)
+        for (double t = 0.0; r.id != id_ && t <= length; t += 0.1) {
+          const double u = length > 0.0 ? t / length : 0.0;
+          if (r.Holds({a.x + u * (b.x - a.x), a.y + u * (b.y - a.y)})) return false;
+        }
     }
     return true;
   }
@@ -613,6 +680,7 @@ class Sheet {
   }
 
   Box page_, clip_;
+  std::vector<Room> rooms_;
   BoxIndex texts_, kept_, scales_;
   SegmentIndex strokes_, ink_;
   std::map<int, std::vector<Segment>> inkOf_;
@@ -835,17 +903,19 @@ void DrawPanel(Sheet& sh, const Panel& p, const DepthAxis& a, const WallMarks& m
   }
 
   // The values: extremes first, then jumps, ends and bends, each beside its
-  // point on the side away from the axis, else inside; an end also on the
-  // other side of its depth (the value at the wall head above the diagram,
-  // where the curve leaves room).
+  // point on the side away from the axis, else inside (between the point
+  // and the axis: a value never stands on the other sign's side); an end
+  // also on the other side of its depth (the value at the wall head above
+  // the diagram, where the curve leaves room).
   const Box inside{p.x0, a.yBottom - 1.0, p.x1, a.yTop + kText + 1.0, false};
+  const Box rightOf{xa, inside.y1, inside.x2, inside.y2, false}, leftOf{inside.x1, inside.y1, xa, inside.y2, false};
   for (const Candidate& c : labels) {
     const std::string text = Fixed(c.v, 2);
     const bool right = c.v > 0.0;
     const auto place = [&](int side, bool away) {
       const double x = X(c.v) + (right == away ? kGap : -kGap), y = a.Y(c.z) + side * kPad;
       const double fy = side > 0 ? 0.0 : side < 0 ? 1.0 : 0.5;
-      return sh.PlaceClearOfScales(x, y, kText, text, right == away ? 0.0 : 1.0, fy, &inside, false);
+      return sh.PlaceClearOfScales(x, y, kText, text, right == away ? 0.0 : 1.0, fy, right ? &rightOf : &leftOf, false);
     };
     if (place(c.side, true)) continue;
     if (c.priority <= 1 && place(c.side, false)) continue;
@@ -1015,10 +1085,12 @@ std::vector<WaterLevel> DrawGroundLines(Sheet& sh, const Frame& f, const Ground&
 }
 
 // Each water level's triangle with its text beside it, over the section
-// `sec` (the dimensions' lines stand beside it): where the mark would
+// `sec` (the dimensions' lines stand beside it) and off `avoid` where it
+// can (there below the line, if that leaves room): where the mark would
 // stand, else the nearest place along the line that leaves room for both;
-// failing that, at its place with the text led to it.
-void NameWaterLevels(Sheet& sh, const std::vector<WaterLevel>& levels, const Box& sec) {
+// failing that, at the nearest place with room for it, the text led to
+// it; with no room for the triangle, the text led to the line.
+void NameWaterLevels(Sheet& sh, const std::vector<WaterLevel>& levels, const Box& sec, const Box& avoid = Box{}) {
   const Box over{sec.x1, 0.0, sec.x2, std::numeric_limits<double>::max(), false};
   const auto mark = [&](Pt at) {
     sh.Fill({at, {at.x - 1.1, at.y + 1.8}, {at.x + 1.1, at.y + 1.8}}, kWaterFill, true);
@@ -1035,15 +1107,35 @@ void NameWaterLevels(Sheet& sh, const std::vector<WaterLevel>& levels, const Box
           sh.Fits(Box{x - 1.1, w.mark.y + kPad + 0.01, x + 1.1, w.mark.y + 1.8, false}))
         xs.push_back(x);
     }
-    const auto named = std::find_if(xs.begin(), xs.end(), [&](double x) {
-      return sh.Place(x + 1.8, w.mark.y + kPad, kSmall, text, 0.0, 0.0, 0.0, &over) ||
-             sh.Place(x - 1.8, w.mark.y + kPad, kSmall, text, 1.0, 0.0, 0.0, &over);
-    });
+    // Off `avoid` where it can.
+    const auto meets = [&](const Box& b) {
+      return !avoid.empty && b.x1 < avoid.x2 && avoid.x1 < b.x2 && b.y1 < avoid.y2 && avoid.y1 < b.y2;
+    };
+    // Above the line, else below it off `avoid`, else above it anywhere.
+    auto named = xs.end();
+    for (const std::pair<bool, bool>& pass : {std::pair{true, true}, {true, false}, {false, true}})
+      if (named == xs.end())
+        named = std::find_if(xs.begin(), xs.end(), [&](double x) {
+          const bool keepOff = pass.first, above = pass.second;
+          const double y = above ? w.mark.y + kPad : w.mark.y - kPad, fy = above ? 0.0 : 1.0;
+          for (const double fx : {0.0, 1.0}) {
+            const double at = fx == 0.0 ? x + 1.8 : x - 1.8;
+            Box b = sh.TextBox(at, y, kSmall, text, fx, fy);
+            b.Add(Pt{x - 1.1, w.mark.y + 1.8});  // with its triangle
+            if (!(keepOff && meets(b)) && sh.Place(at, y, kSmall, text, fx, fy, 0.0, &over)) return true;
+          }
+          return false;
+        });
     if (named != xs.end()) {
       mark({*named, w.mark.y});
       continue;
     }
-    const Pt at{xs.empty() ? w.mark.x : xs.front(), w.mark.y};
+    // A triangle with no room would cover a text: the line alone is named.
+    if (xs.empty()) {
+      sh.PlaceNear({{{w.x1, w.mark.y}, {w.x2, w.mark.y}}}, kSmall, text);
+      continue;
+    }
+    const Pt at{xs.front(), w.mark.y};
     mark(at);
     sh.PlaceNear(Box{at.x - 1.1, at.y, at.x + 1.1, at.y + 1.8, false}, kSmall, text);
   }
@@ -1075,12 +1167,17 @@ bool LabelBetweenTicks(Sheet& sh, const Dim& d) {
   return sh.Place(d.x + 1.2, d.Mid(), kSmall, d.label, 0.0, 0.5, 0.0, &across);
 }
 
+// How strictly a label off its own line keeps to it: level with no other
+// dimension's line nor beyond one; else level with and beyond none but
+// lines shorter than the label is high, or holding its own (a label
+// beyond the short Δt's reads as no one's but its own, "t_cal" above the
+// excavation floor, level with h, as h's); else anywhere.
+enum class Level { Apart, PastShort, Any };
+
 // Whether a text's box would stand beside another dimension's line (within
-// its ticks, close to it); with `level` also whether, off its own line's
-// extent, it stands level with another one's line or beyond it (the
-// label of h below the embedment's ticks), where it would read as that
-// one's label but for its leader.
-bool BesideAnother(const Box& b, const Dim& own, const std::vector<Dim>& dims, bool level) {
+// its ticks, close to it), or, off its own line's extent, where `level`
+// forbids, where it would read as that one's label but for its leader.
+bool BesideAnother(const Box& b, const Dim& own, const std::vector<Dim>& dims, Level level) {
   const double mid = 0.5 * (b.y1 + b.y2);
   // From its own line's nearer end to the text's middle.
   const double from = std::clamp(mid, own.yb, own.yt), lo = std::min(from, mid), hi = std::max(from, mid);
@@ -1088,7 +1185,9 @@ bool BesideAnother(const Box& b, const Dim& own, const std::vector<Dim>& dims, b
     if (&o == &own) continue;
     if (b.y1 < o.yt && o.yb < b.y2 && ((b.x1 >= o.x && b.x1 - o.x < 4.0) || (b.x2 <= o.x && o.x - b.x2 < 4.0)))
       return true;
-    if (level && std::min(hi, o.yt) - std::max(lo, o.yb) > 1e-6) return true;
+    const bool levelWith = std::min(hi, o.yt) - std::max(lo, o.yb) > 1e-6;
+    const bool passes = o.yt - o.yb < b.y2 - b.y1 || (o.yb <= own.yb + 1e-6 && o.yt >= own.yt - 1e-6);
+    if (levelWith && (level == Level::Apart || (level == Level::PastShort && !passes))) return true;
   }
   return false;
 }
@@ -1098,26 +1197,47 @@ bool BesideAnother(const Box& b, const Dim& own, const std::vector<Dim>& dims, b
 // (beside the line's end), in the first of the columns `xs` (left edges)
 // where it finds room and its leader crosses no line and no text; never
 // beside another dimension's line. Places level with no other
-// dimension's line come first; the nearest place wins. Where the straight
-// leader would cross the lines that carry the ticks over to the section,
-// it may run level from the line to `knee`, past their ends, first.
+// dimension's line come first, then those level with none but short ones
+// or one holding its own, then any; the nearest place wins (a t_cal of a
+// few centimetres, which no label can stand level with but across the
+// excavation floor's line, is named right below that line). Where the
+// straight leader would cross the lines that carry the ticks over to the
+// section, it may run level from the line to `knee`, past their ends,
+// first.
 bool LabelWithLeader(Sheet& sh, const Dim& d, const std::vector<Dim>& dims, const std::vector<double>& xs,
                      std::optional<double> knee) {
   const std::vector<Segment> line = {{{d.x, d.yt}, {d.x, d.yb}}};
-  // The level run starts inside the line, off its ticks.
-  const double inset = std::min(1.0, 0.5 * (d.yt - d.yb));
+  // The level run starts inside the line, off its ticks; on a line too
+  // short for that, also at an end (a run from inside it would cross the
+  // tick of the line above).
+  const double half = 0.5 * (d.yt - d.yb), inset = std::min(1.0, half);
+  const auto starts = [&](double y) {
+    std::vector<double> out = {std::clamp(y, d.yb + inset, d.yt - inset)};
+    if (inset < 1.0) out.insert(out.end(), {d.yt, d.yb});
+    return out;
+  };
+  // The heights tried, nearest the middle first (the lower of two): a step
+  // apart, and within the span a quarter step apart out to its ends, so
+  // that the label of a span shorter than a step stands level with it
+  // where it can (below the excavation floor's line, not across it).
   const double step = 0.5 * (kSmall + 0.6);
-  for (const bool level : {true, false})
-    for (int j = 0; j <= 80; ++j)
-      for (const int side : {-1, 1}) {
-        if (j == 0 && side > 0) continue;
-        const double y = d.Mid() + side * j * step;
-        for (double x : xs) {
-          if (BesideAnother(sh.TextBox(x, y, kSmall, d.label, 0.0, 0.5), d, dims, level)) continue;
-          if (sh.PlaceLed(line, x, y, kSmall, d.label, 0.0, 0.5, true)) return true;
-          if (knee && sh.PlaceLedVia({d.x, std::clamp(y, d.yb + inset, d.yt - inset)}, *knee, x, y, kSmall, d.label, 0.0, 0.5))
-            return true;
-        }
+  std::vector<double> ys;
+  for (int j = 0; j <= 80; ++j)
+    for (const int side : {-1, 1})
+      if (j > 0 || side < 0) ys.push_back(d.Mid() + side * j * step);
+  for (const int side : {-1, 1}) {
+    for (int k = 1; 0.25 * k * step < half; ++k) ys.push_back(d.Mid() + side * 0.25 * k * step);
+    ys.push_back(d.Mid() + side * 0.999 * half);
+  }
+  std::stable_sort(ys.begin(), ys.end(), [&](double a, double b) { return std::fabs(a - d.Mid()) < std::fabs(b - d.Mid()); });
+  for (const Level level : {Level::Apart, Level::PastShort, Level::Any})
+    for (const double y : ys)
+      for (double x : xs) {
+        if (BesideAnother(sh.TextBox(x, y, kSmall, d.label, 0.0, 0.5), d, dims, level)) continue;
+        if (sh.PlaceLed(line, x, y, kSmall, d.label, 0.0, 0.5, true)) return true;
+        if (knee)
+          for (const double from : starts(y))
+            if (sh.PlaceLedVia({d.x, from}, *knee, x, y, kSmall, d.label, 0.0, 0.5)) return true;
       }
   return false;
 }
@@ -1170,8 +1290,12 @@ std::string LegendLine(const WallInput& in, size_t i) {
 // them on its slope), else at their depth; crest loads at the wall head
 // or the anchor, all those at one point as one figure. Strip and line
 // loads that would cover one another stand one above the other (their
-// arrows reach down to their place), so each one's extent can be read;
-// the area bands float above them.
+// arrows reach down to their place), so each one's extent can be read:
+// a strip lying within another's extent above it (the wider one's tag
+// finds room beside it), a load drawn as one arrow (a line load, the
+// crest loads at the wall head) above every strip it lies in or wholly
+// below its place, never inside its frame or along its edge where it
+// would read as one of its arrows. The area bands float above them.
 constexpr double kStripArrow = 5.0, kLineArrow = 7.0, kCrestArrow = 7.0;
 constexpr double kStripPitch = kSmall + 1.3;  // between stacked strips: room for a tag
 constexpr double kAreaPitch = 6.0;
@@ -1188,13 +1312,15 @@ struct StripAt {
   size_t load;
   double x0, x1;
   double lift;
+  bool Single() const { return !(x1 > x0); }  // drawn as one arrow
 };
 
 struct LoadsLayout {
   std::vector<StripAt> strips;
-  double areaLift = kStripArrow;  // the first area band's line lies 1 mm below this above the ground
-  double above = 0.0;             // how far the figures reach above the section's top, mm
-  std::optional<size_t> highest;  // the strip or line load that reaches highest
+  double crestLift = kCrestArrow;  // the crest loads' arrow at the wall head
+  double areaLift = kStripArrow;   // the first area band's line lies 1 mm below this above the ground
+  double above = 0.0;              // how far the figures reach above the section's top, mm
+  std::optional<size_t> highest;   // the strip or line load that reaches highest
 };
 
 // The page height of the ground's surface at x (m).
@@ -1206,40 +1332,82 @@ LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, co
   const double top = f.P(0.0, sec.zTop).y;
   // Page height of a strip's place at x, and of its band.
   const auto base = [&](const StripAt& st, double x) { return f.P(0.0, LoadDepth(in.loads[st.load], g, x)).y; };
-  double overGround = 0.0;
+  // Loads nearer than this (m) stand apart.
+  const double margin = 2.0 / f.k;
+  // Whether an arrow from `tip` up to `tail` (page heights) at x stands
+  // clear of the strip o: above its bar with room for a tag, wholly below
+  // its place, or wholly above its bar.
+  const auto clearOfStrip = [&](const StripAt& o, double x, double tip, double tail) {
+    const double c = std::clamp(x, o.x0, o.x1), bar = base(o, c) + o.lift;
+    return tail >= bar + kStripPitch - 1e-9 || tail <= base(o, c) - 1.0 || tip >= bar + 1.0;
+  };
+  std::vector<StripAt> pending;
   size_t areaBands = 0;
   for (size_t i : which) {
     const LoadInput& l = in.loads[i];
     if (l.art == kArea) ++areaBands;
     if (l.art != kPartialArea && l.art != kLine) continue;
-    StripAt st{i, g.WallX(l.y) + l.x, g.WallX(l.y) + l.x + (l.art == kPartialArea ? l.b : 0.0), 0.0};
-    const double arrow = l.art == kLine ? kLineArrow : kStripArrow;
+    pending.push_back({i, g.WallX(l.y) + l.x, g.WallX(l.y) + l.x + (l.art == kPartialArea ? l.b : 0.0), 0.0});
+  }
+  // The strips first, the widest lowest; then the single arrows.
+  std::stable_sort(pending.begin(), pending.end(), [](const StripAt& a, const StripAt& b) {
+    if (a.Single() != b.Single()) return b.Single();
+    return a.x1 - a.x0 > b.x1 - b.x0;
+  });
+  double overGround = 0.0;
+  for (StripAt st : pending) {
+    const double arrow = in.loads[st.load].art == kLine ? kLineArrow : kStripArrow;
     // The lowest band that stands clear of every band it would cover, and
     // of the ground (a load below it would seem to lie on it).
-    const double margin = 2.0 / f.k;
     for (int level = 0; level < 40; ++level) {
       st.lift = arrow + level * kStripPitch;
       bool clear = true;
       for (double x : {st.x0, 0.5 * (st.x0 + st.x1), st.x1})
         if (std::fabs(base(st, x) + st.lift - SurfaceY(f, g, x)) < 1.5) clear = false;
       for (const StripAt& o : out.strips) {
-        const double a = std::max(st.x0, o.x0) - margin, b = std::min(st.x1, o.x1) + margin;
-        if (a > b) continue;
-        const double x = std::clamp(0.5 * (a + b), std::max(st.x0, o.x0), std::min(st.x1, o.x1) + 1e-9);
-        if (std::fabs(base(st, x) + st.lift - base(o, x) - o.lift) < kStripPitch - 1e-9) clear = false;
+        const double lo = std::max(st.x0, o.x0), hi = std::min(st.x1, o.x1);
+        if (lo - margin > hi + margin) continue;
+        const double x = 0.5 * (lo + hi);  // the middle of their overlap, or of the gap between them
+        const double own = base(st, std::clamp(x, st.x0, st.x1)), bar = own + st.lift;
+        if (st.Single() && !o.Single()) {
+          if (!clearOfStrip(o, x, own, bar)) clear = false;
+          continue;
+        }
+        const double other = base(o, std::clamp(x, o.x0, o.x1)) + o.lift;
+        if (std::fabs(bar - other) < kStripPitch - 1e-9) clear = false;
+        // One lying within the other's extent stands above it.
+        if (!st.Single() && st.x0 >= o.x0 - margin && st.x1 <= o.x1 + margin && bar < other) clear = false;
       }
       if (clear) break;
     }
     out.strips.push_back(st);
     for (double x : {st.x0, st.x1}) {
       overGround = std::max(overGround, base(st, x) + st.lift - SurfaceY(f, g, x));
-      if (base(st, x) + st.lift - top > out.above) out.above = base(st, x) + st.lift - top, out.highest = i;
+      if (base(st, x) + st.lift - top > out.above) out.above = base(st, x) + st.lift - top, out.highest = st.load;
     }
+  }
+  // The crest loads' arrow at the wall head: as a line load's there.
+  const bool crestAtHead = std::any_of(which.begin(), which.end(), [&](size_t i) {
+    const LoadInput& l = in.loads[i];
+    return l.art == kCrest && l.v != 0.0 && !(l.stelle == 1 && in.Anchored());
+  });
+  if (crestAtHead) {
+    const double head = f.P(0.0, 0.0).y;
+    for (int level = 0; level < 40; ++level) {
+      out.crestLift = kCrestArrow + level * kStripPitch;
+      const bool clear = std::all_of(out.strips.begin(), out.strips.end(), [&](const StripAt& o) {
+        if (o.x0 - margin > 0.0 || o.x1 + margin < 0.0) return true;
+        if (!o.Single()) return clearOfStrip(o, 0.0, head, head + out.crestLift);
+        return std::fabs(head + out.crestLift - base(o, o.x0) - o.lift) >= kStripPitch - 1e-9;
+      });
+      if (clear) break;
+    }
+    overGround = std::max(overGround, head + out.crestLift - SurfaceY(f, g, 0.0));
   }
   out.areaLift = std::max(kStripArrow, overGround + 1.0 + kStripArrow);
   if (areaBands > 0) out.above = std::max(out.above, out.areaLift - 1.0 + kAreaPitch * double(areaBands - 1));
   if (std::any_of(which.begin(), which.end(), [&](size_t i) { return in.loads[i].art == kCrest; }))
-    out.above = std::max(out.above, f.P(0.0, 0.0).y + kCrestArrow - top);
+    out.above = std::max(out.above, f.P(0.0, 0.0).y + out.crestLift - top);
   return out;
 }
 
@@ -1362,6 +1530,9 @@ std::vector<LoadFigure> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in
       for (size_t k = 0; k + 1 < line.size(); ++k) sh.Line(line[k], line[k + 1], kBlack, 0, true);
       sh.Clip(Box{});
       if (arrows.empty() || line.size() < 2) continue;
+      std::vector<Pt> tips = line;
+      for (Pt& p : tips) p.y -= 4.0;
+      sh.AddRoom(fig.Id(), line, tips);
       fig.places = BandPlaces(line, arrows, 4.0, width, band == areaBands);
       fig.wide = true;
     } else if (l.art == kPartialArea || l.art == kLine) {
@@ -1387,6 +1558,9 @@ std::vector<LoadFigure> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in
           }
         line.push_back({b.x, b.y + st->lift});
         for (size_t k = 0; k + 1 < line.size(); ++k) sh.Line(line[k], line[k + 1], kBlack, 0, true);
+        std::vector<Pt> place = line;
+        for (Pt& p : place) p.y -= st->lift;
+        sh.AddRoom(fig.Id(), line, place);
         fig.places = BandPlaces(line, arrows, st->lift, width, false);
       } else {
         const double y = a.y + st->lift;
@@ -1405,14 +1579,15 @@ std::vector<LoadFigure> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in
       // Positive H pushes towards the excavation. At the wall head the
       // arrows stand in front of it, clear of the loads on the ground; at
       // the anchor behind it, clear of the anchor's texts.
-      const double side = z == 0.0 ? -1.0 : 1.0, a = kCrestArrow;
-      if (down) sh.Arrow(at, 0.0, -1.0, a);
-      if (up) sh.Arrow({at.x, at.y + a}, 0.0, 1.0, a);
+      // The arrow down at the wall head stands above the strips there.
+      const double side = z == 0.0 ? -1.0 : 1.0, a = kCrestArrow, v = z == 0.0 ? layout.crestLift : kCrestArrow;
+      if (down) sh.Arrow(at, 0.0, -1.0, v);
+      if (up) sh.Arrow({at.x, at.y + v}, 0.0, 1.0, v);
       if (left) sh.Arrow(side < 0.0 ? Pt{at.x - a, at.y} : at, -1.0, 0.0, a);
       if (right) sh.Arrow(side < 0.0 ? at : Pt{at.x + a, at.y}, 1.0, 0.0, a);
       if (down || up)
-        fig.places = {{at.x - kGap, at.y + a, 1.0, 1.0}, {at.x - kGap, at.y + 0.5 * a, 1.0, 0.5},
-                      {at.x, at.y + a + kPad + 0.05, 0.5, 0.0}, {at.x + kGap, at.y + a, 0.0, 1.0}};
+        fig.places = {{at.x - kGap, at.y + v, 1.0, 1.0}, {at.x - kGap, at.y + 0.5 * v, 1.0, 0.5},
+                      {at.x, at.y + v + kPad + 0.05, 0.5, 0.0}, {at.x + kGap, at.y + v, 0.0, 1.0}};
       if (left || right) {
         const double mid = at.x + side * 0.5 * a;
         for (const TagAt& t : std::vector<TagAt>{{mid, at.y + 0.45 + kPad, 0.5, 0.0},
@@ -1571,14 +1746,25 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   double height = 0.0;
   LoadsLayout layout;
   const auto loadsTop = [&] { return 9.0 + layout.above + kSmall + 2.0; };
+  const double sectionLeft = 20.0;
   for (int i = 0;; ++i) {
-    height = FitSection(sec, 20.0, top, bottom, room(), f);
+    height = FitSection(sec, sectionLeft, top, bottom, room(), f);
     layout = LayoutLoads(f, in, g, sec, drawn);
     if (i == 8) break;
     bool again = false;
     if ((sec.zBot - length) * f.k < 25.0) sec.zBot = length + 26.0 / f.k, again = true;
     const double lack = anchorRoom - (g.WallX(in.tiefeAnker) - sec.xL) * f.k;
     if (lack > 0.0) sec.xL -= 1.1 * lack / f.k, again = true;
+    // Where its height sets the scale, the section shows more of the
+    // ground behind the wall and fills the page's width: the layers'
+    // names find room beside the figures. Ground rising there is shown
+    // whole.
+    const double spare = (kDiagramWidthMm - sectionLeft - 2.0) / f.k - (sec.xR - sec.xL);
+    if (spare > 1e-6 * (sec.xR - sec.xL)) {
+      sec.xR += spare;
+      for (const Point& p : SurfaceTo(g, sec.xR)) sec.zTop = std::min(sec.zTop, p.z);
+      again = true;
+    }
     // (A little more than they need: the scale changes with the band.)
     if (!drawn.empty() && loadsTop() > top + 1e-9 && loadsTop() + 0.5 <= page - bottom - least)
       top = loadsTop() + 0.5, again = true;
@@ -1637,25 +1823,46 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   for (double z : {0.0, res.excavation, c.toe, reserve ? c.toe + c.deltaT : c.toe, length})
     sh.Line({x2 - 1.0, f.P(0, z).y}, {left, f.P(0, z).y}, kGrid);
 
-  // The water levels, whose texts stand along their lines, and each
-  // dimension's label between its ticks where it fits there, before the
-  // texts that can stand in more places.
-  NameWaterLevels(sh, levels, SectionBox(sec, f));
-  std::vector<const Dim*> open;
-  for (const Dim& d : dims)
-    if (!LabelBetweenTicks(sh, d)) open.push_back(&d);
-  // The anchor's texts beside its head: its name above, its force below;
-  // where the ground or a load leaves no room, both above or both below.
-  // A strut's end plate stands 2 mm above and below it.
+  // The water levels, whose texts stand along their lines (level with the
+  // embedment in front of the section's edge only where nothing else is
+  // left: the labels of short embedment dimensions go there), then the
+  // anchor's texts, then each dimension's label between its ticks where it
+  // fits there, before the texts that can stand in more places.
+  double widest = 0.0;
+  for (const Dim& d : dims) widest = std::max(widest, s.TextWidth(kSmall, d.label));
+  NameWaterLevels(sh, levels, SectionBox(sec, f),
+                  Box{left, f.P(0, length).y, left + 2.0 + widest, f.P(0, res.excavation).y, false});
+  // The anchor's texts beside its head, before the dimensions' labels
+  // (which find room elsewhere more easily): its name above, its force
+  // below, in front of the wall, else behind it; where the ground, a load
+  // or a line leaves no room, both above or both below, the nearer one at
+  // the head, or one on either side (further away they would name a place
+  // the anchor is not). A strut's end plate stands 2 mm above and below
+  // it. Failing that, each led to the head.
   if (in.Anchored()) {
     const Pt head = f.P(g.WallX(in.tiefeAnker), in.tiefeAnker);
-    const double x = head.x - 1.5, clear = (in.anker == 0 ? 2.0 : 0.0) + kPad + 0.05, up = head.y + clear,
-                 down = head.y - clear, row = kText + kPad + 0.05;
-    bool placed = sh.PlaceAll(kText, {{x, up, anchorName, 1.0, 0.0}, {x, down, anchorForce, 1.0, 1.0}});
-    // Else both above or both below, the nearer the better.
-    for (int j = 0; j < 6 && !placed; ++j)
-      placed = sh.PlaceAll(kText, {{x, up + (j + 1) * row, anchorName, 1.0, 0.0}, {x, up + j * row, anchorForce, 1.0, 0.0}}) ||
-               sh.PlaceAll(kText, {{x, down - j * row, anchorName, 1.0, 1.0}, {x, down - (j + 1) * row, anchorForce, 1.0, 1.0}});
+    const double clear = (in.anker == 0 ? 2.0 : 0.0) + kPad + 0.05, up = head.y + clear, down = head.y - clear,
+                 row = kText + kPad + 0.05;
+    // Where a text may stand at the head: on a side (-1 in front, +1
+    // behind), above or below it, next to it or a row further.
+    struct Slot {
+      double side, y, fy;
+    };
+    const Slot above{0, up, 0.0}, below{0, down, 1.0}, higher{0, up + row, 0.0}, lower{0, down - row, 1.0};
+    const auto on = [](const Slot& s, double side) { return Slot{side, s.y, s.fy}; };
+    std::vector<std::pair<Slot, Slot>> pairs;  // the name's, the force's
+    for (const double side : {-1.0, 1.0})
+      for (const auto& [a, b] : {std::pair{above, below}, {higher, above}, {below, lower}})
+        pairs.push_back({on(a, side), on(b, side)});
+    for (const double side : {-1.0, 1.0})
+      for (const Slot& a : {above, below})
+        for (const Slot& b : {below, above}) pairs.push_back({on(a, side), on(b, -side)});
+    const auto textAt = [&](const Slot& slot, const std::string& text) {
+      return Sheet::TextAt{head.x + slot.side * 1.5, slot.y, text, slot.side < 0.0 ? 1.0 : 0.0, slot.fy};
+    };
+    const bool placed = std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) {
+      return sh.PlaceAll(kText, {textAt(p.first, anchorName), textAt(p.second, anchorForce)});
+    });
     if (!placed) {
       Box at;
       at.Add(head);
@@ -1663,6 +1870,9 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
       sh.PlaceNear(at, kText, anchorForce);
     }
   }
+  std::vector<const Dim*> open;
+  for (const Dim& d : dims)
+    if (!LabelBetweenTicks(sh, d)) open.push_back(&d);
   if (withC) {
     const std::string text = "C_h,d = " + Fixed(c.equivalentForce, 2) + " kN/m";
     if (!sh.Place(cArrow.x2 + kGap, toe.y, kText, text, 0.0, 0.5))

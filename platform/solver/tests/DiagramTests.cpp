@@ -1,7 +1,9 @@
 // The report's diagrams: every text inside its page and clear of every
-// other and of the lines, the system picture's dimensions named beside
-// their lines and its loads tagged at their figures and listed or counted,
-// the scales' numbers apart, the numbers written are the stored records',
+// other and of the lines, the system picture filling its width, its
+// dimensions named beside their lines, its anchor at its head, its loads
+// tagged at their figures (outside every other load's) and listed or
+// counted, the values on their own side of the axis, the scales' numbers
+// apart, the numbers written are the stored records',
 // the pictures in the report follow the switches, and the report module
 // draws them in a program with windows. Pictures of the example, of one
 // wall per system, of the 4 m preset with 40 loads, of walls from 1 m to
@@ -17,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -275,6 +278,134 @@ void CheckTextsClear(const Scene2D& scene) {
   }
 }
 
+// The room a band of arrows takes: a strip load's from its place up to its
+// bar, an area load's from its line down to its arrows' tips. A load drawn
+// as arrows alone (a line or crest load) takes none but its strokes.
+struct LoadFrame {
+  int id = 0;
+  std::vector<Stroke> bar;                    // the band's line
+  std::vector<std::pair<Pt, double>> arrows;  // tip and length, by x
+  double x1 = 0.0, x2 = 0.0;
+  // The band's line at x, and how far down its arrows reach there.
+  double Top(double x) const {
+    double y = -1e9;
+    for (const auto& [a, b] : bar)
+      if (x >= std::min(a.x, b.x) - 1e-9 && x <= std::max(a.x, b.x) + 1e-9)
+        y = std::max(y, b.x == a.x ? std::max(a.y, b.y) : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x));
+    return y;
+  }
+  double Depth(double x) const {
+    if (x <= arrows.front().first.x) return arrows.front().second;
+    for (size_t k = 0; k + 1 < arrows.size(); ++k) {
+      const auto& [p, l] = arrows[k];
+      const auto& [q, m] = arrows[k + 1];
+      if (x <= q.x) return q.x > p.x ? l + (m - l) * (x - p.x) / (q.x - p.x) : std::max(l, m);
+    }
+    return arrows.back().second;
+  }
+  // Strictly inside, by more than `margin`.
+  bool Holds(Pt p, double margin) const {
+    if (!(p.x > x1 + margin && p.x < x2 - margin)) return false;
+    const double top = Top(p.x);
+    return p.y < top - margin && p.y > top - Depth(p.x) + margin;
+  }
+  // Whether the box reaches into it by more than a twentieth of a millimetre.
+  bool Reaches(const Box& b) const {
+    const double from = std::max(b.x1, x1) + 0.05, to = std::min(b.x2, x2) - 0.05;
+    for (double x = from; x <= to + 1e-9; x += 0.1) {
+      const double top = Top(x), bottom = top - Depth(x);
+      if (b.y1 + 0.05 < top - 0.05 && bottom + 0.05 < b.y2 - 0.05) return true;
+    }
+    return false;
+  }
+};
+
+std::vector<LoadFrame> LoadFrames(const Scene2D& scene) {
+  std::map<int, LoadFrame> byId;
+  for (const auto& e : scene.Elements()) {
+    if (e.id <= 0) continue;
+    LoadFrame& f = byId[e.id];
+    f.id = e.id;
+    if (e.kind == pile::plot::Kind2D::Line && e.points.size() == 2) f.bar.push_back({e.points[0], e.points[1]});
+    if (e.kind == pile::plot::Kind2D::Arrow && e.values[0] == 0.0) f.arrows.push_back({e.points[0], e.values[2]});
+  }
+  std::vector<LoadFrame> out;
+  for (auto& [id, f] : byId) {
+    if (f.bar.empty() || f.arrows.size() < 2) continue;
+    std::sort(f.arrows.begin(), f.arrows.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+    f.x1 = 1e9, f.x2 = -1e9;
+    for (const auto& [a, b] : f.bar) f.x1 = std::min({f.x1, a.x, b.x}), f.x2 = std::max({f.x2, a.x, b.x});
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+// Each load's figure is its own: no load's tag, nor its leader, reaches
+// into another's band of arrows; a leader starts on its own figure where
+// no other line is (not at an arrow's tip on the ground, not where
+// another's bar crosses it) and crosses no other line; a line load's
+// arrow stands out above a strip it lies in (neither inside its frame nor
+// along its edge below its bar).
+void CheckLoadFigures(const Scene2D& scene) {
+  const std::vector<LoadFrame> frames = LoadFrames(scene);
+  const std::regex tag(R"(\(\d+\)(, \(\d+\))*)");
+  const std::vector<std::vector<Pt>> leaders = Leaders(scene);
+  for (const auto& e : scene.Elements()) {
+    if (e.kind != pile::plot::Kind2D::Text || !std::regex_match(e.text, tag) || e.id <= 0) continue;
+    const Box box = Labels(e).front().box;
+    for (const LoadFrame& f : frames) {
+      if (f.id != e.id) {
+        EXPECT_FALSE(f.Reaches(box)) << "„" << e.text << "“ im Feld der Last (" << f.id << ")";
+      }
+    }
+    const std::vector<Stroke> own = StrokesOf(scene, [&](const auto& o) { return o.id == e.id && o.kind != pile::plot::Kind2D::Text; }, true);
+    const std::vector<Stroke> others = StrokesOf(scene, [&](const auto& o) {
+      return o.id != e.id && o.id != kLeaderId && o.kind != pile::plot::Kind2D::Text;
+    }, true);
+    for (const std::vector<Pt>& leader : leaders) {
+      if (!LeadsTo(leader, own, box)) continue;
+      for (const Stroke& o : others)
+        EXPECT_GT(SegmentDistance(leader.front(), o.first, o.second), 0.05)
+            << "der Hinweisstrich von „" << e.text << "“ beginnt auf einer fremden Linie (" << o.first.x << ", " << o.first.y
+            << ")–(" << o.second.x << ", " << o.second.y << ")";
+      for (size_t i = 0; i + 1 < leader.size(); ++i) {
+        const Pt a = leader[i], b = leader[i + 1];
+        for (const Stroke& o : others)
+          EXPECT_FALSE(SegmentsCross(a, b, o.first, o.second)) << "der Hinweisstrich von „" << e.text << "“ kreuzt eine Linie";
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        for (const LoadFrame& f : frames) {
+          bool inside = false;
+          for (double t = 0.0; f.id != e.id && !inside && t <= length; t += 0.1) {
+            const double u = length > 0.0 ? t / length : 0.0;
+            inside = f.Holds({a.x + u * (b.x - a.x), a.y + u * (b.y - a.y)}, 0.05);
+          }
+          EXPECT_FALSE(inside) << "der Hinweisstrich von „" << e.text << "“ im Feld der Last (" << f.id << ")";
+        }
+      }
+    }
+  }
+  // A line load's arrow (one arrow down, no band): its tail above the bar
+  // of every strip it lies in, or below that strip's place.
+  std::map<int, std::vector<std::pair<Pt, double>>> down;
+  std::set<int> banded;
+  for (const auto& e : scene.Elements()) {
+    if (e.id <= 0) continue;
+    if (e.kind == pile::plot::Kind2D::Line) banded.insert(e.id);
+    if (e.kind == pile::plot::Kind2D::Arrow && e.values[0] == 0.0 && e.values[1] < 0.0)
+      down[e.id].push_back({e.points[0], e.values[2]});
+  }
+  for (const auto& [id, list] : down) {
+    if (banded.count(id) || list.size() != 1) continue;
+    const Pt tail{list.front().first.x, list.front().first.y + list.front().second};
+    for (const LoadFrame& f : frames) {
+      if (f.id == id || tail.x < f.x1 - 0.3 || tail.x > f.x2 + 0.3) continue;
+      const double x = std::clamp(tail.x, f.x1, f.x2), top = f.Top(x);
+      EXPECT_FALSE(tail.y > top - f.Depth(x) - 1.0 && tail.y < top + 1.0)
+          << "der Pfeil der Last (" << id << ") steht im Feld der Last (" << f.id << ") oder auf ihrem Rand";
+    }
+  }
+}
+
 // The system picture says what the numbers say: its texts clear of each
 // other and of the lines; every dimension named, beside its own line
 // between its ticks or away from it with a leader from its line; no text
@@ -295,6 +426,13 @@ void CheckSystemLabels(const Scene2D& scene, const std::string& what) {
     if (e.kind == pile::plot::Kind2D::Dimension)
       dims.push_back({e.points[0].x, std::max(e.points[0].y, e.points[1].y), std::min(e.points[0].y, e.points[1].y), e.text});
   EXPECT_GE(dims.size(), 2u);
+  // The section fills the page's width (a text of the layers in a narrow
+  // section would be cut short).
+  double soil = 0.0;
+  for (const auto& e : scene.Elements())
+    if (e.kind == pile::plot::Kind2D::Polygon && e.id == 0)
+      for (const Pt& p : e.points) soil = std::max(soil, p.x);
+  EXPECT_GE(soil, kDiagramWidthMm - 2.0 - 1e-6) << "der Schnitt füllt die Breite nicht";
   // Beside a line: level with it, at most 1.5 mm from it.
   const auto beside = [](const Box& b, const Dim& d) {
     return b.y1 < d.yt && d.yb < b.y2 && Gap(b.x1, b.x2, d.x, d.x) <= 1.5;
@@ -310,15 +448,46 @@ void CheckSystemLabels(const Scene2D& scene, const std::string& what) {
     EXPECT_TRUE(between || led) << "„" << d.label << "“ steht nicht bei seiner Maßlinie";
   }
   for (const Label& l : labels)
-    for (const Dim& o : dims)
-      if (o.label != l.text) EXPECT_FALSE(beside(l.box, o)) << "„" << l.text << "“ neben der Maßlinie von „" << o.label << "“";
+    for (const Dim& o : dims) {
+      if (o.label != l.text) {
+        EXPECT_FALSE(beside(l.box, o)) << "„" << l.text << "“ neben der Maßlinie von „" << o.label << "“";
+      }
+    }
+  // A dimension's label off its own span is, from its line's nearer end
+  // to its middle, level with the line of no other dimension but one
+  // shorter than the label is high or holding its own: "t_cal" never
+  // above the excavation floor, level with h, nor below a short span of
+  // its own, level with the reserve. A span too short to hold a label's
+  // middle clear of the line or the text at its end (shorter than half a
+  // label's height and the room around it: a t_cal or Δt of a few
+  // centimetres) has its label next to it, nearer than another text
+  // could stand between.
+  for (const Dim& d : dims) {
+    const auto named = std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.text == d.label; });
+    if (named == labels.end()) continue;
+    const Box& b = named->box;
+    const double mid = 0.5 * (b.y1 + b.y2), from = std::clamp(mid, d.yb, d.yt), high = b.y2 - b.y1;
+    const bool tooShort = d.yt - d.yb < 0.5 * high + 0.3;
+    for (const Dim& o : dims) {
+      const bool passes = o.yt - o.yb < high || (o.yb <= d.yb + 1e-6 && o.yt >= d.yt - 1e-6);
+      if (&o == &d || passes) continue;
+      const double level = std::min(std::max(from, mid), o.yt) - std::max(std::min(from, mid), o.yb);
+      if (tooShort) {
+        EXPECT_TRUE(level <= 1e-6 || Gap(b.y1, b.y2, d.yb, d.yt) < high)
+            << "„" << d.label << "“ steht fern seiner kurzen Maßlinie auf der Höhe von „" << o.label << "“";
+      } else {
+        EXPECT_LE(level, 1e-6) << "„" << d.label << "“ steht auf der Höhe von „" << o.label << "“";
+      }
+    }
+  }
   // Each water level drawn (a line in the water's colour) is named.
-  constexpr std::uint32_t kWaterLine = 0xD08000;
-  std::set<long> levels;
-  for (const auto& e : scene.Elements())
-    if (e.kind == pile::plot::Kind2D::Line && e.style.colour == kWaterLine) levels.insert(std::lround(e.points[0].y * 1000.0));
+  // (Behind and in front at one depth: two levels.)
+  const std::uint32_t waterLine = 0xD08000;
+  const long levels = std::count_if(scene.Elements().begin(), scene.Elements().end(), [&](const auto& e) {
+    return e.kind == pile::plot::Kind2D::Line && e.style.colour == waterLine;
+  });
   EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](const Label& l) { return l.text.rfind("Wasserstand ", 0) == 0; }),
-            long(levels.size()));
+            levels);
   // Each load's band on a height of its own: no two loads' lines run
   // within a millimetre of each other.
   std::vector<std::pair<int, Stroke>> bands;
@@ -349,6 +518,44 @@ void CheckSystemLabels(const Scene2D& scene, const std::string& what) {
     const bool led = std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) { return LeadsTo(l, own, box); });
     EXPECT_TRUE(led || (near <= 1.5 && near <= nearOther + 1e-6))
         << "„" << e.text << "“ steht nicht bei seiner Last: " << near << " mm von ihr, " << nearOther << " mm von einer anderen";
+  }
+  CheckLoadFigures(scene);
+}
+
+// The anchor's name and force stand at its head: beside it (the nearer
+// one at the head, the other next to it), or led to it.
+void CheckAnchorNamedAtItsHead(const Scene2D& scene, const WallInput& in, const WallResult& res) {
+  if (!in.Anchored()) return;
+  // The head: at its depth on the scale of h, on the wall (the thick line
+  // down from the wall head).
+  double yt = 0.0, yb = 0.0;
+  for (const auto& e : scene.Elements())
+    if (e.kind == pile::plot::Kind2D::Dimension && e.text.rfind("h = ", 0) == 0)
+      yt = std::max(e.points[0].y, e.points[1].y), yb = std::min(e.points[0].y, e.points[1].y);
+  ASSERT_GT(yt, yb);
+  const double y = yt - (yt - yb) * in.tiefeAnker / res.excavation;
+  std::optional<Pt> head;
+  for (const auto& e : scene.Elements())
+    if (e.kind == pile::plot::Kind2D::Line && e.style.lineType == 1 && e.id == 0 && e.points.size() == 2 &&
+        std::fabs(e.points[0].y - yt) < 1e-6 && e.points[1].y < yb) {
+      const Pt a = e.points[0], b = e.points[1];
+      head = Pt{a.x + (b.x - a.x) * (a.y - y) / (a.y - b.y), y};
+    }
+  ASSERT_TRUE(head.has_value()) << "keine Wand";
+  const std::vector<Label> labels = Labels(scene);
+  const std::vector<std::vector<Pt>> leaders = Leaders(scene);
+  const double plate = in.anker == 0 ? 2.0 : 0.0;
+  for (const std::string prefix : {in.anker == 0 ? "Steife in z = " : "Anker in z = ", "A_h,d = "}) {
+    const auto named = std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.text.rfind(prefix, 0) == 0; });
+    ASSERT_NE(named, labels.end()) << "„" << prefix << "…“ fehlt";
+    const Box& b = named->box;
+    const double across = Gap(b.y1, b.y2, head->y, head->y), along = Gap(b.x1, b.x2, head->x, head->x);
+    const bool beside = across <= plate + named->height + 1.0 && along <= 1.6;
+    const bool led = std::any_of(leaders.begin(), leaders.end(), [&](const std::vector<Pt>& l) {
+      return std::hypot(l.front().x - head->x, l.front().y - head->y) < 0.1 && PointBoxDistance(l.back(), b) < 0.5;
+    });
+    EXPECT_TRUE(beside || led) << "„" << named->text << "“ steht " << across << " mm über oder unter dem Ankerkopf, "
+                               << along << " mm neben ihm";
   }
 }
 
@@ -392,9 +599,11 @@ void CheckLayout(const std::string& name, const Solved& s) {
     ASSERT_TRUE(std::regex_search(placed, goal, std::regex("\\\\picwgoal(\\d+)")));
     const double mmPerWorld = std::stod(goal[1]) / 1440.0 * 25.4 / kDiagramWidthMm;
     for (const auto& e : scene.Elements())
-      for (const Piece& p : e.pieces)
-        if (p.type == Piece::Type::Text)
+      for (const Piece& p : e.pieces) {
+        if (p.type == Piece::Type::Text) {
           EXPECT_GE(p.height * mmPerWorld * 2048.0 / 2384.0 / 25.4 * 72.0, 7.0 - 1e-9) << p.text;
+        }
+      }
     if (d == Diagram::System) CheckSystemLabels(scene, name);
     if (d == Diagram::SlipJoint) CheckSlipJointTexts(scene);
     pile::test::WriteFile(fs::path(PILE_PICTURE_DIR) / (name + "_" + FileName(d) + ".png"), png);
@@ -849,8 +1058,8 @@ void CheckLayersNamed(const Scene2D& scene, const WallInput& in, const WallResul
     const LayerInput& li = in.layers[l.inputIndex];
     const std::string shortName = li.kurz.empty() ? li.bez : li.kurz;
     const std::string name = std::to_string(l.inputIndex + 1) + (shortName.empty() ? "" : " " + shortName);
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const Label& t) { return t.text.rfind(name, 0) == 0; }))
-        << "Schicht „" << name << "“ ist nicht benannt";
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const Label& t) { return t.text.rfind(name + ": γ = ", 0) == 0; }))
+        << "Schicht „" << name << "“ ist nicht mit ihren Werten benannt";
   }
 }
 
@@ -875,6 +1084,33 @@ void CheckScales(const Scene2D& scene) {
     }
   }
   EXPECT_GE(scaleNumbers, 6u);
+}
+
+// The values at a curve of a diagram along the wall stand on their own
+// side of its axis: positive ones right of it, negative ones left (a
+// diagram of one panel; the scales' numbers are smaller).
+void CheckValuesOnTheirSide(const Scene2D& scene) {
+  std::vector<double> axes;
+  for (const auto& e : scene.Elements())
+    if (e.kind == pile::plot::Kind2D::Line && e.style.lineType == 1 && e.points.size() == 2 &&
+        std::fabs(e.points[0].x - e.points[1].x) < 1e-9)
+      axes.push_back(e.points[0].x);
+  ASSERT_EQ(axes.size(), 1u);
+  const std::vector<Label> labels = Labels(scene);
+  const double small = TextHeightOf(labels);
+  const std::regex number(R"(-?\d+\.\d+)");
+  size_t values = 0;
+  for (const Label& l : labels) {
+    if (!std::regex_match(l.text, number) || l.height <= small + 1e-9) continue;
+    ++values;
+    const double v = std::stod(l.text);
+    if (v > 0.0) {
+      EXPECT_GE(l.box.x1, axes.front() - 1e-9) << "„" << l.text << "“ links der Achse";
+    } else {
+      EXPECT_LE(l.box.x2, axes.front() + 1e-9) << "„" << l.text << "“ rechts der Achse";
+    }
+  }
+  EXPECT_GE(values, 1u);
 }
 
 // A preset position ("G1", "G2", "G3"), read once, with its input changed.
@@ -921,6 +1157,21 @@ std::vector<PictureCase> PictureCases() {
   // Walls longer than they need: the reserve below the needed embedment.
   out.push_back({"pruefung_reserve_g1_t6", "G1", [](WallInput& in) { in.berart = 1, in.einbindetiefe = 6.0; }});
   out.push_back({"pruefung_reserve_g2_t3", "G2", [](WallInput& in) { in.berart = 1, in.einbindetiefe = 3.0; }});
+  // A t_cal of a few centimetres (cohesion in front) between the long h
+  // and the long reserve; a fixed toe's short Δt between t_cal and the
+  // reserve, on a wall of 4 m and on one of 1 m, where t_cal is short too.
+  struct Cohesive {
+    double h, anchor, c;
+  };
+  for (const Cohesive& k : {Cohesive{1.0, 0.5, 10.0}, {2.0, 1.2, 20.0}})
+    out.push_back({"pruefung_reserve_h" + Fixed(k.h, 1) + "_c" + Fixed(k.c, 0), "G2", [=](WallInput& in) {
+                     in.wandHw = k.h, in.tiefeAnker = k.anchor, in.berart = 1, in.einbindetiefe = 2.0 * k.h;
+                     for (LayerInput& l : in.layers) l.coh = k.c;
+                   }});
+  out.push_back({"pruefung_reserve_system3", "G2", [](WallInput& in) { in.system = 3, in.berart = 1, in.einbindetiefe = 4.0; }});
+  out.push_back({"pruefung_reserve_system2_h1.0", "G2", [](WallInput& in) {
+                   in.wandHw = 1.0, in.tiefeAnker = 0.5, in.system = 2, in.einspannung = 50, in.berart = 1, in.einbindetiefe = 2.0;
+                 }});
   out.push_back({"wasser_beidseits", "G2", [](WallInput& in) { in.tgh = 2.0, in.tgv = 4.5; }});
   for (int n : {16, 19, 40})
     out.push_back({"6m_" + std::to_string(n) + "_lasten", "G2", [=](WallInput& in) { in.wandHw = 6.0, in.loads = ManyLoads(n); }});
@@ -958,6 +1209,46 @@ std::vector<PictureCase> PictureCases() {
                  }, Diagram::SlipJoint});
   out.push_back({"momente_6m_40_lasten", "G2", [](WallInput& in) { in.wandHw = 6.0, in.loads = ManyLoads(40); },
                  Diagram::Forces});
+  // Loads crowded on small walls: tags inside another strip's frame, a
+  // line load's arrow inside a strip or on its edge, leaders crossing a
+  // strip's bar or the ground line.
+  out.push_back({"g3_10m_12_lasten", "G3", [](WallInput& in) {
+                   in.wandHw = 10.0, in.tgh = 1.8, in.tgv = 11.0, in.loads = ManyLoads(12);
+                   in.layers.push_back(in.layers.front());
+                   in.layers.front().sd = 2.5;
+                 }});
+  for (int n : {20, 25})
+    out.push_back({"4m_" + std::to_string(n) + "_lasten", "G2", [=](WallInput& in) { in.loads = ManyLoads(n); }});
+  // A berm, falling ground and a long legend make the section high: it
+  // fills the width, and the layer's name with its values finds room.
+  out.push_back({"berme_gefaelle_25_lasten", "G1", [](WallInput& in) {
+                   in.loads = ManyLoads(25), in.gelaNeigung = -10;
+                   for (LoadInput& l : in.loads) l.x *= 0.2, l.b *= 0.5;
+                   in.mitberme = 1, in.bermeAbstand = 0.5, in.bermeDicke = 0.5, in.bermeNeigung = 30, in.bermeGamma = 18;
+                   in.layers.push_back(in.layers.front());
+                   in.layers.front().sd = 3.0, in.layers.front().kurz = "Auffüllung";
+                 }});
+  // The anchor's texts at the head of an anchor near the excavation floor.
+  struct Check {
+    double h, anchor, t;
+  };
+  for (const Check& c : {Check{1.1, 0.6, 1.0}, {1.0, 0.5, 0.5}, {1.0, 0.5, 2.0}})
+    out.push_back({"pruefung_h" + Fixed(c.h, 1) + "_anker" + Fixed(c.anchor, 1) + "_t" + Fixed(c.t, 1), "G2", [=](WallInput& in) {
+                     in.wandHw = c.h, in.tiefeAnker = c.anchor, in.berart = 1, in.einbindetiefe = c.t;
+                   }});
+  // "t_cal" beside its short span, where the water level in front would
+  // have taken the place and put it above the excavation floor.
+  out.push_back({"t_cal_15m_wasser_16", "G2", [](WallInput& in) {
+                   in.wandHw = 15.0, in.tiefeAnker = 7.0, in.tgh = 20.0, in.tgv = 16.0, in.loads = ManyLoads(25);
+                   in.system = 2, in.einspannung = 50, in.berart = 1, in.einbindetiefe = 1.0;
+                 }});
+  // The value at the head on its own side, where the anchor's mark leaves
+  // it no room there.
+  out.push_back({"erddruck_15m_system2", "G1", [](WallInput& in) { in.wandHw = 15.0, in.system = 2, in.einspannung = 50; },
+                 Diagram::EarthPressure});
+  out.push_back({"querkraft_15m_system3_t5", "G2", [](WallInput& in) {
+                   in.wandHw = 15.0, in.system = 3, in.tgh = 7.5, in.berart = 1, in.einbindetiefe = 5.0;
+                 }, Diagram::Shear});
   out.push_back({"querkraft_g3", "G3", [](WallInput&) {}, Diagram::Shear});
   out.push_back({"schnittgroessen_g3", "G3", [](WallInput&) {}, Diagram::Forces});
   return out;
@@ -980,10 +1271,13 @@ TEST(Diagrams, EveryDimensionAndLoadIsNamedWhereItBelongsOnWallsOfEverySize) {
         // The given embedment, the needed one's parts and the reserve below.
         const std::vector<Label> labels = Labels(scene);
         const double reserve = s.res.tGes - s.res.tCal - s.res.deltaT;
-        for (const std::string& text : {"t = " + Fixed(s.res.tGes, 2) + " m", "t_cal = " + Fixed(s.res.tCal, 2) + " m",
-                                        "Reserve = " + Fixed(reserve, 2) + " m"})
+        std::vector<std::string> texts = {"t = " + Fixed(s.res.tGes, 2) + " m", "t_cal = " + Fixed(s.res.tCal, 2) + " m",
+                                          "Reserve = " + Fixed(reserve, 2) + " m"};
+        if (s.res.deltaT > 0.005) texts.push_back("Δt = " + Fixed(s.res.deltaT, 2) + " m");
+        for (const std::string& text : texts)
           EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const Label& l) { return l.text == text; })) << text;
       }
+      CheckAnchorNamedAtItsHead(scene, s.in, s.res);
       if (c.onGround) {
         // No line of a load crosses the ground's edge.
         const std::vector<Stroke> ground = StrokesOf(scene, [](const auto& e) { return e.kind == pile::plot::Kind2D::Polygon && e.id == 0; }, true);
@@ -998,6 +1292,7 @@ TEST(Diagrams, EveryDimensionAndLoadIsNamedWhereItBelongsOnWallsOfEverySize) {
       EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const Label& l) { return l.text == "Wasserstand 1.80 m"; }));
     } else {
       CheckScales(scene);
+      if (c.diagram != Diagram::Forces) CheckValuesOnTheirSide(scene);
     }
     pile::test::WriteFile(fs::path(PILE_PICTURE_DIR) / ("fall_" + c.name + ".png"), PlotDiagramPainter().Png(c.diagram, s.in, s.res));
   }
