@@ -2,6 +2,7 @@
 // typing, and the single end-of-edit notification.
 #include "grid/InPlaceEdit.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -60,6 +61,17 @@ bool TakeShortcutOverride(QEvent* e) {
 bool HoldsKeyboard(const QWidget* editor) {
   const QWidget* focus = editor->window()->focusWidget();
   return editor->hasFocus() || (focus && (focus == editor || editor->isAncestorOf(focus)));
+}
+
+bool KeepsEditThrough(const QWidget* editor, const QFocusEvent* e) {
+  if (e->reason() != Qt::ActiveWindowFocusReason || !editor->isVisible()) return false;
+  const QWidget* active = QApplication::activeWindow();
+  const QWidget* modal = QApplication::activeModalWidget();
+  return !active || (modal && modal != editor->window());
+}
+
+bool EndsOnReturn(const QWidget* editor, const QEvent* e) {
+  return e->type() == QEvent::WindowActivate && !HoldsKeyboard(editor);
 }
 
 }  // namespace pile::grid
@@ -178,7 +190,10 @@ void CInPlaceEdit::EndEdit() {
   g_bEndingEdit = false;
 }
 
-bool CInPlaceEdit::event(QEvent* e) { return TakeShortcutOverride(e) || QLineEdit::event(e); }
+bool CInPlaceEdit::event(QEvent* e) {
+  if (EndsOnReturn(this, e)) EndEdit();
+  return TakeShortcutOverride(e) || QLineEdit::event(e);
+}
 
 void CInPlaceEdit::keyPressEvent(QKeyEvent* e) {
   const unsigned vk = KeyCodeOf(e);
@@ -198,7 +213,7 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* e) {
 
 void CInPlaceEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
-  if (e->reason() != Qt::PopupFocusReason) OnKillFocus();
+  if (e->reason() != Qt::PopupFocusReason && !KeepsEditThrough(this, e)) OnKillFocus();
 }
 
 void CInPlaceEdit::mouseReleaseEvent(QMouseEvent* e) {

@@ -35,6 +35,17 @@ bool TakeShortcutOverride(QEvent* e);
 // keyboard comes back to the cell, not to whatever control comes first.
 bool HoldsKeyboard(const QWidget* editor);
 
+// Whether the keyboard an editor loses stays the edit's: a box opened over
+// its window took it (help, a warning, a question) or another program did.
+// The edit goes on when the window has the keyboard again, with its text,
+// selection and caret; another window of this program (the preview) works
+// on the values taken, so an edit it takes the keyboard from ends.
+bool KeepsEditThrough(const QWidget* editor, const QFocusEvent* e);
+
+// Whether an edit kept through a box ends as its window gets the keyboard
+// back: meanwhile the window gave it to another control.
+bool EndsOnReturn(const QWidget* editor, const QEvent* e);
+
 }  // namespace pile::grid
 
 class CInPlaceEdit : public QLineEdit {

@@ -156,10 +156,11 @@ TEST_F(Desktop, BothWindowsLieWhollyOnScreen) {
 }
 
 // The keyboard starts in the page shown, on its first field: F1 helps at
-// once, a stray Space neither saves nor closes. F1 helps while a cell is
-// being edited too ("γ feucht" of layer 1, a value typed), every time it
-// is pressed, the message closed with Return; after each the keyboard is
-// back in the cell, where typing goes on.
+// once, a stray Space neither saves nor closes. F1 helps while a value is
+// being typed too, on every page and in a plain text field, every time it
+// is pressed, the message closed with Return; after each the window
+// manager gives the keyboard back to the editor, its text, caret and
+// selection kept, where typing goes on (19, F1, .5 is 19.5).
 TEST_F(Desktop, TheKeyboardStartsInThePage) {
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);
@@ -174,44 +175,29 @@ TEST_F(Desktop, TheKeyboardStartsInThePage) {
   Settle();
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(InputOf(path), stored);
-  QAbstractScrollArea* grid = wall;
-  QPoint cell = FocusCell(wall);
-  for (const bool editing : {false, true}) {
-    SCOPED_TRACE(editing ? "Zelle in Bearbeitung" : "Tastatur beim Öffnen");
-    if (editing) {
-      ShowTab(3);
-      grid = Grid(Dialog(), "IDC_BODE_GRID");
-      ASSERT_NE(grid, nullptr);
-      ClickCell(grid, 1, 6);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
-      Key(Qt::Key_A, Qt::ControlModifier);
-      Type("9");
-      cell = QPoint(6, 1);
-    }
-    for (int press = 1; press <= 2; ++press) {
-      SCOPED_TRACE("F1 Nr. " + std::to_string(press));
-      const QString told = HelpOnF1(modals, Qt::Key_Return, [&](QWidget*) {
-        if (editing && press == 2) ScreenPicture("help-while-editing");
-      });
-      const char* topic = editing ? "Thema: Boden-_und_Wandaufbau.htm" : "Thema: Geometrie_1a)_Kapitel_Übersicht.htm";
-      EXPECT_TRUE(told.contains(QString::fromUtf8(topic))) << told.toStdString();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
-      // The window manager gives the window the keyboard back; it is in
-      // the cell.
-      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, kPatience))
-          << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "(nichts)");
-      EXPECT_EQ(FocusCell(grid), cell);
-    }
+  const QPoint cell = FocusCell(wall);
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE("Tastatur beim Öffnen, F1 Nr. " + std::to_string(press));
+    const QString told = HelpOnF1(modals, Qt::Key_Return);
+    EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
+    // The window manager gives the window the keyboard back; it is in the
+    // cell.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == wall; }, kPatience))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "(nichts)");
+    EXPECT_EQ(FocusCell(wall), cell);
   }
-  EXPECT_TRUE(Shown(grid, 1, 6).startsWith(QLatin1Char('9'))) << Shown(grid, 1, 6).toStdString();
-  Type("7");
-  Key(Qt::Key_Return);
-  Settle();
-  if (OpenEditor<QLineEdit>(grid)) Key(Qt::Key_Escape);
-  Settle();
-  Key(Qt::Key_S, Qt::ControlModifier);
-  Settle();
-  EXPECT_EQ(InputOf(path)["input/bode[0]/gruppe[0]@gamma_feucht"], "7");
+  bool pictured = false;
+  for (const TypingAroundHelp& c : TypingAroundHelpOnEveryPage()) {
+    SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.row) + "," + std::to_string(c.col));
+    TypeAroundHelp(c, Qt::Key_Return, [&](QWidget*) {
+      if (!pictured) ScreenPicture("help-while-editing");
+      pictured = true;
+    });
+  }
+  const auto saved = SaveAndRead();
+  for (const TypingAroundHelp& c : TypingAroundHelpOnEveryPage())
+    EXPECT_EQ(saved.count(c.stored) ? saved.at(c.stored) : "(fehlt)", c.value) << c.stored;
 }
 
 // A preview closed with its frame's close button stays closed, also when
