@@ -5,7 +5,10 @@
 // what a taskbar asks of it (close, minimise, bring back) goes to it the
 // same way. Mouse and keys go in as on the bare display (RealInput.h).
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -198,6 +201,91 @@ TEST_F(Desktop, TheKeyboardStartsInThePage) {
   const auto saved = SaveAndRead();
   for (const TypingAroundHelp& c : TypingAroundHelpOnEveryPage())
     EXPECT_EQ(saved.count(c.stored) ? saved.at(c.stored) : "(fehlt)", c.value) << c.stored;
+}
+
+// Every table of every page shows all its rows without a scroll bar, at
+// the window's first size and maximised, also where the calculation mode
+// adds a row: a design of a wall partly or fully fixed has five rows of
+// "Spundwand", "Neigung der Ersatzkraft" last. The results' list shows
+// every row of each entry.
+TEST_F(Desktop, EveryTableShowsAllItsRows) {
+  QTabBar* tabs = Dialog()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  const auto showTab = [&](int tab) {
+    ClickAt(tabs, tabs->tabRect(tab).center());
+    Settle();
+    ASSERT_EQ(tabs->currentIndex(), tab);
+  };
+  // The tables the page shows: grids and lists, not the text boxes.
+  const auto expectWhole = [&](const std::string& what) {
+    int tables = 0;
+    for (QAbstractScrollArea* table : Dialog()->findChildren<QAbstractScrollArea*>()) {
+      if (!table->isVisible() || !(table->metaObject()->indexOfMethod("ShownRowsHeight()") >= 0 ||
+                                   qobject_cast<QAbstractItemView*>(table)))
+        continue;
+      ++tables;
+      SCOPED_TRACE(what + " " + table->objectName().toStdString());
+      EXPECT_FALSE(table->verticalScrollBar()->isVisible());
+      EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+      int rows = 0;
+      if (QMetaObject::invokeMethod(table, "ShownRowsHeight", Qt::DirectConnection, Q_RETURN_ARG(int, rows)))
+        EXPECT_LE(rows, table->viewport()->height());
+    }
+    EXPECT_GT(tables, 0) << what;
+  };
+  const auto walkPages = [&](const std::string& at) {
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      showTab(tab);
+      const std::string page = at + ", " + tabs->tabText(tab).toStdString();
+      if (tab != 5) {
+        expectWhole(page);
+        continue;
+      }
+      auto* tree = Dialog()->findChild<QTreeWidget*>(QStringLiteral("IDC_RESULTS_TREE"));
+      ASSERT_NE(tree, nullptr);
+      for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QRect row = tree->visualItemRect(*it);
+        if (row.isEmpty()) continue;
+        ClickAt(tree->viewport(), row.center());
+        Settle();
+        expectWhole(page + ", " + (*it)->text(0).toStdString());
+      }
+    }
+    // The wall's last row, whole in its box.
+    showTab(2);
+    QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(Shown(wall, 5, 0).toStdString(), "Neigung der Ersatzkraft");
+    EXPECT_TRUE(wall->viewport()->rect().contains(CellRect(wall, 5, 2))) << at;
+  };
+  const struct {
+    const char* system;  // the radio button on "Steuerwerte"
+    const char* name;
+  } systems[] = {{"IDC_STEU_SYSTEM_2", "teilweise eingespannt"}, {"IDC_STEU_SYSTEM_3", "voll eingespannt"}};
+  const QSize first = window->size();
+  for (const auto& system : systems) {
+    showTab(1);
+    QWidget* radio = Dialog()->findChild<QWidget*>(QString::fromLatin1(system.system));
+    ASSERT_NE(radio, nullptr);
+    ClickAt(radio, QPoint(8, radio->height() / 2));
+    Settle();
+    for (const bool maximised : {false, true}) {
+      if (maximised) {
+        window->showMaximized();
+      } else {
+        window->showNormal();
+      }
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return window->isMaximized() == maximised && (maximised ? window->width() > first.width() : window->size() == first); },
+          kPatience));
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
+      Settle();
+      const std::string at = std::string(system.name) + (maximised ? ", maximiert" : "");
+      SCOPED_TRACE(at);
+      walkPages(at);
+      ScreenPicture(std::string("tables-") + (maximised ? "maximised-" : "") + system.system);
+    }
+  }
 }
 
 // A preview closed with its frame's close button stays closed, also when
