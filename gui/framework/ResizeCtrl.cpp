@@ -100,12 +100,12 @@ std::vector<QRect> GrowDown(const std::vector<QRect>& form, const std::vector<in
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return form[a].top() < form[b].top(); });
   std::vector<int> shift(n, 0);
   for (size_t k = 0; k < n; ++k) {
-    const QRect& below = form[order[k]];
+    const size_t i = order[k];
     for (size_t j = 0; j < k; ++j) {
-      const QRect& above = form[order[j]];
-      const bool across = above.left() <= below.right() && below.left() <= above.right();
-      if (across && above.bottom() < below.top())
-        shift[order[k]] = std::max(shift[order[k]], shift[order[j]] + (order[j] < growth.size() ? growth[order[j]] : 0));
+      const size_t a = order[j];
+      const bool across = form[a].left() <= form[i].right() && form[i].left() <= form[a].right();
+      if (across && form[a].bottom() < form[i].top())
+        shift[i] = std::max(shift[i], shift[a] + (a < growth.size() ? growth[a] : 0));
     }
   }
   std::vector<QRect> placed(n);

@@ -15,7 +15,8 @@ CPileGeomDlg::CPileGeomDlg(QWidget* parent) : CPilePageDlg(IDD_PILE_GEOM, "PileG
     grid->SetHeaderStrip(true);
   OnCommandId(IDC_GEOM_TGF_ANCHOR, [this] { OnSlipJointAnchor(); });
   OnCommandId(IDC_GEOM_PROFIL_MATERIAL, [this] { OnProfilMaterial(); });
-  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) m_Form.emplace_back(control, control->geometry());
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    m_Form.emplace_back(control, control->geometry());
 }
 
 bool CPileGeomDlg::OnInitDialog() {

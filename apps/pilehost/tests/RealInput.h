@@ -261,7 +261,8 @@ struct TypingAroundHelp {
 // wall then partly fixed).
 inline const std::vector<TypingAroundHelp>& TypingAroundHelpOnEveryPage() {
   static const std::vector<TypingAroundHelp> cases{
-      {3, "IDC_BODE_GRID", 2, 6, "19", ".5", "Boden-_und_Wandaufbau.htm", "input/bode[0]/gruppe[1]@gamma_feucht", "19.5"},
+      {3, "IDC_BODE_GRID", 2, 6, "19", ".5", "Boden-_und_Wandaufbau.htm", "input/bode[0]/gruppe[1]@gamma_feucht",
+       "19.5"},
       {2, "IDC_GEOM_ANCHOR", 3, 2, "19", ".5", "Geometrie_1a)_Kapitel_Übersicht.htm", "input/geom[0]@ankerlaenge",
        "19.5"},
       {4, "IDC_LAST_GRID", 1, 4, "19", ".5", "Flächenlasten.htm", "input/last[0]/gruppe[0]@v", "19.5"},

@@ -78,7 +78,8 @@ TEST_F(GeometryPageTest, TheCalculationModeChoosesItsWallRow) {
     EXPECT_GT(profile->GetHeaderGrid()->geometry().top(), further->geometry().bottom());
     EXPECT_EQ(further->GetHeaderGrid()->geometry().bottom() + 1, further->geometry().top());
     const CPileDlgWindow* wnd = shown->dlg->GetWindow();
-    EXPECT_LT(profile->geometry().bottom(), wnd->minimumSizeHint().height() - (wnd->height() - wnd->PageArea()->height()));
+    const int room = wnd->minimumSizeHint().height() - (wnd->height() - wnd->PageArea()->height());
+    EXPECT_LT(profile->geometry().bottom(), room);
     page->UpdateAll(true);
     // Both values stay with the position.
     EXPECT_EQ(g.rundung.GetValue(), 12.5);
