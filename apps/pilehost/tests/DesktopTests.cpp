@@ -276,7 +276,10 @@ TEST_F(Desktop, EveryTableShowsAllItsRows) {
         window->showNormal();
       }
       ASSERT_TRUE(QTest::qWaitFor(
-          [&] { return window->isMaximized() == maximised && (maximised ? window->width() > first.width() : window->size() == first); },
+          [&] {
+            return window->isMaximized() == maximised &&
+                   (maximised ? window->width() > first.width() : window->size() == first);
+          },
           kPatience));
       ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
       Settle();
@@ -494,6 +497,73 @@ TEST_F(Desktop, TheReportViewerFitsOnScreen) {
         return std::none_of(now.begin(), now.end(), [&](const DesktopWindow& w) { return w.id == viewer.id; });
       },
       10000));
+}
+
+// "Ergebnisdokument erzeugen" shows the report that waits for the
+// position's save in the viewer, titled with the report's own name; "OK"
+// puts the report in its place, and the viewer follows it there: another
+// report put there, as a save puts it, is shown in its place (an empty
+// page where the text stood). Escape closes the viewer, as every window of
+// the program.
+TEST_F(Desktop, TheReportViewerShowsTheReportByItsNameAndFollowsIt) {
+  fs::create_symlink(fs::path(PILE_MODULE_PATH).parent_path() / "joindoc",
+                     pile::test::ProgramRoot() / "prog" / "joindoc");
+  const fs::path report = path.parent_path() / "Wand Nord.rtf";
+  QTabBar* tabs = Dialog()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  ClickAt(tabs, tabs->tabRect(5).center());
+  Settle();
+  auto* make = Dialog()->findChild<QPushButton*>(QStringLiteral("IDC_RESULTS_DOCUMENT"));
+  ASSERT_TRUE(make && make->isVisible() && make->isEnabled());
+  // Calculated, the report waits for the save.
+  ASSERT_FALSE(fs::exists(report));
+  ClickAt(make, make->rect().center());
+  const ScreenRect area = desktop.WorkArea();
+  DesktopWindow viewer;
+  (void)QTest::qWaitFor(
+      [&] {
+        for (const DesktopWindow& w : desktop.Windows())
+          if (w.instance == "joindoc" && w.shown && w.active && area.Contains(w.frame)) viewer = w;
+        return viewer.id != 0;
+      },
+      30000);
+  ASSERT_NE(viewer.id, 0u) << "no report viewer with the keyboard";
+  EXPECT_EQ(viewer.title, "Wand Nord.rtf – Ergebnisdokument");
+  // The report's first lines, left at the top of its page: dark pixels
+  // where text stands.
+  const QRect top(viewer.frame.x + 20, viewer.frame.y + 40, 300, 120);
+  const auto inked = [&] {
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, top.x(), top.y(), top.width(), top.height()).toImage();
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
+    return dark;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inked() > 50; }, 10000)) << "the report's text is not shown";
+  ScreenPicture("report-viewer-of-the-waiting-report");
+
+  ClickAt(window->OkButton(), window->OkButton()->rect().center());
+  ASSERT_FALSE(window->isVisible());
+  ASSERT_TRUE(fs::exists(report));
+  // Another report in its place, written beside and renamed.
+  pile::test::WriteFile(report.string() + ".neu", "{\\rtf1\\ansi\\pard\\par}");
+  fs::rename(report.string() + ".neu", report);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inked() == 0; }, 10000)) << "the viewer did not follow the report";
+  ScreenPicture("report-viewer-after-the-report-was-replaced");
+  EXPECT_EQ(desktop.Find("Wand Nord.rtf – Ergebnisdokument").id, viewer.id);
+
+  // Escape, with the viewer holding the keyboard.
+  desktop.Activate(viewer.id);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Find("Wand Nord.rtf").active; }, 10000));
+  ASSERT_TRUE(desktop.Type(0xff1b));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::vector<DesktopWindow> now = desktop.Windows();
+        return std::none_of(now.begin(), now.end(), [&](const DesktopWindow& w) { return w.id == viewer.id; });
+      },
+      10000))
+      << "Escape did not close the viewer";
 }
 
 // The report viewer started on its own, as the module starts it, without a
