@@ -105,6 +105,32 @@ class Desktop : public ShownWall {
     }
   }
 
+  // The report viewer once it lies wholly in the screen's free area (and,
+  // with `active`, has the keyboard); id 0 when none comes.
+  DesktopWindow ReportViewer(bool active = false) {
+    const ScreenRect area = desktop.WorkArea();
+    DesktopWindow viewer;
+    (void)QTest::qWaitFor(
+        [&] {
+          for (const DesktopWindow& w : desktop.Windows())
+            if (w.instance.rfind("joindoc", 0) == 0 && area.Contains(w.frame) && (!active || (w.shown && w.active)))
+              viewer = w;
+          return viewer.id != 0;
+        },
+        30000);
+    return viewer;
+  }
+
+  // Whether the window is gone from the desktop, waited for.
+  bool Gone(std::uint32_t id) {
+    return QTest::qWaitFor(
+        [&] {
+          const std::vector<DesktopWindow> now = desktop.Windows();
+          return std::none_of(now.begin(), now.end(), [&](const DesktopWindow& w) { return w.id == id; });
+        },
+        10000);
+  }
+
   DesktopWindows desktop;
 };
 
@@ -228,8 +254,9 @@ TEST_F(Desktop, EveryTableShowsAllItsRows) {
       EXPECT_FALSE(table->verticalScrollBar()->isVisible());
       EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
       int rows = 0;
-      if (QMetaObject::invokeMethod(table, "ShownRowsHeight", Qt::DirectConnection, Q_RETURN_ARG(int, rows)))
+      if (QMetaObject::invokeMethod(table, "ShownRowsHeight", Qt::DirectConnection, Q_RETURN_ARG(int, rows))) {
         EXPECT_LE(rows, table->viewport()->height());
+      }
     }
     EXPECT_GT(tables, 0) << what;
   };
@@ -466,14 +493,7 @@ TEST_F(Desktop, TheReportViewerFitsOnScreen) {
   ScreenPicture("preview-output-tab");
   ClickAt(edit, edit->rect().center());
   const ScreenRect area = desktop.WorkArea();
-  DesktopWindow viewer;
-  (void)QTest::qWaitFor(
-      [&] {
-        for (const DesktopWindow& w : desktop.Windows())
-          if (w.instance.rfind("joindoc", 0) == 0 && area.Contains(w.frame)) viewer = w;
-        return viewer.id != 0;
-      },
-      30000);
+  const DesktopWindow viewer = ReportViewer();
   ASSERT_NE(viewer.id, 0u) << "no report viewer on the screen";
   // Its own process paints it: pictured once the report's white page
   // shows beside the text.
@@ -491,12 +511,7 @@ TEST_F(Desktop, TheReportViewerFitsOnScreen) {
   EXPECT_TRUE(viewer.icon);
   EXPECT_TRUE(area.Contains(viewer.frame)) << Describe(viewer.frame) << " in " << Describe(area);
   desktop.Close(viewer.id);
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] {
-        const std::vector<DesktopWindow> now = desktop.Windows();
-        return std::none_of(now.begin(), now.end(), [&](const DesktopWindow& w) { return w.id == viewer.id; });
-      },
-      10000));
+  EXPECT_TRUE(Gone(viewer.id));
 }
 
 // "Ergebnisdokument erzeugen" shows the report that waits for the
@@ -518,15 +533,7 @@ TEST_F(Desktop, TheReportViewerShowsTheReportByItsNameAndFollowsIt) {
   // Calculated, the report waits for the save.
   ASSERT_FALSE(fs::exists(report));
   ClickAt(make, make->rect().center());
-  const ScreenRect area = desktop.WorkArea();
-  DesktopWindow viewer;
-  (void)QTest::qWaitFor(
-      [&] {
-        for (const DesktopWindow& w : desktop.Windows())
-          if (w.instance == "joindoc" && w.shown && w.active && area.Contains(w.frame)) viewer = w;
-        return viewer.id != 0;
-      },
-      30000);
+  const DesktopWindow viewer = ReportViewer(true);
   ASSERT_NE(viewer.id, 0u) << "no report viewer with the keyboard";
   EXPECT_EQ(viewer.title, "Wand Nord.rtf – Ergebnisdokument");
   // The report's first lines, left at the top of its page: dark pixels
@@ -557,13 +564,7 @@ TEST_F(Desktop, TheReportViewerShowsTheReportByItsNameAndFollowsIt) {
   desktop.Activate(viewer.id);
   ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Find("Wand Nord.rtf").active; }, 10000));
   ASSERT_TRUE(desktop.Type(0xff1b));
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] {
-        const std::vector<DesktopWindow> now = desktop.Windows();
-        return std::none_of(now.begin(), now.end(), [&](const DesktopWindow& w) { return w.id == viewer.id; });
-      },
-      10000))
-      << "Escape did not close the viewer";
+  EXPECT_TRUE(Gone(viewer.id)) << "Escape did not close the viewer";
 }
 
 // The report viewer started on its own, as the module starts it, without a
