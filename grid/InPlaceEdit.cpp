@@ -7,9 +7,11 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <vector>
 
 #include "grid/GridCtrl.h"
 #include "grid/GridPaint.h"
+#include "grid/InPlaceList.h"
 
 using namespace pile::grid;
 
@@ -72,6 +74,20 @@ bool KeepsEditThrough(const QWidget* editor, const QFocusEvent* e) {
 
 bool EndsOnReturn(const QWidget* editor, const QEvent* e) {
   return e->type() == QEvent::WindowActivate && !HoldsKeyboard(editor);
+}
+
+void EndOpenEdits(QWidget* within) {
+  if (!within) return;
+  // What an end sets off may delete editors: each is asked whether it
+  // still lives.
+  std::vector<QPointer<CInPlaceEdit>> edits;
+  for (CInPlaceEdit* edit : within->findChildren<CInPlaceEdit*>()) edits.emplace_back(edit);
+  std::vector<QPointer<CInPlaceList>> lists;
+  for (CInPlaceList* list : within->findChildren<CInPlaceList*>()) lists.emplace_back(list);
+  for (const QPointer<CInPlaceEdit>& edit : edits)
+    if (edit && !edit->IsEnded()) edit->EndEdit();
+  for (const QPointer<CInPlaceList>& list : lists)
+    if (list && !list->IsEnded()) list->EndEdit();
 }
 
 }  // namespace pile::grid

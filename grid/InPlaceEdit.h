@@ -46,6 +46,11 @@ bool KeepsEditThrough(const QWidget* editor, const QFocusEvent* e);
 // back: meanwhile the window gave it to another control.
 bool EndsOnReturn(const QWidget* editor, const QEvent* e);
 
+// Ends every cell edit open inside `within`, its text taken as a click
+// elsewhere takes it: what collects the cells' values next (a save) finds
+// the value typed, not the one before.
+void EndOpenEdits(QWidget* within);
+
 }  // namespace pile::grid
 
 class CInPlaceEdit : public QLineEdit {

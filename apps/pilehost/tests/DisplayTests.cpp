@@ -1253,6 +1253,29 @@ TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
     EXPECT_EQ(saved.count(c.stored) ? saved.at(c.stored) : "(fehlt)", c.value) << c.stored;
 }
 
+// A value typed and not yet taken is saved all the same: Ctrl+S ends the
+// edit first (the cell shows the value), and so does "OK", which closes.
+TEST_F(RealDisplay, AValueStillBeingTypedIsSaved) {
+  ShowTab(3);
+  QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
+  ASSERT_NE(soil, nullptr);
+  const auto typeInto = [&](int row, const char* text) {
+    ClickCell(soil, row, 6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(soil) != nullptr; }, kPatience));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(text);
+  };
+  typeInto(2, "19");
+  EXPECT_EQ(SaveAndRead()["input/bode[0]/gruppe[1]@gamma_feucht"], "19");
+  EXPECT_EQ(OpenEditor<QLineEdit>(soil), nullptr);
+  EXPECT_EQ(Shown(soil, 2, 6).toStdString(), "19.00 kN/m³");
+  typeInto(1, "18,5");
+  ClickAt(window->OkButton(), window->OkButton()->rect().center());
+  Settle();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(InputOf(path)["input/bode[0]/gruppe[0]@gamma_feucht"], "18.5");
+}
+
 // F1 in the dialogs behind the pages' buttons, with the keyboard where the
 // dialog opens and in a cell of its table (one being edited where the cell
 // holds a value): the help of the dialog (its "Hilfe" button's, or that of
