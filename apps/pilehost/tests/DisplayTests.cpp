@@ -469,8 +469,10 @@ TEST_F(RealDisplay, LoadTable) {
 
 // Ctrl+S while a cell's list is open saves: the list closes with nothing
 // chosen, and the file holds the page as it is, an edit of another cell
-// made before included.
-TEST_F(RealDisplay, SavingWithAListOpen) {
+// made before included. A value typed and not yet taken is saved all the
+// same: Ctrl+S ends the edit first (the cell shows the value), and so does
+// "OK", which closes.
+TEST_F(RealDisplay, SavingWithAListOrAnEditorOpen) {
   ShowTab(4);
   QAbstractScrollArea* grid = Grid(Dialog(), "IDC_LAST_GRID");
   ASSERT_NE(grid, nullptr);
@@ -501,6 +503,22 @@ TEST_F(RealDisplay, SavingWithAListOpen) {
   EXPECT_EQ(at(saved, bez), "Kran");
   EXPECT_EQ(at(saved, art), "1");
   EXPECT_EQ(Shown(grid, 1, 1).toStdString(), "Flächenl.");
+
+  const auto typeInto = [&](int col, const char* text) {
+    ClickCell(grid, 1, col);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(text);
+  };
+  typeInto(4, "19");
+  EXPECT_EQ(at(SaveAndRead(), "input/last[0]/gruppe[0]@v"), "19");
+  EXPECT_EQ(OpenEditor<QLineEdit>(grid), nullptr);
+  EXPECT_EQ(Shown(grid, 1, 4).toStdString(), "19.00 kN/m²");
+  typeInto(3, "Bagger");
+  ClickAt(window->OkButton(), window->OkButton()->rect().center());
+  Settle();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(at(InputOf(path), bez), "Bagger");
 }
 
 // The soil layers: the wall friction in fractions of phi.
@@ -1251,29 +1269,6 @@ TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
   const auto saved = SaveAndRead();
   for (const TypingAroundHelp& c : TypingAroundHelpOnEveryPage())
     EXPECT_EQ(saved.count(c.stored) ? saved.at(c.stored) : "(fehlt)", c.value) << c.stored;
-}
-
-// A value typed and not yet taken is saved all the same: Ctrl+S ends the
-// edit first (the cell shows the value), and so does "OK", which closes.
-TEST_F(RealDisplay, AValueStillBeingTypedIsSaved) {
-  ShowTab(3);
-  QAbstractScrollArea* soil = Grid(Dialog(), "IDC_BODE_GRID");
-  ASSERT_NE(soil, nullptr);
-  const auto typeInto = [&](int row, const char* text) {
-    ClickCell(soil, row, 6);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(soil) != nullptr; }, kPatience));
-    Key(Qt::Key_A, Qt::ControlModifier);
-    Type(text);
-  };
-  typeInto(2, "19");
-  EXPECT_EQ(SaveAndRead()["input/bode[0]/gruppe[1]@gamma_feucht"], "19");
-  EXPECT_EQ(OpenEditor<QLineEdit>(soil), nullptr);
-  EXPECT_EQ(Shown(soil, 2, 6).toStdString(), "19.00 kN/m³");
-  typeInto(1, "18,5");
-  ClickAt(window->OkButton(), window->OkButton()->rect().center());
-  Settle();
-  EXPECT_FALSE(window->isVisible());
-  EXPECT_EQ(InputOf(path)["input/bode[0]/gruppe[0]@gamma_feucht"], "18.5");
 }
 
 // F1 in the dialogs behind the pages' buttons, with the keyboard where the
