@@ -509,12 +509,14 @@ class CGridCtrl : public QAbstractScrollArea {
   // For tests that drive the module's windows from outside the module,
   // where its classes are hidden and only Qt's meta-object reaches them:
   // where a cell is shown (viewport coordinates; empty when scrolled out of
-  // sight), the text it shows, whether it takes input, and the focus cell
-  // (x the column, y the row; -1 without one).
+  // sight), the text it shows, whether it takes input, the focus cell
+  // (x the column, y the row; -1 without one), and how tall its rows are
+  // together (a hidden row counts nothing).
   Q_INVOKABLE QRect ShownCellRect(int nRow, int nCol);
   Q_INVOKABLE QString ShownCellText(int nRow, int nCol) const;
   Q_INVOKABLE bool CellTakesInput(int nRow, int nCol) const;
   Q_INVOKABLE QPoint ShownFocusCell() const { return {m_focusCell.col, m_focusCell.row}; }
+  Q_INVOKABLE int ShownRowsHeight() const { return GetTotalHeight(); }
 
  protected:
   // Qt's events, handed to the handlers above.

@@ -2,13 +2,16 @@
 // typing, and the single end-of-edit notification.
 #include "grid/InPlaceEdit.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <vector>
 
 #include "grid/GridCtrl.h"
 #include "grid/GridPaint.h"
+#include "grid/InPlaceList.h"
 
 using namespace pile::grid;
 
@@ -60,6 +63,31 @@ bool TakeShortcutOverride(QEvent* e) {
 bool HoldsKeyboard(const QWidget* editor) {
   const QWidget* focus = editor->window()->focusWidget();
   return editor->hasFocus() || (focus && (focus == editor || editor->isAncestorOf(focus)));
+}
+
+bool KeepsEditThrough(const QWidget* editor, const QFocusEvent* e) {
+  if (e->reason() != Qt::ActiveWindowFocusReason || !editor->isVisible()) return false;
+  const QWidget* active = QApplication::activeWindow();
+  const QWidget* modal = QApplication::activeModalWidget();
+  return !active || (modal && modal != editor->window());
+}
+
+bool EndsOnReturn(const QWidget* editor, const QEvent* e) {
+  return e->type() == QEvent::WindowActivate && !HoldsKeyboard(editor);
+}
+
+void EndOpenEdits(QWidget* within) {
+  if (!within) return;
+  // What an end sets off may delete editors: each is asked whether it
+  // still lives.
+  std::vector<QPointer<CInPlaceEdit>> edits;
+  for (CInPlaceEdit* edit : within->findChildren<CInPlaceEdit*>()) edits.emplace_back(edit);
+  std::vector<QPointer<CInPlaceList>> lists;
+  for (CInPlaceList* list : within->findChildren<CInPlaceList*>()) lists.emplace_back(list);
+  for (const QPointer<CInPlaceEdit>& edit : edits)
+    if (edit && !edit->IsEnded()) edit->EndEdit();
+  for (const QPointer<CInPlaceList>& list : lists)
+    if (list && !list->IsEnded()) list->EndEdit();
 }
 
 }  // namespace pile::grid
@@ -178,7 +206,10 @@ void CInPlaceEdit::EndEdit() {
   g_bEndingEdit = false;
 }
 
-bool CInPlaceEdit::event(QEvent* e) { return TakeShortcutOverride(e) || QLineEdit::event(e); }
+bool CInPlaceEdit::event(QEvent* e) {
+  if (EndsOnReturn(this, e)) EndEdit();
+  return TakeShortcutOverride(e) || QLineEdit::event(e);
+}
 
 void CInPlaceEdit::keyPressEvent(QKeyEvent* e) {
   const unsigned vk = KeyCodeOf(e);
@@ -198,7 +229,7 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* e) {
 
 void CInPlaceEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
-  if (e->reason() != Qt::PopupFocusReason) OnKillFocus();
+  if (e->reason() != Qt::PopupFocusReason && !KeepsEditThrough(this, e)) OnKillFocus();
 }
 
 void CInPlaceEdit::mouseReleaseEvent(QMouseEvent* e) {

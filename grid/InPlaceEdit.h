@@ -35,6 +35,22 @@ bool TakeShortcutOverride(QEvent* e);
 // keyboard comes back to the cell, not to whatever control comes first.
 bool HoldsKeyboard(const QWidget* editor);
 
+// Whether the keyboard an editor loses stays the edit's: a box opened over
+// its window took it (help, a warning, a question) or another program did.
+// The edit goes on when the window has the keyboard again, with its text,
+// selection and caret; another window of this program (the preview) works
+// on the values taken, so an edit it takes the keyboard from ends.
+bool KeepsEditThrough(const QWidget* editor, const QFocusEvent* e);
+
+// Whether an edit kept through a box ends as its window gets the keyboard
+// back: meanwhile the window gave it to another control.
+bool EndsOnReturn(const QWidget* editor, const QEvent* e);
+
+// Ends every cell edit open inside `within`, its text taken as a click
+// elsewhere takes it: what collects the cells' values next (a save) finds
+// the value typed, not the one before.
+void EndOpenEdits(QWidget* within);
+
 }  // namespace pile::grid
 
 class CInPlaceEdit : public QLineEdit {

@@ -50,7 +50,8 @@ void CComboEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
   // A click into the open list's window takes the focus there: the edit
   // goes on.
-  if (e->reason() != Qt::PopupFocusReason && !m_pOwner->hasFocus() && !m_pOwner->view()->isVisible())
+  if (e->reason() != Qt::PopupFocusReason && !KeepsEditThrough(this, e) && !m_pOwner->hasFocus() &&
+      !m_pOwner->view()->isVisible())
     m_pOwner->EndEdit();
 }
 
@@ -250,7 +251,10 @@ void CInPlaceList::EndEdit() {
   deleteLater();
 }
 
-bool CInPlaceList::event(QEvent* e) { return TakeShortcutOverride(e) || QComboBox::event(e); }
+bool CInPlaceList::event(QEvent* e) {
+  if (EndsOnReturn(this, e)) EndEdit();
+  return TakeShortcutOverride(e) || QComboBox::event(e);
+}
 
 void CInPlaceList::keyPressEvent(QKeyEvent* e) {
   const unsigned vk = KeyCodeOf(e);
@@ -269,7 +273,7 @@ void CInPlaceList::keyPressEvent(QKeyEvent* e) {
 
 void CInPlaceList::focusOutEvent(QFocusEvent* e) {
   QComboBox::focusOutEvent(e);
-  if (e->reason() != Qt::PopupFocusReason && !view()->isVisible()) OnKillFocus();
+  if (e->reason() != Qt::PopupFocusReason && !KeepsEditThrough(this, e) && !view()->isVisible()) OnKillFocus();
 }
 
 void CInPlaceList::mouseReleaseEvent(QMouseEvent* e) {

@@ -203,6 +203,11 @@ class CTEVOGridCtrl : public CGridCtrl {
   bool IsCellShown(int nRow, int nCol);
   int GetHeaderHeight() const;
   int GetTotalRowHeight() const;
+  // The height of a box that shows every row of the grid without
+  // scrolling, its header strip on top included.
+  int GetBoxHeightForRows() const;
+  // Places the grid in a box of its dialog, its header strip on top.
+  void PlaceInBox(const QRect& box);
   void SetHeaderText(int nCol, const std::string& text);
   void SetHeaderStrip(bool bOn) { m_bHeaderStrip = bOn; }
   CGridCtrl* GetHeaderGrid() const { return m_headerGrid.data(); }

@@ -336,6 +336,17 @@ int CTEVOGridCtrl::GetHeaderHeight() const {
 
 int CTEVOGridCtrl::GetTotalRowHeight() const { return GetTotalHeight(); }
 
+int CTEVOGridCtrl::GetBoxHeightForRows() const {
+  const int strip = m_bHeaderStrip && m_headerGrid ? GetHeaderHeight() + 1 : 0;
+  return strip + GetTotalRowHeight() + 2 * frameWidth();
+}
+
+void CTEVOGridCtrl::PlaceInBox(const QRect& box) {
+  const int strip = m_bHeaderStrip && m_headerGrid ? GetHeaderHeight() + 1 : 0;
+  setGeometry(box.adjusted(0, strip, 0, 0));
+  if (strip > 0) PlaceHeaderStrip();
+}
+
 void CTEVOGridCtrl::SetHeaderText(int nCol, const std::string& text) {
   if (!m_headerGrid) return;
   m_headerGrid->SetItemText(0, nCol, text.c_str());

@@ -389,7 +389,7 @@ void CBaseData::OpenOutput() {
   RecalcStatus status;
   Recalc(&status, 1, 1);
   const std::string output = GetCurrentOutputFile();
-  if (IsFile(output)) OpenOutputDocument(output);
+  if (IsFile(output)) OpenOutputDocument(output, GetOutputFileName());
 }
 
 void CBaseData::RecalcAndOpenOutput() {

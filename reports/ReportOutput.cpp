@@ -79,7 +79,7 @@ bool MakePdf(const std::string& rtfPath) {
 
 }  // namespace
 
-void OpenOutputDocument(const std::string& path) {
+void OpenOutputDocument(const std::string& path, const std::string& report) {
   if (!Readable(path)) {
     CannotOpen(path);
     return;
@@ -92,7 +92,15 @@ void OpenOutputDocument(const std::string& path) {
   // A joined complete document is always shown in the viewer.
   if (lower.find("gesamtdokument") != std::string::npos) format = openPdf = 0;
   switch (format) {
-    case 0: pile::ExecNoWait({g_RegSettings().GetViewerProgram(), Native(path)}); break;
+    case 0: {
+      const std::string& viewer = g_RegSettings().GetViewerProgram();
+      std::vector<std::string> argv{viewer, Native(path)};
+      // Another program of the setting "Lister" knows no such option.
+      if (!report.empty() && report != path && pile::FromStoredPath(viewer).stem() == "joindoc")
+        argv.insert(argv.end(), {"--bericht", Native(report)});
+      pile::ExecNoWait(argv);
+      break;
+    }
     case 1: OutputAsPdf(path, openPdf != 0); break;
     case 2: OpenWithDocxJoiner(path); break;
     default: break;

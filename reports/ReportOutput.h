@@ -17,8 +17,11 @@ class CRichText;  // the report view of the window layer (gui/reports/)
 
 // By "formatOutput" (0 the viewer of the setting "Lister", 1 PDF, 2 DOCX,
 // else nothing) and "bPDF_Open"; a path holding "gesamtdokument" in any
-// case always goes to the viewer. Programs are not waited for.
-void OpenOutputDocument(const std::string& path);
+// case always goes to the viewer. Programs are not waited for. `report`:
+// the report's own file, where `path` is a file that holds it until its
+// position is saved (empty: `path` is the report); our viewer is told, so
+// that it shows the report under its name and follows it there.
+void OpenOutputDocument(const std::string& path, const std::string& report = {});
 
 // The file printed: made into a PDF in a folder of its own (JoinPdf), that
 // handed to "lp"; the folder goes when lp ends.

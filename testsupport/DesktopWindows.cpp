@@ -2,6 +2,8 @@
 #include "testsupport/DesktopWindows.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+#include <sys/uio.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -143,6 +145,60 @@ void DesktopWindows::Minimise(std::uint32_t window) const { m_c->Send(window, "W
 void DesktopWindows::Activate(std::uint32_t window) const {
   // Source 2: a pager or taskbar, which the manager always obeys.
   m_c->Send(window, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME, 0);
+}
+
+namespace {
+
+// The test extension's FakeInput request (XTEST 2.2), written out here:
+// the library of its bindings is no build dependency.
+struct FakeInput {
+  std::uint8_t major, minor;
+  std::uint16_t length;
+  std::uint8_t type, detail, pad0[2];
+  std::uint32_t time;
+  xcb_window_t root;
+  std::uint8_t pad1[8];
+  std::int16_t rootX, rootY;
+  std::uint8_t pad2[7];
+  std::uint8_t device;
+};
+static_assert(sizeof(FakeInput) == 36);
+xcb_extension_t g_xtest = {"XTEST", 0};
+
+}  // namespace
+
+bool DesktopWindows::Type(std::uint32_t keysym) const {
+  xcb_connection_t* c = m_c->c;
+  if (!c || xcb_connection_has_error(c)) return false;
+  const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c, &g_xtest);
+  if (!xtest || !xtest->present) return false;
+  // The key that bears the keysym.
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const int keys = setup->max_keycode - setup->min_keycode + 1;
+  Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
+      c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(keys)), nullptr));
+  if (!map || map->keysyms_per_keycode == 0) return false;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+  const int count = xcb_get_keyboard_mapping_keysyms_length(map.get());
+  int found = -1;
+  for (int i = 0; i < count && found < 0; ++i)
+    if (syms[i] == keysym) found = i / map->keysyms_per_keycode;
+  if (found < 0) return false;
+  for (const std::uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+    FakeInput request{};
+    request.type = type;
+    request.detail = static_cast<std::uint8_t>(setup->min_keycode + found);
+    request.root = m_c->root;
+    static const xcb_protocol_request_t kind = {1, &g_xtest, 2, 1};
+    iovec parts[4];
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof request;
+    parts[3].iov_base = nullptr;
+    parts[3].iov_len = 0;
+    xcb_send_request(c, 0, parts + 2, &kind);
+  }
+  xcb_flush(c);
+  return true;
 }
 
 }  // namespace pile::test

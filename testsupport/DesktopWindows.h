@@ -1,7 +1,8 @@
 // What the window manager of the test's display made of the windows, read
 // from the X server as a taskbar reads it (the managed windows, their
 // titles, classes, icons, frames and stacking), and the requests a
-// taskbar sends for them (close, minimise, bring back).
+// taskbar sends for them (close, minimise, bring back); a key typed on the
+// keyboard, for a window of another program.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,11 @@ class DesktopWindows {
   void Close(std::uint32_t window) const;     // _NET_CLOSE_WINDOW: as the frame's close button
   void Minimise(std::uint32_t window) const;  // WM_CHANGE_STATE to IconicState
   void Activate(std::uint32_t window) const;  // _NET_ACTIVE_WINDOW: as a click on its taskbar entry
+  // A key (an X keysym, 0xff1b Escape) pressed and released on the
+  // keyboard through the server's test extension (XTEST): the window that
+  // has the keyboard gets it, whichever program it belongs to. False when
+  // the server has no such key or extension.
+  bool Type(std::uint32_t keysym) const;
 
  private:
   struct Connection;

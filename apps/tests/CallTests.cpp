@@ -133,6 +133,7 @@ TEST(Call, AWrongCallNamesItsFaultInOneLine) {
       {"JoinDocx", PILE_JOINDOCX, {"a.rtf", "-x"}, "unbekannte Option '-x'"},
       {"joindoc", PILE_JOINDOC, {}, "Berichtsdatei fehlt"},
       {"joindoc", PILE_JOINDOC, {"a.rtf", "b.rtf"}, "überzähliges Argument 'b.rtf'"},
+      {"joindoc", PILE_JOINDOC, {"a.rtf", "--bericht"}, "'--bericht' ohne Bericht"},
       {"mkcatalogue", PILE_MKCATALOGUE, {"quelle"}, "Programmordner fehlt"},
       {"printcheck", PILE_PRINTCHECK, {"a.rtf", "--name"}, "'--name' ohne Text"},
       {"printcheck", PILE_PRINTCHECK, {"a.rtf"}, "gedruckte PDF-Datei fehlt"},

@@ -1,6 +1,8 @@
 #include "gui/framework/ResizeCtrl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -89,4 +91,25 @@ int GetChildWidth(const QWidget* parent, const QWidget* child) {
 int GetChildHeight(const QWidget* parent, const QWidget* child) {
   QRect r;
   return GetChildRect(parent, child, &r) ? child->height() : 0;
+}
+
+std::vector<QRect> GrowDown(const std::vector<QRect>& form, const std::vector<int>& growth) {
+  const size_t n = form.size();
+  std::vector<size_t> order(n);
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return form[a].top() < form[b].top(); });
+  std::vector<int> shift(n, 0);
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = order[k];
+    for (size_t j = 0; j < k; ++j) {
+      const size_t a = order[j];
+      const bool across = form[a].left() <= form[i].right() && form[i].left() <= form[a].right();
+      if (across && form[a].bottom() < form[i].top())
+        shift[i] = std::max(shift[i], shift[a] + (a < growth.size() ? growth[a] : 0));
+    }
+  }
+  std::vector<QRect> placed(n);
+  for (size_t i = 0; i < n; ++i)
+    placed[i] = form[i].translated(0, shift[i]).adjusted(0, 0, 0, i < growth.size() ? growth[i] : 0);
+  return placed;
 }

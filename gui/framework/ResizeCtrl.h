@@ -1,7 +1,8 @@
 // CResizeCtrl keeps child windows of a dialog in place when the dialog
 // changes size: each registered child has four anchors (percent of the
 // parent's width or height) and four pixel offsets, one pair per edge.
-// Free functions give a child's rectangle relative to its parent.
+// Free functions give a child's rectangle relative to its parent, and the
+// places of a form's controls once some of them grew taller.
 #pragma once
 #include <QPointer>
 #include <QRect>
@@ -51,3 +52,10 @@ bool GetChildRect(const QWidget* parent, const QWidget* child, QRect* out);
 bool GetChildPos(const QWidget* parent, const QWidget* child, int* x, int* y);
 int GetChildWidth(const QWidget* parent, const QWidget* child);
 int GetChildHeight(const QWidget* parent, const QWidget* child);
+
+// The rectangles of a form's controls (`form`, as the form places them)
+// once control i grew taller by growth[i] pixels: a control moves down by
+// the most that a control above it, overlapping it across, moved and grew,
+// so that controls stacked in a column keep their gaps and none covers
+// another.
+std::vector<QRect> GrowDown(const std::vector<QRect>& form, const std::vector<int>& growth);

@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 
+#include "grid/InPlaceEdit.h"
 #include "gui/pile/CommonResultsDlg.h"
 #include "gui/framework/Help.h"
 #include "gui/reports/DlgVarDef.h"
@@ -233,6 +234,8 @@ void CPileDlg::SyncPage(int tab, bool bSave) {
 }
 
 int CPileDlg::UpdateAllPages(int bSave) {
+  // A value still being typed is stored too, as a click elsewhere takes it.
+  if (bSave && m_pWnd) pile::grid::EndOpenEdits(m_pWnd);
   for (int tab = 0; tab < kTabCount; ++tab) SyncPage(tab, bSave != 0);
   return 1;
 }

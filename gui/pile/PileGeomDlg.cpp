@@ -1,5 +1,8 @@
 #include "gui/pile/PileGeomDlg.h"
 
+#include <algorithm>
+
+#include "gui/framework/ResizeCtrl.h"
 #include "gui/pile/PileGeomAnkerDlg.h"
 #include "gui/pile/PileGeomGrids.h"
 #include "gui/pile/PileProfilDlg.h"
@@ -12,6 +15,8 @@ CPileGeomDlg::CPileGeomDlg(QWidget* parent) : CPilePageDlg(IDD_PILE_GEOM, "PileG
     grid->SetHeaderStrip(true);
   OnCommandId(IDC_GEOM_TGF_ANCHOR, [this] { OnSlipJointAnchor(); });
   OnCommandId(IDC_GEOM_PROFIL_MATERIAL, [this] { OnProfilMaterial(); });
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    m_Form.emplace_back(control, control->geometry());
 }
 
 bool CPileGeomDlg::OnInitDialog() {
@@ -35,6 +40,25 @@ void CPileGeomDlg::UpdateAll(bool bSave) {
   const int system = m_pData->system;
   ui.IDC_GEOM_ANCHOR->setVisible(system >= 1 && system <= 3);
   ui.IDC_GEOM_TGF_ANCHOR->show();
+  FitTablesToRows();
+}
+
+void CPileGeomDlg::FitTablesToRows() {
+  std::vector<QRect> form;
+  std::vector<int> growth;
+  for (const auto& [control, rect] : m_Form) {
+    form.push_back(rect);
+    const auto* grid = dynamic_cast<const CTEVOGridCtrl*>(control.data());
+    growth.push_back(grid && !grid->isHidden() ? std::max(0, grid->GetBoxHeightForRows() - rect.height()) : 0);
+  }
+  const std::vector<QRect> placed = GrowDown(form, growth);
+  for (size_t i = 0; i < m_Form.size(); ++i) {
+    QWidget* control = m_Form[i].first;
+    if (auto* grid = dynamic_cast<CTEVOGridCtrl*>(control))
+      grid->PlaceInBox(placed[i]);
+    else if (control)
+      control->setGeometry(placed[i]);
+  }
 }
 
 void CPileGeomDlg::Refresh() {

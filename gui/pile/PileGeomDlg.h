@@ -1,6 +1,10 @@
 // CPileGeomDlg: the geometry page (tab 2): wall, terrain and berm, anchor
 // or strut, further data, profile and steel grade.
 #pragma once
+#include <QPointer>
+#include <utility>
+#include <vector>
+
 #include "gui/pile/PilePageDlg.h"
 #include "ui_pile_geom_5003.h"
 
@@ -23,4 +27,13 @@ class CPileGeomDlg : public CPilePageDlg {
   void OnProfilMaterial();
 
   Ui::IDD_PILE_GEOM ui;
+
+ private:
+  // Every table as tall as its rows (a calculation mode adds one to the
+  // wall's), the controls below it moved down as far; never smaller than
+  // the form draws it. The five rows of the wall leave the page within the
+  // room the window keeps for its largest page.
+  void FitTablesToRows();
+
+  std::vector<std::pair<QPointer<QWidget>, QRect>> m_Form;  // the controls where the form places them
 };

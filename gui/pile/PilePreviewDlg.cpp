@@ -333,7 +333,7 @@ void CPilePreviewDlg::ShowOutputDocument() {
 void CPilePreviewDlg::RestorePerspective3D() { m_dlg3D.RestorePerspective(); }
 
 void CPilePreviewDlg::OnEditOutput() {
-  if (m_pData) OpenOutputDocument(m_pData->GetCurrentOutputFile());
+  if (m_pData) OpenOutputDocument(m_pData->GetCurrentOutputFile(), m_pData->GetOutputFileName());
 }
 
 void CPilePreviewDlg::OnPrintOutput() {

@@ -113,6 +113,21 @@ TEST(ReportOutput, FormatsOfTheSettings) {
     }
     EXPECT_EQ(Calls(lines), c.calls) << c.format << " " << c.openPdf << " " << c.file;
   }
+  // A report that waits in another file for its position's save: the
+  // viewer is told the report's own name; the converters read the file.
+  const fs::path waiting = pile::test::WriteFile(pile::test::TempBase() / "wartet.rtf", "{\\rtf1 z\\par}");
+  for (const auto& [format, calls] : {std::pair{0, "joindoc|" + waiting.string() + "|--bericht|" + r + "\n"},
+                                      std::pair{1, "JoinPdf|" + waiting.string() + "\n"}}) {
+    fs::remove(Log());
+    Settings(format, 0);
+    OpenOutputDocument(waiting.string(), r);
+    EXPECT_EQ(Calls(1), calls);
+  }
+  // The report itself needs no name of its own.
+  fs::remove(Log());
+  Settings(0, 0);
+  OpenOutputDocument(r, r);
+  EXPECT_EQ(Calls(1), "joindoc|" + r + "\n");
   EXPECT_TRUE(Choices().Asked().empty());
 }
 

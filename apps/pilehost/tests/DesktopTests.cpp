@@ -5,7 +5,10 @@
 // what a taskbar asks of it (close, minimise, bring back) goes to it the
 // same way. Mouse and keys go in as on the bare display (RealInput.h).
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -102,6 +105,32 @@ class Desktop : public ShownWall {
     }
   }
 
+  // The report viewer once it lies wholly in the screen's free area (and,
+  // with `active`, has the keyboard); id 0 when none comes.
+  DesktopWindow ReportViewer(bool active = false) {
+    const ScreenRect area = desktop.WorkArea();
+    DesktopWindow viewer;
+    (void)QTest::qWaitFor(
+        [&] {
+          for (const DesktopWindow& w : desktop.Windows())
+            if (w.instance.rfind("joindoc", 0) == 0 && area.Contains(w.frame) && (!active || (w.shown && w.active)))
+              viewer = w;
+          return viewer.id != 0;
+        },
+        30000);
+    return viewer;
+  }
+
+  // Whether the window is gone from the desktop, waited for.
+  bool Gone(std::uint32_t id) {
+    return QTest::qWaitFor(
+        [&] {
+          const std::vector<DesktopWindow> now = desktop.Windows();
+          return std::none_of(now.begin(), now.end(), [&](const DesktopWindow& w) { return w.id == id; });
+        },
+        10000);
+  }
+
   DesktopWindows desktop;
 };
 
@@ -156,10 +185,11 @@ TEST_F(Desktop, BothWindowsLieWhollyOnScreen) {
 }
 
 // The keyboard starts in the page shown, on its first field: F1 helps at
-// once, a stray Space neither saves nor closes. F1 helps while a cell is
-// being edited too ("γ feucht" of layer 1, a value typed), every time it
-// is pressed, the message closed with Return; after each the keyboard is
-// back in the cell, where typing goes on.
+// once, a stray Space neither saves nor closes. F1 helps while a value is
+// being typed too, on every page and in a plain text field, every time it
+// is pressed, the message closed with Return; after each the window
+// manager gives the keyboard back to the editor, its text, caret and
+// selection kept, where typing goes on (19, F1, .5 is 19.5).
 TEST_F(Desktop, TheKeyboardStartsInThePage) {
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);
@@ -174,44 +204,118 @@ TEST_F(Desktop, TheKeyboardStartsInThePage) {
   Settle();
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(InputOf(path), stored);
-  QAbstractScrollArea* grid = wall;
-  QPoint cell = FocusCell(wall);
-  for (const bool editing : {false, true}) {
-    SCOPED_TRACE(editing ? "Zelle in Bearbeitung" : "Tastatur beim Öffnen");
-    if (editing) {
-      ShowTab(3);
-      grid = Grid(Dialog(), "IDC_BODE_GRID");
-      ASSERT_NE(grid, nullptr);
-      ClickCell(grid, 1, 6);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
-      Key(Qt::Key_A, Qt::ControlModifier);
-      Type("9");
-      cell = QPoint(6, 1);
+  const QPoint cell = FocusCell(wall);
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE("Tastatur beim Öffnen, F1 Nr. " + std::to_string(press));
+    const QString told = HelpOnF1(modals, Qt::Key_Return);
+    EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
+    // The window manager gives the window the keyboard back; it is in the
+    // cell.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == wall; }, kPatience))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "(nichts)");
+    EXPECT_EQ(FocusCell(wall), cell);
+  }
+  bool pictured = false;
+  for (const TypingAroundHelp& c : TypingAroundHelpOnEveryPage()) {
+    SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.row) + "," + std::to_string(c.col));
+    TypeAroundHelp(c, Qt::Key_Return, [&](QWidget*) {
+      if (!pictured) ScreenPicture("help-while-editing");
+      pictured = true;
+    });
+  }
+  const auto saved = SaveAndRead();
+  for (const TypingAroundHelp& c : TypingAroundHelpOnEveryPage())
+    EXPECT_EQ(saved.count(c.stored) ? saved.at(c.stored) : "(fehlt)", c.value) << c.stored;
+}
+
+// Every table of every page shows all its rows without a scroll bar, at
+// the window's first size and maximised, also where the calculation mode
+// adds a row: a design of a wall partly or fully fixed has five rows of
+// "Spundwand", "Neigung der Ersatzkraft" last. The results' list shows
+// every row of each entry.
+TEST_F(Desktop, EveryTableShowsAllItsRows) {
+  QTabBar* tabs = Dialog()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  const auto showTab = [&](int tab) {
+    ClickAt(tabs, tabs->tabRect(tab).center());
+    Settle();
+    ASSERT_EQ(tabs->currentIndex(), tab);
+  };
+  // The tables the page shows: grids and lists, not the text boxes.
+  const auto expectWhole = [&](const std::string& what) {
+    int tables = 0;
+    for (QAbstractScrollArea* table : Dialog()->findChildren<QAbstractScrollArea*>()) {
+      if (!table->isVisible() || !(table->metaObject()->indexOfMethod("ShownRowsHeight()") >= 0 ||
+                                   qobject_cast<QAbstractItemView*>(table)))
+        continue;
+      ++tables;
+      SCOPED_TRACE(what + " " + table->objectName().toStdString());
+      EXPECT_FALSE(table->verticalScrollBar()->isVisible());
+      EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+      int rows = 0;
+      if (QMetaObject::invokeMethod(table, "ShownRowsHeight", Qt::DirectConnection, Q_RETURN_ARG(int, rows))) {
+        EXPECT_LE(rows, table->viewport()->height());
+      }
     }
-    for (int press = 1; press <= 2; ++press) {
-      SCOPED_TRACE("F1 Nr. " + std::to_string(press));
-      const QString told = HelpOnF1(modals, Qt::Key_Return, [&](QWidget*) {
-        if (editing && press == 2) ScreenPicture("help-while-editing");
-      });
-      const char* topic = editing ? "Thema: Boden-_und_Wandaufbau.htm" : "Thema: Geometrie_1a)_Kapitel_Übersicht.htm";
-      EXPECT_TRUE(told.contains(QString::fromUtf8(topic))) << told.toStdString();
+    EXPECT_GT(tables, 0) << what;
+  };
+  const auto walkPages = [&](const std::string& at) {
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      showTab(tab);
+      const std::string page = at + ", " + tabs->tabText(tab).toStdString();
+      if (tab != 5) {
+        expectWhole(page);
+        continue;
+      }
+      auto* tree = Dialog()->findChild<QTreeWidget*>(QStringLiteral("IDC_RESULTS_TREE"));
+      ASSERT_NE(tree, nullptr);
+      for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QRect row = tree->visualItemRect(*it);
+        if (row.isEmpty()) continue;
+        ClickAt(tree->viewport(), row.center());
+        Settle();
+        expectWhole(page + ", " + (*it)->text(0).toStdString());
+      }
+    }
+    // The wall's last row, whole in its box.
+    showTab(2);
+    QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(Shown(wall, 5, 0).toStdString(), "Neigung der Ersatzkraft");
+    EXPECT_TRUE(wall->viewport()->rect().contains(CellRect(wall, 5, 2))) << at;
+  };
+  const struct {
+    const char* system;  // the radio button on "Steuerwerte"
+    const char* name;
+  } systems[] = {{"IDC_STEU_SYSTEM_2", "teilweise eingespannt"}, {"IDC_STEU_SYSTEM_3", "voll eingespannt"}};
+  const QSize first = window->size();
+  for (const auto& system : systems) {
+    showTab(1);
+    QWidget* radio = Dialog()->findChild<QWidget*>(QString::fromLatin1(system.system));
+    ASSERT_NE(radio, nullptr);
+    ClickAt(radio, QPoint(8, radio->height() / 2));
+    Settle();
+    for (const bool maximised : {false, true}) {
+      if (maximised) {
+        window->showMaximized();
+      } else {
+        window->showNormal();
+      }
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] {
+            return window->isMaximized() == maximised &&
+                   (maximised ? window->width() > first.width() : window->size() == first);
+          },
+          kPatience));
       ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kPatience));
-      // The window manager gives the window the keyboard back; it is in
-      // the cell.
-      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, kPatience))
-          << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "(nichts)");
-      EXPECT_EQ(FocusCell(grid), cell);
+      Settle();
+      const std::string at = std::string(system.name) + (maximised ? ", maximiert" : "");
+      SCOPED_TRACE(at);
+      walkPages(at);
+      ScreenPicture(std::string("tables-") + (maximised ? "maximised-" : "") + system.system);
     }
   }
-  EXPECT_TRUE(Shown(grid, 1, 6).startsWith(QLatin1Char('9'))) << Shown(grid, 1, 6).toStdString();
-  Type("7");
-  Key(Qt::Key_Return);
-  Settle();
-  if (OpenEditor<QLineEdit>(grid)) Key(Qt::Key_Escape);
-  Settle();
-  Key(Qt::Key_S, Qt::ControlModifier);
-  Settle();
-  EXPECT_EQ(InputOf(path)["input/bode[0]/gruppe[0]@gamma_feucht"], "7");
 }
 
 // A preview closed with its frame's close button stays closed, also when
@@ -389,14 +493,7 @@ TEST_F(Desktop, TheReportViewerFitsOnScreen) {
   ScreenPicture("preview-output-tab");
   ClickAt(edit, edit->rect().center());
   const ScreenRect area = desktop.WorkArea();
-  DesktopWindow viewer;
-  (void)QTest::qWaitFor(
-      [&] {
-        for (const DesktopWindow& w : desktop.Windows())
-          if (w.instance.rfind("joindoc", 0) == 0 && area.Contains(w.frame)) viewer = w;
-        return viewer.id != 0;
-      },
-      30000);
+  const DesktopWindow viewer = ReportViewer();
   ASSERT_NE(viewer.id, 0u) << "no report viewer on the screen";
   // Its own process paints it: pictured once the report's white page
   // shows beside the text.
@@ -414,12 +511,60 @@ TEST_F(Desktop, TheReportViewerFitsOnScreen) {
   EXPECT_TRUE(viewer.icon);
   EXPECT_TRUE(area.Contains(viewer.frame)) << Describe(viewer.frame) << " in " << Describe(area);
   desktop.Close(viewer.id);
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] {
-        const std::vector<DesktopWindow> now = desktop.Windows();
-        return std::none_of(now.begin(), now.end(), [&](const DesktopWindow& w) { return w.id == viewer.id; });
-      },
-      10000));
+  EXPECT_TRUE(Gone(viewer.id));
+}
+
+// "Ergebnisdokument erzeugen" shows the report that waits for the
+// position's save in the viewer, titled with the report's own name; "OK"
+// puts the report in its place, and the viewer follows it there: another
+// report put there, as a save puts it, is shown in its place (an empty
+// page where the text stood). Escape closes the viewer, as every window of
+// the program.
+TEST_F(Desktop, TheReportViewerShowsTheReportByItsNameAndFollowsIt) {
+  fs::create_symlink(fs::path(PILE_MODULE_PATH).parent_path() / "joindoc",
+                     pile::test::ProgramRoot() / "prog" / "joindoc");
+  const fs::path report = path.parent_path() / "Wand Nord.rtf";
+  QTabBar* tabs = Dialog()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  ClickAt(tabs, tabs->tabRect(5).center());
+  Settle();
+  auto* make = Dialog()->findChild<QPushButton*>(QStringLiteral("IDC_RESULTS_DOCUMENT"));
+  ASSERT_TRUE(make && make->isVisible() && make->isEnabled());
+  // Calculated, the report waits for the save.
+  ASSERT_FALSE(fs::exists(report));
+  ClickAt(make, make->rect().center());
+  const DesktopWindow viewer = ReportViewer(true);
+  ASSERT_NE(viewer.id, 0u) << "no report viewer with the keyboard";
+  EXPECT_EQ(viewer.title, "Wand Nord.rtf – Ergebnisdokument");
+  // The report's first lines, left at the top of its page: dark pixels
+  // where text stands.
+  const QRect top(viewer.frame.x + 20, viewer.frame.y + 40, 300, 120);
+  const auto inked = [&] {
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, top.x(), top.y(), top.width(), top.height()).toImage();
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
+    return dark;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inked() > 50; }, 10000)) << "the report's text is not shown";
+  ScreenPicture("report-viewer-of-the-waiting-report");
+
+  ClickAt(window->OkButton(), window->OkButton()->rect().center());
+  ASSERT_FALSE(window->isVisible());
+  ASSERT_TRUE(fs::exists(report));
+  // Another report in its place, written beside and renamed.
+  pile::test::WriteFile(report.string() + ".neu", "{\\rtf1\\ansi\\pard\\par}");
+  fs::rename(report.string() + ".neu", report);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inked() == 0; }, 10000)) << "the viewer did not follow the report";
+  ScreenPicture("report-viewer-after-the-report-was-replaced");
+  EXPECT_EQ(desktop.Find("Wand Nord.rtf – Ergebnisdokument").id, viewer.id);
+
+  // Escape, with the viewer holding the keyboard.
+  desktop.Activate(viewer.id);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Find("Wand Nord.rtf").active; }, 10000));
+  ASSERT_TRUE(desktop.Type(0xff1b));
+  EXPECT_TRUE(Gone(viewer.id)) << "Escape did not close the viewer";
 }
 
 // The report viewer started on its own, as the module starts it, without a

@@ -469,8 +469,10 @@ TEST_F(RealDisplay, LoadTable) {
 
 // Ctrl+S while a cell's list is open saves: the list closes with nothing
 // chosen, and the file holds the page as it is, an edit of another cell
-// made before included.
-TEST_F(RealDisplay, SavingWithAListOpen) {
+// made before included. A value typed and not yet taken is saved all the
+// same: Ctrl+S ends the edit first (the cell shows the value), and so does
+// "OK", which closes.
+TEST_F(RealDisplay, SavingWithAListOrAnEditorOpen) {
   ShowTab(4);
   QAbstractScrollArea* grid = Grid(Dialog(), "IDC_LAST_GRID");
   ASSERT_NE(grid, nullptr);
@@ -501,6 +503,22 @@ TEST_F(RealDisplay, SavingWithAListOpen) {
   EXPECT_EQ(at(saved, bez), "Kran");
   EXPECT_EQ(at(saved, art), "1");
   EXPECT_EQ(Shown(grid, 1, 1).toStdString(), "Flächenl.");
+
+  const auto typeInto = [&](int col, const char* text) {
+    ClickCell(grid, 1, col);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(text);
+  };
+  typeInto(4, "19");
+  EXPECT_EQ(at(SaveAndRead(), "input/last[0]/gruppe[0]@v"), "19");
+  EXPECT_EQ(OpenEditor<QLineEdit>(grid), nullptr);
+  EXPECT_EQ(Shown(grid, 1, 4).toStdString(), "19.00 kN/m²");
+  typeInto(3, "Bagger");
+  ClickAt(window->OkButton(), window->OkButton()->rect().center());
+  Settle();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(at(InputOf(path), bez), "Bagger");
 }
 
 // The soil layers: the wall friction in fractions of phi.
@@ -1211,67 +1229,57 @@ TEST_F(RealDisplay, TabFromThePageReachesOk) {
 }
 
 // F1 in a grid helps as F1 on its page, with the cell only selected and
-// while it is being edited: without the help file a message names it and
-// the topic, every time the key is pressed, however the message is
-// closed. After each the keyboard is back in the cell that had it (an
-// edit's value taken): the next keys go on there.
+// while a value is being typed: without the help file a message names it
+// and the topic, every time the key is pressed, however the message is
+// closed. After each the keyboard is back where it was: in the cell, whose
+// next key starts an edit, or in the editor, its text, caret and selection
+// kept, where typing goes on (19, F1, .5 is 19.5), on every page and in a
+// plain text field alike.
 TEST_F(RealDisplay, HelpFromAGridSaysWhatIsMissing) {
-  const struct {
-    int tab;
-    const char* grid;
-    int row, col;
-    bool editing;        // Ctrl+A and "9" typed into the cell's editor
-    Qt::Key close;       // what closes the message; Qt::Key_unknown: a click on OK
-    const char* topic;
-    const char* stored;  // where the value typed afterwards is saved
-  } cases[] = {
-      {2, "IDC_GEOM_WALL", 1, 2, false, Qt::Key_Return, "Geometrie_1a)_Kapitel_Übersicht.htm", "input/geom[0]@wand_hw"},
-      {3, "IDC_BODE_GRID", 1, 6, true, Qt::Key_Return, "Boden-_und_Wandaufbau.htm",
-       "input/bode[0]/gruppe[0]@gamma_feucht"},
-      {2, "IDC_GEOM_WALL", 1, 2, true, Qt::Key_unknown, "Geometrie_1a)_Kapitel_Übersicht.htm", "input/geom[0]@wand_hw"},
-      {4, "IDC_LAST_GRID", 1, 4, true, Qt::Key_Escape, "Flächenlasten.htm", "input/last[0]/gruppe[0]@v"},
-  };
-  bool pictured = false;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.grid) + (c.editing ? ", Zelle in Bearbeitung" : ", Zelle gewählt"));
-    ShowTab(c.tab);
-    QAbstractScrollArea* grid = Grid(Dialog(), c.grid);
-    ASSERT_NE(grid, nullptr);
-    ClickCell(grid, c.row, c.col);
-    // A click on a value opens its editor.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(grid) != nullptr; }, kPatience));
-    if (c.editing) {
-      Key(Qt::Key_A, Qt::ControlModifier);
-      Type("9");
-    } else {
-      Key(Qt::Key_Escape);
-    }
-    Settle();
-    ASSERT_EQ(OpenEditor<QLineEdit>(grid) != nullptr, c.editing);
-    for (int press = 1; press <= 2; ++press) {
-      SCOPED_TRACE("F1 Nr. " + std::to_string(press));
-      const QString told = HelpOnF1(modals, c.close, [&](QWidget* box) {
-        if (c.editing && !pictured) Picture(box, "help-missing");
-        pictured = pictured || c.editing;
-      });
-      EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
-      EXPECT_TRUE(told.contains(QStringLiteral("Thema: ") + QString::fromUtf8(c.topic))) << told.toStdString();
-      // No hand brings the window forward: the keyboard comes back itself,
-      // to the cell.
-      ASSERT_NE(KeyWindow(), nullptr) << "no window has the keyboard";
-      EXPECT_EQ(QApplication::focusWidget(), grid)
-          << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "(nichts)");
-      EXPECT_EQ(FocusCell(grid), QPoint(c.col, c.row));
-    }
-    if (c.editing) EXPECT_TRUE(Shown(grid, c.row, c.col).startsWith(QLatin1Char('9'))) << Shown(grid, c.row, c.col).toStdString();
-    // Typing goes on in the cell.
-    Type("7");
-    Key(Qt::Key_Return);
-    Settle();
-    if (OpenEditor<QLineEdit>(grid)) Key(Qt::Key_Escape);
-    Settle();
-    EXPECT_EQ(SaveAndRead()[c.stored], "7");
+  ShowTab(2);
+  QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
+  ASSERT_NE(wall, nullptr);
+  ClickCell(wall, 1, 2);
+  // A click on a value opens its editor.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(wall) != nullptr; }, kPatience));
+  Key(Qt::Key_Escape);
+  Settle();
+  ASSERT_EQ(OpenEditor<QLineEdit>(wall), nullptr);
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE("Zelle gewählt, F1 Nr. " + std::to_string(press));
+    const QString told = HelpOnF1(modals, Qt::Key_Return);
+    EXPECT_TRUE(told.contains(QStringLiteral("pile.chm ist nicht installiert"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Thema: Geometrie_1a)_Kapitel_Übersicht.htm"))) << told.toStdString();
+    // No hand brings the window forward: the keyboard comes back itself,
+    // to the cell.
+    ASSERT_NE(KeyWindow(), nullptr) << "no window has the keyboard";
+    EXPECT_EQ(QApplication::focusWidget(), wall)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "(nichts)");
+    EXPECT_EQ(FocusCell(wall), QPoint(2, 1));
   }
+  Type("7");
+  Key(Qt::Key_Return);
+  Settle();
+  if (OpenEditor<QLineEdit>(wall)) Key(Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(SaveAndRead()["input/geom[0]@wand_hw"], "7");
+
+  // Each message closed another way: Return, a click on OK, Escape.
+  const Qt::Key closes[] = {Qt::Key_Return, Qt::Key_unknown, Qt::Key_Escape};
+  size_t n = 0;
+  for (const TypingAroundHelp& c : TypingAroundHelpOnEveryPage()) {
+    SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.row) + "," + std::to_string(c.col));
+    const bool first = n == 0;
+    TypeAroundHelp(
+        c, closes[n++ % std::size(closes)],
+        [&](QWidget* box) {
+          if (first) Picture(box, "help-missing");
+        },
+        first ? "editing-after-help" : nullptr);
+  }
+  const auto saved = SaveAndRead();
+  for (const TypingAroundHelp& c : TypingAroundHelpOnEveryPage())
+    EXPECT_EQ(saved.count(c.stored) ? saved.at(c.stored) : "(fehlt)", c.value) << c.stored;
 }
 
 // F1 in the dialogs behind the pages' buttons, with the keyboard where the
@@ -1337,9 +1345,13 @@ TEST_F(RealDisplay, HelpInEveryDialog) {
         }
         Key(Qt::Key_F1);
         Settle();
-        // The keyboard is back in the cell.
-        if (QAbstractScrollArea* grid = c.grid ? Grid(shown, c.grid) : nullptr)
-          EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, kPatience));
+        // The keyboard is back in the cell, in its editor where it was
+        // being edited.
+        if (QAbstractScrollArea* grid = c.grid ? Grid(shown, c.grid) : nullptr) {
+          QWidget* back = editing ? static_cast<QWidget*>(OpenEditor<QLineEdit>(grid)) : grid;
+          EXPECT_NE(back, nullptr) << "the editor is gone";
+          EXPECT_TRUE(QTest::qWaitFor([&] { return back && QApplication::focusWidget() == back; }, kPatience));
+        }
         for (int i = 0; i < 2 && shown && shown->isVisible(); ++i) Key(Qt::Key_Escape);
       });
     });

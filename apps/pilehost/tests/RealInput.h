@@ -241,6 +241,38 @@ inline QString HelpOnF1(std::unique_ptr<ModalScript>& modals, Qt::Key close = Qt
   return told;
 }
 
+// A value typed with F1 in the middle: into a table's cell, or into a
+// plain text field (no table of that name); typing goes on after the help.
+struct TypingAroundHelp {
+  int tab;
+  const char* control;  // the table, or the text field
+  int row, col;         // the table's cell
+  const char* before;   // typed over the text, all of it selected; "" leaves it selected
+  const char* after;    // typed after the help, then Return
+  const char* topic;    // the help's topic
+  const char* stored;   // where the saved position keeps the value
+  const char* value;
+  const char* first = nullptr;  // a control clicked before (one that opens the field)
+};
+
+// Bodenaufbau γ of layer 2, Geometrie Ankerlänge, Belastung V, the
+// Vortexttabelle's value (its text left selected: what is typed after the
+// help replaces it), and the Steuerwerte's Einspannung, a plain field (the
+// wall then partly fixed).
+inline const std::vector<TypingAroundHelp>& TypingAroundHelpOnEveryPage() {
+  static const std::vector<TypingAroundHelp> cases{
+      {3, "IDC_BODE_GRID", 2, 6, "19", ".5", "Boden-_und_Wandaufbau.htm", "input/bode[0]/gruppe[1]@gamma_feucht",
+       "19.5"},
+      {2, "IDC_GEOM_ANCHOR", 3, 2, "19", ".5", "Geometrie_1a)_Kapitel_Übersicht.htm", "input/geom[0]@ankerlaenge",
+       "19.5"},
+      {4, "IDC_LAST_GRID", 1, 4, "19", ".5", "Flächenlasten.htm", "input/last[0]/gruppe[0]@v", "19.5"},
+      {0, "IDC_VARDEF_GRID", 3, 3, "", "19.5", "Vortexttabellen.htm", "input/vardef[0]/entry[2]@val", "19.5"},
+      {1, "IDC_STEU_EINSPANNUNG", 0, 0, "5", "0", "Steuerwerte_1a)_Kapitel_Übersicht.htm", "input/geom[0]@einspannung",
+       "50", "IDC_STEU_SYSTEM_2"},
+  };
+  return cases;
+}
+
 // What the engineer must see of the main window on every page: its
 // buttons and those of the page shown, the tab row and the status line,
 // each named, where it lies in the window (relative to its top left).
@@ -330,6 +362,56 @@ class ShownWall : public ::testing::Test {
       told = HelpOnF1(modals, Qt::Key_Return, look);
       then();
     });
+  }
+
+  // F1 pressed twice while `c`'s value is being typed, the message closed
+  // with `close` (`look` sees it); after each the keyboard is back in the
+  // editor, its text, caret and selection as they were (then pictured as
+  // `picture`, if named). Then the rest is typed and taken with Return.
+  void TypeAroundHelp(const TypingAroundHelp& c, Qt::Key close, const std::function<void(QWidget*)>& look = {},
+                      const char* picture = nullptr) {
+    ShowTab(c.tab);
+    if (c.first) {
+      QWidget* first = Dialog()->findChild<QWidget*>(QString::fromLatin1(c.first));
+      ASSERT_NE(first, nullptr) << c.first;
+      ClickAt(first, QPoint(8, first->height() / 2));
+      Settle();
+    }
+    QAbstractScrollArea* grid = Grid(Dialog(), c.control);
+    QLineEdit* edit = nullptr;
+    if (grid) {
+      ClickCell(grid, c.row, c.col);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return (edit = OpenEditor<QLineEdit>(grid)) != nullptr; }, kPatience));
+    } else {
+      edit = Dialog()->findChild<QLineEdit*>(QString::fromLatin1(c.control));
+      ASSERT_TRUE(edit && edit->isEnabled()) << c.control;
+      ClickAt(edit, edit->rect().center());
+    }
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(c.before);
+    const QPointer<QLineEdit> typing = edit;
+    const QString text = edit->text();
+    const QString selected = edit->selectedText();
+    const int caret = edit->cursorPosition();
+    ASSERT_EQ(selected.isEmpty(), *c.before != 0);
+    for (int press = 1; press <= 2; ++press) {
+      SCOPED_TRACE("F1 Nr. " + std::to_string(press));
+      const QString told = HelpOnF1(modals, close, look);
+      EXPECT_TRUE(told.contains(QStringLiteral("Thema: ") + QString::fromUtf8(c.topic))) << told.toStdString();
+      ASSERT_NE(KeyWindow(), nullptr) << "no window has the keyboard";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return typing && QApplication::focusWidget() == typing; }, kPatience))
+          << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "(nichts)");
+      ASSERT_TRUE(typing && typing->isVisible()) << "the editor is gone";
+      EXPECT_EQ(typing->text(), text);
+      EXPECT_EQ(typing->selectedText(), selected);
+      EXPECT_EQ(typing->cursorPosition(), caret);
+    }
+    if (picture) Picture(Dialog(), picture);
+    Type(c.after);
+    Key(Qt::Key_Return);
+    Settle();
+    if (grid && OpenEditor<QLineEdit>(grid)) Key(Qt::Key_Escape);
+    Settle();
   }
 
   // Ctrl+S in the window, then what the file holds.

@@ -127,6 +127,31 @@ TEST(ResizeCtrlTest, ChildRectOfDeadOrForeignWidgetsIsRefused) {
   EXPECT_EQ(GetChildWidth(&parent, dead.data()), 0);
 }
 
+// Two columns of a form: the left one's first table grows by 17, the one
+// below it, and the button below that, move down as far; the right column
+// and a wide control above both stay; a table below two grown ones moves by
+// the larger growth.
+TEST(ResizeCtrlTest, GrowDownMovesWhatLiesBelowInItsColumn) {
+  const std::vector<QRect> form{
+      {6, 0, 900, 20},     // across both columns, above
+      {6, 24, 448, 110},   // left: grows
+      {6, 140, 448, 108},  // left, below it
+      {6, 254, 100, 26},   // left, below that
+      {460, 24, 443, 150}, // right: grows less
+      {460, 180, 443, 130},
+      {300, 320, 300, 20},  // below both columns
+  };
+  const std::vector<QRect> placed = GrowDown(form, {0, 17, 0, 0, 5, 0, 0});
+  EXPECT_EQ(placed, (std::vector<QRect>{{6, 0, 900, 20},
+                                        {6, 24, 448, 127},
+                                        {6, 157, 448, 108},
+                                        {6, 271, 100, 26},
+                                        {460, 24, 443, 155},
+                                        {460, 185, 443, 130},
+                                        {300, 337, 300, 20}}));
+  EXPECT_EQ(GrowDown(form, std::vector<int>(form.size(), 0)), form);
+}
+
 // ---- Data exchange -----------------------------------------------------------
 
 // A dialog of each kind of exchanged control, in this order: a number, an

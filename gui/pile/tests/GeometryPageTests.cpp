@@ -13,6 +13,7 @@
 #include "gui/pile/tests/DialogTestSupport.h"
 #include "gui/pile/PileBodeDlg.h"
 #include "gui/pile/PileBodeGrid.h"
+#include "gui/pile/PileDlgWindow.h"
 #include "gui/pile/PileGeomDlg.h"
 #include "gui/pile/PileGeomGrids.h"
 #include "gui/pile/PileLastDlg.h"
@@ -68,6 +69,17 @@ TEST_F(GeometryPageTest, TheCalculationModeChoosesItsWallRow) {
     EXPECT_EQ(wall->IsRowShown(4), c.rounding);
     EXPECT_EQ(wall->IsRowShown(5), c.equivalentForce);
     EXPECT_FALSE(wall->IsRowShown(0));
+    // Its box holds every row shown, five too; the tables below it move
+    // down as far, within the room the window keeps for its pages.
+    EXPECT_GE(wall->viewport()->height(), wall->GetTotalRowHeight());
+    CPileGeomGrid04* further = page->ui.IDC_GEOM_FURTHER;
+    CPileGeomGrid05* profile = page->ui.IDC_GEOM_PROFILE;
+    EXPECT_GT(further->GetHeaderGrid()->geometry().top(), wall->geometry().bottom());
+    EXPECT_GT(profile->GetHeaderGrid()->geometry().top(), further->geometry().bottom());
+    EXPECT_EQ(further->GetHeaderGrid()->geometry().bottom() + 1, further->geometry().top());
+    const CPileDlgWindow* wnd = shown->dlg->GetWindow();
+    const int room = wnd->minimumSizeHint().height() - (wnd->height() - wnd->PageArea()->height());
+    EXPECT_LT(profile->geometry().bottom(), room);
     page->UpdateAll(true);
     // Both values stay with the position.
     EXPECT_EQ(g.rundung.GetValue(), 12.5);
