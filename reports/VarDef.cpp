@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/NumberText.h"
 #include "platform/choice/Choice.h"
 #include "reports/DocAttr.h"
 #include "reports/ImpValWarning.h"
@@ -645,7 +646,8 @@ void CVarDef::UpdateImportedValues() {
     if (!imp) continue;
     CImportData::UpdateValue(imp->impVal, OwnDocument());
     if (imp->impVal.message.empty()) continue;
-    lines.push_back(fmt::format("{} [{}] = {:.2f}", imp->impVal.varPath, imp->impVal.unit, imp->impVal.value));
+    lines.push_back(
+        fmt::format("{} [{}] = {}", imp->impVal.varPath, imp->impVal.unit, pile::FixedText(imp->impVal.value, 2)));
     indices.push_back(i);
   }
   int warn = 1;
@@ -717,8 +719,8 @@ std::string CVarDef::FormatRtfText(const std::string& text, int format, int text
 
 namespace {
 
-// "%.*lf" of a value with an entry's digits.
-std::string Fixed(double v, int digits) { return fmt::format("{:.{}f}", v, digits); }
+// "%.*lf" of a value with an entry's digits, no sign on a zero.
+std::string Fixed(double v, int digits) { return pile::FixedText(v, digits); }
 
 // The temporary file of a picture: "temp" and the extension of its file
 // name from the last point (the whole name when it has none).
