@@ -757,10 +757,14 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
   // breaks it itself; a word of a description with a hyphen, a formula or
   // a name without one (it would read as a minus). The conversion keeps
   // the text as it is: the report editor lays it out anew.
-  const auto fitted = [&](const std::string& text, int room, int halfPoints, bool bold, bool names) {
+  // A formula is set in lines of its own that the reader takes as they
+  // are, each counted whole with the name before it and the value after
+  // it (`tail`, written by the caller).
+  const auto fitted = [&](const std::string& text, int room, int halfPoints, bool bold, bool names,
+                          std::string_view tail = {}) {
     if (conversion) return rtf::EscapeText(text);
     const double fit = room / rtf::kSubstituteFace;
-    return rtf::EscapeText(names ? rtf::BreakFormula(text, fit, halfPoints, bold)
+    return rtf::EscapeText(names ? rtf::BreakFormula(text, fit, halfPoints, bold, tail)
                                  : rtf::BreakLongWords(text, fit, halfPoints, bold));
   };
   // The engineer's own text (a description, a heading, a text, the path of
@@ -784,8 +788,10 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
     if (conversion)
       rtfkit::Cell("\\ql\\cf2 " + rtf::EscapeText(formula) + value + "\\cf1  " + rtf::EscapeText(unit));
     else  // the unit whole and on the line of its number: a no-break space, a joiner after each "/"
-      rtfkit::Cell("\\ql " + fitted(formula, rtfkit::CellRoom(1), rtfkit::kTextHalfPoints, false, true) + value +
-                   (unit.empty() ? " " : "\\~") + rtf::EscapeText(rtf::UnbrokenUnit(unit)));
+      rtfkit::Cell("\\ql " +
+                   fitted(formula, rtfkit::CellRoom(1), rtfkit::kTextHalfPoints, false, true,
+                          value + (unit.empty() ? "" : "\u00A0" + rtf::UnbrokenUnit(unit))) +
+                   value + (unit.empty() ? " " : "\\~") + rtf::EscapeText(rtf::UnbrokenUnit(unit)));
     if (conversion) close();
   };
   pile::TempFolder pictures;
