@@ -7,21 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/NumberText.h"
+
 namespace pile::formula {
 
-// As printf's "%lg".
+// As printf's "%lg", without the sign of a zero.
 inline std::string FormatG(double v) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
-  return std::string(buf, r.ptr);
+  std::string s(buf, r.ptr);
+  DropSignOfZero(s);
+  return s;
 }
 
-// As printf's "%.2lf".
-inline std::string FormatFixed2(double v) {
-  char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-  return std::string(buf, r.ptr);
-}
+// As printf's "%.2lf", without the sign of a value that rounds to zero.
+inline std::string FormatFixed2(double v) { return FixedText(v, 2); }
 
 // As printf's "%16.16le": 17 significant digits, so it reads back exactly.
 inline std::string FormatE16(double v) {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "foundation/NumericFunctions.h"
+#include "platform/base/NumberText.h"
 
 // ---------------------------------------------------------------------------
 // Range tests and comparisons
@@ -89,17 +90,7 @@ double LargestMagnitude(int n, const double* values) {
 // ---------------------------------------------------------------------------
 // Formatting
 
-std::string FormatDouble(double x, int n) {
-  if (n < 0) n = 0;
-  // No double has more than 1074 significant decimals; beyond that the
-  // digits are zeros, appended below instead of asking for a huge buffer.
-  const int digits = std::min(n, 1074);
-  std::string out(static_cast<std::size_t>(digits) + 400, '\0');
-  const auto res = std::to_chars(out.data(), out.data() + out.size(), x, std::chars_format::fixed, digits);
-  out.resize(static_cast<std::size_t>(res.ptr - out.data()));
-  if (n > digits && std::isfinite(x)) out.append(static_cast<std::size_t>(n - digits), '0');
-  return out;
-}
+std::string FormatDouble(double x, int n) { return pile::FixedText(x, n); }
 
 int RoundToInt(double x) { return StringToInt(FormatDouble(x, 0)); }
 

@@ -106,7 +106,8 @@ int MinOfInts(int n, int a1, Rest... rest) {
 // Formatting
 
 // Fixed notation with n decimals and a point, whatever the locale:
-// FormatDouble(2.0, 2) gives "2.00". A negative n counts as 0.
+// FormatDouble(2.0, 2) gives "2.00", -0.001 "0.00" (pile::FixedText). A
+// negative n counts as 0.
 std::string FormatDouble(double x, int n);
 // The nearest integer as FormatDouble(x, 0) rounds it; saturates at the int
 // range.

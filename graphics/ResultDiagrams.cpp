@@ -4,11 +4,10 @@
 // whose values do not fill whole points draws nothing.
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 #include "foundation/NumericFunctions.h"
 #include "foundation/Routines.h"
+#include "platform/base/NumberText.h"
 #include "graphics/WallSketches.h"
 
 namespace pile::sketch {
@@ -22,21 +21,6 @@ constexpr size_t kMaxPoints = 1000000;
 
 // The decimals a record's values are drawn with.
 int Digits(int digits) { return std::clamp(digits, 0, 10); }
-
-// A label filled in printf style; the compiler checks every call's
-// arguments against its format.
-[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string text(static_cast<size_t>(std::max(length, 0)), '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
-  return text;
-}
 
 // The points of a record, or none when its values do not fill whole points.
 struct Points {
@@ -125,10 +109,10 @@ void DrawDiagram(CBaseData::CResult& r, CPlotCanvas2D* canvas) {
         canvas->DrawLabel(x, Y(v), x + side * 4.0 * half, Y(v) + th, side > 0 ? 0.0 : 180.0, th, text);
       };
       if (std::abs(v1 - v2) > 1e-4) {
-        label(v1, Format("Max=%.*lf %s", Digits(r.m_nDigits), v1, r.m_strUnit.c_str()));
-        label(v2, Format("Min=%.*lf %s", Digits(r.m_nDigits), v2, r.m_strUnit.c_str()));
+        label(v1, "Max=" + FixedText(v1, Digits(r.m_nDigits)) + " " + r.m_strUnit);
+        label(v2, "Min=" + FixedText(v2, Digits(r.m_nDigits)) + " " + r.m_strUnit);
       } else {
-        label(v1, Format("%.*lf %s", Digits(r.m_nDigits), v1, r.m_strUnit.c_str()));
+        label(v1, FixedText(v1, Digits(r.m_nDigits)) + " " + r.m_strUnit);
       }
     }
   }
@@ -136,7 +120,7 @@ void DrawDiagram(CBaseData::CResult& r, CPlotCanvas2D* canvas) {
   for (double v : scale) {
     Line(canvas, kGrey, {xmin, Y(v)}, {xmax, Y(v)});
     canvas->SetDrawStyle(0, 0, 3, 0);
-    const std::string text = Format("%.*lf", Digits(r.m_nDigits), r.m_bAbsolut ? std::abs(v) : v);
+    const std::string text = FixedText(r.m_bAbsolut ? std::abs(v) : v, Digits(r.m_nDigits));
     canvas->DrawText(xmin - canvas->GetTextWidth(th, text) - th / 2.0, Y(v) - th / 2.0, 0, th, text);
   }
   if (r.m_bShowTitle) {
@@ -193,7 +177,7 @@ void DrawWallDiagram(CBaseData::CResult& r, CPlotCanvas2D* canvas, bool /*flag*/
       const XY a0 = curveAt(p.X(0), v), a1 = curveAt(p.X(p.count - 1), v);
       Line(canvas, kGrey, a0, a1);
       canvas->SetDrawStyle(0, 0, 3, 0);
-      canvas->DrawText(a1.x, a1.y - 1.5 * th, 0, th, Format("%.3lf", v));
+      canvas->DrawText(a1.x, a1.y - 1.5 * th, 0, th, FixedText(v, 3));
     }
   }
   canvas->SetDrawStyle(0, 0, 3, 0);
@@ -203,12 +187,12 @@ void DrawWallDiagram(CBaseData::CResult& r, CPlotCanvas2D* canvas, bool /*flag*/
       if (std::abs(p.X(i) - x) < std::abs(p.X(best) - x)) best = i;
     const XY c = curveAt(p.X(best), values[best]);
     // The value stands outside the curve, on the side it points to.
-    const std::string text = Format("%.3lf %s", values[best], r.m_strUnit.c_str());
+    const std::string text = FixedText(values[best], 3) + " " + r.m_strUnit;
     const double outward = side * values[best] * r.m_fScale * n.x;
     const double x0 = outward < 0.0 ? c.x - canvas->GetTextWidth(th, text) - th / 2.0 : c.x + th / 2.0;
     canvas->DrawText(x0, c.y, 0, th, text);
     const XY a0 = axisAt(x);
-    canvas->DrawText(a0.x - side * th / 2.0, a0.y, 90, th, Format("%.2lf", x));
+    canvas->DrawText(a0.x - side * th / 2.0, a0.y, 90, th, FixedText(x, 2));
   }
   const std::string caption = r.m_strTitle + (r.m_strUnit.empty() ? "" : " (" + r.m_strUnit + ")");
   canvas->DrawText(bottom.x - canvas->GetTextWidth(th, caption) / 2.0, bottom.y - 2.5 * th, 0, th, caption);

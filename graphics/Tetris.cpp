@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "foundation/Routines.h"
+#include "platform/base/NumberText.h"
 
 namespace {
 
@@ -382,7 +383,9 @@ std::string FormatLabelNumber(double value, int decimals, bool wholeNumbers) {
     return buffer;
   }
   std::snprintf(buffer, sizeof buffer, "%20.*f", std::clamp(decimals, 0, 15), value);
-  return Trim(buffer);
+  std::string text = Trim(buffer);
+  pile::DropSignOfZero(text);
+  return text;
 }
 
 std::string FormatAutoNumber(double value) {
@@ -393,7 +396,9 @@ std::string FormatAutoNumber(double value) {
   if (value < 1000.0) std::snprintf(buffer, sizeof buffer, "%6d", static_cast<int>(value));
   if (value < 100.0) std::snprintf(buffer, sizeof buffer, "%5.1f", value);
   if (value < 10.0) std::snprintf(buffer, sizeof buffer, "%4.2f", value);
-  return Trim(buffer);
+  std::string text = Trim(buffer);
+  pile::DropSignOfZero(text);
+  return text;
 }
 
 std::uint32_t ColorRamp(double value, double min, double max, int n, bool grey, int* step) {

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/base/NumberText.h"
+
 namespace pile::grid {
 
 namespace {
@@ -84,7 +86,9 @@ template <typename T>
 std::string Print(std::string_view format, NumberKind kind, const char* fallback, T value) {
   Parsed p = Parse(format);
   if (p.kind != kind) p = Parse(fallback);
-  return p.prefix + fmt::sprintf(p.conversion, value) + p.suffix;
+  std::string number = fmt::sprintf(p.conversion, value);
+  pile::DropSignOfZero(number);
+  return p.prefix + number + p.suffix;
 }
 
 // The length of the number at the start of s: sign, digits with at most

@@ -22,7 +22,8 @@ NumberKind FormatKind(std::string_view format);
 std::string DoublePercents(std::string_view text);
 
 // A value shown by a display format; a format that is not of the value's
-// kind is replaced by "%lg" or "%ld".
+// kind is replaced by "%lg" or "%ld". A number whose digits are all zero
+// has no sign ("0.00", never "-0.00").
 std::string PrintDouble(std::string_view format, double value);
 std::string PrintLong(std::string_view format, long value);
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "host/BaseData.h"
+#include "platform/base/NumberText.h"
 #include "platform/choice/Choice.h"
 
 namespace {
@@ -82,26 +83,19 @@ int CBaseData::CResult::GetPointCount() const {
 }
 
 void CBaseData::CResult::UpdateMinMax() {
-  const int w = Width(m_nType);
+  const size_t w = static_cast<size_t>(Width(m_nType));
   const size_t n = static_cast<size_t>(GetPointCount());
-  auto take = [this](float x, float v) {
-    if (v < m_fMin) {
-      m_fMin = v;
-      m_fMinX = x;
-    }
-    if (v > m_fMax) {
-      m_fMax = v;
-      m_fMaxX = x;
-    }
-  };
-  if (m_nType == 0 || m_nType == 2 || m_nType == 3) {
-    m_fMin = 1e10f;
-    m_fMax = -1e10f;
-    for (size_t i = 0; i < n; ++i) {
-      const float* p = &m_Values[i * static_cast<size_t>(w)];
-      take(p[0], p[1]);
-      if (m_nType != 0) take(p[0], p[2]);
-    }
+  if ((m_nType == 0 || m_nType == 2 || m_nType == 3) && n > 0) {
+    // The values of each point in turn (two of types 2 and 3), each extreme
+    // named where the report and the console name it.
+    const size_t columns = m_nType == 0 ? 1 : 2;
+    const auto value = [&](size_t k) { return double(m_Values[k / columns * w + 1 + k % columns]); };
+    const size_t lo = pile::ExtremeIndex(n * columns, value, false, m_nDigits);
+    const size_t hi = pile::ExtremeIndex(n * columns, value, true, m_nDigits);
+    m_fMin = m_Values[lo / columns * w + 1 + lo % columns];
+    m_fMax = m_Values[hi / columns * w + 1 + hi % columns];
+    m_fMinX = m_Values[lo / columns * w];
+    m_fMaxX = m_Values[hi / columns * w];
     m_MarkX.push_back(m_fMinX);
     m_MarkX.push_back(m_fMaxX);
   }

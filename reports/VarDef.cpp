@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/NumberText.h"
 #include "platform/choice/Choice.h"
 #include "reports/DocAttr.h"
 #include "reports/ImpValWarning.h"
@@ -648,7 +649,8 @@ void CVarDef::UpdateImportedValues() {
     if (!imp) continue;
     CImportData::UpdateValue(imp->impVal, OwnDocument());
     if (imp->impVal.message.empty()) continue;
-    lines.push_back(fmt::format("{} [{}] = {:.2f}", imp->impVal.varPath, imp->impVal.unit, imp->impVal.value));
+    lines.push_back(
+        fmt::format("{} [{}] = {}", imp->impVal.varPath, imp->impVal.unit, pile::FixedText(imp->impVal.value, 2)));
     indices.push_back(i);
   }
   int warn = 1;
@@ -720,8 +722,8 @@ std::string CVarDef::FormatRtfText(const std::string& text, int format, int text
 
 namespace {
 
-// "%.*lf" of a value with an entry's digits.
-std::string Fixed(double v, int digits) { return fmt::format("{:.{}f}", v, digits); }
+// "%.*lf" of a value with an entry's digits, no sign on a zero.
+std::string Fixed(double v, int digits) { return pile::FixedText(v, digits); }
 
 // The temporary file of a picture: "temp" and the extension of its file
 // name from the last point (the whole name when it has none).
@@ -758,10 +760,14 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
   // breaks it itself; a word of a description with a hyphen, a formula or
   // a name without one (it would read as a minus). The conversion keeps
   // the text as it is: the report editor lays it out anew.
-  const auto fitted = [&](const std::string& text, int room, int halfPoints, bool bold, bool names) {
+  // A formula is set in lines of its own that the reader takes as they
+  // are, each counted whole with the name before it and the value after
+  // it (`tail`, written by the caller).
+  const auto fitted = [&](const std::string& text, int room, int halfPoints, bool bold, bool names,
+                          std::string_view tail = {}) {
     if (conversion) return rtf::EscapeText(text);
     const double fit = room / rtf::kSubstituteFace;
-    return rtf::EscapeText(names ? rtf::BreakFormula(text, fit, halfPoints, bold)
+    return rtf::EscapeText(names ? rtf::BreakFormula(text, fit, halfPoints, bold, tail)
                                  : rtf::BreakLongWords(text, fit, halfPoints, bold));
   };
   // The engineer's own text (a description, a heading, a text, the path of
@@ -785,8 +791,10 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
     if (conversion)
       rtfkit::Cell("\\ql\\cf2 " + rtf::EscapeText(formula) + value + "\\cf1  " + rtf::EscapeText(unit));
     else  // the unit whole and on the line of its number: a no-break space, a joiner after each "/"
-      rtfkit::Cell("\\ql " + fitted(formula, rtfkit::CellRoom(1), rtfkit::kTextHalfPoints, false, true) + value +
-                   (unit.empty() ? " " : "\\~") + rtf::EscapeText(rtf::UnbrokenUnit(unit)));
+      rtfkit::Cell("\\ql " +
+                   fitted(formula, rtfkit::CellRoom(1), rtfkit::kTextHalfPoints, false, true,
+                          value + (unit.empty() ? "" : "\u00A0" + rtf::UnbrokenUnit(unit))) +
+                   value + (unit.empty() ? " " : "\\~") + rtf::EscapeText(rtf::UnbrokenUnit(unit)));
     if (conversion) close();
   };
   pile::TempFolder pictures;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/Double.h"
+#include "platform/base/NumberText.h"
 #include "platform/choice/Choice.h"
 #include "platform/rtfkit/RtfEscape.h"
 #include "reports/RtfScan.h"
@@ -184,7 +185,7 @@ bool Rtf::EvaluateFormula(std::vector<CFormula>& formulas, int index, MACRO_SESS
   value.SetText(f.m_strExpression.c_str());
   const double v = value.GetValue();
   const int decimals = std::clamp(f.m_nDecimals, 0, 15);
-  f.m_strResult = fmt::format("{:.{}f}", v, decimals);
+  f.m_strResult = pile::FixedText(v, decimals);
   if (f.m_nKind == 2 || f.m_nKind == 4) parser->SetVariable(path, f.m_strName, f.m_strUnit, v);
 
   // The result's place, then the marks of an earlier run removed.

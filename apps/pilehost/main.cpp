@@ -22,6 +22,7 @@
 #include "module/HostCalls.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Env.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/PathEdge.h"
 #include "platform/base/SystemReason.h"
 #include "apps/pilehost/ShowWindow.h"
@@ -247,7 +248,10 @@ class ResultTable {
   std::vector<Line> rows_;
 };
 
-std::string Fixed(double v, int decimals) { return fmt::format("{:.{}f}", v, decimals); }
+std::string Fixed(double v, int decimals) { return pile::FixedText(v, decimals); }
+
+// The console prints the records' values with the report's two decimals.
+constexpr int kDecimals = 2;
 
 // The report's names of the records the console lists: the largest and the
 // smallest value of a curve, or the one value of a force.
@@ -364,18 +368,19 @@ void PrintResults(TD_HANDLE root, bool inputCurrent) {
     // extreme worth a line; the report lists it.
     if (s.type != 0 || s.values.size() < 2) continue;
     if (s.values.size() == 2) {
-      table.Row(ExtremeName(s.name, true), Fixed(s.values[1], 2), s.unit);
+      table.Row(ExtremeName(s.name, true), Fixed(s.values[1], kDecimals), s.unit);
       continue;
     }
-    // Both extremes with the depth (the x of the curve) where they lie.
-    size_t lo = 0, hi = 0;
-    for (size_t i = 0; i + 1 < s.values.size(); i += 2) {
-      if (s.values[i + 1] < s.values[lo + 1]) lo = i;
-      if (s.values[i + 1] > s.values[hi + 1]) hi = i;
-    }
-    table.Row(ExtremeName(s.name, true), Fixed(s.values[hi + 1], 2), s.unit, "bei z = " + Fixed(s.values[hi], 2) + " m");
-    table.Row(ExtremeName(s.name, false), Fixed(s.values[lo + 1], 2), s.unit,
-              "bei z = " + Fixed(s.values[lo], 2) + " m");
+    // Both extremes with the depth (the x of the curve) where they lie,
+    // named where the report names them.
+    const size_t points = s.values.size() / 2;
+    const auto value = [&](size_t i) { return double(s.values[2 * i + 1]); };
+    const size_t hi = 2 * pile::ExtremeIndex(points, value, true, kDecimals);
+    const size_t lo = 2 * pile::ExtremeIndex(points, value, false, kDecimals);
+    table.Row(ExtremeName(s.name, true), Fixed(s.values[hi + 1], kDecimals), s.unit,
+              "bei z = " + Fixed(s.values[hi], kDecimals) + " m");
+    table.Row(ExtremeName(s.name, false), Fixed(s.values[lo + 1], kDecimals), s.unit,
+              "bei z = " + Fixed(s.values[lo], kDecimals) + " m");
   }
   table.Print();
 }

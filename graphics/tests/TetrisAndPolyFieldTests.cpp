@@ -80,6 +80,8 @@ TEST(Tetris, BoxesOverlapOnlyWithPositiveArea) {
   EXPECT_EQ(tetris::FormatAutoNumber(-500.0), "-500.00");
   EXPECT_EQ(tetris::FormatLabelNumber(3.0004, 2, true), "3");
   EXPECT_EQ(tetris::FormatLabelNumber(1e-6, 2, true), "");
+  EXPECT_EQ(tetris::FormatLabelNumber(-0.001, 2, false), "0.00");
+  EXPECT_EQ(tetris::FormatAutoNumber(-0.001), "0.00");
   EXPECT_EQ(tetris::RoundPositive(2.6), 3);
   EXPECT_EQ(tetris::RoundPositive(-2.6), -2);
 }

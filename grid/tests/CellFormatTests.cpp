@@ -34,8 +34,11 @@ TEST(CellFormat, ValuesArePrintedByTheirFormatOrByTheDefault) {
     const char* text;
   } doubles[] = {
       {"%.1lf", 25.0, "25.0"},          {"%lg", 0.25, "0.25"},      {"%.2lf [%%]", 3.14159, "3.14 [%]"},
-      {"%.2lf m", -0.004, "-0.00 m"},   {"%lg", 1e-7, "1e-07"},     {"%8.3f", 2.5, "   2.500"},
+      {"%.2lf m", -0.004, "0.00 m"},    {"%lg", 1e-7, "1e-07"},     {"%8.3f", 2.5, "   2.500"},
       {"%ld", 2.5, "2.5"},              {"%s", 1.5, "1.5"},         {"%.2lf [%]", 1.5, "1.5"},
+      // A value that rounds to zero shows no sign, in any width; any other keeps its own.
+      {"%8.2f", -0.001, "    0.00"},    {"%lg", -0.0, "0"},         {"%.2lf m", -0.006, "-0.01 m"},
+      {"%lg", -1e-7, "-1e-07"},
   };
   for (const auto& c : doubles) EXPECT_EQ(PrintDouble(c.format, c.value), c.text) << c.format;
   EXPECT_EQ(PrintLong("%ld", -42), "-42");

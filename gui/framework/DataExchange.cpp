@@ -14,6 +14,7 @@
 #include "gui/framework/DlgBase.h"
 #include "foundation/FileFunctions.h"
 #include "gui/framework/FormGlue.h"
+#include "platform/base/NumberText.h"
 
 namespace {
 
@@ -55,7 +56,10 @@ bool ParseNumber(const std::string& text, double* value) {
 std::string FormatNumber(double value) {
   char buffer[64];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : std::string();
+  if (ec != std::errc()) return std::string();
+  std::string text(buffer, end);
+  pile::DropSignOfZero(text);
+  return text;
 }
 
 void CDataExchange::Fail(QWidget* control) {

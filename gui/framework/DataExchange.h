@@ -55,5 +55,5 @@ class CDataExchange {
 // The number in a text: blanks around it allowed, a decimal comma read as
 // a point; false unless the whole text is one finite number.
 bool ParseNumber(const std::string& text, double* value);
-// The number as the shortest text that reads back to it.
+// The number as the shortest text that reads back to it ("0" for -0).
 std::string FormatNumber(double value);

@@ -84,7 +84,7 @@ TEST_F(PileResults, ChecksShowOnlyWrittenValuesAndZeroTheOthers) {
   TD_HANDLE n = Child(Result(), "nachweise");
   TREEDOC_SetDouble(n, "SummeMomente_aktiv", 120.0);
   TREEDOC_SetDouble(n, "SummeQuerkraefte_passiv", -35.25);
-  TREEDOC_SetDouble(n, "Zielverdrehung", 0.001);
+  TREEDOC_SetDouble(n, "Zielverdrehung", -0.001);  // rounds to zero: no sign
   TREEDOC_SetDouble(n, "Ausnutzung", 0.875);
   ResultArea area;
   area.Parse(root);

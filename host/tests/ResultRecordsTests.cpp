@@ -111,6 +111,13 @@ TEST_F(ResultRecordsTest, ExtremesReachZero) {
   tie.m_Values = {0, 4, 1, 4, 2, -1};
   tie.UpdateMinMax();
   EXPECT_EQ(tie.m_fMaxX, 0.0f);  // the first point wins a tie
+  // A cantilever's moment: the minimum prints as zero and is named where
+  // the curve first does, at the head, not at the rounding left at the toe.
+  CBaseData::CResult cantilever;
+  cantilever.m_Values = {0, 0, 1, 5, 2, -1e-7f};
+  cantilever.UpdateMinMax();
+  EXPECT_EQ(cantilever.m_fMinX, 0.0f);
+  EXPECT_EQ(cantilever.m_fMaxX, 1.0f);
   CBaseData::CResult wide;
   wide.m_nType = 1;
   wide.m_Values.assign(7, 1.0f);

@@ -112,30 +112,45 @@ FormulaBreaks BreaksOf(std::string_view w) {
   return b;
 }
 
-// Breaks pieces off the front of a formula's word wider than `room`: the
-// longest that fits and ends after an operator, else the longest that
-// fits (a number wider than the room alone: the number). Each piece is
-// measured once per place it may end, so a long formula costs in
-// proportion to its length.
-std::string_view FormulaPieces(std::string_view word, double room, int halfPoints, bool bold,
-                               std::vector<std::string>& pieces) {
-  const auto fits = [&](std::string_view s) { return TextTwips(s, halfPoints, bold) <= room; };
-  const FormulaBreaks b = BreaksOf(word);
-  for (std::size_t at = 0;;) {
-    std::size_t afterOperator = 0, inside = 0, first = 0;
-    for (std::size_t i = at + 1; i <= word.size(); ++i) {
-      const bool end = i == word.size();
-      if (!end && !b.inside[i] && !b.afterOperator[i]) continue;
-      if (!fits(word.substr(at, i - at))) {
-        if (!first && !end) first = i;
-        break;
-      }
-      if (end) return word.substr(at);
-      if (!first) first = i;
-      if (b.afterOperator[i]) afterOperator = i;
-      inside = i;
+// Where a formula's piece from `at` may end within `room`: the last place
+// after an operator where it fits, the last place inside where it fits,
+// the first place at all (for a piece wider than the room alone), or the
+// word's end when the rest fits. Each piece is measured once per place it
+// may end, so a long formula costs in proportion to its length.
+struct Cut {
+  std::size_t afterOperator = 0, inside = 0, first = 0;
+  bool rest = false;
+};
+
+Cut CutOf(std::string_view word, const FormulaBreaks& b, std::size_t at, double room, int halfPoints, bool bold) {
+  Cut c;
+  for (std::size_t i = at + 1; i <= word.size(); ++i) {
+    const bool end = i == word.size();
+    if (!end && !b.inside[i] && !b.afterOperator[i]) continue;
+    if (TextTwips(word.substr(at, i - at), halfPoints, bold) > room) {
+      if (!c.first && !end) c.first = i;
+      break;
     }
-    const std::size_t cut = afterOperator ? afterOperator : inside ? inside : first;
+    if (end) {
+      c.rest = true;
+      break;
+    }
+    if (!c.first) c.first = i;
+    if (b.afterOperator[i]) c.afterOperator = i;
+    c.inside = i;
+  }
+  return c;
+}
+
+// Breaks pieces off the front of a formula's word from `at` while the rest
+// is wider than `room`: the longest that fits and ends after an operator,
+// else the longest that fits (a number wider than the room alone: the
+// number).
+std::string_view FormulaPieces(std::string_view word, const FormulaBreaks& b, std::size_t at, double room,
+                               int halfPoints, bool bold, std::vector<std::string>& pieces) {
+  for (;;) {
+    const Cut c = CutOf(word, b, at, room, halfPoints, bold);
+    const std::size_t cut = c.rest ? 0 : c.afterOperator ? c.afterOperator : c.inside ? c.inside : c.first;
     if (!cut) return word.substr(at);
     pieces.push_back(std::string(word.substr(at, cut - at)));
     at = cut;
@@ -167,10 +182,66 @@ std::string BreakLongWords(std::string_view text, double room, int halfPoints, b
   });
 }
 
-std::string BreakFormula(std::string_view text, double room, int halfPoints, bool bold) {
-  return BreakWords(text, [&](std::string_view word, std::vector<std::string>& pieces) {
-    return FormulaPieces(word, room, halfPoints, bold, pieces);
-  });
+std::string BreakFormula(std::string_view text, double room, int halfPoints, bool bold, std::string_view tail) {
+  const auto width = [&](std::string_view s) { return TextTwips(s, halfPoints, bold); };
+  std::string out;
+  // The line being filled; its trailing blank, where it has one, is not
+  // counted: no reader sets a blank at the end of a line.
+  std::string line;
+  const auto lineWidth = [&](std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return width(s);
+  };
+  const auto endLine = [&] {
+    out += line + "\n";
+    line.clear();
+  };
+  // A word at the start of a line: pieces of lines of their own while it
+  // is wider than the room; the rest begins the line.
+  const auto startWith = [&](std::string_view word, const FormulaBreaks& b, std::size_t at) {
+    std::vector<std::string> pieces;
+    const std::string_view rest = FormulaPieces(word, b, at, room, halfPoints, bold, pieces);
+    for (const std::string& piece : pieces) {
+      line = piece;
+      endLine();
+    }
+    line = rest;
+  };
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    if (at > 0) endLine();
+    bool first = true;
+    ForEachWord(text.substr(at, end - at), [&](std::string_view word) {
+      const FormulaBreaks b = BreaksOf(word);
+      if (first) {
+        first = false;
+        startWith(word, b, 0);
+        return;
+      }
+      line += ' ';
+      if (lineWidth(line + std::string(word)) <= room) {
+        line += word;
+        return;
+      }
+      // Everything on the line counts: a first piece that ends after an
+      // operator where one fits beside it, else the word on the next line.
+      const Cut c = CutOf(word, b, 0, room - width(line), halfPoints, bold);
+      if (c.afterOperator) {
+        line += word.substr(0, c.afterOperator);
+        endLine();
+        startWith(word, b, c.afterOperator);
+      } else {
+        endLine();
+        startWith(word, b, 0);
+      }
+    });
+    at = end + 1;
+  }
+  // What follows on the last line (a value and its unit) counts there too:
+  // it begins a line of its own where it does not fit.
+  if (!tail.empty() && lineWidth(line) > 0.0 && lineWidth(line + std::string(tail)) > room) endLine();
+  return out + line;
 }
 
 std::string GlueUnits(std::string_view text) {

@@ -39,12 +39,20 @@ std::string_view HyphenatePieces(std::string_view word, double room, int halfPoi
 // unit glued to it, stays whole: a hyphen in it would read as a sign.
 std::string BreakLongWords(std::string_view text, double room, int halfPoints, bool bold);
 
-// A formula or a name (a variable's, a path of names) with every word wider
-// than `room` broken with a line break into pieces that fit, and no sign
-// added: a hyphen would read as a minus. A piece ends after an operator
-// where one fits, else inside a name; a number, an operator of two letters
-// and a sign with its operand stay whole.
-std::string BreakFormula(std::string_view text, double room, int halfPoints, bool bold);
+// A formula or a name (a variable's, a path of names) set in lines of
+// `room` twips, every line counted whole (a name and " = " before a
+// formula too), so that no reader breaks a line again: the words fill a
+// line while they fit; a word that does not fit beside what the line holds
+// puts a first piece there where one ends after an operator, else begins
+// the next line; a word wider than a line is broken into pieces that fit,
+// with a line break and no sign added (a hyphen would read as a minus). A
+// piece ends after an operator where one fits, else inside a name; a
+// number, an operator of two letters and a sign with its operand stay
+// whole. `tail`, the text that follows on the last line (a value and its
+// unit), is counted there and not written: where it does not fit, the
+// text ends with a line break. The text joined without its line breaks
+// is the text.
+std::string BreakFormula(std::string_view text, double room, int halfPoints, bool bold, std::string_view tail = {});
 
 // A text with every unit that follows a number joined to it by a no-break
 // space, and no line break inside a unit (a word joiner after each "/"),

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/solver/Format.h"
+
 namespace pile::solver {
 namespace {
 
@@ -195,27 +197,37 @@ double Beam::Rotation(double z) const { return ei_ > 0.0 ? RawRotation(z) / ei_ 
 double Beam::Deflection(double z) const { return ei_ > 0.0 ? (RawDeflection(z) + rotC_ * z + defC_) / ei_ : 0.0; }
 
 void Beam::FindExtremes() {
-  maxMoment = maxShear = {-1e300, 0};
-  minMoment = minShear = {1e300, 0};
-  const auto take = [](Extreme& hi, Extreme& lo, double v, double z) {
-    if (v > hi.value) hi = {v, z};
-    if (v < lo.value) lo = {v, z};
-  };
+  if (pieces_.empty()) {
+    maxMoment = minMoment = maxShear = minShear = {0, 0};
+    return;
+  }
+  // Every place an extreme can lie, in the order of depth: the ends of the
+  // pieces and, inside, where the shear (for the moment) or the load (for
+  // the shear) passes zero.
+  std::vector<Extreme> moments, shears;
   for (const Piece& p : pieces_) {
     const double len = p.z1 - p.z0;
-    take(maxShear, minShear, Shear(p.z0, true), p.z0);
-    take(maxShear, minShear, Shear(p.z1, false), p.z1);
-    take(maxMoment, minMoment, Moment(p.z0, true), p.z0);
-    take(maxMoment, minMoment, Moment(p.z1, false), p.z1);
+    shears.push_back({Shear(p.z0, true), p.z0});
+    moments.push_back({Moment(p.z0, true), p.z0});
     std::vector<double> roots;
     RootsInside((p.q1 - p.q0) / (2.0 * len), p.q0, p.v0, len, roots);
-    for (double u : roots) take(maxMoment, minMoment, Moment(p.z0 + u, true), p.z0 + u);
+    std::sort(roots.begin(), roots.end());
+    for (double u : roots) moments.push_back({Moment(p.z0 + u, true), p.z0 + u});
     if ((p.q0 < 0.0) != (p.q1 < 0.0) && p.q1 != p.q0) {
       const double z = p.z0 + len * p.q0 / (p.q0 - p.q1);
-      take(maxShear, minShear, Shear(z, true), z);
+      shears.push_back({Shear(z, true), z});
     }
+    shears.push_back({Shear(p.z1, false), p.z1});
+    moments.push_back({Moment(p.z1, false), p.z1});
   }
-  if (pieces_.empty()) maxMoment = minMoment = maxShear = minShear = {0, 0};
+  // Named as every reader of the results names them.
+  const auto pick = [](const std::vector<Extreme>& at, bool largest) {
+    return at[ExtremeIndex(at.size(), [&](size_t i) { return at[i].value; }, largest, kValueDecimals)];
+  };
+  maxMoment = pick(moments, true);
+  minMoment = pick(moments, false);
+  maxShear = pick(shears, true);
+  minShear = pick(shears, false);
 }
 
 }  // namespace pile::solver

@@ -1,19 +1,17 @@
 // Numbers in messages and in the report: fixed decimals with a point,
-// whatever the process locale.
+// whatever the process locale, without a sign where every digit is zero.
 #pragma once
-#include <charconv>
 #include <string>
+
+#include "platform/base/NumberText.h"
 
 namespace pile::solver {
 
-inline std::string Fixed(double v, int decimals) {
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  std::string s(buf, res.ptr);
-  // "-0.00" reads as a sign that is not there.
-  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-  return s;
-}
+// The decimals of the values along the wall that the results and the
+// report print (the records' "nDigits"): where their extremes are named.
+inline constexpr int kValueDecimals = 2;
+
+inline std::string Fixed(double v, int decimals) { return FixedText(v, decimals); }
 
 // A utilisation as a check's line writes it: one that is not met says so
 // where it stands.

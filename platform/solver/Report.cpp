@@ -494,6 +494,10 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
       eq.push_back({"Summe Momente passiv um den Fußpunkt", F(std::fabs(g.sumResistance)) + " kNm/m"});
       break;
     case 1:
+      // The moments about the anchor fix the toe, the horizontal sum the
+      // anchor force.
+      eq.push_back({"Summe Momente aktiv um den Ankerpunkt", KNm(g.anchorMomentActions)});
+      eq.push_back({"Summe Momente passiv um den Ankerpunkt", KNm(g.anchorMomentResistance)});
       eq.push_back({"Summe Querkräfte aktiv B_h,d = E_ah,d + W_d + H − A_h,d", KN(std::fabs(g.sumActions))});
       eq.push_back({"Summe Querkräfte passiv E_ph,d", KN(std::fabs(g.sumResistance))});
       break;
@@ -507,6 +511,10 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
   }
   eq.push_back({"mobilisierter Anteil des Erdwiderstands μ", Util(g.mu)});
   r.Table("lr", eq, false);
+  if (g.model == 1)
+    r.Para("Freie Auflagerung: die Momente um den Ankerpunkt sind im Gleichgewicht, Summe aktiv = μ · Summe passiv "
+           "(passiv: der volle Erdwiderstand E_ph,d bis zum Fußpunkt); mit μ = 1 bestimmt das t_cal. A_h,d folgt aus "
+           "der Summe der Horizontalkräfte.");
   if (g.model >= 2)
     r.Para("Verdrehung des Wandfußes gegen die Sehne Anker–Fußpunkt: ψ = ∫ M (z − t_a) dz / (EI (t − t_a)); Einspanngrad "
            "τ = " + F(res.fixity, 1) + " %: ψ = (1 − τ) · ψ der frei aufgelagerten Wand.");

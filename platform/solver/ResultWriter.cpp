@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/solver/Format.h"
+
 namespace pile::solver {
 namespace {
 
@@ -32,7 +34,7 @@ void WriteRecord(TD_HANDLE parent, const std::string& title, int type, const cha
   TREEDOC_SetString(e, "title", title.c_str());
   TREEDOC_SetInt(e, "type", type);
   TREEDOC_SetString(e, "unit", unit);
-  TREEDOC_SetInt(e, "nDigits", 2);
+  TREEDOC_SetInt(e, "nDigits", kValueDecimals);
   TREEDOC_SetInt(e, "resType", resType);
   TREEDOC_SetInt(e, "lkNr", lkNr);
   TREEDOC_SetInt(e, "dataLength", static_cast<int>(data.size() / width));

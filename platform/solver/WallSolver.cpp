@@ -561,10 +561,14 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
       c.sumActions = a.ma;
       c.sumResistance = a.mp;
       break;
-    case 1:
+    case 1: {
       c.sumActions = c.mu * a.fp;
       c.sumResistance = a.fp;
+      const double l = s.Lever(c.tCal);
+      c.anchorMomentActions = l * a.fa - a.ma;
+      c.anchorMomentResistance = l * a.fp - a.mp;
       break;
+    }
     default: {
       double ra, rp;
       s.Rotations(a, c.tCal, ra, rp);

@@ -45,6 +45,11 @@ struct DesignCase {
   // The sums of the system: moments about the toe (0), forces (1), chord
   // rotations times EI (2, 3) for the actions and the full resistance.
   double sumActions = 0, sumResistance = 0, targetRotation = 0;
+  // The free support (model 1): the moments about the anchor of the
+  // actions and of the full resistance down to the toe, whose balance
+  // (actions = mu · resistance) fixes the toe; positive turning the toe
+  // towards the excavation.
+  double anchorMomentActions = 0, anchorMomentResistance = 0;
   double freeRotation = 0;  // systems 2, 3: chord rotation times EI of the free support
   // Every evaluation of a residual by the embedment searches of this
   // combination, and the most one search took.

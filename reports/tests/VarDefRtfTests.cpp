@@ -198,50 +198,65 @@ TEST(VarDefRtfTest, AWordWiderThanItsCellOrLineBreaksWithAHyphen) {
 }
 
 // A formula wider than its column (86 characters), a name wider than its
-// column and a taken-over value's path with such a name break into pieces
-// that fit, after an operator where one fits, else inside the name, and
-// never with a hyphen: one would read as a minus.
-TEST(VarDefRtfTest, AFormulaOrNameWiderThanItsColumnBreaksWithoutAHyphen) {
+// column, a long name before a formula with a number in it and a
+// taken-over value's path with such a name are set in lines that fit,
+// each counted whole (the name and " = " on the first, the value and its
+// unit on the last), so that no reader breaks a line again: LibreOffice
+// once broke "long_name = …+98765.4321e-" / "3*t_anker+…" where only the
+// formula's pieces were measured. A piece ends after an operator where one
+// fits, else inside the name, never with a hyphen (one would read as a
+// minus); a number stays whole.
+TEST(VarDefRtfTest, AFormulaOrNameWiderThanItsColumnIsSetInLinesThatFitWithoutAHyphen) {
   std::string formula;
   for (int i = 0; i < 4; ++i) formula += "h_aushub*0+t_anker*0+";
   formula += "10";
   const std::string name = "Ankerkraft_aus_der_Lastfallkombination_mit_Wasserdruck";
+  const std::string longName = "Zugkraft_aus_dem_Wasserdruck";
+  const std::string withNumber = "h_aushub*0+98765.4321e-3*t_anker+h_aushub*0+t_anker*0+10";
   const std::string path = "Pos12\\" + name + "_links\\q";
   CVarDef vd;
   Variable(vd, "h_aushub", "6");
   Variable(vd, "t_anker", "1.5");
   Variable(vd, "x", formula.c_str());
   Variable(vd, name.c_str(), "h_aushub-t_anker");
+  Variable(vd, longName.c_str(), withNumber.c_str());
   Imported(vd, path.c_str());
   const std::string rtf = Written(vd, 0);
   // The room of a 10 cm column (the values' second, the taken-over
   // values' first), for a wider substitute face too.
   const double room = (5669 - 140) / rtf::kSubstituteFace;
-  // Each cell's text joined again, up to its value.
+  // Each cell's text joined again, with its value and unit.
   for (const std::string& whole :
-       {"x = " + formula + " = 10.00", name + " = h_aushub-t_anker = 4.50", "Pos12 - " + name + "_links - q"}) {
+       {"x = " + formula + " = 10.00\u00A0kN/\u2060m²", name + " = h_aushub-t_anker = 4.50\u00A0kN/\u2060m²",
+        longName + " = " + withNumber + " = 158.15\u00A0kN/\u2060m²", "Pos12 - " + name + "_links - q"}) {
     SCOPED_TRACE(whole);
     const std::size_t at = rtf.find("\\ql " + whole.substr(0, 4));
     ASSERT_NE(at, std::string::npos) << rtf;
     const std::size_t from = at + 4;
-    const std::vector<std::string> pieces = Pieces(rtf.substr(from, rtf.find("\\cell", from) - from));
-    ASSERT_GE(pieces.size(), 2u);
+    std::string cell = rtf.substr(from, rtf.find("\\cell", from) - from);
+    pile::rtfscan::ReplaceAll(cell, "\\~", "\u00A0");
+    pile::rtfscan::ReplaceAll(cell, "\\u8288?", "\u2060");
+    const std::vector<std::string> lines = Pieces(cell);
+    ASSERT_GE(lines.size(), 2u);
     std::string joined;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      const std::string& piece = pieces[i];
-      joined += piece;
-      if (i + 1 == pieces.size()) break;
-      const std::size_t blank = piece.rfind(' ');
-      EXPECT_LE(rtf::TextTwips(piece.substr(blank == std::string::npos ? 0 : blank + 1), 20, false), room) << piece;
+    for (std::string line : lines) {
+      joined += line;
+      // Every line whole, its trailing blank aside (no reader sets it).
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      EXPECT_LE(rtf::TextTwips(line, 20, false), room) << line;
+      EXPECT_EQ(line.find("98765.4321e-3"), line.find("98765")) << line;
     }
     // Nothing added: no hyphen, no other sign.
-    EXPECT_EQ(joined.substr(0, whole.size()), whole);
+    EXPECT_EQ(joined, whole);
   }
-  // The formula breaks after its operators.
-  const std::size_t at = rtf.find("\\ql x = ");
-  for (const std::string& piece : Pieces(rtf.substr(at + 4, rtf.find("\\cell", at) - at - 4))) {
-    if (piece.find("10.00") != std::string::npos) break;
-    EXPECT_NE(std::string("+*").find(piece.back()), std::string::npos) << piece;
+  // The formulas break after their operators.
+  for (const char* start : {"\\ql x = ", "\\ql Zugkraft_aus_dem_Wasserdruck = "}) {
+    const std::size_t at = rtf.find(start);
+    for (std::string piece : Pieces(rtf.substr(at + 4, rtf.find("\\cell", at) - at - 4))) {
+      if (piece.find("\\~") != std::string::npos) break;
+      while (piece.back() == ' ') piece.pop_back();
+      EXPECT_NE(std::string("+*=").find(piece.back()), std::string::npos) << piece;
+    }
   }
 }
 

@@ -28,6 +28,21 @@ using pile::test::Outcome;
 using pile::test::PilehostTest;
 using pile::test::StoredReport;
 
+namespace {
+
+// The position checked with the given embedment instead of designed.
+void CheckWithEmbedment(const fs::path& pos, double t) {
+  TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  ASSERT_NE(doc, 0u) << pos;
+  const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
+  TREEDOC_SetInt(TREEDOC_FindFirstChild(input, "steu"), "berart", 1);
+  TREEDOC_SetDouble(TREEDOC_FindFirstChild(input, "geom"), "einbindetiefe", t);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  TREEDOC_CloseDoc(doc);
+}
+
+}  // namespace
+
 TEST_F(PilehostTest, CalculatesTheExampleAndSavesIt) {
   const fs::path pos = Example("Wand Nord.kvx");
   // A job on a machine without a desktop session prints its own lines
@@ -145,12 +160,7 @@ TEST_F(PilehostTest, ARefusedCalculationLeavesTheFileAlone) {
 // the message does; the wall's forces are the design's.
 TEST_F(PilehostTest, ACheckOfALongerWallNamesTheNeededEmbedmentAndTheReserve) {
   const fs::path pos = Example();
-  TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
-  const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
-  TREEDOC_SetInt(TREEDOC_FindFirstChild(input, "steu"), "berart", 1);
-  TREEDOC_SetDouble(TREEDOC_FindFirstChild(input, "geom"), "einbindetiefe", 4.0);
-  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
-  TREEDOC_CloseDoc(doc);
+  CheckWithEmbedment(pos, 4.0);
   const Outcome run = Pilehost("calc " + Quoted(pos));
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Vorhandene Einbindetiefe t = 4.00 m, erforderlich t_cal = 1.54 m: die 2.46 m darunter sind "
@@ -264,6 +274,21 @@ TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPresetAndCalculate) {
       EXPECT_TRUE(after != calculated.end() && after->second == value)
           << key << ": " << value << " in the preset, " << (after == calculated.end() ? "none" : after->second)
           << " calculated";
+    }
+    // No zero with a sign; the cantilever's smallest moment, zero, is named
+    // at its head, designed as checked (a check shorter than needed once
+    // printed "-0.00 bei z = 6.67", the rounding left at its toe), by calc
+    // and by info alike.
+    const std::regex signedZero("-0\\.0+(?![0-9])");
+    EXPECT_FALSE(std::regex_search(calc.output, signedZero)) << calc.output;
+    if (std::string(variant) != "G1") continue;
+    const std::regex zeroAtHead("\n  kleinstes Moment min M +0\\.00 +kNm/m +bei z = 0\\.00 m\n");
+    EXPECT_TRUE(std::regex_search(calc.output, zeroAtHead)) << calc.output;
+    CheckWithEmbedment(pos, 3.0);
+    for (const char* command : {"calc ", "info "}) {
+      const Outcome shown = Pilehost(command + Quoted(pos));
+      EXPECT_FALSE(std::regex_search(shown.output, signedZero)) << command << shown.output;
+      EXPECT_TRUE(std::regex_search(shown.output, zeroAtHead)) << command << shown.output;
     }
   }
 }

@@ -140,8 +140,10 @@ std::vector<Case> Cases() {
        }},
       // The example's variable table led by a variable described by one
       // word of 150 letters, wider than its cell and than the line, a text
-      // of the same word, and a variable whose formula is wider than its
-      // column.
+      // of the same word, a variable whose formula is wider than its
+      // column, and long names before such formulas with a number near the
+      // end of their first line (LibreOffice broke "98765.4321e-" /
+      // "3*t_anker+" where the name was not counted).
       {"vorspann_langes_wort", nullptr, [](pugi::xml_node in) {
          const std::string word = LongWord();
          pugi::xml_node vardef = in.child("vardef");
@@ -159,7 +161,18 @@ std::vector<Case> Cases() {
                                     {"unit", "m"}, {"bExported", "0"}})
            variable.append_attribute(k).set_value(v);
          variable.append_child("val").append_attribute("exp").set_value(formula.c_str());
-         vardef.attribute("numOfEntries").set_value("5");
+         std::string before;
+         for (int k = 0; k < 3; ++k, before += "h_aushub*0+") {
+           const std::string idx = std::to_string(5 + k), name = "Zugkraft_aus_dem_Wasserdruck_" + std::to_string(k);
+           const std::string exp = before + "98765.4321e-3*t_anker+h_aushub*0+t_anker*0+10";
+           pugi::xml_node named = vardef.append_child("entry");
+           for (const auto& [key, v] : {std::pair{"idx", idx.c_str()}, {"type", "0"}, {"format", "0"}, {"textHeight", "0"},
+                                        {"digits", "2"}, {"desc", "Zugkraft"}, {"varName", name.c_str()}, {"val", "10"},
+                                        {"unit", "kN/m"}, {"bExported", "0"}})
+             named.append_attribute(key).set_value(v);
+           named.append_child("val").append_attribute("exp").set_value(exp.c_str());
+         }
+         vardef.attribute("numOfEntries").set_value("8");
        }},
       // A check the wall fails: every utilisation above 1 marked.
       {"nachweis_0_80", nullptr, [](pugi::xml_node in) {

@@ -6,12 +6,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Env.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/PathEdge.h"
 #include "platform/base/SystemReason.h"
 #include "platform/base/TempFolder.h"
@@ -232,6 +236,57 @@ TEST(AtomicFile, AWriterInAnotherPidNamespaceKeepsItsFile) {
   RemoveStaleFilesOfPosition(dir / "wall.kvx");
   EXPECT_EQ(writer.Commit(), "");
   EXPECT_EQ(test::ReadFile(dir / "wall.rtf"), "neuer Bericht");
+}
+
+// A number whose digits are all zero has no sign, whatever made it; any
+// other keeps its own.
+TEST(NumberText, ZeroHasNoSign) {
+  const struct {
+    double v;
+    int decimals;
+    const char* text;
+  } fixed[] = {{-1e-13, 2, "0.00"}, {-0.0, 2, "0.00"}, {-0.004999, 2, "0.00"}, {-0.005001, 2, "-0.01"},
+               {-0.4, 0, "0"},      {-0.6, 0, "-1"},   {1e-13, 3, "0.000"},    {-100.75, 2, "-100.75"},
+               {-0.049, 1, "0.0"},  {2.0, -3, "2"},    {-INFINITY, 2, "-inf"}};
+  for (const auto& c : fixed) {
+    EXPECT_EQ(pile::FixedText(c.v, c.decimals), c.text) << c.v;
+    EXPECT_EQ(pile::PrintsAsZero(c.v, c.decimals), std::string(c.text).find_first_of("123456789if") == std::string::npos)
+        << c.v;
+  }
+  EXPECT_EQ(pile::FixedText(-0.0, 1100), std::string("0.") + std::string(1100, '0'));
+  const struct {
+    const char* printed;
+    const char* shown;
+  } texts[] = {{"-0.00", "0.00"},         {"   -0.00", "    0.00"}, {"-0.00   ", "0.00    "}, {"-0", "0"},
+               {"-0.000000e+00", "0.000000e+00"}, {"-1e-07", "-1e-07"}, {"-0.01", "-0.01"},  {"-inf", "-inf"},
+               {"-nan", "-nan"},          {"-", "-"},               {"", ""},                 {"0.00", "0.00"}};
+  for (const auto& t : texts) {
+    std::string text = t.printed;
+    pile::DropSignOfZero(text);
+    EXPECT_EQ(text, t.shown) << t.printed;
+  }
+}
+
+// A curve names its extreme at its first point with that value; an
+// extreme that prints as zero at the first point that prints as zero.
+TEST(NumberText, AnExtremeThatPrintsAsZeroIsNamedWhereTheCurveFirstPrintsAsZero) {
+  const struct {
+    std::vector<double> values;
+    size_t smallest, largest;
+  } curves[] = {
+      {{0.0, 5.0, 206.26, 3.0, -1e-13}, 0, 2},     // a cantilever's moment: 0 at the head, noise at the toe
+      {{0.0, 5.0, 206.26, 3.0, 1e-13}, 0, 2},
+      {{0.0, -8.5, 7.7, -26.9, 0.0}, 3, 2},        // an anchored wall's: extremes of their own
+      {{3.0, 0.004, -0.003, 1.0}, 1, 0},           // -0.003 prints as zero: where the curve first does
+      {{-2.0, -0.001, 0.0, -1e-9}, 0, 1},
+      {{1.0, 1.0, 2.0, 2.0}, 0, 2},                // the first of equals
+      {{}, 0, 0},
+  };
+  for (const auto& c : curves) {
+    const auto at = [&](size_t i) { return c.values[i]; };
+    EXPECT_EQ(pile::ExtremeIndex(c.values.size(), at, false, 2), c.smallest) << ::testing::PrintToString(c.values);
+    EXPECT_EQ(pile::ExtremeIndex(c.values.size(), at, true, 2), c.largest) << ::testing::PrintToString(c.values);
+  }
 }
 
 TEST(TextCodes, Windows1252BecomesUtf8AndUtf8StaysAsItIs) {

@@ -85,33 +85,64 @@ TEST(RtfFit, AWordWiderThanItsRoomBreaksWithAHyphenANumberNever) {
 }
 
 
-// A formula or a name wider than its room breaks with a line break and no
-// sign added, since a hyphen would read as a minus: after an operator where
-// one fits, inside a name only where none does. A number, an operator of
-// two letters and a sign stay whole; the text joined again is the text.
-TEST(RtfFit, AFormulaWiderThanItsRoomBreaksAfterAnOperatorNeverWithAHyphen) {
+// A formula or a name is set in lines that fit its room, each counted
+// whole (a name and " = " before the formula too, and the value that
+// follows its last line), so that no reader breaks a line again; a word
+// wider than a line breaks with a line break and no hyphen, after an
+// operator where one fits, inside a name only where none does. A number,
+// an operator of two letters and a sign stay whole; the text joined again
+// is the text.
+TEST(RtfFit, AFormulaIsSetInLinesThatFitBreakingAfterAnOperatorNeverWithAHyphen) {
   const struct {
     std::string text;
     std::string room;  // as wide as the room
-    std::vector<std::string> lines;
+    std::vector<std::string> lines;  // none: any that fit
+    std::string tail;
   } kCases[] = {
-      {"x = h_aushub*0 = ", "h_aushub*0+t_anker*0+", {"x = h_aushub*0 = "}},
+      {"x = h_aushub*0 = ", "h_aushub*0+t_anker*0+", {"x = h_aushub*0 = "}, ""},
+      // The first line holds "x = " and a piece up to an operator.
       {"x = h_aushub*0+t_anker*0+q_verkehr*0+10 = ",
        "h_aushub*0+t_anker*0+",
-       {"x = h_aushub*0+t_anker*0+", "q_verkehr*0+10 = "}},
-      {"h_aushub-t_anker-q_verkehr", "h_aushub-t_anker-", {"h_aushub-t_anker-", "q_verkehr"}},
-      {"h_aushub*-t_anker", "h_aushub*-t", {"h_aushub*", "-t_anker"}},
-      {"q*12345.678e-3", "q*12345.6", {"q*", "12345.678e-3"}},
-      {"h_aushub<=t_anker", "h_aushub<", {"h_aushub", "<=t_anker"}},
-      {"max(h_aushub;t_anker)", "max(h_aushub;", {"max(h_aushub;", "t_anker)"}},
-      {"Ankerkraft_aus_der_Lastfallkombination", "Ankerkraft_aus_der_", {"Ankerkraft_aus_der_", "Lastfallkombination"}},
+       {"x = h_aushub*0+", "t_anker*0+q_verkehr*", "0+10 = "},
+       ""},
+      {"h_aushub-t_anker-q_verkehr", "h_aushub-t_anker-", {"h_aushub-t_anker-", "q_verkehr"}, ""},
+      {"h_aushub*-t_anker", "h_aushub*-t", {"h_aushub*", "-t_anker"}, ""},
+      {"q*12345.678e-3", "q*12345.6", {"q*", "12345.678e-3"}, ""},
+      {"h_aushub<=t_anker", "h_aushub<", {"h_aushub", "<=t_anker"}, ""},
+      {"max(h_aushub;t_anker)", "max(h_aushub;", {"max(h_aushub;", "t_anker)"}, ""},
+      {"Ankerkraft_aus_der_Lastfallkombination", "Ankerkraft_aus_der_", {"Ankerkraft_aus_der_", "Lastfallkombination"}, ""},
+      // A name that no piece after an operator puts beside "Pos12 -"
+      // begins the next line.
       {"Pos12 - Ankerkraft_aus_der_Lastfallkombination - q",
        "Ankerkraft_aus_der_",
-       {"Pos12 - Ankerkraft_aus_der_", "Lastfallkombination - q"}},
+       {"Pos12 - ", "Ankerkraft_aus_der_", "Lastfallkombination - ", "q"},
+       ""},
+      // LibreOffice broke "long_name = …+98765.4321e-" / "3*t_anker+…" where
+      // only the formula's pieces were measured.
+      {"long_name = 1.5+98765.4321e-3*t_anker+2 = ", "1.5+98765.4321e-3*t_anker+", {}, "158.15\u00A0kN"},
+      // The value after the last line begins a line of its own where it
+      // does not fit beside it.
+      {"a = b*c = ", "a = b*c = 1", {"a = b*c = ", ""}, "12.34\u00A0kN"},
+      {"a = b*c = ", "a = b*c = 12.34\u00A0kN", {"a = b*c = "}, "12.34\u00A0kN"},
   };
   for (const auto& c : kCases) {
-    const std::string broken = BreakFormula(c.text, TextTwips(c.room, 20, false), 20, false);
-    EXPECT_EQ(Lines(broken), c.lines) << c.text;
+    SCOPED_TRACE(c.text);
+    const double room = TextTwips(c.room, 20, false);
+    const std::string broken = BreakFormula(c.text, room, 20, false, c.tail);
+    const std::vector<std::string> lines = Lines(broken);
+    if (!c.lines.empty()) {
+      EXPECT_EQ(lines, c.lines);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string line = lines[i] + (i + 1 == lines.size() ? c.tail : "");
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      // Whole, its trailing blank aside; a number whole.
+      if (line != "12345.678e-3") {
+        EXPECT_LE(TextTwips(line, 20, false), room) << line;
+      }
+      EXPECT_EQ(line.find("98765.4321e-3"), line.find("98765")) << line;
+    }
+    EXPECT_EQ(lines.front().rfind("long_name = 1.5+", 0) == 0, c.text.rfind("long_name", 0) == 0) << lines.front();
     std::string joined = broken;
     std::erase(joined, '\n');
     EXPECT_EQ(joined, c.text);

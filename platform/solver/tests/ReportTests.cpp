@@ -818,6 +818,58 @@ TEST(Report, ACheckNamesTheGivenDepthAndMarksEveryLineNotMet) {
   EXPECT_TRUE(Contains(design, RtfEscape("Rundung der Einbindetiefe")));
 }
 
+// How a checker follows t_cal of the free support: the report prints the
+// moments about the anchor, active and passive, that fix it; each is the
+// sum of the pressures' moments about the anchor, taken here apart from
+// the solver's sums. Design, and checks shorter and longer than needed.
+TEST(Report, TheFreeSupportPrintsTheMomentsAboutTheAnchorThatFixItsToe) {
+  const fs::path root(PILE_SOURCE_ROOT);
+  int shown = 0;
+  for (const fs::path& file : {root / "resources" / "Vorlagen" / "KV-PILE_G2 Vorbelegung.kvx", root / "examples" / "wall.kvx"}) {
+    const TD_HANDLE doc = TREEDOC_OpenDoc(file.c_str());
+    ASSERT_NE(doc, 0u) << file;
+    const WallInput design = ReadWallInput(doc);
+    TREEDOC_CloseDoc(doc);
+    ASSERT_EQ(design.system, 1) << file;
+    const double needed = Solve(design).tCal;
+    for (double given : {0.0, 0.7 * needed, needed + 1.0}) {
+      WallInput in = design;
+      if (given > 0.0) in.berart = 1, in.einbindetiefe = given;
+      const std::string what = file.filename().string() + (given > 0.0 ? ", t = " + Fixed(given, 2) : ", design");
+      const WallResult r = Solve(in);
+      ASSERT_EQ(r.abbruch, 0) << what << ": " << r.message;
+      const DesignCase& g = r.Governing();
+      ASSERT_EQ(g.model, 1) << what;
+      // Every force on the wall down to the toe, times its lever below the
+      // anchor; an applied moment turns the wall the other way.
+      const double za = in.tiefeAnker, toe = g.toe;
+      double active = walltest::GaussIntegral({&g.design.earth, &g.design.water}, toe, [&](double z) {
+        return (g.design.earth.ValueBelow(z) + g.design.water.ValueBelow(z)) * (z - za);
+      });
+      for (const PointForce& f : g.design.forces)
+        if (f.z <= toe) active += f.f * (f.z - za);
+      for (const PointMoment& m : g.design.moments) active -= m.m;
+      const double passive =
+          walltest::GaussIntegral({&g.passive}, toe, [&](double z) { return g.passive.ValueBelow(z) * (z - za); });
+      EXPECT_NEAR(active, g.mu * passive, 1e-9 * passive) << what << ": the moments balance";
+      const std::vector<Cell> cells = TableCells(BuildReport(in, &r, ""));
+      const auto printed = [&](const std::string& label) {
+        for (size_t i = 0; i + 1 < cells.size(); ++i)
+          if (cells[i].text == label) {
+            EXPECT_EQ(cells[i + 1].text.substr(cells[i + 1].text.find(' ')), " kNm/m") << what << ": " << label;
+            return std::stod(cells[i + 1].text);
+          }
+        ADD_FAILURE() << what << ": no line \"" << label << "\"";
+        return 0.0;
+      };
+      EXPECT_NEAR(printed("Summe Momente aktiv um den Ankerpunkt"), active, 0.0051) << what;
+      EXPECT_NEAR(printed("Summe Momente passiv um den Ankerpunkt"), passive, 0.0051) << what;
+      ++shown;
+    }
+  }
+  EXPECT_EQ(shown, 6);
+}
+
 // A check that could not be made stands in the summary with the inputs it
 // misses, also when its section is switched off.
 TEST(Report, TheSummaryListsACheckThatCouldNotBeMade) {

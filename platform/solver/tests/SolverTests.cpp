@@ -414,25 +414,12 @@ TEST(HandCase, RoundingIsInCentimetres) {
 
 namespace {
 
-// Gauss-Legendre (three points) over each piece between breaks: exact for
-// the net pressure times a linear lever, independent of the solver's sums.
+// The net pressure's force, or its moment about `ref`, down to `to`.
 double Integrate(const DesignCase& c, double to, double ref, bool moment) {
-  std::vector<double> z = {0.0, to};
-  for (const Piecewise* p : {&c.design.earth, &c.design.water, &c.passive})
-    for (double b : p->Breaks()) z.push_back(b);
-  std::sort(z.begin(), z.end());
-  double sum = 0.0;
-  static const double g = std::sqrt(0.6), w0 = 8.0 / 9.0, w1 = 5.0 / 9.0;
-  for (size_t i = 0; i + 1 < z.size(); ++i) {
-    const double a = z[i], b = std::min(z[i + 1], to);
-    if (!(b > a)) continue;
-    for (auto [s, w] : {std::pair{0.0, w0}, {-g, w1}, {g, w1}}) {
-      const double x = 0.5 * (a + b) + 0.5 * (b - a) * s;
-      const double q = c.design.earth.ValueBelow(x) + c.design.water.ValueBelow(x) - c.mu * c.passive.ValueBelow(x);
-      sum += 0.5 * (b - a) * w * q * (moment ? (ref - x) : 1.0);
-    }
-  }
-  return sum;
+  return walltest::GaussIntegral({&c.design.earth, &c.design.water, &c.passive}, to, [&](double x) {
+    const double q = c.design.earth.ValueBelow(x) + c.design.water.ValueBelow(x) - c.mu * c.passive.ValueBelow(x);
+    return q * (moment ? (ref - x) : 1.0);
+  });
 }
 
 // Sum H and sum M about the toe of every force on the wall, relative to the

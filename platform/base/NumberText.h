@@ -1,0 +1,42 @@
+// Numbers as the engineer reads them, whatever the process locale: fixed
+// decimals with a point, and no sign on a number whose digits are all
+// zero ("-0.00" reads as a value below zero that is not there). Every
+// place that shows or prints a number for the engineer (the report, the
+// console, the windows, the grids, the pictures) takes its text from
+// here or passes its printf text through `DropSignOfZero`.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace pile {
+
+// v with `decimals` decimals (a negative count as 0), as printf's "%.*f" in
+// the "C" locale, but without the sign where every digit is zero.
+std::string FixedText(double v, int decimals);
+
+// A number printf printed (its f, e or g forms, padded with blanks or
+// not) without the minus sign when every digit before its exponent is
+// zero; a text padded at the left keeps its width. Other texts stay.
+void DropSignOfZero(std::string& number);
+
+// Whether v prints as zero with `decimals` decimals.
+bool PrintsAsZero(double v, int decimals);
+
+// Where a curve names its largest (or smallest) value: the first of its
+// `count` points, in the curve's order, with that value, and for an
+// extreme that prints as zero with `decimals` the first point that prints
+// as zero. So a curve that starts at zero and ends there names one place,
+// its start, whatever rounding of the calculation is left at its end.
+// `value(i)` is the value of point i; 0 for no points.
+template <typename Value>
+std::size_t ExtremeIndex(std::size_t count, Value value, bool largest, int decimals) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < count; ++i)
+    if (largest ? value(i) > value(best) : value(i) < value(best)) best = i;
+  if (count > 0 && PrintsAsZero(value(best), decimals))
+    for (std::size_t i = 0; i < best; ++i)
+      if (PrintsAsZero(value(i), decimals)) return i;
+  return best;
+}
+
+}  // namespace pile

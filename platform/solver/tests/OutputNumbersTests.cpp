@@ -1,0 +1,92 @@
+// The numbers of every output of a calculation read as the engineer reads
+// them: over the example and the presets, designed and checked, no number
+// in the report or its pictures is a zero with a sign, and an extreme that
+// prints as zero is named at one place, wherever the rounding of the
+// calculation leaves the curve at the toe.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/plot/PlotRender.h"
+#include "platform/plot/Scene2D.h"
+#include "platform/solver/DiagramScenes.h"
+#include "platform/solver/Format.h"
+#include "platform/solver/Report.h"
+#include "platform/solver/ResultWriter.h"
+#include "platform/solver/WallInput.h"
+#include "platform/solver/WallSolver.h"
+
+namespace fs = std::filesystem;
+using namespace pile::solver;
+
+namespace {
+
+WallInput Position(const std::string& file) {
+  const fs::path root(PILE_SOURCE_ROOT);
+  const fs::path path = file == "example" ? root / "examples" / "wall.kvx"
+                                          : root / "resources" / "Vorlagen" / ("KV-PILE_" + file + " Vorbelegung.kvx");
+  const TD_HANDLE doc = TREEDOC_OpenDoc(path.c_str());
+  EXPECT_NE(doc, 0u) << path;
+  const WallInput in = ReadWallInput(doc);
+  TREEDOC_CloseDoc(doc);
+  return in;
+}
+
+// A zero with a sign: "-0.00", "−0.0", "-0" (in the report's RTF the sign
+// "−" is \u8722?).
+const std::regex kSignedZero(R"((^|[^0-9.])(-|−|\\u8722\?)0(\.0+)?(?![.0-9]))");
+
+}  // namespace
+
+TEST(OutputNumbers, NoZeroHasASignAndAZeroExtremeIsNamedAtTheHead) {
+  struct Case {
+    const char* file;
+    double given;  // a check's embedment; 0: the design
+    int system;    // -1: the position's
+  };
+  // The example needs 1.54 m, G1 4.22 m, G2 and G3 1.24 m (fully fixed 2.01 m).
+  const Case cases[] = {{"example", 0, -1}, {"example", 1.0, -1}, {"example", 4.0, -1}, {"G1", 0, -1},
+                        {"G1", 3.0, -1},    {"G1", 6.0, -1},      {"G2", 0, -1},      {"G2", 0.9, -1},
+                        {"G3", 0, -1},      {"G3", 2.0, -1},      {"G2", 0, 3},       {"G2", 1.5, 3}};
+  for (const Case& c : cases) {
+    WallInput in = Position(c.file);
+    if (c.system >= 0) in.system = c.system;
+    if (c.given > 0.0) in.berart = 1, in.einbindetiefe = c.given;
+    const std::string what = std::string(c.file) + ", system " + std::to_string(in.system) +
+                             (c.given > 0.0 ? ", check t = " + Fixed(in.einbindetiefe, 2) : ", design");
+    const WallResult r = Solve(in);
+    ASSERT_EQ(r.abbruch, 0) << what << ": " << r.message;
+    const std::string report = BuildReport(in, &r, "");
+    std::smatch m;
+    EXPECT_FALSE(std::regex_search(report, m, kSignedZero))
+        << what << ": " << report.substr(std::max<std::ptrdiff_t>(0, m.position() - 200), 260);
+    for (Diagram d : WantedDiagrams(in, r)) {
+      pile::plot::Scene2D scene(&pile::plot::PlotFont::Instance());
+      DrawDiagram(d, in, r, scene);
+      for (const auto& e : scene.Elements()) {
+        if (e.kind == pile::plot::Kind2D::Text) {
+          EXPECT_FALSE(std::regex_search(e.text, kSignedZero)) << what << ": " << e.text;
+        }
+      }
+    }
+    // The cantilever's smallest moment is zero: at its head, where the
+    // curve starts, in the design as in every check (the toe's rounding
+    // once named the toe in one and the head in the other, with a sign);
+    // the curves' marks and the report say the same.
+    const DesignCase& g = r.Governing();
+    if (in.system == 0) {
+      EXPECT_EQ(Fixed(g.beam.minMoment.value, 2) + " bei z = " + Fixed(g.beam.minMoment.z, 2), "0.00 bei z = 0.00") << what;
+      const CaseCurves k = CurvesOf(g);
+      ASSERT_FALSE(k.momentPoi.empty()) << what;
+      for (size_t i = 0; i < k.momentPoi.size(); ++i) {
+        if (k.momentPoi[i] && pile::PrintsAsZero(k.moment[2 * i + 1], kValueDecimals)) {
+          EXPECT_EQ(k.moment[2 * i], 0.0f) << what << ": a zero extreme marked at z = " << k.moment[2 * i];
+        }
+      }
+    }
+  }
+}
