@@ -180,7 +180,7 @@ TEST(VarDefRtfTest, AWordWiderThanItsCellOrLineBreaksWithAHyphen) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const bool last = i + 1 == pieces.size();
       std::string& piece = pieces[i];
-      if (!last) EXPECT_EQ(piece.back(), '-') << piece;
+      if (!last) { EXPECT_EQ(piece.back(), '-') << piece; }
       const std::size_t blank = piece.rfind(' ');
       const std::string broken = last ? piece.substr(0, piece.find(' ')) : piece.substr(blank == std::string::npos ? 0 : blank + 1);
       EXPECT_LE(rtf::TextTwips(broken, c.halfPoints, c.bold), c.room) << broken;

@@ -78,7 +78,7 @@ TEST(RtfFit, AWordWiderThanItsRoomBreaksWithAHyphenANumberNever) {
       joined += piece ? lines[i].substr(0, lines[i].size() - 1) : lines[i] + (i + 1 < lines.size() ? "\n" : "");
       const std::size_t blank = lines[i].rfind(' ');
       const std::string last = blank == std::string::npos ? lines[i] : lines[i].substr(blank + 1);
-      if (piece) EXPECT_LE(TextTwips(last, 20, c.bold), room) << last;
+      if (piece) { EXPECT_LE(TextTwips(last, 20, c.bold), room) << last; }
     }
     EXPECT_EQ(joined, c.text);
   }

@@ -187,7 +187,7 @@ TEST(Report, RowsKeepTogetherAndSmallTablesStayWithTheirHeading) {
       for (size_t p = text.find("{\\pard", heading + 1); p < starts[t]; p = text.find("{\\pard", p + 1))
         EXPECT_EQ(text.compare(p, 18, "{\\pard\\plain\\keepn"), 0) << text.substr(p, 80);
     }
-    if (&w == &walls[1]) EXPECT_TRUE(longOne) << "a table longer than ten rows";
+    if (&w == &walls[1]) { EXPECT_TRUE(longOne) << "a table longer than ten rows"; }
   }
 }
 
@@ -560,8 +560,9 @@ TEST(Report, ColumnsAreAsWideAsTheirTextsWithinTheTextWidth) {
       for (size_t i = 0; i < cell.lines.size(); ++i) {
         EXPECT_LE(LineTwips(cell, cell.lines[i]), room) << "\"" << cell.lines[i] << "\" in \"" << cell.text << "\"";
         // (a header's name above its unit is as it should be)
-        if (i > 0 && !cell.lines[i - 1].empty() && std::isdigit(static_cast<unsigned char>(cell.lines[i - 1].back())))
+        if (i > 0 && !cell.lines[i - 1].empty() && std::isdigit(static_cast<unsigned char>(cell.lines[i - 1].back()))) {
           EXPECT_FALSE(std::regex_match(cell.lines[i], std::regex("k?N?m?/?m[²³]?"))) << cell.text;
+        }
       }
     }
     // A name of 47 letters stands whole in a table set smaller or shared
@@ -675,7 +676,7 @@ TEST(Report, AWordWiderThanTheLineBreaksWithAHyphen) {
     std::istringstream words(lines[i]);
     for (std::string x; words >> x;) EXPECT_LE(TextTwips(x, 20, true), kTextWidth) << x;
     const bool last = i + 1 == lines.size();
-    if (!last) EXPECT_EQ(lines[i].back(), '-') << lines[i];
+    if (!last) { EXPECT_EQ(lines[i].back(), '-') << lines[i]; }
     joined += last ? lines[i] : lines[i].substr(0, lines[i].size() - 1);
   }
   EXPECT_EQ(joined, w.posDesc);

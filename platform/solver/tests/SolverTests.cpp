@@ -717,7 +717,7 @@ TEST(CheckMode, AWallLongerThanItNeedsKeepsTheDesignsStateAndItsReserve) {
         ExpectRel(k.equivalentForce, g.equivalentForce, 1e-3, at + " C");
         ExpectRel(k.beam.maxMoment.value, g.beam.maxMoment.value, 1e-3, at + " max M");
         ExpectRel(k.beam.minMoment.value, g.beam.minMoment.value, 1e-3, at + " min M");
-        if (factor == 1.0) EXPECT_NEAR(c.horizontal.utilisation, 1.0, 1e-9) << at;
+        if (factor == 1.0) { EXPECT_NEAR(c.horizontal.utilisation, 1.0, 1e-9) << at; }
         EXPECT_LT(c.horizontal.utilisation, last) << at;
         last = c.horizontal.utilisation;
         // Every check the design met is met.
@@ -1987,8 +1987,9 @@ TEST(Refusals, ATinyValueIsTakenAsItIsASubnormalOneIsRefused) {
     Wall least;
     set(least, 2.3e-308);
     const WallResult l = SolveWall(least);
-    if (l.abbruch == 0)
+    if (l.abbruch == 0) {
       EXPECT_TRUE(std::isfinite(l.tGes) && std::isfinite(l.Governing().beam.maxMoment.value)) << l.message;
+    }
     Wall subnormal;
     set(subnormal, 1e-310);
     EXPECT_EQ(RefusedValues(subnormal), (std::vector<std::string>{std::string(key) + ": " + kSubnormal}));
