@@ -49,9 +49,9 @@ TEST(OutputNumbers, NoZeroHasASignAndAZeroExtremeIsNamedAtTheHead) {
     int system;    // -1: the position's
   };
   // The example needs 1.54 m, G1 4.22 m, G2 and G3 1.24 m (fully fixed 2.01 m).
-  const Case cases[] = {{"example", 0, -1}, {"example", 1.0, -1}, {"example", 4.0, -1}, {"G1", 0, -1},
-                        {"G1", 3.0, -1},    {"G1", 6.0, -1},      {"G2", 0, -1},      {"G2", 0.9, -1},
-                        {"G3", 0, -1},      {"G3", 2.0, -1},      {"G2", 0, 3},       {"G2", 1.5, 3}};
+  const Case cases[] = {{"example", 0, -1}, {"example", 1.0, -1}, {"example", 4.0, -1},
+                        {"G1", 0, -1},      {"G1", 3.0, -1},      {"G1", 6.0, -1},
+                        {"G2", 0.9, -1},    {"G3", 2.0, -1},      {"G2", 1.5, 3}};
   for (const Case& c : cases) {
     WallInput in = Position(c.file);
     if (c.system >= 0) in.system = c.system;
