@@ -723,8 +723,9 @@ TEST_F(RealDisplay, TabOrderThroughThePage) {
     forward.push_back(FocusStop(Dialog()));
   }
   const std::vector<std::string> expected{
-      // A design of a simply supported wall: its rounding, no equivalent force.
-      "IDC_GEOM_WALL 1,2",    "IDC_GEOM_WALL 2,2",    "IDC_GEOM_WALL 3,2",    "IDC_GEOM_WALL 4,2",
+      // A design of a simply supported wall: its rounding, no equivalent
+      // force, the embedment it finds greyed.
+      "IDC_GEOM_WALL 1,2",    "IDC_GEOM_WALL 2,2",    "IDC_GEOM_WALL 4,2",
       "IDC_GEOM_TERRAIN 1,2", "IDC_GEOM_TERRAIN 2,2", "IDC_GEOM_ANCHOR 1,2",  "IDC_GEOM_ANCHOR 2,2",
       "IDC_GEOM_ANCHOR 3,2",  "IDC_GEOM_ANCHOR 4,2",  "IDC_GEOM_ANCHOR 5,2",  "IDC_GEOM_FURTHER 1,2",
       "IDC_GEOM_FURTHER 2,2", "IDC_GEOM_FURTHER 3,2", "IDC_GEOM_FURTHER 4,2", "IDC_GEOM_PROFILE 1,2",
@@ -1680,7 +1681,8 @@ TEST_F(RealDisplay, ANumberBeyondRangeIsRefusedInItsCell) {
   ShowTab(2);
   QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
   ASSERT_NE(wall, nullptr);
-  const QString shown = Shown(wall, 3, 2);
+  // The rounding of the design.
+  const QString shown = Shown(wall, 4, 2);
   QString told;
   modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
@@ -1690,11 +1692,11 @@ TEST_F(RealDisplay, ANumberBeyondRangeIsRefusedInItsCell) {
     ASSERT_NE(ok, nullptr);
     ClickAt(ok, ok->rect().center());
   });
-  EnterIntoCell(wall, 3, 2, "1e400");
+  EnterIntoCell(wall, 4, 2, "1e400");
   EXPECT_EQ(modals->StepsLeft(), 0);
   EXPECT_EQ(told.toStdString(), "Die Zahl 1e400 ist zu groß (keine endliche Zahl).");
-  EXPECT_EQ(Shown(wall, 3, 2), shown);
-  EXPECT_EQ(SaveAndRead().at("input/geom[0]@einbindetiefe"), "0");
+  EXPECT_EQ(Shown(wall, 4, 2), shown);
+  EXPECT_EQ(SaveAndRead().at("input/geom[0]@rundung"), "10");
   ShowTab(5);
   Settle();
   auto* tree = Dialog()->findChild<QTreeWidget*>(QStringLiteral("IDC_RESULTS_TREE"));
@@ -2232,4 +2234,47 @@ TEST_F(RealDisplay, HelpFromThePreview) {
   EXPECT_TRUE(told.contains(QStringLiteral("Thema: Visualisierung.htm"))) << told.toStdString();
   // The keyboard is back in the preview's window.
   EXPECT_EQ(KeyWindow(), window->PreviewWindow()->windowHandle());
+}
+
+// "Einbindetiefe" is read by a check only: a design finds the embedment.
+// There the cell is greyed and takes no typing; for a check it takes the
+// value, which a design then keeps, greyed.
+TEST_F(RealDisplay, TheEmbedmentTakesInputOnlyForACheck) {
+  const char* const stored = "input/geom[0]@einbindetiefe";
+  const auto chooseMode = [&](const char* radio) {
+    ShowTab(1);
+    auto* mode = Dialog()->findChild<QWidget*>(QString::fromLatin1(radio));
+    ASSERT_NE(mode, nullptr) << radio;
+    ClickAt(mode, QPoint(8, mode->height() / 2));
+    Settle();
+    ShowTab(2);
+  };
+  ShowTab(2);
+  QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
+  ASSERT_NE(wall, nullptr);
+  // Rows: 1 floor, 2 inclination, 3 embedment (the example's 0 shows as
+  // no value).
+  EXPECT_FALSE(TakesInput(wall, 3, 2));
+  EXPECT_EQ(Shown(wall, 3, 2).toStdString(), "");
+  ClickCell(wall, 3, 2);
+  Type("5");
+  Key(Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(OpenEditor<QLineEdit>(wall), nullptr);
+  EXPECT_EQ(Shown(wall, 3, 2).toStdString(), "");
+  EXPECT_EQ(SaveAndRead().at(stored), "0");
+  Picture(window.get(), "embedment-design");
+
+  chooseMode("IDC_STEU_BERART_1");
+  EXPECT_TRUE(TakesInput(wall, 3, 2));
+  EnterIntoCell(wall, 3, 2, "5");
+  EXPECT_EQ(Shown(wall, 3, 2).toStdString(), "5.000 m");
+  EXPECT_EQ(SaveAndRead().at(stored), "5");
+  Picture(window.get(), "embedment-check");
+
+  chooseMode("IDC_STEU_BERART_0");
+  EXPECT_FALSE(TakesInput(wall, 3, 2));
+  EXPECT_EQ(Shown(wall, 3, 2).toStdString(), "5.000 m");
+  EXPECT_EQ(SaveAndRead().at(stored), "5");
+  Picture(window.get(), "embedment-design-kept");
 }
