@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "apps/pilehost/SaveCalculation.h"
 #include "apps/pilehost/TipText.h"
 #include "gui/framework/Look.h"
 #include "gui/framework/WindowPlace.h"
@@ -287,10 +288,7 @@ ShowWindow::State ShowWindow::Current() const {
   const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
   const TD_HANDLE input = TREEDOC_FindFirstChild(root, "input");
   State state;
-  // Results are current when the calculation's record of its input is the
-  // input's fingerprint.
-  state.resultsCurrent = TREEDOC_FindFirstChild(root, "result") &&
-                         FingerPrint(input) == StoredFingerPrint(TREEDOC_FindFirstChild(root, "info"), "input_fingerprint");
+  state.resultsCurrent = ResultsCurrent(m_hDoc);
   // The names of the sketch pictures are the calculation's, not the
   // engineer's: a calculation in the window writes them, one without a
   // window clears them.
@@ -316,6 +314,10 @@ bool ShowWindow::IsModified() {
 
 bool ShowWindow::Save() {
   IsModified();
+  return Write();
+}
+
+bool ShowWindow::Write() {
   const QString path = QString::fromStdString(m_strPath);
   if (!pile::WriteProtection(m_strPath).empty())
     return SaveAs(QStringLiteral("WriteProtected"),
@@ -388,14 +390,60 @@ void ShowWindow::SetTitles() {
 void ShowWindow::Saved() { m_Saved = Current(); }
 
 void ShowWindow::OnOk() {
+  // The module's OK: the window's input into the position. Collected once:
+  // what the calculation then writes into the position is saved as it is.
+  IsModified();
   if (!SaveWithoutResultsAccepted()) return;
-  if (!Save()) return;
+  // A position that cannot be saved in its place gets another first (or
+  // the window stays, having said why), so that its report goes beside it.
+  const bool inPlace = pile::WriteProtection(m_strPath).empty() && !TREEDOC_ChangedSinceRead(m_hDoc) &&
+                       pile::WritableFileProblem(m_strPath).empty();
+  if (!inPlace && !Write()) return;
+  if (!CalculatedToSave() || !Write()) return;
   m_bClosingSaved = true;
   close();
 }
 
+namespace {
+
+// Where a calculation without a user wrote down why it did not finish:
+// the log of the user folder, as "calc" writes it to standard error.
+QString ReasonInTheLog() {
+  return QStringLiteral("der Grund steht in %1.")
+      .arg(QString::fromStdString((pile::env::UserDir() / "pile.log").string()));
+}
+
+// Why the report beside the position cannot be written, in the words of
+// the save that puts it there (a place that takes no file); otherwise
+// where the reason is written down.
+QString WhyNoReport(TD_HANDLE doc, const std::string& position) {
+  const std::string report = pile::OutputFileFor(position, ".rtf");
+  QString why;
+  if (!TREEDOC_WriteDocFile(doc, report.c_str(), "", 0))
+    why = QString::fromUtf8(TREEDOC_GetDocFileError(doc, report.c_str()));
+  TREEDOC_DropDocFile(doc, report.c_str());
+  if (!why.isEmpty()) return QStringLiteral("Der Bericht kann nicht geschrieben werden: %1").arg(why);
+  return QStringLiteral("Der Bericht kann nicht geschrieben werden; ") + ReasonInTheLog();
+}
+
+}  // namespace
+
+bool ShowWindow::CalculatedToSave() {
+  // Saved without results on purpose: nothing to calculate.
+  if (!Refusal().isEmpty()) return true;
+  if (CalculateToSave(m_Module, m_hDoc) == 1) return true;
+  // The calculation ran without a user: what it could not do is asked
+  // here, a refusal with its reasons.
+  if (!Refusal().isEmpty()) return SaveWithoutResultsAccepted();
+  if (ResultsCurrent(m_hDoc))
+    return SaveWithoutAccepted(QStringLiteral("SaveWithoutReport"), QStringLiteral("ohne neuen Bericht"),
+                               WhyNoReport(m_hDoc, m_strPath), QStringLiteral("Ohne Bericht speichern"));
+  return SaveWithoutAccepted(QStringLiteral("SaveWithoutResults"), QStringLiteral("ohne Ergebnisse"),
+                             QStringLiteral("Die Berechnung hat keine Ergebnisse geliefert; ") + ReasonInTheLog(),
+                             QStringLiteral("Ohne Ergebnisse speichern"));
+}
+
 QString ShowWindow::Refusal() {
-  IsModified();
   const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
   const TD_HANDLE result = TREEDOC_FindFirstChild(root, "result");
   if (!result || TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0) return {};
@@ -408,12 +456,17 @@ QString ShowWindow::Refusal() {
 bool ShowWindow::SaveWithoutResultsAccepted() {
   const QString why = Refusal();
   if (why.isEmpty()) return true;
+  return SaveWithoutAccepted(QStringLiteral("SaveWithoutResults"), QStringLiteral("ohne Ergebnisse"), why,
+                             QStringLiteral("Ohne Ergebnisse speichern"));
+}
+
+bool ShowWindow::SaveWithoutAccepted(const QString& boxName, const QString& without, const QString& why,
+                                     const QString& saveText) {
   const QString name = QString::fromStdString(std::filesystem::path(m_strPath).filename().string());
-  QMessageBox box(QMessageBox::Warning, QString(),
-                  QStringLiteral("%1 wird ohne Ergebnisse gespeichert.\n\n%2").arg(name, why), QMessageBox::NoButton,
-                  this);
-  box.setObjectName(QStringLiteral("SaveWithoutResults"));
-  QPushButton* save = box.addButton(QStringLiteral("Ohne Ergebnisse speichern"), QMessageBox::AcceptRole);
+  QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("%1 wird %2 gespeichert.\n\n%3").arg(name, without, why),
+                  QMessageBox::NoButton, this);
+  box.setObjectName(boxName);
+  QPushButton* save = box.addButton(saveText, QMessageBox::AcceptRole);
   QPushButton* back = box.addButton(QStringLiteral("Zurück zur Eingabe"), QMessageBox::RejectRole);
   // Going back loses nothing: it is what Enter and Escape choose.
   box.setDefaultButton(back);

@@ -1,5 +1,5 @@
 // The window of "pilehost show": the module's main dialog at full size in
-// a main window of its own, with "OK" (save and close), "Speichern"
+// a main window of its own, with "OK" (calculate, save and close), "Speichern"
 // (Ctrl+S) and "Abbrechen" below it, and the module's preview in a second
 // window beside it, which goes with the first. Closing without saving asks
 // when the input differs from what was last loaded or saved.
@@ -100,7 +100,18 @@ class ShowWindow : public QMainWindow {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  // The dialog collected, the position calculated where its results or
+  // its report are not those of its input (as "calc" calculates it), then
+  // saved with them, and the window closed.
   void OnOk();
+  // The calculation before the save of "OK", the dialog collected: true
+  // to save. Where it leaves the position without results (refused) or
+  // without its report, says so and why and lets the engineer go back
+  // instead (SaveWithoutAccepted). Nothing is calculated for an input the
+  // engineer chose to save without results.
+  bool CalculatedToSave();
+  // Saves the position as collected (Save without collecting).
+  bool Write();
   // Both windows wholly on the screen, with their frames as far as known
   // (PlaceWindows).
   void PlaceOnScreen();
@@ -113,8 +124,13 @@ class ShowWindow : public QMainWindow {
   // "SaveWithoutResults") and lets the engineer go back instead; true to
   // save. True without asking where the input is not refused.
   bool SaveWithoutResultsAccepted();
-  // The dialog collected, the message of the position's result where it
-  // refuses the input as it stands; empty otherwise.
+  // "NAME wird WITHOUT gespeichert." and why, in a box of the object name
+  // `boxName`: true when the engineer chose `saveText` rather than going
+  // back to the input.
+  bool SaveWithoutAccepted(const QString& boxName, const QString& without, const QString& why,
+                           const QString& saveText);
+  // The message of the position's result where it refuses the input as it
+  // stands (the dialog collected before); empty otherwise.
   QString Refusal();
   // Says why the position is not saved in its place (a box of this
   // object name) and offers another name.

@@ -18,6 +18,7 @@
 #include "apps/CommandLine.h"
 #include "apps/QtNoise.h"
 #include "apps/pilehost/PositionFile.h"
+#include "apps/pilehost/SaveCalculation.h"
 #include "apps/pilehost/VariantChange.h"
 #include "module/HostCalls.h"
 #include "platform/base/AtomicFile.h"
@@ -414,10 +415,8 @@ int Calc(const std::string& path) {
       return Fail(kNotDone, path + ": " + why + "; die Position wird weder berechnet noch gespeichert.");
   if (!LoadModule(module, error)) return Fail(kNotDone, error);
 
-  CallDocument call("SilentCalc", false);
-  call.Add("int", doc);
   const TD_HANDLE root = TREEDOC_GetRootElement(doc);
-  if (module.Call(call.Handle()) != 1) {
+  if (pile::host::CalculateToSave(module, doc) != 1) {
     // A refusal reads as the solver gave it; a run that is not kept shows
     // nothing that reads as success (the module said why).
     if (!Calculated(root)) PrintResults(root, true);
@@ -610,10 +609,8 @@ int Info(const std::string& path) {
   }
   if (result) {
     const TD_HANDLE info = TREEDOC_FindFirstChild(root, "info");
-    unsigned char stored[16] = {}, now[16] = {}, report[16] = {}, file[16] = {};
-    TREEDOC_GetBinData(info, "input_fingerprint", stored, sizeof stored);
-    TREEDOC_GetFingerPrint(input, now);
-    inputCurrent = std::memcmp(stored, now, 16) == 0;
+    unsigned char report[16] = {}, file[16] = {};
+    inputCurrent = pile::host::ResultsCurrent(doc);
     // The report is current when the position holds the fingerprint of the
     // file beside it: one that could not be written leaves none.
     TREEDOC_GetBinData(info, "output_fingerprint", report, sizeof report);

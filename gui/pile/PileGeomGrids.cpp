@@ -27,6 +27,7 @@ constexpr std::array kWallRows{
     Row{"Rundung", "r", "%.2lf cm", &G::rundung},
     Row{"Neigung der Ersatzkraft", "c", "%.2lf °", &G::ersatz_neigung},
 };
+constexpr int kEinbindetiefe = 3;
 constexpr int kRundung = 4;
 constexpr int kErsatzNeigung = 5;
 
@@ -139,8 +140,10 @@ void CPileGeomGrid01::InitGrid() { SetupRows("Spundwand", 62, 12, 28); }
 void CPileGeomGrid01::TransferData(bool bSave) {
   TransferValues(bSave);
   // The rows of the values the calculation reads (a design rounds, a fixed
-  // wall has an equivalent force); the others keep their values.
+  // wall has an equivalent force); the others keep their values. A design
+  // finds the embedment: the one given is kept, greyed, for a check.
   const std::vector<pile::solver::ValueRead> reads = pile::solver::ValuesRead(pile::ShapeOf(*m_pData));
+  EnableCell(kEinbindetiefe, kValue, pile::solver::FindRead(reads, "einbindetiefe", 0, 0) != nullptr);
   ShowRow(kRundung, pile::solver::FindRead(reads, "rundung", 0, 0) != nullptr);
   ShowRow(kErsatzNeigung, pile::solver::FindRead(reads, "ersatz_neigung", 0, 0) != nullptr);
   Redraw();

@@ -43,6 +43,7 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "apps/pilehost/SaveCalculation.h"
 #include "apps/pilehost/ShowWindow.h"
 #include "foundation/Settings.h"
 #include "gui/framework/Look.h"
@@ -332,6 +333,7 @@ class RealDisplay : public ShownWall {
     // What the cells show survives "OK" and opening the position again.
     std::vector<QString> before;
     for (const Case& c : cases) before.push_back(Shown(Grid(Dialog(), c.grid), c.row, c.col));
+    ExpectTheQuestionOfOk();
     Reopen();
     ShowTab(tab);
     for (size_t i = 0; i < cases.size(); ++i)
@@ -386,6 +388,7 @@ class RealDisplay : public ShownWall {
       return shown;
     };
     const std::vector<QString> before = shownNow();
+    ExpectTheQuestionOfOk();
     Reopen();
     ShowTab(tab);
     EXPECT_EQ(shownNow(), before) << "wieder geöffnet";
@@ -423,7 +426,31 @@ class RealDisplay : public ShownWall {
     return listed;
   }
 
+  // "OK", its question whether to save without results answered so: the
+  // position saved and the window closed.
+  void OkWithoutResults() {
+    modals->Expect(QStringLiteral("SaveWithoutResults"),
+                   [](QWidget* box) { ClickButton(box, QStringLiteral("Ohne Ergebnisse speichern")); });
+    ClickAt(window->OkButton(), window->OkButton()->rect().center());
+    Settle();
+    EXPECT_EQ(modals->StepsLeft(), 0);
+    EXPECT_FALSE(window->isVisible());
+  }
+
+  // "OK" calculates before it saves: where the cases leave an input the
+  // calculation refuses, it asks, and the position is saved without
+  // results. The question's reason.
+  void ExpectTheQuestionOfOk() {
+    if (!refusal) return;
+    modals->Expect(QStringLiteral("SaveWithoutResults"), [this](QWidget* box) {
+      EXPECT_TRUE(static_cast<QMessageBox*>(box)->text().endsWith(QString::fromUtf8(refusal)))
+          << static_cast<QMessageBox*>(box)->text().toStdString();
+      ClickButton(box, QStringLiteral("Ohne Ergebnisse speichern"));
+    });
+  }
+
   QWidget* outside = nullptr;  // a control to click outside the grid
+  const char* refusal = nullptr;  // the calculation's, of the input the cases leave
 };
 
 }  // namespace
@@ -682,7 +709,9 @@ TEST_F(RealDisplay, ActionTable) {
        "input/lastUeberlagerung[0]/einwirkungen[0]/einwirkung[2]@indexGruppe", "3"},
   });
   // Only load case 2 has an action: the position keeps it alone, and
-  // opened again it is load case 2's still.
+  // opened again it is load case 2's still. That action is the accidental
+  // one, which no design situation calculated combines: "OK" asks.
+  refusal = "Berechnung abgebrochen: keine Lastkombination.";
   RunTable("Lastfälle", 4, {
       {"Einwirkung", "IDC_LAST_LOADCASES", 2, 2, E::Edit, R::Return, "3", "3",
        "input/lastUeberlagerung[0]/lastfaelle[0]/lastfall[0]@einw", "3"},
@@ -741,8 +770,9 @@ TEST_F(RealDisplay, TabOrderThroughThePage) {
     forward.push_back(FocusStop(Dialog()));
   }
   const std::vector<std::string> expected{
-      // A design of a simply supported wall: its rounding, no equivalent force.
-      "IDC_GEOM_WALL 1,2",    "IDC_GEOM_WALL 2,2",    "IDC_GEOM_WALL 3,2",    "IDC_GEOM_WALL 4,2",
+      // A design of a simply supported wall: its rounding, no equivalent
+      // force, the embedment it finds greyed.
+      "IDC_GEOM_WALL 1,2",    "IDC_GEOM_WALL 2,2",    "IDC_GEOM_WALL 4,2",
       "IDC_GEOM_TERRAIN 1,2", "IDC_GEOM_TERRAIN 2,2", "IDC_GEOM_ANCHOR 1,2",  "IDC_GEOM_ANCHOR 2,2",
       "IDC_GEOM_ANCHOR 3,2",  "IDC_GEOM_ANCHOR 4,2",  "IDC_GEOM_ANCHOR 5,2",  "IDC_GEOM_FURTHER 1,2",
       "IDC_GEOM_FURTHER 2,2", "IDC_GEOM_FURTHER 3,2", "IDC_GEOM_FURTHER 4,2", "IDC_GEOM_PROFILE 1,2",
@@ -916,10 +946,10 @@ bool ReportCountsAsCurrent(const fs::path& pos) {
 
 // "OK" after the preview wrote the report ("Vorschau Ausgabe") and the
 // results tab calculated the same input again: the position is saved with
-// its report counted as current, as after "calc". An input changed after
-// the report leaves it not current. With the report editor on, the first
-// tab shows the report's text: a visit leaves the report current and its
-// text in its stored bytes, a letter typed into it does not.
+// its report counted as current, as after "calc"; so it is after an input
+// changed since, which "OK" calculates again with its report. With the
+// report editor on, the first tab shows the report's text: a visit leaves
+// its text in its stored bytes.
 TEST_F(RealDisplay, OkKeepsTheReportOfTheSameInputCurrent) {
   const std::string example = pile::test::ReadFile(path);
   const std::string report = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green0\\blue0;"
@@ -970,7 +1000,7 @@ TEST_F(RealDisplay, OkKeepsTheReportOfTheSameInputCurrent) {
     ClickAt(window->OkButton(), window->OkButton()->rect().center());
     Settle();
     ASSERT_FALSE(window->isVisible());
-    EXPECT_EQ(ReportCountsAsCurrent(path), !c.edit);
+    EXPECT_TRUE(ReportCountsAsCurrent(path));
     if (c.editor && !c.edit) EXPECT_EQ(pile::test::StoredReport(path), report);
   }
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
@@ -1542,12 +1572,7 @@ TEST_F(RealDisplay, ARefusedCalculationSaysWhyWhereTheResultsWouldBe) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(pile::test::ReadFile(path), before);
   // Saved so on purpose: the position says why.
-  modals->Expect(QStringLiteral("SaveWithoutResults"),
-                 [&](QWidget* box) { ClickButton(box, QStringLiteral("Ohne Ergebnisse speichern")); });
-  ClickAt(window->OkButton(), window->OkButton()->rect().center());
-  Settle();
-  EXPECT_EQ(modals->StepsLeft(), 0);
-  EXPECT_FALSE(window->isVisible());
+  OkWithoutResults();
   EXPECT_EQ(InputOf(path).at("input/bode[0]/gruppe[0]@phi"), "80");
   const auto result = ResultOf(path);
   EXPECT_EQ(result.at("result@abbruch"), "1");
@@ -1692,7 +1717,8 @@ TEST_F(RealDisplay, ANumberBeyondRangeIsRefusedInItsCell) {
   ShowTab(2);
   QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
   ASSERT_NE(wall, nullptr);
-  const QString shown = Shown(wall, 3, 2);
+  // The rounding of the design.
+  const QString shown = Shown(wall, 4, 2);
   QString told;
   modals->Expect(QStringLiteral("MessageBox"), [&](QWidget* box) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
@@ -1702,11 +1728,11 @@ TEST_F(RealDisplay, ANumberBeyondRangeIsRefusedInItsCell) {
     ASSERT_NE(ok, nullptr);
     ClickAt(ok, ok->rect().center());
   });
-  EnterIntoCell(wall, 3, 2, "1e400");
+  EnterIntoCell(wall, 4, 2, "1e400");
   EXPECT_EQ(modals->StepsLeft(), 0);
   EXPECT_EQ(told.toStdString(), "Die Zahl 1e400 ist zu groß (keine endliche Zahl).");
-  EXPECT_EQ(Shown(wall, 3, 2), shown);
-  EXPECT_EQ(SaveAndRead().at("input/geom[0]@einbindetiefe"), "0");
+  EXPECT_EQ(Shown(wall, 4, 2), shown);
+  EXPECT_EQ(SaveAndRead().at("input/geom[0]@rundung"), "10");
   ShowTab(5);
   Settle();
   auto* tree = Dialog()->findChild<QTreeWidget*>(QStringLiteral("IDC_RESULTS_TREE"));
@@ -2244,4 +2270,172 @@ TEST_F(RealDisplay, HelpFromThePreview) {
   EXPECT_TRUE(told.contains(QStringLiteral("Thema: Visualisierung.htm"))) << told.toStdString();
   // The keyboard is back in the preview's window.
   EXPECT_EQ(KeyWindow(), window->PreviewWindow()->windowHandle());
+}
+
+namespace {
+
+// What a saved position names of its sketch pictures ("steu@skizze2d_datei"
+// and "steu@skizze3d_datei").
+std::pair<std::string, std::string> SketchNames(const fs::path& pos) {
+  const auto input = InputOf(pos);
+  return {input.at("input/steu[0]@skizze2d_datei"), input.at("input/steu[0]@skizze3d_datei")};
+}
+
+// Whether the saved position's results are those of its input, as "info"
+// reads them.
+bool ResultsCountAsCurrent(const fs::path& pos) {
+  const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  const bool current = pile::host::ResultsCurrent(doc);
+  TREEDOC_CloseDoc(doc);
+  return current;
+}
+
+}  // namespace
+
+// "OK" saves the position calculated, with its report, where its results or
+// its report are not those of its input: the example calculated as "calc"
+// does and then changed, and the example never calculated, each with a γ
+// typed. Sketches the window drew for an input other than the one saved go
+// from the position and its report; those of the input saved stay with it.
+// An input the calculation refuses still asks first, in its words.
+TEST_F(RealDisplay, OkSavesThePositionCalculatedWithItsReport) {
+  const std::string example = pile::test::ReadFile(path);
+  const fs::path report = pile::OutputFileFor(path.string(), ".rtf");
+  const fs::path sketches[] = {path.parent_path() / "Wand Nord2D.png", path.parent_path() / "Wand Nord3D.png"};
+  const struct {
+    const char* name;
+    bool calculated;  // by "calc" before the window opens
+    bool resultsTab;  // calculated in the window, with its sketches
+    bool edit;        // γ of layer 2 typed afterwards
+  } cases[] = {{"berechnet, dann geändert", true, false, true},
+               {"nie berechnet, geändert", false, false, true},
+               {"im Fenster berechnet, dann geändert", false, true, true},
+               {"im Fenster berechnet", false, true, false}};
+  size_t diagrams = 0;  // the pictures of a report without sketches
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();
+    Settle();
+    TREEDOC_CloseDoc(doc);
+    doc = 0;
+    pile::test::WriteFile(path, example);
+    for (const fs::path& file : {report, sketches[0], sketches[1]}) fs::remove(file);
+    std::string before;
+    if (c.calculated) {
+      const TD_HANDLE calc = TREEDOC_OpenDoc(path.c_str());
+      ASSERT_EQ(pile::host::CalculateToSave(module, calc), 1);
+      ASSERT_TRUE(TREEDOC_SaveDoc(calc));
+      TREEDOC_CloseDoc(calc);
+      ASSERT_TRUE(ResultsCountAsCurrent(path) && ReportCountsAsCurrent(path));
+      before = pile::test::ReadFile(report);
+    }
+    Open();
+    if (c.resultsTab) ShowTab(5);
+    if (c.edit) {
+      ShowTab(3);
+      EnterIntoCell(Grid(Dialog(), "IDC_BODE_GRID"), 2, 5, "25");
+    }
+    // Nothing is asked on the way (a box would fail the test).
+    ClickAt(window->OkButton(), window->OkButton()->rect().center());
+    Settle();
+    ASSERT_FALSE(window->isVisible());
+    EXPECT_EQ(InputOf(path).at("input/bode[0]/gruppe[1]@gamma"), c.edit ? "25" : "19");
+    EXPECT_TRUE(ResultsCountAsCurrent(path));
+    EXPECT_TRUE(ReportCountsAsCurrent(path));
+    const std::string written = pile::test::ReadFile(report);
+    EXPECT_NE(written, before);
+    // The window's sketches of the input saved, and none of another.
+    const bool drawn = c.resultsTab && !c.edit;
+    const auto [name2D, name3D] = SketchNames(path);
+    EXPECT_EQ(name2D, drawn ? "Wand Nord2D.png" : "");
+    EXPECT_EQ(name3D, drawn ? "Wand Nord3D.png" : "");
+    for (const fs::path& sketch : sketches) EXPECT_EQ(fs::exists(sketch), drawn) << sketch;
+    const size_t pictures = pile::test::CountOf(written, "\\pngblip");
+    if (!drawn && diagrams == 0) diagrams = pictures;
+    EXPECT_EQ(pictures, diagrams + (drawn ? 2 : 0));
+  }
+
+  // A crown load pushing the wall into the ground: only the calculation
+  // refuses it. "OK" asks, and going back keeps the file.
+  window.reset();
+  Settle();
+  TREEDOC_CloseDoc(doc);
+  doc = 0;
+  pile::test::WriteFile(path, example);
+  fs::remove(report);
+  Open();
+  ShowTab(4);
+  QAbstractScrollArea* loads = Grid(Dialog(), "IDC_LAST_GRID");
+  ASSERT_NE(loads, nullptr);
+  ClickCell(loads, 1, 1);
+  QComboBox* kinds = OpenList(loads);
+  ASSERT_NE(kinds, nullptr);
+  ClickItem(kinds, "Kronenl.");
+  Settle();
+  EnterIntoCell(loads, 1, 5, "200");
+  QString told;
+  modals->Expect(QStringLiteral("SaveWithoutResults"), [&](QWidget* box) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
+    told = static_cast<QMessageBox*>(box)->text();
+    Picture(box, "ok-calculation-refused");
+    ClickButton(box, QStringLiteral("Zurück zur Eingabe"));
+  });
+  ClickAt(window->OkButton(), window->OkButton()->rect().center());
+  Settle();
+  EXPECT_EQ(modals->StepsLeft(), 0);
+  EXPECT_TRUE(told.startsWith(QStringLiteral("Wand Nord.kvx wird ohne Ergebnisse gespeichert.\n\nBerechnung abgebrochen: "
+                                             "Geometrie, Anker, Tiefe")))
+      << told.toStdString();
+  EXPECT_TRUE(told.endsWith(QStringLiteral("den Anker höher setzen."))) << told.toStdString();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(pile::test::ReadFile(path), example);
+  EXPECT_FALSE(fs::exists(report));
+  // Saved so on purpose: the position says why, and no report is made.
+  OkWithoutResults();
+  EXPECT_EQ(InputOf(path).at("input/last[0]/gruppe[0]@h"), "200");
+  EXPECT_EQ(ResultOf(path).at("result@abbruch"), "1");
+  EXPECT_FALSE(fs::exists(report));
+}
+
+// "Einbindetiefe" is read by a check only: a design finds the embedment.
+// There the cell is greyed and takes no typing; for a check it takes the
+// value, which a design then keeps, greyed.
+TEST_F(RealDisplay, TheEmbedmentTakesInputOnlyForACheck) {
+  const char* const stored = "input/geom[0]@einbindetiefe";
+  const auto chooseMode = [&](const char* radio) {
+    ShowTab(1);
+    auto* mode = Dialog()->findChild<QWidget*>(QString::fromLatin1(radio));
+    ASSERT_NE(mode, nullptr) << radio;
+    ClickAt(mode, QPoint(8, mode->height() / 2));
+    Settle();
+    ShowTab(2);
+  };
+  ShowTab(2);
+  QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
+  ASSERT_NE(wall, nullptr);
+  // Rows: 1 floor, 2 inclination, 3 embedment (the example's 0 shows as
+  // no value).
+  EXPECT_FALSE(TakesInput(wall, 3, 2));
+  EXPECT_EQ(Shown(wall, 3, 2).toStdString(), "");
+  ClickCell(wall, 3, 2);
+  Type("5");
+  Key(Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(OpenEditor<QLineEdit>(wall), nullptr);
+  EXPECT_EQ(Shown(wall, 3, 2).toStdString(), "");
+  EXPECT_EQ(SaveAndRead().at(stored), "0");
+  Picture(window.get(), "embedment-design");
+
+  chooseMode("IDC_STEU_BERART_1");
+  EXPECT_TRUE(TakesInput(wall, 3, 2));
+  EnterIntoCell(wall, 3, 2, "5");
+  EXPECT_EQ(Shown(wall, 3, 2).toStdString(), "5.000 m");
+  EXPECT_EQ(SaveAndRead().at(stored), "5");
+  Picture(window.get(), "embedment-check");
+
+  chooseMode("IDC_STEU_BERART_0");
+  EXPECT_FALSE(TakesInput(wall, 3, 2));
+  EXPECT_EQ(Shown(wall, 3, 2).toStdString(), "5.000 m");
+  EXPECT_EQ(SaveAndRead().at(stored), "5");
+  Picture(window.get(), "embedment-design-kept");
 }

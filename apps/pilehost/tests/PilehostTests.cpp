@@ -401,29 +401,43 @@ TEST_F(PilehostTest, ExportAndItsTargets) {
   EXPECT_EQ(targets.output, "PILE G1\nPILE G2\nPILE G3\n");
 }
 
-TEST_F(PilehostTest, CalcWritesNoPictureAndEmbedsNoPictureFromOutsideItsFolder) {
+// The pictures a position names were drawn by the window for the input of
+// its results: for another input (here: none calculated) they are not the
+// position's, whether beside it or outside its folder. calc draws none.
+TEST_F(PilehostTest, CalcWritesNoPictureAndEmbedsNoneOfAnotherInput) {
   const fs::path dir = pile::test::TempBase() / "Projekt";
   fs::create_directories(dir);
   const fs::path pos = dir / "wall.kvx";
   fs::copy_file(Example(), pos);
-  // A picture outside the position's folder, named in the position.
-  pile::test::WriteFile(pile::test::TempBase() / "x.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24));
+  // A picture outside the position's folder and one beside it, named in
+  // the position.
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24);
+  pile::test::WriteFile(pile::test::TempBase() / "x.png", png);
+  pile::test::WriteFile(dir / "wall3D.png", png);
   TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
   ASSERT_NE(doc, 0u);
   const TD_HANDLE steu = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu");
   ASSERT_NE(steu, 0u);
   TREEDOC_SetString(steu, "skizze2d_datei", "../x.png");
+  TREEDOC_SetString(steu, "skizze3d_datei", "wall3D.png");
   ASSERT_NE(TREEDOC_SaveDoc(doc), 0);
   TREEDOC_CloseDoc(doc);
 
   const Outcome run = Pilehost("calc " + Quoted(pos));
   ASSERT_EQ(run.status, 0) << run.output;
-  for (const auto& e : fs::directory_iterator(dir)) EXPECT_NE(e.path().extension(), ".png") << e.path();
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename() != "wall3D.png") {
+      EXPECT_NE(e.path().extension(), ".png") << e.path();
+    }
+  EXPECT_EQ(pile::test::ReadFile(dir / "wall3D.png"), png);
   const std::string report = pile::test::ReadFile(dir / "wall.rtf");
   EXPECT_EQ(report.rfind("{\\rtf1", 0), 0u);
-  // The five diagrams the example asks for, and not the picture outside.
+  // The five diagrams the example asks for, and neither picture.
   EXPECT_EQ(pile::test::CountOf(report, "\\pngblip"), 5u);
   EXPECT_EQ(report.find("\\picw16\\pich16"), std::string::npos);
+  const auto input = pile::test::InputOf(pos);
+  EXPECT_EQ(input.at("input/steu[0]@skizze2d_datei"), "");
+  EXPECT_EQ(input.at("input/steu[0]@skizze3d_datei"), "");
 }
 
 // The job runs without a display: the report holds one picture for every

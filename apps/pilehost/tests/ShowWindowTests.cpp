@@ -33,7 +33,9 @@
 #include "gui/framework/Look.h"
 #include "gui/framework/ModalScript.h"
 #include "module/tests/ProgramTree.h"
+#include "apps/pilehost/SaveCalculation.h"
 #include "apps/pilehost/ShowWindow.h"
+#include "platform/base/Env.h"
 #include "apps/pilehost/TipText.h"
 #include "apps/pilehost/tests/StoredReport.h"
 #include "platform/solver/WallInput.h"
@@ -92,11 +94,7 @@ ModalScript::Action TypeFileName(const fs::path& file) {
 
 bool InputIsCurrent(const fs::path& path) {
   TD_HANDLE doc = TREEDOC_OpenDoc(path.c_str());
-  TD_HANDLE root = TREEDOC_GetRootElement(doc);
-  unsigned char stored[16] = {}, now[16] = {};
-  TREEDOC_GetBinData(TREEDOC_FindFirstChild(root, "info"), "input_fingerprint", stored, sizeof stored);
-  TREEDOC_GetFingerPrint(TREEDOC_FindFirstChild(root, "input"), now);
-  const bool current = TREEDOC_FindFirstChild(root, "result") && std::memcmp(stored, now, 16) == 0;
+  const bool current = pile::host::ResultsCurrent(doc);
   TREEDOC_CloseDoc(doc);
   return current;
 }
@@ -127,6 +125,14 @@ class ShowWindowTest : public ::testing::Test {
     }
     window->show();
     Pump();
+    return window;
+  }
+  // The position protected from writing, open in the window with its
+  // description changed.
+  std::unique_ptr<ShowWindow> OpenProtected(const std::string& description) {
+    ::chmod(path.c_str(), 0444);
+    std::unique_ptr<ShowWindow> window = OpenShown();
+    if (window) Describe(*window, description);
     return window;
   }
   // An edit through the host's own command: the position's description.
@@ -488,8 +494,9 @@ TEST_F(ShowWindowTest, DiscardedEditsLeaveNoReportBehind) {
 }
 
 // A report that cannot be written is said in the window as calc says it;
-// the position is saved with its results, which are not marked as having
-// a current report.
+// "OK", whose calculation cannot write it either, says so again and lets
+// the engineer go back, or saves the position with its results, which are
+// not marked as having a current report.
 TEST_F(ShowWindowTest, AReportThatCannotBeWrittenIsSaid) {
   const fs::path report = path.parent_path() / "Wand Nord.rtf";
   fs::create_directories(report);
@@ -508,7 +515,24 @@ TEST_F(ShowWindowTest, AReportThatCannotBeWrittenIsSaid) {
     EXPECT_EQ(script.StepsLeft(), 0);
   }
   EXPECT_TRUE(OutputPage(window).contains("Ausgabedatei nicht vorhanden")) << OutputPage(window).toStdString();
-  window.OkButton()->click();
+  const std::string before = pile::test::ReadFile(path);
+  for (const char* answer : {"Zurück zur Eingabe", "Ohne Bericht speichern"}) {
+    ModalScript script;
+    script.Expect("SaveWithoutReport",
+                  ModalScript::Then({ModalScript::Grab(std::string(PILE_BINARY_DIR) + "/show-ok-without-report.png"),
+                                     [&report](QWidget* modal) {
+                                       EXPECT_EQ(static_cast<QMessageBox*>(modal)->text().toStdString(),
+                                                 "Wand Nord.kvx wird ohne neuen Bericht gespeichert.\n\n"
+                                                 "Der Bericht kann nicht geschrieben werden: " +
+                                                     report.string() + ": ist ein Ordner");
+                                     },
+                                     Answer(answer)}));
+    window.OkButton()->click();
+    EXPECT_EQ(script.StepsLeft(), 0);
+    if (window.isVisible()) {
+      EXPECT_EQ(pile::test::ReadFile(path), before);
+    }
+  }
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(fs::is_directory(report));
   EXPECT_TRUE(InputIsCurrent(path));
@@ -521,12 +545,10 @@ TEST_F(ShowWindowTest, AWriteProtectedPositionIsSavedUnderAnotherName) {
   const fs::path report = path.parent_path() / "Wand Nord.rtf";
   const std::string old = "{\\rtf1 alter Bericht\\par}";
   pile::test::WriteFile(report, old);
-  ::chmod(path.c_str(), 0444);
   const std::string before = pile::test::ReadFile(path);
-  const std::unique_ptr<ShowWindow> shown = OpenShown();
+  const std::unique_ptr<ShowWindow> shown = OpenProtected("Kopie der geschützten Position");
   ASSERT_NE(shown, nullptr);
   ShowWindow& window = *shown;
-  Describe(window, "Kopie der geschützten Position");
   ClickTab(window.PreviewDialog(), 2);
   {
     ModalScript script;
@@ -556,6 +578,51 @@ TEST_F(ShowWindowTest, AWriteProtectedPositionIsSavedUnderAnotherName) {
   EXPECT_TRUE(window.Save());
   EXPECT_NE(pile::test::ReadFile(copy).find("wieder gespeichert"), std::string::npos);
   EXPECT_EQ(pile::test::ReadFile(path), before);
+}
+
+// "OK" where the calculation makes no results (its library is missing):
+// said, with where the reason is written down, and saved so on request.
+TEST_F(ShowWindowTest, OkWithoutResultsSaysWhereTheReasonIs) {
+  fs::remove(pile::test::ProgramRoot() / "prog" / "libPileCalc.so");
+  const std::unique_ptr<ShowWindow> shown = OpenShown();
+  ASSERT_NE(shown, nullptr);
+  ShowWindow& window = *shown;
+  Describe(window, "ohne Rechenkern");
+  ModalScript script;
+  script.Expect("SaveWithoutResults",
+                ModalScript::Then({[](QWidget* modal) {
+                                     EXPECT_EQ(static_cast<QMessageBox*>(modal)->text().toStdString(),
+                                               "Wand Nord.kvx wird ohne Ergebnisse gespeichert.\n\n"
+                                               "Die Berechnung hat keine Ergebnisse geliefert; der Grund steht in " +
+                                                   (pile::env::UserDir() / "pile.log").string() + ".");
+                                   },
+                                   Answer("Ohne Ergebnisse speichern")}));
+  window.OkButton()->click();
+  EXPECT_EQ(script.StepsLeft(), 0);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_NE(pile::test::ReadFile(path).find("ohne Rechenkern"), std::string::npos);
+  EXPECT_FALSE(InputIsCurrent(path));
+}
+
+// "OK" on a position protected from writing: saved under the name the
+// engineer gives, then calculated there, its report beside it.
+TEST_F(ShowWindowTest, OkOnAWriteProtectedPositionSavesTheCopyWithItsReport) {
+  const std::string before = pile::test::ReadFile(path);
+  const std::unique_ptr<ShowWindow> shown = OpenProtected("Kopie der geschützten Position");
+  ASSERT_NE(shown, nullptr);
+  ShowWindow& window = *shown;
+  const fs::path copy = path.parent_path() / "Wand Nord Kopie.kvx";
+  ModalScript script;
+  script.Expect("WriteProtected", Answer("Speichern unter …"));
+  script.Expect("SaveAs", ModalScript::Then({TypeFileName(copy), ModalScript::Key(Qt::Key_Return)}));
+  window.OkButton()->click();
+  EXPECT_EQ(script.StepsLeft(), 0);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(pile::test::ReadFile(path), before);
+  EXPECT_FALSE(fs::exists(path.parent_path() / "Wand Nord.rtf"));
+  EXPECT_TRUE(InputIsCurrent(copy));
+  EXPECT_TRUE(pile::test::HoldsReportFingerprint(copy));
+  EXPECT_NE(pile::test::ReadFile(path.parent_path() / "Wand Nord Kopie.rtf").find("Kopie der gesch"), std::string::npos);
 }
 
 // A position another program replaced since it was read is not

@@ -1,0 +1,47 @@
+#include "apps/pilehost/SaveCalculation.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "module/HostCalls.h"
+#include "platform/base/PathEdge.h"
+
+namespace pile::host {
+
+bool ResultsCurrent(TD_HANDLE doc) {
+  const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  if (!TREEDOC_FindFirstChild(root, "result")) return false;
+  unsigned char stored[16] = {}, now[16] = {};
+  const TD_HANDLE info = TREEDOC_FindFirstChild(root, "info");
+  if (TREEDOC_GetBinData(info, "input_fingerprint", stored, sizeof stored) != sizeof stored) return false;
+  TREEDOC_GetFingerPrint(TREEDOC_FindFirstChild(root, "input"), now);
+  return std::memcmp(stored, now, sizeof now) == 0;
+}
+
+namespace {
+
+void ForgetSketchesOfAnotherInput(TD_HANDLE doc) {
+  if (ResultsCurrent(doc)) return;
+  const TD_HANDLE steu =
+      TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu");
+  const std::filesystem::path folder =
+      std::filesystem::path(pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf")).parent_path();
+  for (const char* key : {"skizze2d_datei", "skizze3d_datei"}) {
+    const std::string name = TREEDOC_GetString(steu, key);
+    if (name.empty()) continue;
+    if (!folder.empty()) TREEDOC_DropDocFile(doc, (folder / name).c_str());
+    TREEDOC_SetString(steu, key, "");
+  }
+}
+
+}  // namespace
+
+std::intptr_t CalculateToSave(const Module& module, TD_HANDLE doc) {
+  ForgetSketchesOfAnotherInput(doc);
+  CallDocument call("SilentCalc", false);
+  call.Add("int", doc);
+  return module.Call(call.Handle());
+}
+
+}  // namespace pile::host
