@@ -310,11 +310,11 @@ class RealDisplay : public ShownWall {
                         (openEdit && openEdit->geometry().intersects(cell));
     EXPECT_FALSE(onCell && openList && openList->view()->isVisible()) << "the list window stayed open";
     EXPECT_FALSE(onCell && !(list && c.road == Road::Click)) << "the editor stayed open";
-    if (c.shown) EXPECT_EQ(Shown(grid, c.row, c.col).toStdString(), c.shown);
+    if (c.shown) { EXPECT_EQ(Shown(grid, c.row, c.col).toStdString(), c.shown); }
     if (c.picture) Picture(in, c.picture);
     for (const Then& t : c.then) {
       EXPECT_EQ(TakesInput(grid, t.row, t.col), t.takes) << "cell " << t.row << "," << t.col;
-      if (t.shown) EXPECT_EQ(Shown(grid, t.row, t.col).toStdString(), t.shown) << "cell " << t.row << "," << t.col;
+      if (t.shown) { EXPECT_EQ(Shown(grid, t.row, t.col).toStdString(), t.shown) << "cell " << t.row << "," << t.col; }
     }
   }
 
@@ -1001,7 +1001,7 @@ TEST_F(RealDisplay, OkKeepsTheReportOfTheSameInputCurrent) {
     Settle();
     ASSERT_FALSE(window->isVisible());
     EXPECT_TRUE(ReportCountsAsCurrent(path));
-    if (c.editor && !c.edit) EXPECT_EQ(pile::test::StoredReport(path), report);
+    if (c.editor && !c.edit) { EXPECT_EQ(pile::test::StoredReport(path), report); }
   }
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
 }

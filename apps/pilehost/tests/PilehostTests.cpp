@@ -981,9 +981,10 @@ TEST_F(PilehostTest, CalcNamesRefusalsAndAirLayersAsTheWindowDoes) {
     EXPECT_NE(calc.output.find(c.message), std::string::npos) << calc.output;
     EXPECT_EQ(calc.output.find("\"phi\""), std::string::npos) << calc.output;
     EXPECT_EQ(calc.output.find("tiefe_anker"), std::string::npos) << calc.output;
-    if (c.inReport)
+    if (c.inReport) {
       EXPECT_NE(pile::test::ReadFile(pos.parent_path() / "Wand West.rtf").find(std::string("Warnung: ") + c.message),
                 std::string::npos);
+    }
   }
 }
 
@@ -1175,15 +1176,16 @@ TEST_F(PilehostTest, CalcAndShowRefuseWhatTheCalculationReadsAndNothingElse) {
     const std::string text = ExampleWith(pos, c.from, c.to);
     const Outcome calc = Pilehost("calc " + Quoted(pos));
     EXPECT_EQ(calc.status, c.calc) << calc.output;
-    if (c.calc == 1)
+    if (c.calc == 1) {
       EXPECT_NE(calc.output.find("Meldung: Berechnung abgebrochen: " + c.told), std::string::npos) << calc.output;
+    }
     if (c.show < 0) continue;
     const fs::path copy = pile::test::WriteFile(pile::test::TempBase() / "Regel2.kvx", text);
     const Outcome show = Pilehost("show " + Quoted(copy) + " --grab " + Quoted(pile::test::TempBase() / "b") +
                                       " --then cancel",
                                   "timeout 120");
     EXPECT_EQ(show.status, c.show) << show.output;
-    if (c.show == 1) EXPECT_NE(show.output.find(c.told), std::string::npos) << show.output;
+    if (c.show == 1) { EXPECT_NE(show.output.find(c.told), std::string::npos) << show.output; }
     EXPECT_EQ(pile::test::ReadFile(copy), text);
   }
 }
