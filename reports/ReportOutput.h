@@ -20,12 +20,17 @@ class CRichText;  // the report view of the window layer (gui/reports/)
 // case always goes to the viewer. Programs are not waited for. `report`:
 // the report's own file, where `path` is a file that holds it until its
 // position is saved (empty: `path` is the report); our viewer is told, so
-// that it shows the report under its name and follows it there.
+// that it shows the report under its name and follows it there, and
+// messages name it. Such a report is made into a PDF or DOCX under its own
+// name in a private folder (kept until the program ends) and opened from
+// there: nothing is written beside a position not yet saved. A PDF to be
+// kept without opening is therefore not made: a message says so.
 void OpenOutputDocument(const std::string& path, const std::string& report = {});
 
 // The file printed: made into a PDF in a folder of its own (JoinPdf), that
-// handed to "lp"; the folder goes when lp ends.
-void PrintFile(const std::string& path);
+// handed to "lp"; the folder goes when lp ends. `report` as with
+// OpenOutputDocument: the name messages give.
+void PrintFile(const std::string& path, const std::string& report = {});
 
 // JoinDocx on the file, not waited for.
 void OpenWithDocxJoiner(const std::string& path);

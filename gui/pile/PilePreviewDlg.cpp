@@ -337,7 +337,7 @@ void CPilePreviewDlg::OnEditOutput() {
 }
 
 void CPilePreviewDlg::OnPrintOutput() {
-  if (m_pData) PrintFile(m_pData->GetCurrentOutputFile());
+  if (m_pData) PrintFile(m_pData->GetCurrentOutputFile(), m_pData->GetOutputFileName());
 }
 
 void CPilePreviewDlg::resizeEvent(QResizeEvent* e) {

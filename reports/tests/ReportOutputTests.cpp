@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/choice/Choice.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Env.h"
 #include "platform/process/Process.h"
 #include "reports/ReportOutput.h"
@@ -37,8 +39,9 @@ struct Helpers {
   Helpers() {
     const fs::path prog = pile::env::ProgramDir();
     Program(prog / "joindoc");
-    Program(prog / "JoinPdf", "case \"$1\" in *.rtf) : > \"${1%????}.pdf\";; esac\n");
-    Program(prog / "JoinDocx");
+    // As the programs name their results: ".rtf" replaced, else appended.
+    Program(prog / "JoinPdf", "case \"$1\" in *.rtf) : > \"${1%????}.pdf\";; *) : > \"$1.pdf\";; esac\n");
+    Program(prog / "JoinDocx", "case \"$1\" in *.rtf) : > \"${1%????}.docx\";; *) : > \"$1.docx\";; esac\n");
     const fs::path bin = pile::test::TempBase() / "bin";
     Program(bin / "opener");
     Program(bin / "lp", "sleep 0.2\n");
@@ -114,21 +117,80 @@ TEST(ReportOutput, FormatsOfTheSettings) {
     EXPECT_EQ(Calls(lines), c.calls) << c.format << " " << c.openPdf << " " << c.file;
   }
   // A report that waits in another file for its position's save: the
-  // viewer is told the report's own name; the converters read the file.
+  // viewer is told the report's own name.
   const fs::path waiting = pile::test::WriteFile(pile::test::TempBase() / "wartet.rtf", "{\\rtf1 z\\par}");
-  for (const auto& [format, calls] : {std::pair{0, "joindoc|" + waiting.string() + "|--bericht|" + r + "\n"},
-                                      std::pair{1, "JoinPdf|" + waiting.string() + "\n"}}) {
-    fs::remove(Log());
-    Settings(format, 0);
-    OpenOutputDocument(waiting.string(), r);
-    EXPECT_EQ(Calls(1), calls);
-  }
+  fs::remove(Log());
+  Settings(0, 0);
+  OpenOutputDocument(waiting.string(), r);
+  EXPECT_EQ(Calls(1), "joindoc|" + waiting.string() + "|--bericht|" + r + "\n");
   // The report itself needs no name of its own.
   fs::remove(Log());
   Settings(0, 0);
   OpenOutputDocument(r, r);
   EXPECT_EQ(Calls(1), "joindoc|" + r + "\n");
   EXPECT_TRUE(Choices().Asked().empty());
+}
+
+// A report that waits beside its position for the position's save, in the
+// file the save renames into its place: PDF and DOCX are made from a copy
+// under the report's own name in a private folder and opened from there.
+// Nothing is written beside the position before it is saved, and no
+// message names the waiting file; a PDF to be kept without opening cannot
+// be kept there yet, which is said.
+TEST(ReportOutput, AWaitingReportIsConvertedUnderItsOwnNameOutsideThePosition) {
+  Helpers helpers;
+  const fs::path dir = pile::test::TempBase() / "Projekt";
+  const fs::path position = pile::test::WriteFile(dir / "wall.kvx", "<root/>");
+  const fs::path report = dir / "wall.rtf";
+  const fs::path waiting = pile::test::WriteFile(dir / pile::TemporaryNameFor(report), "{\\rtf1 neu\\par}");
+  const struct {
+    int format, openPdf;
+    std::string program, made;  // none: nothing started, a message instead
+    bool opened;                // by us (JoinDocx opens its result itself)
+  } cases[] = {
+      {1, 1, "JoinPdf", "wall.pdf", true},
+      {2, 0, "JoinDocx", "wall.docx", false},
+      {2, 1, "JoinDocx", "wall.docx", false},
+      {1, 0, "", "", false},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.format) + " " + std::to_string(c.openPdf);
+    fs::remove(Log());
+    Choices().Reset();
+    Settings(c.format, c.openPdf);
+    if (c.program.empty())
+      Choices().Expect("Der Bericht '" + report.string() + "' wird erst mit der Position gespeichert",
+                       pile::choice::IDOK);
+    OpenOutputDocument(waiting.string(), report.string());
+    if (c.program.empty()) {
+      EXPECT_TRUE(NoHelperRuns());
+      EXPECT_FALSE(fs::exists(Log())) << what;
+    } else {
+      const std::string calls = Calls(c.opened ? 2 : 1);
+      const std::size_t bar = calls.find('|'), end = calls.find('\n');
+      ASSERT_NE(end, std::string::npos) << calls;
+      EXPECT_EQ(calls.substr(0, bar), c.program) << what;
+      const fs::path copy = calls.substr(bar + 1, end - bar - 1);
+      EXPECT_EQ(copy.filename(), "wall.rtf") << what;
+      EXPECT_NE(copy.parent_path(), dir) << what;
+      EXPECT_EQ(pile::test::ReadFile(copy), "{\\rtf1 neu\\par}") << what;
+      const fs::path made = copy.parent_path() / c.made;
+      EXPECT_TRUE(pile::test::WaitUntil([&] { return fs::exists(made); })) << what;
+      EXPECT_EQ(calls.substr(end + 1), c.opened ? "opener|" + made.string() + "\n" : "") << what;
+      EXPECT_TRUE(NoHelperRuns());
+    }
+    std::set<fs::path> beside;
+    for (const auto& e : fs::directory_iterator(dir)) beside.insert(e.path());
+    EXPECT_EQ(beside, (std::set<fs::path>{position, waiting})) << what;
+    for (const auto& q : Choices().Asked()) {
+      EXPECT_EQ(q.text.find(waiting.filename().string()), std::string::npos) << q.text;
+    }
+  }
+  // An opener that cannot start: the PDF is named by its report.
+  setenv("PILE_OPEN_COMMAND", (pile::test::TempBase() / "kein-opener").c_str(), 1);
+  Settings(1, 1);
+  Choices().Expect("Die PDF-Datei zu '" + report.string() + "' kann nicht geöffnet werden:\n", pile::choice::IDOK);
+  OpenOutputDocument(waiting.string(), report.string());
 }
 
 TEST(ReportOutput, MissingFilesAndFailures) {
@@ -147,6 +209,21 @@ TEST(ReportOutput, MissingFilesAndFailures) {
   Program(pile::env::ProgramDir() / "JoinPdf", "exit 3\n");
   Choices().Expect("wurde nicht erzeugt", pile::choice::IDOK);
   OutputAsPdf(report.string(), true);
+  // A report that waits for its position's save, and a report printed, are
+  // named as the engineer knows them, never by the file the PDF is made of.
+  const fs::path wall = pile::test::TempBase() / "wall.rtf";
+  const fs::path waiting = pile::test::WriteFile(wall.parent_path() / pile::TemporaryNameFor(wall), "{\\rtf1 x}");
+  Settings(1, 1);
+  Choices().Expect("Die PDF-Datei zu '" + wall.string() + "' wurde nicht erzeugt", pile::choice::IDOK);
+  OpenOutputDocument(waiting.string(), wall.string());
+  Choices().Expect("Die PDF-Datei zu '" + report.string() + "' wurde nicht erzeugt", pile::choice::IDOK);
+  PrintFile(report.string());
+  Choices().Expect("Die PDF-Datei zu '" + wall.string() + "' wurde nicht erzeugt", pile::choice::IDOK);
+  PrintFile(waiting.string(), wall.string());
+  fs::remove(waiting);
+  Choices().Expect("Fehler beim Öffnen der Datei", pile::choice::IDOK);
+  OpenOutputDocument(waiting.string(), wall.string());
+  EXPECT_EQ(Choices().Asked().back().text, "Fehler beim Öffnen der Datei " + wall.string());
   // No JoinPdf at all: the process layer names the program.
   fs::remove(pile::env::ProgramDir() / "JoinPdf");
   Choices().Expect("JoinPdf", pile::choice::IDOK);
