@@ -54,13 +54,18 @@ void ClickAt(QWidget* w, QPoint at) {
   QCoreApplication::processEvents();
 }
 
-// Clicks the row of the folder below the tree's root, once the tree shows it.
-void ClickFolder(CFolderDlg& d, const fs::path& folder) {
+// Clicks the row of the folder below the tree's root, once the tree shows
+// it; false, the failure noted, when it never does (the caller then ends
+// the chooser rather than leave it open for the watchdog).
+[[nodiscard]] bool ClickFolder(CFolderDlg& d, const fs::path& folder) {
   QTreeView* tree = d.Tree();
   const QModelIndex index = d.Model()->index(QString::fromStdString(folder.string()));
-  ASSERT_TRUE(index.isValid()) << folder;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->visualRect(index).isEmpty(); }, kPatience)) << folder;
+  if (!index.isValid() || !QTest::qWaitFor([&] { return !tree->visualRect(index).isEmpty(); }, kPatience)) {
+    ADD_FAILURE() << "the tree does not show " << folder;
+    return false;
+  }
   ClickAt(tree->viewport(), tree->visualRect(index).center());
+  return true;
 }
 
 QPushButton* OkButton(QWidget* w) { return w->findChild<QPushButton*>(QStringLiteral("IDOK")); }
@@ -107,7 +112,7 @@ TEST(FolderChooserDisplayTest, ACallerTurnsOkOffAndWritesTheStatusLine) {
     EXPECT_EQ(Status(w), "Keine Position in Projekte");
     EXPECT_FALSE(OkButton(w)->isEnabled());
 
-    ClickFolder(d, root / "Halle");
+    if (!ClickFolder(d, root / "Halle")) return ModalScript::End(IDCANCEL)(w);
     EXPECT_EQ(browser.changes.back(), (root / "Halle").string());
     EXPECT_EQ(Status(w), "Keine Position in Halle");
     EXPECT_FALSE(OkButton(w)->isEnabled());
@@ -116,7 +121,7 @@ TEST(FolderChooserDisplayTest, ACallerTurnsOkOffAndWritesTheStatusLine) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(w->isVisible());
 
-    ClickFolder(d, root / "Brücke");
+    if (!ClickFolder(d, root / "Brücke")) return ModalScript::End(IDCANCEL)(w);
     EXPECT_EQ(Status(w), "Position gefunden: wand.kvx");
     EXPECT_TRUE(OkButton(w)->isEnabled());
     w->grab().save(QString::fromStdString(std::string(PILE_BINARY_DIR) + "/dlg-folder-status.png"));
