@@ -528,7 +528,7 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
             KN(res.horizontal.bhd)},
            {!reserve ? "Erdwiderstand E_ph,d bis zum Fußpunkt"
             : g.model == 1 ? "Erdwiderstand E_ph,d bis zum Wandfuß t"
-                           : "Erdwiderstand E_ph,d bis t − Δt = " + M(res.tGes - g.deltaT),
+                           : "Erdwiderstand E_ph,d bis t − Δt = " + M(res.horizontal.depth - res.excavation),
             KN(res.horizontal.ephd)},
            {"Ausnutzung B_h,d / E_ph,d", Util(res.horizontal.utilisation)}},
           false);
