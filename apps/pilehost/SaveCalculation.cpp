@@ -9,14 +9,17 @@
 
 namespace pile::host {
 
+bool RecordsInputOf(TD_HANDLE doc, TD_HANDLE element, const char* key) {
+  unsigned char stored[16] = {}, now[16] = {};
+  if (TREEDOC_GetBinData(element, key, stored, sizeof stored) != sizeof stored) return false;
+  TREEDOC_GetFingerPrint(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), now);
+  return std::memcmp(stored, now, sizeof now) == 0;
+}
+
 bool ResultsCurrent(TD_HANDLE doc) {
   const TD_HANDLE root = TREEDOC_GetRootElement(doc);
-  if (!TREEDOC_FindFirstChild(root, "result")) return false;
-  unsigned char stored[16] = {}, now[16] = {};
-  const TD_HANDLE info = TREEDOC_FindFirstChild(root, "info");
-  if (TREEDOC_GetBinData(info, "input_fingerprint", stored, sizeof stored) != sizeof stored) return false;
-  TREEDOC_GetFingerPrint(TREEDOC_FindFirstChild(root, "input"), now);
-  return std::memcmp(stored, now, sizeof now) == 0;
+  return TREEDOC_FindFirstChild(root, "result") &&
+         RecordsInputOf(doc, TREEDOC_FindFirstChild(root, "info"), "input_fingerprint");
 }
 
 namespace {

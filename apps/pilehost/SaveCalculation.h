@@ -11,6 +11,10 @@ namespace pile::host {
 
 class Module;
 
+// Whether `element` records, as `key`, the fingerprint of the position's
+// input as it now stands (false where it records none).
+bool RecordsInputOf(TD_HANDLE doc, TD_HANDLE element, const char* key);
+
 // Whether the position's results are those of its input: the calculation's
 // record of the input it calculated is the input's fingerprint.
 bool ResultsCurrent(TD_HANDLE doc);

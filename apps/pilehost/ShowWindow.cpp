@@ -275,13 +275,6 @@ QByteArray FingerPrint(TD_HANDLE element) {
   return QByteArray(reinterpret_cast<const char*>(fp), sizeof fp);
 }
 
-// The fingerprint `element` records in `name`; empty where it holds none.
-QByteArray StoredFingerPrint(TD_HANDLE element, const char* name) {
-  unsigned char fp[16] = {};
-  if (TREEDOC_GetBinData(element, name, fp, sizeof fp) != sizeof fp) return {};
-  return QByteArray(reinterpret_cast<const char*>(fp), sizeof fp);
-}
-
 }  // namespace
 
 ShowWindow::State ShowWindow::Current() const {
@@ -449,7 +442,7 @@ QString ShowWindow::Refusal() {
   if (!result || TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0) return {};
   // Only a refusal of the input as it now stands: one of an input changed
   // since says nothing of this one.
-  if (FingerPrint(TREEDOC_FindFirstChild(root, "input")) != StoredFingerPrint(result, "input_fingerprint")) return {};
+  if (!RecordsInputOf(m_hDoc, result, "input_fingerprint")) return {};
   return QString::fromUtf8(TREEDOC_GetString(result, "message"));
 }
 

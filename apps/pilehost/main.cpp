@@ -598,12 +598,10 @@ int Info(const std::string& path) {
   if (result && TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) != 0) {
     // No results: the last calculation was refused, the result says why
     // (its message names each value refused) and of which input.
-    unsigned char refused[16] = {}, now[16] = {};
-    const bool known = TREEDOC_GetBinDataLength(result, "input_fingerprint") == sizeof refused;
-    TREEDOC_GetBinData(result, "input_fingerprint", refused, sizeof refused);
-    TREEDOC_GetFingerPrint(input, now);
+    const bool known = TREEDOC_GetBinDataLength(result, "input_fingerprint") == 16;
     fmt::print("Ergebnisse: keine, die letzte Berechnung wurde abgebrochen{}\n",
-               known && std::memcmp(refused, now, sizeof now) != 0 ? "; die Eingabe wurde seither geändert" : "");
+               known && !pile::host::RecordsInputOf(doc, result, "input_fingerprint") ? "; die Eingabe wurde seither geändert"
+                                                                                        : "");
     fmt::print("Meldung: {}\n", TREEDOC_GetString(result, "message"));
     return kDone;
   }
