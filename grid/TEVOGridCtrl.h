@@ -327,6 +327,8 @@ class CTEVOGridCtrl : public CGridCtrl {
   void EnableWholeGrid(bool bEnable, const std::function<bool(int, int)>& bCellToo);
   void PlaceHeaderStrip();
   void BuildHeaderStrip();
+  // How far the header strip stands above the grid; 0 without one.
+  int HeaderStripHeight() const;
   // The width the widest text of a column needs, among the shown fixed
   // rows and the shown rows firstRow to lastRow.
   int ColumnTextWidth(int nCol, int firstRow, int lastRow);

@@ -336,13 +336,12 @@ int CTEVOGridCtrl::GetHeaderHeight() const {
 
 int CTEVOGridCtrl::GetTotalRowHeight() const { return GetTotalHeight(); }
 
-int CTEVOGridCtrl::GetBoxHeightForRows() const {
-  const int strip = m_bHeaderStrip && m_headerGrid ? GetHeaderHeight() + 1 : 0;
-  return strip + GetTotalRowHeight() + 2 * frameWidth();
-}
+int CTEVOGridCtrl::HeaderStripHeight() const { return m_bHeaderStrip && m_headerGrid ? GetHeaderHeight() + 1 : 0; }
+
+int CTEVOGridCtrl::GetBoxHeightForRows() const { return HeaderStripHeight() + GetTotalRowHeight() + 2 * frameWidth(); }
 
 void CTEVOGridCtrl::PlaceInBox(const QRect& box) {
-  const int strip = m_bHeaderStrip && m_headerGrid ? GetHeaderHeight() + 1 : 0;
+  const int strip = HeaderStripHeight();
   setGeometry(box.adjusted(0, strip, 0, 0));
   if (strip > 0) PlaceHeaderStrip();
 }
