@@ -1955,6 +1955,43 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   // left: the labels of short embedment dimensions go there), then the
   // anchor's texts, then each dimension's label between its ticks where it
   // fits there, before the texts that can stand in more places.
+  // The layers, named at the right in their band, as near its middle as
+  // the figures leave room, with their values: first at the band's right
+  // end, before the water levels' names (which find room anywhere along
+  // their line); then, after the dimensions' labels, further left (an
+  // anchor crosses the band). Only a band too thin for them holds the
+  // number and short name alone.
+  // The band reaches up to the highest ground in the section (falling
+  // ground leaves a wedge, widest at the wall): the surface keeps the name
+  // below it.
+  double highest = std::min(g.SurfaceDepth(0.0), g.SurfaceDepth(sec.xR));
+  for (const Point& p : g.surface)
+    if (p.x > 0.0 && p.x < sec.xR) highest = std::min(highest, p.z);
+  std::vector<bool> layerNamed(g.layers.size(), false);
+  const auto nameLayers = [&](bool first) {
+    for (size_t n = 0; n < g.layers.size(); ++n) {
+      const SoilLayer& l = g.layers[n];
+      if (l.top >= sec.zBot) break;
+      const double zA = std::max(l.top, highest), zB = std::min(l.bottom, sec.zBot);
+      if (layerNamed[n] || !((zB - zA) * f.k > kSmall + 1.0)) continue;
+      const LayerInput& li = in.layers[l.inputIndex];
+      const double right = f.P(sec.xR, 0).x - 1.0, yTop = f.P(0, zA).y, yBottom = f.P(0, zB).y, mid = 0.5 * (yTop + yBottom);
+      const double step = kSmall + 1.0, reach = 0.5 * (yTop - yBottom) - 0.5 * kSmall - kPad;
+      const std::string name = LayerName(in, l);
+      const std::string full = name + ": γ = " + Fixed(li.gamma, 1) + " kN/m³, φ = " + Fixed(li.phi, 1) + "°, c = " +
+                               Fixed(li.coh, 1) + " kN/m²";
+      // Where the name may stand: the band's middle, then ever further out.
+      std::vector<double> ys = {mid};
+      for (double d = step; d <= reach && ys.size() < 120; d += step) ys.insert(ys.end(), {mid + d, mid - d});
+      const auto placed = [&](const std::string& text, double furthest) {
+        for (double x = right; x >= furthest; x -= 4.0)
+          if (std::any_of(ys.begin(), ys.end(), [&](double y) { return sh.Place(x, y, kSmall, text, 1.0, 0.5); })) return true;
+        return false;
+      };
+      layerNamed[n] = first ? placed(full, right) : placed(full, left + s.TextWidth(kSmall, full)) || placed(name, right);
+    }
+  };
+  nameLayers(true);
   double widest = 0.0;
   for (const Dim& d : dims) widest = std::max(widest, s.TextWidth(kSmall, d.label));
   NameWaterLevels(sh, levels, SectionBox(sec, f),
@@ -2013,37 +2050,7 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     if (d->x == x1) LabelWithLeader(sh, *d, dims, {left + 1.0, x1 + 1.2}, left + 0.5);
     else LabelWithLeader(sh, *d, dims, {x2 + 1.2, left + 1.0}, std::nullopt);
   }
-  // The layers, named at the right in their band: as near its middle as
-  // the figures leave room, else ever further left (an anchor or a water
-  // level with its name crosses it), with their values; only a band too
-  // thin for them holds the number and short name alone.
-  // The band reaches up to the highest ground in the section (falling
-  // ground leaves a wedge, widest at the wall): the surface keeps the name
-  // below it.
-  double highest = std::min(g.SurfaceDepth(0.0), g.SurfaceDepth(sec.xR));
-  for (const Point& p : g.surface)
-    if (p.x > 0.0 && p.x < sec.xR) highest = std::min(highest, p.z);
-  for (const SoilLayer& l : g.layers) {
-    if (l.top >= sec.zBot) break;
-    const double zA = std::max(l.top, highest), zB = std::min(l.bottom, sec.zBot);
-    if (!((zB - zA) * f.k > kSmall + 1.0)) continue;
-    const LayerInput& li = in.layers[l.inputIndex];
-    const double right = f.P(sec.xR, 0).x - 1.0, yTop = f.P(0, zA).y, yBottom = f.P(0, zB).y, mid = 0.5 * (yTop + yBottom);
-    const double step = kSmall + 1.0, reach = 0.5 * (yTop - yBottom) - 0.5 * kSmall - kPad;
-    const std::string name = LayerName(in, l);
-    const std::string full = name + ": γ = " + Fixed(li.gamma, 1) + " kN/m³, φ = " + Fixed(li.phi, 1) + "°, c = " +
-                             Fixed(li.coh, 1) + " kN/m²";
-    // Where the name may stand: the band's middle, then ever further out.
-    std::vector<double> ys = {mid};
-    for (double d = step; d <= reach && ys.size() < 120; d += step) ys.insert(ys.end(), {mid + d, mid - d});
-    const auto placed = [&](const std::string& text) {
-      const double width = s.TextWidth(kSmall, text);
-      for (double x = right; x - width > left; x -= 4.0)
-        if (std::any_of(ys.begin(), ys.end(), [&](double y) { return sh.Place(x, y, kSmall, text, 1.0, 0.5); })) return true;
-      return false;
-    };
-    if (!placed(full)) placed(name);
-  }
+  nameLayers(false);
   // The loads' tags last: a load whose tag finds no room is left out.
   for (bool wide : {false, true})
     for (const LoadFigure& fig : loads)

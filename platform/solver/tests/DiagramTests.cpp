@@ -1280,16 +1280,18 @@ std::vector<PictureCase> PictureCases() {
                  }});
   // Thirty loads of every kind on a 4 m wall: every one drawn.
   out.push_back({"4m_30_lasten", "G2", [](WallInput& in) { in.loads = ManyLoads(30); }});
-  // A layer band crossed by the anchor with a water level and its label in
-  // it keeps its values.
+  // A layer band of 4 m crossed by a long, flat anchor near the section's
+  // edge, with a water level and its label in it, keeps its values (they
+  // stand further left).
   struct Crossed {
     int system;
-    double h, anchor, water, layer;
+    double h, anchor, water, layer, angle, length;
   };
-  for (const Crossed& k : {Crossed{1, 10.0, 3.0, 4.0, 2.5}, {3, 8.0, 2.5, 3.5, 2.0}, {1, 6.0, 1.8, 2.6, 1.5}})
-    out.push_back({"schicht_anker_wasser_h" + Fixed(k.h, 0) + "_system" + std::to_string(k.system), "G2", [=](WallInput& in) {
+  for (const Crossed& k : {Crossed{1, 10.0, 1.5, 3.0, 1.0, 10.0, 25.0}, {3, 12.0, 1.5, 3.0, 1.0, 10.0, 25.0},
+                           {1, 10.0, 1.5, 3.0, 1.0, 12.0, 25.0}})
+    out.push_back({"schicht_anker_wasser_h" + Fixed(k.h, 0) + "_system" + std::to_string(k.system) + "_" + Fixed(k.angle, 0) + "_" + Fixed(k.length, 0), "G2", [=](WallInput& in) {
                      in.system = k.system, in.wandHw = k.h, in.tiefeAnker = k.anchor, in.tgh = k.water, in.tgv = k.h + 1.0;
-                     in.ankerLaenge = 1.2 * k.h, in.ankerNeigung = 20.0;
+                     in.ankerLaenge = k.length, in.ankerNeigung = k.angle;
                      in.layers.insert(in.layers.begin(), 2, in.layers.front());
                      in.layers[0].sd = k.layer, in.layers[0].kurz = "SE";
                      in.layers[1].sd = 4.0, in.layers[1].kurz = "SU", in.layers[1].phi = 30.0, in.layers[1].gammaFeucht = 21.0;
