@@ -1836,13 +1836,15 @@ Section SystemSection(const WallInput& in, const WallResult& res) {
 }
 
 // The system picture with the loads `drawn` (the `raised` above the
-// others), the legend listing those but the `unlisted`; those whose number found no room beside their
+// others; with `crestRoom` the section reaching far enough in front of
+// the wall for the crest loads' numbers level with the head), the legend
+// listing those but the `unlisted`; those whose number found no room beside their
 // figure come back in `unnamed`, those whose line none in the legend in
 // `unplaced`, those stacked higher than the page has room for in
 // `tooHigh` (and nothing is drawn).
 double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Section sec, const std::vector<size_t>& drawn,
-                  const std::vector<size_t>& raised, const std::vector<size_t>& unlisted, std::vector<size_t>& unnamed,
-                  std::vector<size_t>& unplaced, std::vector<size_t>& tooHigh) {
+                  const std::vector<size_t>& raised, bool crestRoom, const std::vector<size_t>& unlisted,
+                  std::vector<size_t>& unnamed, std::vector<size_t>& unplaced, std::vector<size_t>& tooHigh) {
   const Ground& g = res.ground;
   const DesignCase& c = res.Governing();
   const double length = res.excavation + res.tGes;
@@ -1863,6 +1865,10 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     anchorForce = "A_h,d = " + Fixed(c.anchorH, 2) + " kN/m";
     anchorRoom = 1.5 + std::max(s.TextWidth(kText, anchorName), s.TextWidth(kText, anchorForce)) + 2.0;
   }
+  std::vector<size_t> crests;
+  for (size_t i : drawn)
+    if (crestRoom && in.loads[i].art == kCrest && !(in.loads[i].stelle == 1 && in.Anchored())) crests.push_back(i);
+  const double crestWidth = crests.empty() ? 0.0 : kCrestArrow + kGap + s.TextWidth(kSmall, TagOf(crests)) + 2.0;
 
   // Below the toe room for the texts of short dimensions.
   // Above the section room for the loads and a tag over them.
@@ -1877,7 +1883,8 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     if (i == 8) break;
     bool again = false;
     if ((sec.zBot - length) * f.k < 25.0) sec.zBot = length + 26.0 / f.k, again = true;
-    const double lack = anchorRoom - (g.WallX(in.tiefeAnker) - sec.xL) * f.k;
+    const double lack =
+        std::max(anchorRoom - (g.WallX(in.tiefeAnker) - sec.xL) * f.k, crestWidth - (g.WallX(0.0) - sec.xL) * f.k);
     if (lack > 0.0) sec.xL -= 1.1 * lack / f.k, again = true;
     // Where its height sets the scale, the section shows more of the
     // ground behind the wall and fills the page's width: the layers'
@@ -2061,7 +2068,8 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
 // Every load is drawn with its number beside it; the legend lists those
 // its band has room for and names the others. A load whose line finds no
 // room is named with them. One whose number finds none stands above the
-// others in the next drawing; finding none there either, or stacked
+// others in the next drawing (crest loads: the section reaches further in
+// front of the wall); finding none there either, or stacked
 // higher than the page has room for (the last resorts of a crowded
 // picture), it is left out of the picture and named there too. The
 // picture is drawn again.
@@ -2071,12 +2079,19 @@ double SystemDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
   constexpr size_t kRaisedAmong = 40;
   const Section sec = SystemSection(in, res);
   std::vector<size_t> drawn = LoadsToDraw(in, res.ground, sec), raised, unlisted;
+  bool crestRoom = false;
   for (;;) {
     s.Clear();
     std::vector<size_t> unnamed, unplaced, tooHigh;
-    const double height = DrawSystem(s, in, res, sec, drawn, raised, unlisted, unnamed, unplaced, tooHigh);
+    const double height = DrawSystem(s, in, res, sec, drawn, raised, crestRoom, unlisted, unnamed, unplaced, tooHigh);
     if (unnamed.empty() && unplaced.empty() && tooHigh.empty()) return height;
     for (size_t i : tooHigh) std::erase(drawn, i);
+    // The crest loads at the wall head whose numbers find no room: the
+    // section reaches further in front of the wall for them.
+    if (!crestRoom && std::any_of(unnamed.begin(), unnamed.end(), [&](size_t i) { return in.loads[i].art == kCrest; })) {
+      crestRoom = true;
+      std::erase_if(unnamed, [&](size_t i) { return in.loads[i].art == kCrest; });
+    }
     for (size_t i : unnamed) {
       const LoadInput& l = in.loads[i];
       const bool canRise = (l.art == kPartialArea || l.art == kLine) && drawn.size() <= kRaisedAmong &&
