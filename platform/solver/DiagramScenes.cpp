@@ -1705,9 +1705,12 @@ constexpr size_t kLegendRows = 15;
 struct Legend {
   std::vector<std::string> lines;
   std::vector<size_t> loads;  // of each line
-  std::string rest;           // the loads left out, or empty
+  std::string rest;           // the loads drawn but left out, or empty
+  std::string absent;         // the loads the crowded picture leaves out, or empty
   bool twoColumns = false;
-  size_t Rows() const { return (twoColumns ? (lines.size() + 1) / 2 : lines.size()) + (rest.empty() ? 0 : 1); }
+  size_t Rows() const {
+    return (twoColumns ? (lines.size() + 1) / 2 : lines.size()) + (rest.empty() ? 0 : 1) + (absent.empty() ? 0 : 1);
+  }
 };
 
 // "Last (4)", "Lasten (4), (7) bis (12)": runs of three or more as a range.
@@ -1724,8 +1727,8 @@ std::string LoadNumbers(const std::vector<size_t>& loads) {
   return (loads.size() == 1 ? "Last " : "Lasten ") + s;
 }
 
-// The loads `drawn` but those in `unlisted`, the rest of the loads with a
-// value named at the end.
+// The loads `drawn` but those in `unlisted`, the rest of them named at
+// the end, and in a line of its own the loads with a value not drawn.
 Legend LoadLegend(const WallInput& in, const std::vector<size_t>& drawn, const std::vector<size_t>& unlisted,
                   const Scene2D& s) {
   Legend legend;
@@ -1739,26 +1742,35 @@ Legend LoadLegend(const WallInput& in, const std::vector<size_t>& drawn, const s
     legend.twoColumns = std::all_of(legend.lines.begin(), legend.lines.end(),
                                     [&](const std::string& line) { return lineFits(line, 0.5 * kDiagramWidthMm - 6.0); });
   };
-  std::vector<size_t> rest;
+  std::vector<size_t> rest, absent;
+  for (size_t i = 0; i < in.loads.size(); ++i)
+    if (HasValue(in.loads[i]) && std::find(drawn.begin(), drawn.end(), i) == drawn.end()) absent.push_back(i);
   const auto restOf = [&] {
     rest.clear();
-    for (size_t i = 0; i < in.loads.size(); ++i)
-      if (HasValue(in.loads[i]) && std::find(legend.loads.begin(), legend.loads.end(), i) == legend.loads.end())
-        rest.push_back(i);
+    for (size_t i : drawn)
+      if (std::find(legend.loads.begin(), legend.loads.end(), i) == legend.loads.end()) rest.push_back(i);
+    std::sort(rest.begin(), rest.end());
   };
   fitTwo();
   restOf();
-  while (legend.Rows() + (rest.empty() ? 0 : 1) > kLegendRows && !legend.lines.empty()) {
+  while (legend.Rows() + (rest.empty() ? 0 : 1) + (absent.empty() ? 0 : 1) > kLegendRows && !legend.lines.empty()) {
     legend.lines.pop_back();
     legend.loads.pop_back();
     fitTwo();
     restOf();
   }
+  const auto count = [](size_t n, const char* more) {
+    return std::to_string(n) + more + (n == 1 ? " Last" : " Lasten");
+  };
   if (!rest.empty()) {
     const std::string tail = ": siehe Tabelle „Belastung“";
     legend.rest = LoadNumbers(rest) + tail;
-    if (!lineFits(legend.rest, kDiagramWidthMm - 8.0))
-      legend.rest = (rest.size() == 1 ? "1 weitere Last" : std::to_string(rest.size()) + " weitere Lasten") + tail;
+    if (!lineFits(legend.rest, kDiagramWidthMm - 8.0)) legend.rest = count(rest.size(), " weitere") + tail;
+  }
+  if (!absent.empty()) {
+    const std::string head = "Nicht im Bild: ", tail = ", siehe Tabelle „Belastung“";
+    legend.absent = head + LoadNumbers(absent) + tail;
+    if (!lineFits(legend.absent, kDiagramWidthMm - 8.0)) legend.absent = head + count(absent.size(), "") + tail;
   }
   return legend;
 }
@@ -1773,7 +1785,9 @@ std::vector<size_t> WriteLegend(Sheet& sh, const Legend& legend, double top) {
     if (!sh.Place(4.0 + 0.5 * kDiagramWidthMm * double(c), top - double(r) * row, kSmall, legend.lines[i], 0.0, 1.0))
       left.push_back(legend.loads[i]);
   }
-  if (!legend.rest.empty()) sh.Place(4.0, top - double(rows) * row, kSmall, legend.rest, 0.0, 1.0);
+  size_t r = rows;
+  for (const std::string* line : {&legend.rest, &legend.absent})
+    if (!line->empty()) sh.Place(4.0, top - double(r++) * row, kSmall, *line, 0.0, 1.0);
   return left;
 }
 

@@ -974,39 +974,49 @@ namespace {
 
 // The loads the system picture shows: every load with a value drawn with
 // its number beside its figure (where `everyDrawn`; else those the
-// crowded picture leaves out named in the legend); the legend lists each
-// drawn one at most once, and its last line names the loads it leaves out
-// ("Lasten (14), (17) bis (20): siehe Tabelle …") or, where that line
-// would not fit, counts them ("1 weitere Last: siehe Tabelle …").
+// crowded picture leaves out named in a line "Nicht im Bild: Lasten (3),
+// (4), siehe Tabelle …"); the legend lists each drawn one at most once,
+// and its last line names the drawn ones it leaves out ("Lasten (14),
+// (17) bis (20): siehe Tabelle …") or, where that line would not fit,
+// counts them ("1 weitere Last: siehe Tabelle …").
 void CheckLoadsCounted(const Scene2D& scene, const WallInput& in, const std::string& what, bool everyDrawn) {
   SCOPED_TRACE(what);
   std::multiset<int> tags, listed;
-  std::set<int> named;
-  int more = 0, restLines = 0;
+  std::set<int> named, absent;
+  int more = 0, notDrawn = 0, restLines = 0, absentLines = 0;
   // A tag names one load, or those drawn at one point: "(1), (5)".
   const std::regex tag(R"(\((\d+)\)(, \(\d+\))*)"), number(R"(\d+)"), line(R"(\((\d+)\) .+)"),
       names(R"(Last(?:en)? (\(\d+\)((, | bis )\(\d+\))*): siehe Tabelle „Belastung“)"), range(R"(\((\d+)\)( bis \((\d+)\))?)"),
-      count(R"((\d+) weitere Last(en)?: siehe Tabelle „Belastung“)");
+      count(R"((\d+) weitere Last(en)?: siehe Tabelle „Belastung“)"),
+      absentNames(R"(Nicht im Bild: Last(?:en)? (\(\d+\)((, | bis )\(\d+\))*), siehe Tabelle „Belastung“)"),
+      absentCount(R"(Nicht im Bild: (\d+) Last(en)?, siehe Tabelle „Belastung“)");
   std::smatch m;
   std::string all;
+  const auto expand = [&](const std::string& text, const std::string& list, std::set<int>& into) {
+    for (std::sregex_iterator r(list.begin(), list.end(), range), none; r != none; ++r) {
+      const int from = std::stoi((*r)[1]), to = (*r)[3].matched ? std::stoi((*r)[3]) : from;
+      EXPECT_LE(from, to) << list;
+      for (int i = from; i <= to; ++i) EXPECT_TRUE(into.insert(i).second) << "(" << i << ") zweimal in „" << list << "“";
+    }
+    EXPECT_EQ(text.find("Lasten ") != std::string::npos, into.size() > 1) << text;
+  };
   for (const Label& l : Labels(scene)) {
     all += "\n" + l.text;
     if (std::regex_match(l.text, m, tag)) {
       for (std::sregex_iterator n(l.text.begin(), l.text.end(), number), none; n != none; ++n) tags.insert(std::stoi(n->str()));
     } else if (std::regex_match(l.text, m, names)) {
       ++restLines;
-      const std::string list = m[1];
-      for (std::sregex_iterator r(list.begin(), list.end(), range), none; r != none; ++r) {
-        const int from = std::stoi((*r)[1]), to = (*r)[3].matched ? std::stoi((*r)[3]) : from;
-        EXPECT_LE(from, to) << list;
-        for (int i = from; i <= to; ++i) EXPECT_TRUE(named.insert(i).second) << "(" << i << ") zweimal in „" << list << "“";
-      }
-      EXPECT_EQ(l.text.rfind("Lasten ", 0) == 0, named.size() > 1) << l.text;
+      expand(l.text, m[1], named);
+    } else if (std::regex_match(l.text, m, absentNames)) {
+      ++absentLines;
+      expand(l.text, m[1], absent);
     } else if (std::regex_match(l.text, m, line)) {
       listed.insert(std::stoi(m[1]));
     } else if (std::regex_match(l.text, m, count)) {
       more += std::stoi(m[1]), ++restLines;
       EXPECT_EQ(l.text.find("Lasten") != std::string::npos, std::stoi(m[1]) > 1) << l.text;
+    } else if (std::regex_match(l.text, m, absentCount)) {
+      notDrawn += std::stoi(m[1]), ++absentLines;
     }
   }
   std::set<int> withValue;
@@ -1014,20 +1024,33 @@ void CheckLoadsCounted(const Scene2D& scene, const WallInput& in, const std::str
     const LoadInput& l = in.loads[i];
     if (l.v != 0.0 || l.h != 0.0 || (l.art == 0 && l.m != 0.0)) withValue.insert(int(i) + 1);
   }
+  const std::set<int> drawn(tags.begin(), tags.end());
   if (everyDrawn) {
-    EXPECT_EQ(std::set<int>(tags.begin(), tags.end()), withValue) << "every load drawn" << all;
+    EXPECT_EQ(drawn, withValue) << "every load drawn" << all;
   }
-  for (int i : listed) EXPECT_EQ(tags.count(i), 1u) << "(" << i << ") listed, not drawn";
-  EXPECT_EQ(std::set<int>(tags.begin(), tags.end()).size(), tags.size()) << "each tagged once";
+  EXPECT_EQ(drawn.size(), tags.size()) << "each tagged once";
   EXPECT_EQ(std::set<int>(listed.begin(), listed.end()).size(), listed.size()) << "each listed once";
   EXPECT_LE(restLines, 1);
+  EXPECT_LE(absentLines, 1);
+  // The lines name the loads drawn, the last ones those drawn and not
+  // listed; the line of its own those not drawn.
+  for (int i : listed) EXPECT_EQ(drawn.count(i), 1u) << "(" << i << ") listed, not drawn";
+  for (int i : named) EXPECT_EQ(drawn.count(i), 1u) << "(" << i << ") named as drawn, not drawn";
   for (int i : named) EXPECT_EQ(listed.count(i), 0u) << "(" << i << ") listed and named as left out";
+  for (int i : absent) EXPECT_EQ(drawn.count(i), 0u) << "(" << i << ") named as not drawn, drawn";
   std::set<int> told(listed.begin(), listed.end());
   told.insert(named.begin(), named.end());
   if (more == 0) {
-    EXPECT_EQ(told, withValue) << all;
+    EXPECT_EQ(told, drawn) << all;
   } else {
-    EXPECT_EQ(int(listed.size()) + more, int(withValue.size())) << all;
+    EXPECT_EQ(int(listed.size()) + more, int(drawn.size())) << all;
+  }
+  std::set<int> shown = drawn;
+  shown.insert(absent.begin(), absent.end());
+  if (notDrawn == 0) {
+    EXPECT_EQ(shown, withValue) << all;
+  } else {
+    EXPECT_EQ(int(drawn.size()) + notDrawn, int(withValue.size())) << all;
   }
   EXPECT_FALSE(listed.empty());
 }
