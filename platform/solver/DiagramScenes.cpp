@@ -1469,8 +1469,9 @@ LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, co
     }
     overGround = std::max(overGround, head + out.crestLift - SurfaceY(f, g, 0.0));
     const double wall = f.P(g.WallX(0.0), 0.0).x;
+    // (Or off a line load's arrow at the wall, which it would continue.)
     if (std::any_of(out.strips.begin(), out.strips.end(), [&](const StripAt& o) {
-          return !o.Single() && std::fabs(f.P(o.x0, 0.0).x - wall) < kEdgeClear;
+          return std::fabs(f.P(o.x0, 0.0).x + o.shift - wall) < kEdgeClear;
         }))
       out.crestShift = -kEdgeShift;
   }
