@@ -1109,8 +1109,9 @@ TEST(Diagrams, EveryLoadDrawnIsListedAndTheRestCountedFromOneToAHundredLoads) {
 
 namespace {
 
-// Every layer whose band in the picture has room for a line of text is
-// named, by its number first.
+// Every layer whose band in the picture has room for a line of text (and
+// the room around it: twice its height) is named with its values, by its
+// number first.
 void CheckLayersNamed(const Scene2D& scene, const WallInput& in, const WallResult& res) {
   // Millimetres to the metre: the dimension of h.
   double k = 0.0;
@@ -1121,7 +1122,7 @@ void CheckLayersNamed(const Scene2D& scene, const WallInput& in, const WallResul
   const std::vector<Label> labels = Labels(scene);
   const double length = res.excavation + res.tGes;
   for (const SoilLayer& l : res.ground.layers) {
-    if ((std::min(l.bottom, length) - std::max(l.top, res.ground.hG)) * k < 3.0 * TextHeightOf(labels)) continue;
+    if ((std::min(l.bottom, length) - std::max(l.top, res.ground.hG)) * k < 2.0 * TextHeightOf(labels)) continue;
     const LayerInput& li = in.layers[l.inputIndex];
     const std::string shortName = li.kurz.empty() ? li.bez : li.kurz;
     const std::string name = std::to_string(l.inputIndex + 1) + (shortName.empty() ? "" : " " + shortName);
