@@ -1250,27 +1250,50 @@ std::string Forces(const LoadInput& l, const char* vUnit) {
   return s;
 }
 
-// At most this many loads are drawn, at most this many area loads as bands
-// above the ground: the legend names the rest as left out.
-constexpr size_t kDrawnLoads = 24, kAreaBands = 4;
+// At most this many bands of area loads float above the ground: more
+// area loads share them, those of a load case one band.
+constexpr size_t kAreaBands = 4;
 
 bool HasValue(const LoadInput& l) { return l.v != 0.0 || l.h != 0.0 || (l.art == kCrest && l.m != 0.0); }
 
-// The loads drawn, by index: those with a value, strips and lines within
-// the section.
+// The loads drawn, by index: every load with a value, strips and lines
+// within the section.
 std::vector<size_t> LoadsToDraw(const WallInput& in, const Ground& g, const Section& sec) {
   std::vector<size_t> out;
-  size_t bands = 0;
-  for (size_t i = 0; i < in.loads.size() && out.size() < kDrawnLoads; ++i) {
+  for (size_t i = 0; i < in.loads.size(); ++i) {
     const LoadInput& l = in.loads[i];
     if (!HasValue(l) || l.art < kCrest || l.art > kLine) continue;
     if ((l.art == kPartialArea || l.art == kLine) &&
         (g.WallX(l.y) + l.x + (l.art == kPartialArea ? l.b : 0.0) > sec.xR || l.y > sec.zBot))
       continue;
-    if (l.art == kArea && bands++ >= kAreaBands) continue;
     out.push_back(i);
   }
   return out;
+}
+
+// The bands of the area loads among `which`, top down: one each, or,
+// where there are more than kAreaBands, one per load case, the last
+// taking those of the load cases left.
+std::vector<std::vector<size_t>> AreaBands(const WallInput& in, const std::vector<size_t>& which) {
+  std::vector<std::vector<size_t>> bands;
+  std::vector<int> cases;
+  for (size_t i : which)
+    if (in.loads[i].art == kArea) bands.push_back({i}), cases.push_back(in.loads[i].lf);
+  if (bands.size() <= kAreaBands) return bands;
+  std::vector<std::vector<size_t>> byCase;
+  std::vector<int> seen;
+  for (size_t k = 0; k < bands.size(); ++k) {
+    const auto at = std::find(seen.begin(), seen.end(), cases[k]);
+    if (at == seen.end()) seen.push_back(cases[k]), byCase.push_back(bands[k]);
+    else byCase[size_t(at - seen.begin())].push_back(bands[k].front());
+  }
+  while (byCase.size() > kAreaBands) {
+    std::vector<size_t>& last = byCase[kAreaBands - 1];
+    last.insert(last.end(), byCase[kAreaBands].begin(), byCase[kAreaBands].end());
+    std::sort(last.begin(), last.end());
+    byCase.erase(byCase.begin() + long(kAreaBands));
+  }
+  return byCase;
 }
 
 // The legend's line of a load: its number as in the report's table, kind,
@@ -1299,6 +1322,9 @@ std::string LegendLine(const WallInput& in, size_t i) {
 constexpr double kStripArrow = 5.0, kLineArrow = 7.0, kCrestArrow = 7.0;
 constexpr double kStripPitch = kSmall + 1.3;  // between stacked strips: room for a tag
 constexpr double kAreaPitch = 6.0;
+// A single arrow stands this far beside a strip's edge, at least this far
+// off it (mm).
+constexpr double kEdgeShift = 1.2, kEdgeClear = 0.9;
 
 // The depth at which a strip or line load is drawn at x.
 double LoadDepth(const LoadInput& l, const Ground& g, double x) {
@@ -1312,22 +1338,27 @@ struct StripAt {
   size_t load;
   double x0, x1;
   double lift;
+  double shift = 0.0;  // mm: a single arrow stands this far beside its place, off a strip's edge
   bool Single() const { return !(x1 > x0); }  // drawn as one arrow
 };
 
 struct LoadsLayout {
   std::vector<StripAt> strips;
   double crestLift = kCrestArrow;  // the crest loads' arrow at the wall head
+  double crestShift = 0.0;         // mm: that arrow in front of the wall, off the edge of a strip from the wall
   double areaLift = kStripArrow;   // the first area band's line lies 1 mm below this above the ground
   double above = 0.0;              // how far the figures reach above the section's top, mm
   std::optional<size_t> highest;   // the strip or line load that reaches highest
+  std::vector<std::pair<double, size_t>> reach;  // how far each strip or line load reaches above the top, mm
 };
 
 // The page height of the ground's surface at x (m).
 double SurfaceY(const Frame& f, const Ground& g, double x) { return f.P(0.0, g.SurfaceDepth(x)).y; }
 
+// Loads `raised` (whose tag found no room among the others) stand above
+// every load they would cover, with room for their tag above them.
 LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, const Section& sec,
-                        const std::vector<size_t>& which) {
+                        const std::vector<size_t>& which, const std::vector<size_t>& raised) {
   LoadsLayout out;
   const double top = f.P(0.0, sec.zTop).y;
   // Page height of a strip's place at x, and of its band.
@@ -1342,21 +1373,31 @@ LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, co
     return tail >= bar + kStripPitch - 1e-9 || tail <= base(o, c) - 1.0 || tip >= bar + 1.0;
   };
   std::vector<StripAt> pending;
-  size_t areaBands = 0;
+  const size_t areaBands = AreaBands(in, which).size();
   for (size_t i : which) {
     const LoadInput& l = in.loads[i];
-    if (l.art == kArea) ++areaBands;
     if (l.art != kPartialArea && l.art != kLine) continue;
     pending.push_back({i, g.WallX(l.y) + l.x, g.WallX(l.y) + l.x + (l.art == kPartialArea ? l.b : 0.0), 0.0});
   }
-  // The strips first, the widest lowest; then the single arrows.
-  std::stable_sort(pending.begin(), pending.end(), [](const StripAt& a, const StripAt& b) {
+  // The strips first, the widest lowest, then the single arrows; of each
+  // the raised ones last.
+  const auto isRaised = [&](const StripAt& st) { return std::find(raised.begin(), raised.end(), st.load) != raised.end(); };
+  std::stable_sort(pending.begin(), pending.end(), [&](const StripAt& a, const StripAt& b) {
     if (a.Single() != b.Single()) return b.Single();
+    if (isRaised(a) != isRaised(b)) return isRaised(b);
     return a.x1 - a.x0 > b.x1 - b.x0;
   });
   double overGround = 0.0;
   for (StripAt st : pending) {
-    const double arrow = in.loads[st.load].art == kLine ? kLineArrow : kStripArrow;
+    double arrow = in.loads[st.load].art == kLine ? kLineArrow : kStripArrow;
+    if (isRaised(st))
+      for (const StripAt& o : out.strips) {
+        const double lo = std::max(st.x0, o.x0), hi = std::min(st.x1, o.x1);
+        if (lo - margin > hi + margin) continue;
+        const double x = 0.5 * (lo + hi);
+        arrow = std::max(arrow, base(o, std::clamp(x, o.x0, o.x1)) + o.lift - base(st, std::clamp(x, st.x0, st.x1)) +
+                                    kStripPitch + kSmall);
+      }
     // The lowest band that stands clear of every band it would cover, and
     // of the ground (a load below it would seem to lie on it).
     for (int level = 0; level < 40; ++level) {
@@ -1380,10 +1421,34 @@ LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, co
       }
       if (clear) break;
     }
+    // A single arrow on a strip's edge would read as that one's: it stands
+    // beside the edge, out of the strip where nothing else stands there,
+    // else in front of the strip, a little inside it.
+    // (Where edges stand closer than that, as far from them as it can.)
+    const auto edgeGap = [&](double shift) {
+      const double x = f.P(st.x0, 0).x + shift;
+      double gap = std::numeric_limits<double>::max();
+      for (const StripAt& o : out.strips)
+        if (!o.Single())
+          for (double e : {o.x0, o.x1}) gap = std::min(gap, std::fabs(f.P(e, 0).x - x));
+      return gap;
+    };
+    if (st.Single() && edgeGap(0.0) < kEdgeClear) {
+      const double inside = std::any_of(out.strips.begin(), out.strips.end(), [&](const StripAt& o) {
+        return !o.Single() && std::fabs(f.P(o.x0, 0).x - f.P(st.x0, 0).x) < kEdgeClear;
+      }) ? 1.0 : -1.0;
+      double best = edgeGap(0.0);
+      for (double k = 1.0; k <= 4.0 && best < kEdgeClear; k += 0.5)
+        for (double shift : {-inside * k * kEdgeShift, inside * k * kEdgeShift})
+          if (best < kEdgeClear && edgeGap(shift) > best) best = edgeGap(shift), st.shift = shift;
+    }
     out.strips.push_back(st);
+    // A raised load keeps room for its tag above it, below the area bands.
+    const double tagRoom = isRaised(st) ? kStripPitch : 0.0;
     for (double x : {st.x0, st.x1}) {
-      overGround = std::max(overGround, base(st, x) + st.lift - SurfaceY(f, g, x));
+      overGround = std::max(overGround, base(st, x) + st.lift + tagRoom - SurfaceY(f, g, x));
       if (base(st, x) + st.lift - top > out.above) out.above = base(st, x) + st.lift - top, out.highest = st.load;
+      out.reach.push_back({base(st, x) + st.lift - top, st.load});
     }
   }
   // The crest loads' arrow at the wall head: as a line load's there.
@@ -1403,6 +1468,12 @@ LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, co
       if (clear) break;
     }
     overGround = std::max(overGround, head + out.crestLift - SurfaceY(f, g, 0.0));
+    const double wall = f.P(g.WallX(0.0), 0.0).x;
+    // (Or off a line load's arrow at the wall, which it would continue.)
+    if (std::any_of(out.strips.begin(), out.strips.end(), [&](const StripAt& o) {
+          return std::fabs(f.P(o.x0, 0.0).x + o.shift - wall) < kEdgeClear;
+        }))
+      out.crestShift = -kEdgeShift;
   }
   out.areaLift = std::max(kStripArrow, overGround + 1.0 + kStripArrow);
   if (areaBands > 0) out.above = std::max(out.above, out.areaLift - 1.0 + kAreaPitch * double(areaBands - 1));
@@ -1426,6 +1497,13 @@ struct LoadFigure {
   bool wide = false;  // an area band: tagged after the others, it finds room anywhere along it
   int Id() const { return static_cast<int>(loads.front()) + 1; }
 };
+
+// The tag of a figure: the numbers of the loads it stands for.
+std::string TagOf(const std::vector<size_t>& loads) {
+  std::string t;
+  for (size_t i : loads) t += (t.empty() ? "(" : ", (") + std::to_string(i + 1) + ")";
+  return t;
+}
 
 // A band of arrows along `line` (page points, left to right) whose
 // arrows, at the xs given, reach `depth` mm down from it: the places of
@@ -1473,11 +1551,6 @@ std::vector<TagAt> BandPlaces(const std::vector<Pt>& line, const std::vector<dou
 std::vector<LoadFigure> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in, const Ground& g, const Section& sec,
                                   const std::vector<size_t>& which, const LoadsLayout& layout) {
   std::vector<LoadFigure> out;
-  const auto tagOf = [](const std::vector<size_t>& loads) {
-    std::string t;
-    for (size_t i : loads) t += (t.empty() ? "(" : ", (") + std::to_string(i + 1) + ")";
-    return t;
-  };
   // Crest loads by their point: the wall head, the anchor.
   std::vector<std::pair<double, std::vector<size_t>>> crests;
   for (size_t i : which) {
@@ -1496,7 +1569,8 @@ std::vector<LoadFigure> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in
     return b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : a.y;
   };
   int band = 0;
-  const int areaBands = static_cast<int>(std::count_if(which.begin(), which.end(), [&](size_t i) { return in.loads[i].art == kArea; }));
+  const std::vector<std::vector<size_t>> bands = AreaBands(in, which);
+  const int areaBands = static_cast<int>(bands.size());
   for (size_t i : which) {
     const LoadInput& l = in.loads[i];
     LoadFigure fig;
@@ -1505,8 +1579,12 @@ std::vector<LoadFigure> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in
       const auto it = std::find_if(crests.begin(), crests.end(), [&](const auto& c) { return c.second.front() == i; });
       if (it == crests.end()) continue;  // drawn with the first one at its point
       fig.loads = it->second;
+    } else if (l.art == kArea) {
+      const auto it = std::find_if(bands.begin(), bands.end(), [&](const auto& b) { return b.front() == i; });
+      if (it == bands.end()) continue;  // drawn in the band of the first one of its load case
+      fig.loads = *it;
     }
-    fig.tag = tagOf(fig.loads);
+    fig.tag = TagOf(fig.loads);
     sh.SetId(fig.Id());
     const double width = sh.s.TextWidth(kSmall, fig.tag);
     if (l.art == kArea) {
@@ -1539,12 +1617,13 @@ std::vector<LoadFigure> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in
       const auto st = std::find_if(layout.strips.begin(), layout.strips.end(), [&](const StripAt& s) { return s.load == i; });
       if (st == layout.strips.end()) continue;
       const auto at = [&](double x) { return f.P(x, LoadDepth(l, g, x)); };
-      const Pt a = at(st->x0), b = at(st->x1);
+      Pt a = at(st->x0);
+      const Pt b = at(st->x1);
       const int n = b.x > a.x ? std::max(1, static_cast<int>((b.x - a.x) / 4.0)) : 0;
       std::vector<double> arrows;
       for (int k = 0; k <= n; ++k) {
         const double x = st->x0 + (n ? (st->x1 - st->x0) * k / n : 0.0);
-        const Pt tip = at(x);
+        const Pt tip = {at(x).x + st->shift, at(x).y};
         sh.Arrow(tip, 0.0, -1.0, st->lift);
         arrows.push_back(tip.x);
       }
@@ -1564,6 +1643,7 @@ std::vector<LoadFigure> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in
         fig.places = BandPlaces(line, arrows, st->lift, width, false);
       } else {
         const double y = a.y + st->lift;
+        a.x += st->shift;
         fig.places = {{a.x + kGap, y, 0.0, 1.0},       {a.x - kGap, y, 1.0, 1.0},
                       {a.x, y + kPad + 0.05, 0.5, 0.0}, {a.x + kGap, y - 0.5 * st->lift, 0.0, 0.5},
                       {a.x - kGap, y - 0.5 * st->lift, 1.0, 0.5}};
@@ -1581,13 +1661,16 @@ std::vector<LoadFigure> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in
       // the anchor behind it, clear of the anchor's texts.
       // The arrow down at the wall head stands above the strips there.
       const double side = z == 0.0 ? -1.0 : 1.0, a = kCrestArrow, v = z == 0.0 ? layout.crestLift : kCrestArrow;
-      if (down) sh.Arrow(at, 0.0, -1.0, v);
-      if (up) sh.Arrow({at.x, at.y + v}, 0.0, 1.0, v);
+      const Pt vat{at.x + (z == 0.0 ? layout.crestShift : 0.0), at.y};  // the vertical arrow's foot
+      if (down) sh.Arrow(vat, 0.0, -1.0, v);
+      if (up) sh.Arrow({vat.x, vat.y + v}, 0.0, 1.0, v);
       if (left) sh.Arrow(side < 0.0 ? Pt{at.x - a, at.y} : at, -1.0, 0.0, a);
       if (right) sh.Arrow(side < 0.0 ? at : Pt{at.x + a, at.y}, 1.0, 0.0, a);
       if (down || up)
-        fig.places = {{at.x - kGap, at.y + v, 1.0, 1.0}, {at.x - kGap, at.y + 0.5 * v, 1.0, 0.5},
-                      {at.x, at.y + v + kPad + 0.05, 0.5, 0.0}, {at.x + kGap, at.y + v, 0.0, 1.0}};
+        fig.places = {{vat.x - kGap, vat.y + v, 1.0, 1.0}, {vat.x - kGap, vat.y + 0.5 * v, 1.0, 0.5},
+                      {vat.x, vat.y + v + kPad + 0.05, 0.5, 0.0}, {vat.x + kGap, vat.y + v, 0.0, 1.0},
+                      // Above the head's level, clear of the dimensions below it: room for many numbers.
+                      {vat.x - kGap, vat.y + 0.45 + kPad + 0.05, 1.0, 0.0}};
       if (left || right) {
         const double mid = at.x + side * 0.5 * a;
         for (const TagAt& t : std::vector<TagAt>{{mid, at.y + 0.45 + kPad, 0.5, 0.0},
@@ -1616,43 +1699,96 @@ bool TagLoad(Sheet& sh, const LoadFigure& fig) {
 
 // The legend of the loads in rows from the top of its band, each line
 // naming the load it stands for: two columns when every line fits half
-// the page.
+// the page. It lists at most kLegendRows rows; a last line of its own
+// names the loads it leaves out.
+constexpr size_t kLegendRows = 15;
+
 struct Legend {
   std::vector<std::string> lines;
-  std::vector<size_t> loads;  // of each line; the last line may count the rest
+  std::vector<size_t> loads;  // of each line
+  std::string rest;           // the loads drawn but left out, or empty
+  std::string absent;         // the loads the crowded picture leaves out, or empty
   bool twoColumns = false;
-  size_t Rows() const { return twoColumns ? (lines.size() + 1) / 2 : lines.size(); }
+  size_t Rows() const {
+    return (twoColumns ? (lines.size() + 1) / 2 : lines.size()) + (rest.empty() ? 0 : 1) + (absent.empty() ? 0 : 1);
+  }
 };
 
-Legend LoadLegend(const WallInput& in, const std::vector<size_t>& drawn, const Scene2D& s) {
+// "Last (4)", "Lasten (4), (7) bis (12)": runs of three or more as a range.
+std::string LoadNumbers(const std::vector<size_t>& loads) {
+  std::string s;
+  for (size_t k = 0; k < loads.size();) {
+    size_t run = k;
+    while (run + 1 < loads.size() && loads[run + 1] == loads[run] + 1) ++run;
+    const auto tag = [&](size_t i) { return "(" + std::to_string(loads[i] + 1) + ")"; };
+    s += (s.empty() ? "" : ", ") + tag(k);
+    if (run >= k + 2) s += " bis " + tag(run), k = run + 1;
+    else ++k;
+  }
+  return (loads.size() == 1 ? "Last " : "Lasten ") + s;
+}
+
+// The loads `drawn` but those in `unlisted`, the rest of them named at
+// the end, and in a line of its own the loads with a value not drawn.
+Legend LoadLegend(const WallInput& in, const std::vector<size_t>& drawn, const std::vector<size_t>& unlisted,
+                  const Scene2D& s) {
   Legend legend;
-  for (size_t i : drawn) {
-    legend.lines.push_back(LegendLine(in, i));
-    legend.loads.push_back(i);
+  const auto lineFits = [&](const std::string& line, double width) { return s.TextWidth(kSmall, line) <= width; };
+  for (size_t i : drawn)
+    if (std::find(unlisted.begin(), unlisted.end(), i) == unlisted.end()) {
+      legend.lines.push_back(LegendLine(in, i));
+      legend.loads.push_back(i);
+    }
+  const auto fitTwo = [&] {
+    legend.twoColumns = std::all_of(legend.lines.begin(), legend.lines.end(),
+                                    [&](const std::string& line) { return lineFits(line, 0.5 * kDiagramWidthMm - 6.0); });
+  };
+  std::vector<size_t> rest, absent;
+  for (size_t i = 0; i < in.loads.size(); ++i)
+    if (HasValue(in.loads[i]) && std::find(drawn.begin(), drawn.end(), i) == drawn.end()) absent.push_back(i);
+  const auto restOf = [&] {
+    rest.clear();
+    for (size_t i : drawn)
+      if (std::find(legend.loads.begin(), legend.loads.end(), i) == legend.loads.end()) rest.push_back(i);
+    std::sort(rest.begin(), rest.end());
+  };
+  fitTwo();
+  restOf();
+  while (legend.Rows() + (rest.empty() ? 0 : 1) + (absent.empty() ? 0 : 1) > kLegendRows && !legend.lines.empty()) {
+    legend.lines.pop_back();
+    legend.loads.pop_back();
+    fitTwo();
+    restOf();
   }
-  size_t shown = 0;
-  for (const LoadInput& l : in.loads) shown += HasValue(l) ? 1 : 0;
-  if (shown > drawn.size()) {
-    const size_t rest = shown - drawn.size();
-    legend.lines.push_back("weitere " + std::to_string(rest) + (rest == 1 ? " Last" : " Lasten") +
-                           ": siehe Tabelle „Belastung“");
+  const auto count = [](size_t n, const char* more) {
+    return std::to_string(n) + more + (n == 1 ? " Last" : " Lasten");
+  };
+  if (!rest.empty()) {
+    const std::string tail = ": siehe Tabelle „Belastung“";
+    legend.rest = LoadNumbers(rest) + tail;
+    if (!lineFits(legend.rest, kDiagramWidthMm - 8.0)) legend.rest = count(rest.size(), " weitere") + tail;
   }
-  legend.twoColumns = true;
-  for (const std::string& line : legend.lines)
-    if (s.TextWidth(kSmall, line) > 0.5 * kDiagramWidthMm - 6.0) legend.twoColumns = false;
+  if (!absent.empty()) {
+    const std::string head = "Nicht im Bild: ", tail = ", siehe Tabelle „Belastung“";
+    legend.absent = head + LoadNumbers(absent) + tail;
+    if (!lineFits(legend.absent, kDiagramWidthMm - 8.0)) legend.absent = head + count(absent.size(), "") + tail;
+  }
   return legend;
 }
 
 // The loads whose line found no room come back.
 std::vector<size_t> WriteLegend(Sheet& sh, const Legend& legend, double top) {
   const double row = kSmall + 0.8;
+  const size_t rows = legend.twoColumns ? (legend.lines.size() + 1) / 2 : legend.lines.size();
   std::vector<size_t> left;
   for (size_t i = 0; i < legend.lines.size(); ++i) {
-    const size_t r = legend.twoColumns ? i % legend.Rows() : i, c = legend.twoColumns ? i / legend.Rows() : 0;
-    if (!sh.Place(4.0 + 0.5 * kDiagramWidthMm * double(c), top - double(r) * row, kSmall, legend.lines[i], 0.0, 1.0) &&
-        i < legend.loads.size())
+    const size_t r = legend.twoColumns ? i % rows : i, c = legend.twoColumns ? i / rows : 0;
+    if (!sh.Place(4.0 + 0.5 * kDiagramWidthMm * double(c), top - double(r) * row, kSmall, legend.lines[i], 0.0, 1.0))
       left.push_back(legend.loads[i]);
   }
+  size_t r = rows;
+  for (const std::string* line : {&legend.rest, &legend.absent})
+    if (!line->empty()) sh.Place(4.0, top - double(r++) * row, kSmall, *line, 0.0, 1.0);
   return left;
 }
 
@@ -1714,19 +1850,23 @@ Section SystemSection(const WallInput& in, const WallResult& res) {
   return sec;
 }
 
-// The system picture with the loads `drawn`; those whose number found no
-// room beside their figure, or whose line none in the legend, come back in
-// `unnamed`.
+// The system picture with the loads `drawn` (the `raised` above the
+// others; with `crestRoom` the section reaching far enough in front of
+// the wall for the crest loads' numbers level with the head), the legend
+// listing those but the `unlisted`; those whose number found no room beside their
+// figure come back in `unnamed`, those whose line none in the legend in
+// `unplaced`, those stacked higher than the page has room for in
+// `tooHigh` (and nothing is drawn).
 double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Section sec, const std::vector<size_t>& drawn,
-                  std::vector<size_t>& unnamed) {
+                  const std::vector<size_t>& raised, bool crestRoom, const std::vector<size_t>& unlisted,
+                  std::vector<size_t>& unnamed, std::vector<size_t>& unplaced, std::vector<size_t>& tooHigh) {
   const Ground& g = res.ground;
   const DesignCase& c = res.Governing();
   const double length = res.excavation + res.tGes;
-  const Legend legend = LoadLegend(in, drawn, s);
-  int areaLoads = 0;
-  for (size_t i : drawn) areaLoads += in.loads[i].art == kArea;
-  double top = 9.0 + (drawn.empty() ? 0.0 : 12.0) + 6.0 * std::max(0, areaLoads - 1);
-  const double bottom = legend.lines.empty() ? 2.0 : 4.0 + double(legend.Rows()) * (kSmall + 0.8);
+  const Legend legend = LoadLegend(in, drawn, unlisted, s);
+  const int areaBands = static_cast<int>(AreaBands(in, drawn).size());
+  double top = 9.0 + (drawn.empty() ? 0.0 : 12.0) + 6.0 * std::max(0, areaBands - 1);
+  const double bottom = legend.Rows() == 0 ? 2.0 : 4.0 + double(legend.Rows()) * (kSmall + 0.8);
   // The picture within a page of the report (its 257 mm less a heading): a
   // long legend, or loads standing high, leave the section less.
   const double page = 245.0, least = 60.0;
@@ -1740,6 +1880,11 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     anchorForce = "A_h,d = " + Fixed(c.anchorH, 2) + " kN/m";
     anchorRoom = 1.5 + std::max(s.TextWidth(kText, anchorName), s.TextWidth(kText, anchorForce)) + 2.0;
   }
+  std::vector<size_t> crests;
+  for (size_t i : drawn)
+    if (crestRoom && in.loads[i].art == kCrest && !(in.loads[i].stelle == 1 && in.Anchored())) crests.push_back(i);
+  const double crestWidth = crests.empty() ? 0.0 : kCrestArrow + kGap + s.TextWidth(kSmall, TagOf(crests)) + 2.0;
+
   // Below the toe room for the texts of short dimensions.
   // Above the section room for the loads and a tag over them.
   Frame f;
@@ -1749,11 +1894,12 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   const double sectionLeft = 20.0;
   for (int i = 0;; ++i) {
     height = FitSection(sec, sectionLeft, top, bottom, room(), f);
-    layout = LayoutLoads(f, in, g, sec, drawn);
+    layout = LayoutLoads(f, in, g, sec, drawn, raised);
     if (i == 8) break;
     bool again = false;
     if ((sec.zBot - length) * f.k < 25.0) sec.zBot = length + 26.0 / f.k, again = true;
-    const double lack = anchorRoom - (g.WallX(in.tiefeAnker) - sec.xL) * f.k;
+    const double lack =
+        std::max(anchorRoom - (g.WallX(in.tiefeAnker) - sec.xL) * f.k, crestWidth - (g.WallX(0.0) - sec.xL) * f.k);
     if (lack > 0.0) sec.xL -= 1.1 * lack / f.k, again = true;
     // Where its height sets the scale, the section shows more of the
     // ground behind the wall and fills the page's width: the layers'
@@ -1770,17 +1916,20 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
       top = loadsTop() + 0.5, again = true;
     if (!again) break;
   }
-  // Loads stacked higher than the page leaves room for: the highest is
-  // left out.
+  // Loads stacked higher than the page leaves room for: those reaching
+  // beyond it (at least the highest) are left out.
   if (!drawn.empty() && loadsTop() > top + 0.5 && layout.highest) {
-    unnamed = {*layout.highest};
+    const double room = page - bottom - least - 0.5 - (loadsTop() - layout.above);
+    for (const auto& [above, i] : layout.reach)
+      if (above > room && std::find(tooHigh.begin(), tooHigh.end(), i) == tooHigh.end()) tooHigh.push_back(i);
+    if (tooHigh.empty()) tooHigh = {*layout.highest};
     return 0.0;
   }
   Sheet sh(s, kDiagramWidthMm, height);
   sh.KeepEveryLine();
   sh.Place(0.5 * kDiagramWidthMm, height - 1.0, kTitle, "System und Auflagerkräfte, " + Lk(res), 0.5, 1.0);
   // The legend's band below the section is its own.
-  unnamed = WriteLegend(sh, legend, bottom - 1.5);
+  unplaced = WriteLegend(sh, legend, bottom - 1.5);
 
   // The figures first, then their texts where they leave room.
   sh.Clip(SectionBox(sec, f));
@@ -1828,6 +1977,43 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   // left: the labels of short embedment dimensions go there), then the
   // anchor's texts, then each dimension's label between its ticks where it
   // fits there, before the texts that can stand in more places.
+  // The layers, named at the right in their band, as near its middle as
+  // the figures leave room, with their values: first at the band's right
+  // end, before the water levels' names (which find room anywhere along
+  // their line); then, after the dimensions' labels, further left (an
+  // anchor crosses the band). Only a band too thin for them holds the
+  // number and short name alone.
+  // The band reaches up to the highest ground in the section (falling
+  // ground leaves a wedge, widest at the wall): the surface keeps the name
+  // below it.
+  double highest = std::min(g.SurfaceDepth(0.0), g.SurfaceDepth(sec.xR));
+  for (const Point& p : g.surface)
+    if (p.x > 0.0 && p.x < sec.xR) highest = std::min(highest, p.z);
+  std::vector<bool> layerNamed(g.layers.size(), false);
+  const auto nameLayers = [&](bool first) {
+    for (size_t n = 0; n < g.layers.size(); ++n) {
+      const SoilLayer& l = g.layers[n];
+      if (l.top >= sec.zBot) break;
+      const double zA = std::max(l.top, highest), zB = std::min(l.bottom, sec.zBot);
+      if (layerNamed[n] || !((zB - zA) * f.k > kSmall + 1.0)) continue;
+      const LayerInput& li = in.layers[l.inputIndex];
+      const double right = f.P(sec.xR, 0).x - 1.0, yTop = f.P(0, zA).y, yBottom = f.P(0, zB).y, mid = 0.5 * (yTop + yBottom);
+      const double step = kSmall + 1.0, reach = 0.5 * (yTop - yBottom) - 0.5 * kSmall - kPad;
+      const std::string name = LayerName(in, l);
+      const std::string full = name + ": γ = " + Fixed(li.gamma, 1) + " kN/m³, φ = " + Fixed(li.phi, 1) + "°, c = " +
+                               Fixed(li.coh, 1) + " kN/m²";
+      // Where the name may stand: the band's middle, then ever further out.
+      std::vector<double> ys = {mid};
+      for (double d = step; d <= reach && ys.size() < 120; d += step) ys.insert(ys.end(), {mid + d, mid - d});
+      const auto placed = [&](const std::string& text, double furthest) {
+        for (double x = right; x >= furthest; x -= 4.0)
+          if (std::any_of(ys.begin(), ys.end(), [&](double y) { return sh.Place(x, y, kSmall, text, 1.0, 0.5); })) return true;
+        return false;
+      };
+      layerNamed[n] = first ? placed(full, right) : placed(full, left + s.TextWidth(kSmall, full)) || placed(name, right);
+    }
+  };
+  nameLayers(true);
   double widest = 0.0;
   for (const Dim& d : dims) widest = std::max(widest, s.TextWidth(kSmall, d.label));
   NameWaterLevels(sh, levels, SectionBox(sec, f),
@@ -1886,27 +2072,7 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     if (d->x == x1) LabelWithLeader(sh, *d, dims, {left + 1.0, x1 + 1.2}, left + 0.5);
     else LabelWithLeader(sh, *d, dims, {x2 + 1.2, left + 1.0}, std::nullopt);
   }
-  // The layers, named at the right in their band: as near its middle as
-  // the figures leave room (an anchor crosses it), with their values, else
-  // by number and short name.
-  for (const SoilLayer& l : g.layers) {
-    if (l.top >= sec.zBot) break;
-    const double zA = std::max(l.top, g.SurfaceDepth(sec.xR)), zB = std::min(l.bottom, sec.zBot);
-    if (!((zB - zA) * f.k > kSmall + 1.0)) continue;
-    const LayerInput& li = in.layers[l.inputIndex];
-    const double x = f.P(sec.xR, 0).x - 1.0, yTop = f.P(0, zA).y, yBottom = f.P(0, zB).y, mid = 0.5 * (yTop + yBottom);
-    const double step = kSmall + 1.0, reach = 0.5 * (yTop - yBottom) - 0.5 * kSmall - kPad;
-    const std::string name = LayerName(in, l);
-    const std::string full = name + ": γ = " + Fixed(li.gamma, 1) + " kN/m³, φ = " + Fixed(li.phi, 1) + "°, c = " +
-                             Fixed(li.coh, 1) + " kN/m²";
-    // Where the name may stand: the band's middle, then ever further out.
-    std::vector<double> ys = {mid};
-    for (double d = step; d <= reach && ys.size() < 120; d += step) ys.insert(ys.end(), {mid + d, mid - d});
-    const auto placed = [&](const std::string& text) {
-      return std::any_of(ys.begin(), ys.end(), [&](double y) { return sh.Place(x, y, kSmall, text, 1.0, 0.5); });
-    };
-    if (!placed(full)) placed(name);
-  }
+  nameLayers(false);
   // The loads' tags last: a load whose tag finds no room is left out.
   for (bool wide : {false, true})
     for (const LoadFigure& fig : loads)
@@ -1914,18 +2080,41 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   return height;
 }
 
-// A load is drawn only with its number beside it and its line in the
-// legend: one that finds no room for either is left out and counted with
-// the rest, and the picture is drawn again without it.
+// Every load is drawn with its number beside it; the legend lists those
+// its band has room for and names the others. A load whose line finds no
+// room is named with them. One whose number finds none stands above the
+// others in the next drawing (crest loads: the section reaches further in
+// front of the wall); finding none there either, or stacked
+// higher than the page has room for (the last resorts of a crowded
+// picture), it is left out of the picture and named there too. The
+// picture is drawn again.
 double SystemDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
+  // (Raising makes room among a few dozen loads; among more it only
+  // costs drawings.)
+  constexpr size_t kRaisedAmong = 40;
   const Section sec = SystemSection(in, res);
-  std::vector<size_t> drawn = LoadsToDraw(in, res.ground, sec);
+  std::vector<size_t> drawn = LoadsToDraw(in, res.ground, sec), raised, unlisted;
+  bool crestRoom = false;
   for (;;) {
     s.Clear();
-    std::vector<size_t> unnamed;
-    const double height = DrawSystem(s, in, res, sec, drawn, unnamed);
-    if (unnamed.empty()) return height;
-    std::erase_if(drawn, [&](size_t i) { return std::find(unnamed.begin(), unnamed.end(), i) != unnamed.end(); });
+    std::vector<size_t> unnamed, unplaced, tooHigh;
+    const double height = DrawSystem(s, in, res, sec, drawn, raised, crestRoom, unlisted, unnamed, unplaced, tooHigh);
+    if (unnamed.empty() && unplaced.empty() && tooHigh.empty()) return height;
+    for (size_t i : tooHigh) std::erase(drawn, i);
+    // The crest loads at the wall head whose numbers find no room: the
+    // section reaches further in front of the wall for them.
+    if (!crestRoom && std::any_of(unnamed.begin(), unnamed.end(), [&](size_t i) { return in.loads[i].art == kCrest; })) {
+      crestRoom = true;
+      std::erase_if(unnamed, [&](size_t i) { return in.loads[i].art == kCrest; });
+    }
+    for (size_t i : unnamed) {
+      const LoadInput& l = in.loads[i];
+      const bool canRise = (l.art == kPartialArea || l.art == kLine) && drawn.size() <= kRaisedAmong &&
+                           std::find(raised.begin(), raised.end(), i) == raised.end();
+      if (canRise) raised.push_back(i);
+      else std::erase(drawn, i);
+    }
+    unlisted.insert(unlisted.end(), unplaced.begin(), unplaced.end());
   }
 }
 

@@ -345,7 +345,7 @@ std::vector<LoadFrame> LoadFrames(const Scene2D& scene) {
 // no other line is (not at an arrow's tip on the ground, not where
 // another's bar crosses it) and crosses no other line; a line load's
 // arrow stands out above a strip it lies in (neither inside its frame nor
-// along its edge below its bar).
+// along its edge below its bar) and never on the strip's edge line.
 void CheckLoadFigures(const Scene2D& scene) {
   const std::vector<LoadFrame> frames = LoadFrames(scene);
   const std::regex tag(R"(\(\d+\)(, \(\d+\))*)");
@@ -402,6 +402,16 @@ void CheckLoadFigures(const Scene2D& scene) {
       const double x = std::clamp(tail.x, f.x1, f.x2), top = f.Top(x);
       EXPECT_FALSE(tail.y > top - f.Depth(x) - 1.0 && tail.y < top + 1.0)
           << "der Pfeil der Last (" << id << ") steht im Feld der Last (" << f.id << ") oder auf ihrem Rand";
+      // Never along the strip's edge, where it would read as one of its
+      // arrows (unless strips' edges crowd there closer than room for it).
+      for (double edge : {f.x1, f.x2}) {
+        const double along = std::min(tail.y, f.Top(edge)) - std::max(list.front().first.y, f.Top(edge) - f.Depth(edge));
+        int crowd = 0;
+        for (const LoadFrame& o : frames)
+          for (double e : {o.x1, o.x2}) crowd += std::fabs(e - edge) < 3.0;
+        EXPECT_FALSE(std::fabs(tail.x - edge) < 0.5 && along > 0.1 && crowd < 4)
+            << "der Pfeil der Last (" << id << ") steht auf dem Rand der Last (" << f.id << ")";
+      }
     }
   }
 }
@@ -767,8 +777,12 @@ TEST(Diagrams, AFailedPictureIsNamedBetweenTheOthers) {
   EXPECT_LT(failed, pictures[1]);
 }
 
+namespace {
+void CheckLoadsCounted(const Scene2D& scene, const WallInput& in, const std::string& what, bool everyDrawn);
+}  // namespace
+
 // Many thin layers and many loads: every diagram keeps its page, the
-// system names the first loads and counts the rest.
+// system draws every load, lists the first and names the rest.
 TEST(Diagrams, ManyLayersAndLoadsKeepTheirPage) {
   walltest::Wall w = walltest::Layered(1);
   w.layers.clear();
@@ -780,9 +794,8 @@ TEST(Diagrams, ManyLayersAndLoadsKeepTheirPage) {
   CheckLayout("viele", s);
   Scene2D scene(&pile::plot::PlotFont::Instance());
   ASSERT_LT(DrawDiagram(Diagram::System, s.in, s.res, scene), 250.0);
-  const std::set<std::string> texts = Texts(scene);
-  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("weitere ", 0) == 0; }));
-  EXPECT_TRUE(texts.count("(1) Flächenlast: p = 10.00 kN/m² (LF 2)"));
+  CheckLoadsCounted(scene, s.in, "viele", false);
+  EXPECT_TRUE(Texts(scene).count("(1) Flächenlast: p = 10.00 kN/m² (LF 2)"));
 }
 
 // The diagrams write the stored records' numbers: the extremes of shear and
@@ -959,33 +972,87 @@ TEST(Diagrams, EveryDimensionIsNamedBesideItsLineForWallsOfEverySize) {
 
 namespace {
 
-// The loads the system picture shows: each number drawn beside a figure
-// is listed in the legend, each listed one is drawn, and "weitere N"
-// counts exactly the rest of the loads with a value.
-void CheckLoadsCounted(const Scene2D& scene, const WallInput& in, const std::string& what) {
+// The loads the system picture shows: every load with a value drawn with
+// its number beside its figure (where `everyDrawn`; else those the
+// crowded picture leaves out named in a line "Nicht im Bild: Lasten (3),
+// (4), siehe Tabelle …"); the legend lists each drawn one at most once,
+// and its last line names the drawn ones it leaves out ("Lasten (14),
+// (17) bis (20): siehe Tabelle …") or, where that line would not fit,
+// counts them ("1 weitere Last: siehe Tabelle …").
+void CheckLoadsCounted(const Scene2D& scene, const WallInput& in, const std::string& what, bool everyDrawn) {
   SCOPED_TRACE(what);
   std::multiset<int> tags, listed;
-  int more = 0, moreLines = 0;
+  std::set<int> named, absent;
+  int more = 0, notDrawn = 0, restLines = 0, absentLines = 0;
   // A tag names one load, or those drawn at one point: "(1), (5)".
   const std::regex tag(R"(\((\d+)\)(, \(\d+\))*)"), number(R"(\d+)"), line(R"(\((\d+)\) .+)"),
-      rest(R"(weitere (\d+) Last(en)?: siehe Tabelle „Belastung“)");
+      names(R"(Last(?:en)? (\(\d+\)((, | bis )\(\d+\))*): siehe Tabelle „Belastung“)"), range(R"(\((\d+)\)( bis \((\d+)\))?)"),
+      count(R"((\d+) weitere Last(en)?: siehe Tabelle „Belastung“)"),
+      absentNames(R"(Nicht im Bild: Last(?:en)? (\(\d+\)((, | bis )\(\d+\))*), siehe Tabelle „Belastung“)"),
+      absentCount(R"(Nicht im Bild: (\d+) Last(en)?, siehe Tabelle „Belastung“)");
   std::smatch m;
   std::string all;
+  const auto expand = [&](const std::string& text, const std::string& list, std::set<int>& into) {
+    for (std::sregex_iterator r(list.begin(), list.end(), range), none; r != none; ++r) {
+      const int from = std::stoi((*r)[1]), to = (*r)[3].matched ? std::stoi((*r)[3]) : from;
+      EXPECT_LE(from, to) << list;
+      for (int i = from; i <= to; ++i) EXPECT_TRUE(into.insert(i).second) << "(" << i << ") zweimal in „" << list << "“";
+    }
+    EXPECT_EQ(text.find("Lasten ") != std::string::npos, into.size() > 1) << text;
+  };
   for (const Label& l : Labels(scene)) {
     all += "\n" + l.text;
-    if (std::regex_match(l.text, m, tag))
+    if (std::regex_match(l.text, m, tag)) {
       for (std::sregex_iterator n(l.text.begin(), l.text.end(), number), none; n != none; ++n) tags.insert(std::stoi(n->str()));
-    else if (std::regex_match(l.text, m, line)) listed.insert(std::stoi(m[1]));
-    else if (std::regex_match(l.text, m, rest)) more += std::stoi(m[1]), ++moreLines;
+    } else if (std::regex_match(l.text, m, names)) {
+      ++restLines;
+      expand(l.text, m[1], named);
+    } else if (std::regex_match(l.text, m, absentNames)) {
+      ++absentLines;
+      expand(l.text, m[1], absent);
+    } else if (std::regex_match(l.text, m, line)) {
+      listed.insert(std::stoi(m[1]));
+    } else if (std::regex_match(l.text, m, count)) {
+      more += std::stoi(m[1]), ++restLines;
+      EXPECT_EQ(l.text.find("Lasten") != std::string::npos, std::stoi(m[1]) > 1) << l.text;
+    } else if (std::regex_match(l.text, m, absentCount)) {
+      notDrawn += std::stoi(m[1]), ++absentLines;
+    }
   }
-  int withValue = 0;
-  for (const LoadInput& l : in.loads) withValue += l.v != 0.0 || l.h != 0.0 || (l.art == 0 && l.m != 0.0);
-  EXPECT_EQ(tags, listed) << "drawn and listed";
-  EXPECT_EQ(std::set<int>(listed.begin(), listed.end()).size(), listed.size()) << "each once";
-  EXPECT_LE(moreLines, 1);
-  EXPECT_EQ(int(listed.size()) + more, withValue) << all;
+  std::set<int> withValue;
+  for (size_t i = 0; i < in.loads.size(); ++i) {
+    const LoadInput& l = in.loads[i];
+    if (l.v != 0.0 || l.h != 0.0 || (l.art == 0 && l.m != 0.0)) withValue.insert(int(i) + 1);
+  }
+  const std::set<int> drawn(tags.begin(), tags.end());
+  if (everyDrawn) {
+    EXPECT_EQ(drawn, withValue) << "every load drawn" << all;
+  }
+  EXPECT_EQ(drawn.size(), tags.size()) << "each tagged once";
+  EXPECT_EQ(std::set<int>(listed.begin(), listed.end()).size(), listed.size()) << "each listed once";
+  EXPECT_LE(restLines, 1);
+  EXPECT_LE(absentLines, 1);
+  // The lines name the loads drawn, the last ones those drawn and not
+  // listed; the line of its own those not drawn.
+  for (int i : listed) EXPECT_EQ(drawn.count(i), 1u) << "(" << i << ") listed, not drawn";
+  for (int i : named) EXPECT_EQ(drawn.count(i), 1u) << "(" << i << ") named as drawn, not drawn";
+  for (int i : named) EXPECT_EQ(listed.count(i), 0u) << "(" << i << ") listed and named as left out";
+  for (int i : absent) EXPECT_EQ(drawn.count(i), 0u) << "(" << i << ") named as not drawn, drawn";
+  std::set<int> told(listed.begin(), listed.end());
+  told.insert(named.begin(), named.end());
+  if (more == 0) {
+    EXPECT_EQ(told, drawn) << all;
+  } else {
+    EXPECT_EQ(int(listed.size()) + more, int(drawn.size())) << all;
+  }
+  std::set<int> shown = drawn;
+  shown.insert(absent.begin(), absent.end());
+  if (notDrawn == 0) {
+    EXPECT_EQ(shown, withValue) << all;
+  } else {
+    EXPECT_EQ(int(drawn.size()) + notDrawn, int(withValue.size())) << all;
+  }
   EXPECT_FALSE(listed.empty());
-  for (int i : listed) EXPECT_TRUE(i >= 1 && i <= int(in.loads.size())) << i;
 }
 
 // Loads of the four kinds in two load cases, entered one after another.
@@ -1022,7 +1089,7 @@ TEST(Diagrams, FortyLoadsAreEachNamedAndListedOrCounted) {
   CheckLayout("40_lasten", s);
   Scene2D scene(&pile::plot::PlotFont::Instance());
   ASSERT_GT(DrawDiagram(Diagram::System, s.in, s.res, scene), 0.0);
-  CheckLoadsCounted(scene, s.in, "40 Lasten");
+  CheckLoadsCounted(scene, s.in, "40 Lasten", false);
 }
 
 // From 1 to 100 loads: the picture is drawn with the first n loads of one
@@ -1035,15 +1102,16 @@ TEST(Diagrams, EveryLoadDrawnIsListedAndTheRestCountedFromOneToAHundredLoads) {
     in.loads.resize(n);
     Scene2D scene(&pile::plot::PlotFont::Instance());
     ASSERT_GT(DrawDiagram(Diagram::System, in, s.res, scene), 0.0);
-    CheckLoadsCounted(scene, in, std::to_string(n) + " Lasten");
+    CheckLoadsCounted(scene, in, std::to_string(n) + " Lasten", n <= 30);
     if (HasFailure()) return;
   }
 }
 
 namespace {
 
-// Every layer whose band in the picture has room for a line of text is
-// named, by its number first.
+// Every layer whose band in the picture has room for a line of text (and
+// the room around it: twice its height) is named with its values, by its
+// number first.
 void CheckLayersNamed(const Scene2D& scene, const WallInput& in, const WallResult& res) {
   // Millimetres to the metre: the dimension of h.
   double k = 0.0;
@@ -1054,7 +1122,7 @@ void CheckLayersNamed(const Scene2D& scene, const WallInput& in, const WallResul
   const std::vector<Label> labels = Labels(scene);
   const double length = res.excavation + res.tGes;
   for (const SoilLayer& l : res.ground.layers) {
-    if ((std::min(l.bottom, length) - std::max(l.top, res.ground.hG)) * k < 3.0 * TextHeightOf(labels)) continue;
+    if ((std::min(l.bottom, length) - std::max(l.top, res.ground.hG)) * k < 2.0 * TextHeightOf(labels)) continue;
     const LayerInput& li = in.layers[l.inputIndex];
     const std::string shortName = li.kurz.empty() ? li.bez : li.kurz;
     const std::string name = std::to_string(l.inputIndex + 1) + (shortName.empty() ? "" : " " + shortName);
@@ -1135,6 +1203,9 @@ struct PictureCase {
   std::function<void(WallInput&)> change;
   Diagram diagram = Diagram::System;
   bool onGround = false;  // every load lies on the ground: none is drawn in it
+  // Every load drawn: else a crowded picture may leave one out as its last
+  // resort, named in the legend.
+  bool everyDrawn = true;
 };
 
 std::vector<PictureCase> PictureCases() {
@@ -1219,6 +1290,36 @@ std::vector<PictureCase> PictureCases() {
                  }});
   for (int n : {20, 25})
     out.push_back({"4m_" + std::to_string(n) + "_lasten", "G2", [=](WallInput& in) { in.loads = ManyLoads(n); }});
+  // Head, area, strip and line loads in turn in load cases 1 and 2 on a
+  // 10 m wall: each drawn with its tag at it. Line loads stand at a
+  // strip's edge ((4) at (3)'s), where two strips touch ((8) between (7)
+  // and (11)) and at the far edge of (11).
+  out.push_back({"g3_10m_12_lasten_je_art", "G3", [](WallInput& in) {
+                   in.wandHw = 10.0, in.tiefeAnker = 2.0, in.tgh = 3.0, in.tgv = 0.0;
+                   const double x[12] = {0, 0, 0.5, 1.5, 0, 0, 1.2, 2.3, 0, 0, 2.3, 3.8};
+                   const double b[12] = {0, 0, 1.0, 0, 0, 0, 1.1, 0, 0, 0, 1.5, 0};
+                   in.loads = ManyLoads(12);
+                   for (size_t i = 0; i < 12; ++i) in.loads[i].x = x[i], in.loads[i].b = b[i], in.loads[i].y = 0.0;
+                   in.loads[10].v = 20.0;
+                 }});
+  // Thirty loads of every kind on a 4 m wall: every one drawn.
+  out.push_back({"4m_30_lasten", "G2", [](WallInput& in) { in.loads = ManyLoads(30); }});
+  // A layer band of 4 m crossed by a long, flat anchor near the section's
+  // edge, with a water level and its label in it, keeps its values (they
+  // stand further left).
+  struct Crossed {
+    int system;
+    double h, anchor, water, layer, angle, length;
+  };
+  for (const Crossed& k : {Crossed{1, 10.0, 1.5, 3.0, 1.0, 10.0, 25.0}, {3, 12.0, 1.5, 3.0, 1.0, 10.0, 25.0},
+                           {1, 10.0, 1.5, 3.0, 1.0, 12.0, 25.0}})
+    out.push_back({"schicht_anker_wasser_h" + Fixed(k.h, 0) + "_system" + std::to_string(k.system) + "_" + Fixed(k.angle, 0) + "_" + Fixed(k.length, 0), "G2", [=](WallInput& in) {
+                     in.system = k.system, in.wandHw = k.h, in.tiefeAnker = k.anchor, in.tgh = k.water, in.tgv = k.h + 1.0;
+                     in.ankerLaenge = k.length, in.ankerNeigung = k.angle;
+                     in.layers.insert(in.layers.begin(), 2, in.layers.front());
+                     in.layers[0].sd = k.layer, in.layers[0].kurz = "SE";
+                     in.layers[1].sd = 4.0, in.layers[1].kurz = "SU", in.layers[1].phi = 30.0, in.layers[1].gammaFeucht = 21.0;
+                   }});
   // A berm, falling ground and a long legend make the section high: it
   // fills the width, and the layer's name with its values finds room.
   out.push_back({"berme_gefaelle_25_lasten", "G1", [](WallInput& in) {
@@ -1227,7 +1328,7 @@ std::vector<PictureCase> PictureCases() {
                    in.mitberme = 1, in.bermeAbstand = 0.5, in.bermeDicke = 0.5, in.bermeNeigung = 30, in.bermeGamma = 18;
                    in.layers.push_back(in.layers.front());
                    in.layers.front().sd = 3.0, in.layers.front().kurz = "Auffüllung";
-                 }});
+                 }, Diagram::System, false, false});
   // The anchor's texts at the head of an anchor near the excavation floor.
   struct Check {
     double h, anchor, t;
@@ -1265,7 +1366,7 @@ TEST(Diagrams, EveryDimensionAndLoadIsNamedWhereItBelongsOnWallsOfEverySize) {
     ASSERT_GT(DrawDiagram(c.diagram, s.in, s.res, scene), 0.0);
     if (c.diagram == Diagram::System) {
       CheckSystemLabels(scene, c.name);
-      CheckLoadsCounted(scene, s.in, c.name);
+      CheckLoadsCounted(scene, s.in, c.name, c.everyDrawn && s.in.loads.size() <= 30);
       CheckLayersNamed(scene, s.in, s.res);
       if (s.res.berart == 1 && s.res.Governing().longEnough) {
         // The given embedment, the needed one's parts and the reserve below.
