@@ -1803,8 +1803,8 @@ TEST_F(RealDisplay, ClosingTheListGoesBackToWhereTheEngineerWas) {
 
 // "Speichern unter" for a position protected from writing: Qt's own dialog
 // speaks German, dates and types included (a position's type "Position"),
-// shows every column's text whole and starts from the position's name; the
-// name typed and Return save the copy.
+// shows every column's text whole and starts from a free name beside the
+// position; the name typed and Return save the copy.
 TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
   ::chmod(path.c_str(), 0444);
   const fs::path copy = path.parent_path() / "Wand Ost.kvx";
@@ -1870,7 +1870,8 @@ TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
                            "Dateien des Typs:", "Suchen in:", "Wand Nord.kvx", "Position"})
     EXPECT_TRUE(has(text)) << text;
   EXPECT_FALSE(has("Einfaches Textdokument")) << ::testing::PrintToString(texts);
-  EXPECT_EQ(proposed.toStdString(), "Wand Nord.kvx");
+  // A free name beside the protected position, not its own.
+  EXPECT_EQ(proposed.toStdString(), "Wand Nord Kopie.kvx");
   EXPECT_EQ(filter.toStdString(), "Position (*.kvx)");
   // The position's date in the German short form.
   const QDateTime changed = QFileInfo(QString::fromStdString(path.string())).lastModified();
