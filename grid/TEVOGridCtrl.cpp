@@ -561,7 +561,11 @@ void CTEVOGridCtrl::WriteCDouble(int nRow, int nCol, const CDouble* pValue, bool
 
 CDouble CTEVOGridCtrl::WriteCDoubleGet(int nRow, int nCol, const CDouble* pValue, bool bOnlyEditable) {
   if (bOnlyEditable && !IsCellEditable(nRow, nCol)) {
+    // The greyed cell shows nothing but holds the value, so that enabling
+    // it later shows and reads what it was given, not an empty text.
     CDouble previous = GetCDouble(nRow, nCol);
+    cellInfo* info = TypedInfo(nRow, nCol, {ctValue});
+    if (info && pValue) info->pValue = std::make_unique<CDouble>(*pValue);
     SetCellText(nRow, nCol, "");
     return previous;
   }
@@ -678,6 +682,14 @@ void CTEVOGridCtrl::EnableCell(int nRow, int nCol, bool bEnable) {
   SetItemBkColour(nRow, nCol, back);
   SetItemFgColour(nRow, nCol, text);
   SetItemState(nRow, nCol, state);
+  // A value cell greyed shows nothing, enabled its value: the same,
+  // whichever came first, its value or its state.
+  if (cellInfo* info = TypedInfo(nRow, nCol, {ctValue}); info && info->pValue) {
+    if (bEnable)
+      ShowCDouble(nRow, nCol, *info);
+    else
+      SetCellText(nRow, nCol, "");
+  }
   RedrawCell(nRow, nCol);
 }
 

@@ -323,6 +323,20 @@ class CPileData : public CBaseData {
   // The values the document read last held damaged (no number of their
   // field): the calculation refuses those it reads, naming each.
   std::vector<pile::solver::InputProblem> m_StoredProblems;
+  // The stored text of such a value, of a field that reads a number, with
+  // what the field took for it (0 for a text that is no finite number).
+  // While the field still holds that, the text is written back as it was
+  // stored: a value no calculation reads stays as the file had it, and one
+  // that a change makes read is refused by the calculation, naming it.
+  struct StoredText {
+    std::string key;
+    int layer = 0, load = 0;
+    std::string text;
+    CDouble taken;
+  };
+  std::vector<StoredText> m_StoredTexts;
+  // The stored text of a value its field still holds as read, else null.
+  const std::string* KeptText(const std::string& key, int layer = 0, int load = 0);
   ResultArea m_ResultArea;
   CPlotCanvas2D* m_pGraph2D = nullptr;      // not owned
   CPlotCanvas2D* m_pGraphResult = nullptr;  // not owned
@@ -330,4 +344,11 @@ class CPileData : public CBaseData {
 
  private:
   void ResetCompaction();
+  // Takes the stored texts of the document's damaged values (the solver's
+  // reader's) into m_StoredTexts, and writes them back where kept.
+  void KeepStoredTexts(const pile::solver::WallInput& stored);
+  void WriteStoredTexts(TD_HANDLE input);
+  // The counts of layers and loads the texts were read with: a layer or
+  // load added or removed leaves none of theirs to write back.
+  size_t m_nStoredLayers = 0, m_nStoredLoads = 0;
 };

@@ -1,12 +1,19 @@
 // The wall's part of the position document: the elements "steu", "ausg",
 // "geom", "mate", "bode", "last" and "teil" below "input", written and read
 // by CPileData::WriteData and CPileData::ReadData around the common part.
+#include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "catalogues/MaterialSelection.h"
 #include "host/PileData.h"
+#include "host/PileInputs.h"
 #include "host/PositionWindows.h"
 #include "platform/choice/Choice.h"
 
@@ -439,11 +446,106 @@ void CPileData::WriteData(TD_HANDLE hDoc) {
   WriteCDouble(steu, "bp", &bp);
   WriteCDouble(steu, "eg", &eg);
   WriteCDouble(steu, "zk", &zk);
+  WriteStoredTexts(input);
+}
+
+namespace {
+
+// The field's value as a cell holds it, null for a key no number field has.
+std::optional<CDouble> HeldValue(const pile::InputPlace& place) {
+  if (place.number) return CDouble(*place.number);
+  if (place.value) return *place.value;
+  return std::nullopt;
+}
+
+// The elements below "input" that hold values of the wall as a whole
+// ("mate": its slip joint's anchor), in the order a key is looked for.
+constexpr const char* kValueElements[] = {"steu", "geom", "mate", "bode", "teil", "lastUeberlagerung"};
+
+TD_HANDLE ValueElement(TD_HANDLE input, std::string_view name) {
+  const TD_HANDLE e = TREEDOC_FindFirstChild(input, std::string(name).c_str());
+  return name == "mate" ? TREEDOC_FindFirstChild(e, "anker") : e;
+}
+
+// The element below "input" that holds a value: its layer's or load's
+// group, else the first element of the wall's input with the attribute.
+TD_HANDLE ElementOfValue(TD_HANDLE input, const std::string& key, int layer, int load) {
+  if (layer > 0 || load > 0) {
+    TD_HANDLE g = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(input, layer > 0 ? "bode" : "last"), "gruppe");
+    for (int i = 1; g && i < std::max(layer, load); ++i) g = TREEDOC_FindNextChild(g, "gruppe");
+    return g;
+  }
+  for (const char* name : kValueElements)
+    if (const TD_HANDLE e = ValueElement(input, name); e && TREEDOC_HasAttr(e, key.c_str())) return e;
+  return 0;
+}
+
+// Keeps the stored text of a value of `d` whose field reads a number; the
+// field takes 0 for a text that is no finite number, so that the program
+// holds no non-number of its own.
+void KeepText(CPileData& d, const std::string& key, int layer, int load, const std::string& text) {
+  const pile::InputPlace place = pile::PlaceOfValue(d, key, layer, load);
+  if (place.number && !std::isfinite(*place.number)) *const_cast<double*>(place.number) = 0.0;
+  if (place.value && !std::isfinite(place.value->GetValue())) const_cast<CDouble*>(place.value)->SetValue(0.0);
+  if (const std::optional<CDouble> held = HeldValue(place)) d.m_StoredTexts.push_back({key, layer, load, text, *held});
+}
+
+// The texts the solver's reader takes for a number that is not finite
+// ("1e400", "inf"): the fields keep them, as the texts it cannot read.
+void KeepNonFiniteTexts(CPileData& d, TD_HANDLE input) {
+  const auto keep = [&](TD_HANDLE e, int layer, int load) {
+    for (TD_HANDLE a = e ? TREEDOC_GetFirstAttrHandle(e) : 0; a; a = TREEDOC_GetNextAttrHandle(a)) {
+      const char* name = TREEDOC_GetAttrNameByHandle(a);
+      double v = 0.0;
+      if (name && !TREEDOC_FindFirstChild(e, name) && TREEDOC_GetDoubleChecked(e, name, &v) > 0 && !std::isfinite(v))
+        KeepText(d, name, layer, load, TREEDOC_GetString(e, name));
+    }
+  };
+  for (const char* name : kValueElements) keep(ValueElement(input, name), 0, 0);
+  for (const auto& [group, layers] : {std::pair{"bode", true}, std::pair{"last", false}}) {
+    int n = 0;
+    for (TD_HANDLE g = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(input, group), "gruppe"); g;
+         g = TREEDOC_FindNextChild(g, "gruppe")) {
+      ++n;
+      keep(g, layers ? n : 0, layers ? 0 : n);
+    }
+  }
+}
+
+}  // namespace
+
+void CPileData::KeepStoredTexts(const pile::solver::WallInput& stored) {
+  m_StoredTexts.clear();
+  m_nStoredLayers = m_Soil.layers.size();
+  m_nStoredLoads = m_Loads.size();
+  for (const auto& [where, text] : stored.unreadable) {
+    const auto& [layer, load, key] = where;
+    KeepText(*this, key, layer, load, text);
+  }
+}
+
+const std::string* CPileData::KeptText(const std::string& key, int layer, int load) {
+  if ((layer > 0 && m_Soil.layers.size() != m_nStoredLayers) || (load > 0 && m_Loads.size() != m_nStoredLoads))
+    return nullptr;
+  for (const StoredText& kept : m_StoredTexts) {
+    if (kept.key != key || kept.layer != layer || kept.load != load) continue;
+    const std::optional<CDouble> held = HeldValue(pile::PlaceOfValue(*this, key, layer, load));
+    return held && *held == kept.taken ? &kept.text : nullptr;
+  }
+  return nullptr;
+}
+
+void CPileData::WriteStoredTexts(TD_HANDLE input) {
+  for (const StoredText& kept : m_StoredTexts)
+    if (KeptText(kept.key, kept.layer, kept.load))
+      if (const TD_HANDLE e = ElementOfValue(input, kept.key, kept.layer, kept.load))
+        TREEDOC_SetString(e, kept.key.c_str(), kept.text.c_str());
 }
 
 void CPileData::ReadData(TD_HANDLE hDoc) {
   SetDefaults();
   m_StoredProblems.clear();
+  m_StoredTexts.clear();
   // Nothing of the position read before may remain, also when this
   // document has no "steu" or no "input".
   ResetCompaction();
@@ -492,7 +594,10 @@ void CPileData::ReadData(TD_HANDLE hDoc) {
   ApplyVariantRules();
   // What the fields could not take as stored, read by the solver's own
   // reader of the document: the check names it where the run reads it.
-  m_StoredProblems = pile::solver::StoredValueProblems(pile::solver::ReadWallInput(hDoc));
+  const pile::solver::WallInput stored = pile::solver::ReadWallInput(hDoc);
+  m_StoredProblems = pile::solver::StoredValueProblems(stored);
+  KeepStoredTexts(stored);
+  KeepNonFiniteTexts(*this, input);
   ApplyDefaultNorm(1, 8, 1, 31);
   UpdateVariables();
   if (m_pPreviewDlg)

@@ -314,7 +314,7 @@ bool ShowWindow::Write() {
   const QString path = QString::fromStdString(m_strPath);
   if (!pile::WriteProtection(m_strPath).empty())
     return SaveAs(QStringLiteral("WriteProtected"),
-                  QStringLiteral("Die Position ist schreibgeschützt: %1 wird nicht überschrieben.").arg(path));
+                  QStringLiteral("Die Position ist schreibgeschützt: %1 wird nicht überschrieben.").arg(path), true);
   if (!TREEDOC_SaveDoc(m_hDoc)) {
     // Another program's change is not overwritten; the engineer's may
     // still be kept under another name.
@@ -338,7 +338,22 @@ void ShowWindow::ShowSaveFailure(const std::string& path) {
   ShowBox(box);
 }
 
-bool ShowWindow::SaveAs(const QString& boxName, const QString& why) {
+namespace {
+
+// A name beside the position that no file has yet: "<name> Kopie.kvx",
+// then "<name> Kopie 2.kvx" and on.
+std::filesystem::path FreeNameBeside(const std::filesystem::path& position) {
+  const std::string stem = position.stem().string();
+  std::filesystem::path name = position.parent_path() / (stem + " Kopie.kvx");
+  std::error_code error;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(name, error)); ++n)
+    name = position.parent_path() / (stem + " Kopie " + std::to_string(n) + ".kvx");
+  return name;
+}
+
+}  // namespace
+
+bool ShowWindow::SaveAs(const QString& boxName, const QString& why, bool bFreeName) {
   QMessageBox box(QMessageBox::Warning, QString(),
                   why + QStringLiteral("\n\nSie kann unter einem anderen Namen gespeichert werden."),
                   QMessageBox::NoButton, this);
@@ -358,10 +373,10 @@ bool ShowWindow::SaveAs(const QString& boxName, const QString& why) {
   // The same dialog on every desktop, and one that tests can fill; its
   // dates and columns German and whole.
   pile::dialogs::ShowFileDetails(dialog);
-  // The position's own name to start from. The dialog asks before it
-  // replaces a file: a name confirmed there is saved, over another
-  // program's change too.
-  dialog.selectFile(QString::fromStdString(shown.filename().string()));
+  // The position's own name to start from, or one no file has where the
+  // own name cannot be written. The dialog asks before it replaces a file:
+  // a name confirmed there is saved, over another program's change too.
+  dialog.selectFile(QString::fromStdString((bFreeName ? FreeNameBeside(shown) : shown).filename().string()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const std::string target = dialog.selectedFiles().front().toStdString();
   if (!TREEDOC_SaveDocAs(m_hDoc, target.c_str())) {

@@ -56,8 +56,9 @@ class ShowWindow : public QMainWindow {
   // failure is shown with its reason and the window stays. A position the
   // user protected from writing, or that another program changed since it
   // was read, is not written: the window offers to save it under another
-  // name ("Speichern unter"), which it then shows; the position's own name,
-  // confirmed in the file dialog, replaces the file. True when saved.
+  // name ("Speichern unter"), which it then shows: beside a protected one a
+  // name no file has is proposed; the position's own name, confirmed in
+  // the file dialog, replaces the file. True when saved.
   bool Save();
   // The dialog collected into the document; true when its input differs
   // from the last load or save, or when results were calculated for an
@@ -133,8 +134,9 @@ class ShowWindow : public QMainWindow {
   // stands (the dialog collected before); empty otherwise.
   QString Refusal();
   // Says why the position is not saved in its place (a box of this
-  // object name) and offers another name.
-  bool SaveAs(const QString& boxName, const QString& why);
+  // object name) and offers another name: its own, or with `bFreeName`
+  // one beside it that no file has.
+  bool SaveAs(const QString& boxName, const QString& why, bool bFreeName = false);
   void ShowSaveFailure(const std::string& path);
   // The state just saved is the one to compare with and to go back to.
   void Saved();

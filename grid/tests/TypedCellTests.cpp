@@ -24,6 +24,32 @@ namespace {
 
 const LOGFONT& FontOf(CTEVOGridCtrl& grid, int row, int col) { return *grid.GetItemFont(row, col); }
 
+// A greyed value cell shows nothing and keeps the value written into it;
+// enabled it shows and reads that value, whether the value or the state
+// came first; greyed again it shows nothing, keeping the value.
+TEST(TypedCells, AGreyedValueCellKeepsItsValueInEitherOrder) {
+  for (const bool writeFirst : {false, true}) {
+    SCOPED_TRACE(writeFirst ? "written, then greyed" : "greyed, then written");
+    auto t = MakeTable(3, 1);
+    G& g = *t.grid;
+    g.SetCellTypeAndFormat(1, 0, G::ctValue, "%.3lf m");
+    const CDouble given(4.62);
+    if (writeFirst) g.WriteCDouble(1, 0, &given, true);
+    g.EnableCell(1, 0, false);
+    if (!writeFirst) g.WriteCDouble(1, 0, &given, true);
+    EXPECT_EQ(g.GetItemText(1, 0), "");
+    CDouble read(-1.0);
+    g.ReadCDouble(1, 0, &read, true);
+    EXPECT_EQ(read.GetValue(), -1.0);  // a greyed cell decides nothing
+    g.EnableCell(1, 0, true);
+    EXPECT_EQ(g.GetItemText(1, 0), "4.620 m");
+    g.ReadCDouble(1, 0, &read, true);
+    EXPECT_EQ(read.GetValue(), 4.62);
+    g.EnableCell(1, 0, false);
+    EXPECT_EQ(g.GetItemText(1, 0), "");
+  }
+}
+
 TEST(TypedCells, TypeSetsCellClassAndRecord) {
   auto t = MakeTable(4, 11);
   G& g = *t.grid;

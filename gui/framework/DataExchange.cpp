@@ -130,6 +130,8 @@ void CDataExchange::Text(int id, double& value) { Text(Control<QLineEdit>(m_pDlg
 void CDataExchange::Text(QLineEdit* edit, double& value) {
   if (!edit) return;
   if (m_bSaveAndValidate) {
+    // A greyed field's value is read by nothing: it keeps what it was given.
+    if (!edit->isEnabledTo(edit->window())) return;
     if (!ParseNumber(edit->text().toStdString(), &value)) Fail(edit);
     return;
   }

@@ -1,7 +1,5 @@
 #include "gui/pile/PileGeomDlg.h"
 
-#include <algorithm>
-
 #include "gui/framework/ResizeCtrl.h"
 #include "gui/pile/PileGeomAnkerDlg.h"
 #include "gui/pile/PileGeomGrids.h"
@@ -49,7 +47,9 @@ void CPileGeomDlg::FitTablesToRows() {
   for (const auto& [control, rect] : m_Form) {
     form.push_back(rect);
     const auto* grid = dynamic_cast<const CTEVOGridCtrl*>(control.data());
-    growth.push_back(grid && !grid->isHidden() ? std::max(0, grid->GetBoxHeightForRows() - rect.height()) : 0);
+    // A table is as tall as its rows: one whose rows the position hides
+    // (the rounding of a check) leaves no empty row, the page below stays.
+    growth.push_back(grid && !grid->isHidden() ? grid->GetBoxHeightForRows() - rect.height() : 0);
   }
   const std::vector<QRect> placed = GrowDown(form, growth);
   for (size_t i = 0; i < m_Form.size(); ++i) {

@@ -1803,8 +1803,8 @@ TEST_F(RealDisplay, ClosingTheListGoesBackToWhereTheEngineerWas) {
 
 // "Speichern unter" for a position protected from writing: Qt's own dialog
 // speaks German, dates and types included (a position's type "Position"),
-// shows every column's text whole and starts from the position's name; the
-// name typed and Return save the copy.
+// shows every column's text whole and starts from a free name beside the
+// position; the name typed and Return save the copy.
 TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
   ::chmod(path.c_str(), 0444);
   const fs::path copy = path.parent_path() / "Wand Ost.kvx";
@@ -1870,7 +1870,8 @@ TEST_F(RealDisplay, TheSaveAsDialogIsGerman) {
                            "Dateien des Typs:", "Suchen in:", "Wand Nord.kvx", "Position"})
     EXPECT_TRUE(has(text)) << text;
   EXPECT_FALSE(has("Einfaches Textdokument")) << ::testing::PrintToString(texts);
-  EXPECT_EQ(proposed.toStdString(), "Wand Nord.kvx");
+  // A free name beside the protected position, not its own.
+  EXPECT_EQ(proposed.toStdString(), "Wand Nord Kopie.kvx");
   EXPECT_EQ(filter.toStdString(), "Position (*.kvx)");
   // The position's date in the German short form.
   const QDateTime changed = QFileInfo(QString::fromStdString(path.string())).lastModified();
@@ -2433,9 +2434,66 @@ TEST_F(RealDisplay, TheEmbedmentTakesInputOnlyForACheck) {
   EXPECT_EQ(SaveAndRead().at(stored), "5");
   Picture(window.get(), "embedment-check");
 
+  // Greyed it shows nothing, as when the design was opened, and keeps it.
   chooseMode("IDC_STEU_BERART_0");
   EXPECT_FALSE(TakesInput(wall, 3, 2));
-  EXPECT_EQ(Shown(wall, 3, 2).toStdString(), "5.000 m");
+  EXPECT_EQ(Shown(wall, 3, 2).toStdString(), "");
   EXPECT_EQ(SaveAndRead().at(stored), "5");
   Picture(window.get(), "embedment-design-kept");
+  chooseMode("IDC_STEU_BERART_1");
+  EXPECT_TRUE(TakesInput(wall, 3, 2));
+  EXPECT_EQ(Shown(wall, 3, 2).toStdString(), "5.000 m");
+
+  // The check opened from its file shows the value given, and switched to
+  // a design and back, too.
+  Reopen();
+  ShowTab(2);
+  wall = Grid(Dialog(), "IDC_GEOM_WALL");
+  ASSERT_NE(wall, nullptr);
+  EXPECT_TRUE(TakesInput(wall, 3, 2));
+  EXPECT_EQ(Shown(wall, 3, 2).toStdString(), "5.000 m");
+  chooseMode("IDC_STEU_BERART_0");
+  EXPECT_EQ(Shown(wall, 3, 2).toStdString(), "");
+  chooseMode("IDC_STEU_BERART_1");
+  EXPECT_EQ(Shown(wall, 3, 2).toStdString(), "5.000 m");
+  EXPECT_EQ(SaveAndRead().at(stored), "5");
+}
+
+// A calculated position opened and closed with the window's own OK,
+// nothing touched: its input stays as it was and its results current. A
+// design, and a check of a wall three times as deep as the design finds,
+// whose given embedment the page shows.
+TEST_F(RealDisplay, OkUntouchedKeepsACalculatedPosition) {
+  const struct {
+    int berart;
+    const char* einbindetiefe;
+    const char* shown;
+  } cases[] = {{0, "0", ""}, {1, "4.62", "4.620 m"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.berart);
+    window.reset();
+    Settle();
+    TREEDOC_CloseDoc(doc);
+    doc = TREEDOC_OpenDoc(path.c_str());
+    ASSERT_NE(doc, 0u);
+    const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input");
+    TREEDOC_SetInt(TREEDOC_FindFirstChild(input, "steu"), "berart", c.berart);
+    TREEDOC_SetString(TREEDOC_FindFirstChild(input, "geom"), "einbindetiefe", c.einbindetiefe);
+    // As "calc" does it.
+    ASSERT_EQ(pile::host::CalculateToSave(module, doc), 1);
+    ASSERT_TRUE(TREEDOC_SaveDoc(doc));
+    TREEDOC_CloseDoc(doc);
+    const std::map<std::string, std::string> stored = InputOf(path);
+    Open();
+    ShowTab(2);
+    QAbstractScrollArea* wall = Grid(Dialog(), "IDC_GEOM_WALL");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(Shown(wall, 3, 2).toStdString(), c.shown);
+    ClickAt(window->OkButton(), window->OkButton()->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kPatience));
+    pile::test::ExpectKept(stored, InputOf(path), "OK");
+    const TD_HANDLE saved = TREEDOC_OpenDoc(path.c_str());
+    EXPECT_TRUE(pile::host::ResultsCurrent(saved));
+    TREEDOC_CloseDoc(saved);
+  }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -27,6 +28,33 @@ inline std::map<std::string, std::string> InputOf(const std::filesystem::path& f
   std::map<std::string, std::string> out;
   Attributes(doc.child("root").child("input"), "input", out);
   return out;
+}
+
+inline bool AsNumber(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size();
+}
+
+// Every input attribute `before` holds keeps its value in `after`: numbers
+// compared as numbers, the names of the sketch files (made anew by every
+// window) aside.
+inline void ExpectKept(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after,
+                const std::string& step) {
+  for (const auto& [key, value] : before) {
+    if (key.ends_with("@skizze2d_datei") || key.ends_with("@skizze3d_datei")) continue;
+    const auto it = after.find(key);
+    if (it == after.end()) {
+      ADD_FAILURE() << step << ": " << key << " is gone";
+      continue;
+    }
+    if (value == it->second) continue;
+    double a = 0.0, b = 0.0;
+    if (AsNumber(value, a) && AsNumber(it->second, b))
+      EXPECT_EQ(a, b) << step << ": " << key << " \"" << value << "\" -> \"" << it->second << "\"";
+    else
+      EXPECT_EQ(value, it->second) << step << ": " << key;
+  }
 }
 
 }  // namespace pile::test

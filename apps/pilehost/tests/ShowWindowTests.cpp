@@ -92,6 +92,16 @@ ModalScript::Action TypeFileName(const fs::path& file) {
   };
 }
 
+// The file dialog's name field holds `name`, with the keyboard there.
+ModalScript::Action ProposesFileName(const std::string& name) {
+  return [name](QWidget* modal) {
+    auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text().toStdString(), name);
+    edit->setFocus();
+  };
+}
+
 bool InputIsCurrent(const fs::path& path) {
   TD_HANDLE doc = TREEDOC_OpenDoc(path.c_str());
   const bool current = pile::host::ResultsCurrent(doc);
@@ -563,9 +573,10 @@ TEST_F(ShowWindowTest, AWriteProtectedPositionIsSavedUnderAnotherName) {
   {
     ModalScript script;
     script.Expect("WriteProtected", Answer("Speichern unter …"));
-    // The name typed into the dialog's field, then Enter.
+    // The name proposed beside the protected one, taken with Enter.
     script.Expect("SaveAs", ModalScript::Then({ModalScript::Grab(std::string(PILE_BINARY_DIR) + "/show-save-as.png"),
-                                               TypeFileName(copy), ModalScript::Key(Qt::Key_Return)}));
+                                               ProposesFileName("Wand Nord Kopie.kvx"),
+                                               ModalScript::Key(Qt::Key_Return)}));
     EXPECT_TRUE(window.Save());
     EXPECT_EQ(script.StepsLeft(), 0);
   }
@@ -611,10 +622,12 @@ TEST_F(ShowWindowTest, OkOnAWriteProtectedPositionSavesTheCopyWithItsReport) {
   const std::unique_ptr<ShowWindow> shown = OpenProtected("Kopie der geschützten Position");
   ASSERT_NE(shown, nullptr);
   ShowWindow& window = *shown;
-  const fs::path copy = path.parent_path() / "Wand Nord Kopie.kvx";
+  // A name taken already is not proposed.
+  pile::test::WriteFile(path.parent_path() / "Wand Nord Kopie.kvx", "belegt");
+  const fs::path copy = path.parent_path() / "Wand Nord Kopie 2.kvx";
   ModalScript script;
   script.Expect("WriteProtected", Answer("Speichern unter …"));
-  script.Expect("SaveAs", ModalScript::Then({TypeFileName(copy), ModalScript::Key(Qt::Key_Return)}));
+  script.Expect("SaveAs", ModalScript::Then({ProposesFileName("Wand Nord Kopie 2.kvx"), ModalScript::Key(Qt::Key_Return)}));
   window.OkButton()->click();
   EXPECT_EQ(script.StepsLeft(), 0);
   EXPECT_FALSE(window.isVisible());
@@ -622,7 +635,8 @@ TEST_F(ShowWindowTest, OkOnAWriteProtectedPositionSavesTheCopyWithItsReport) {
   EXPECT_FALSE(fs::exists(path.parent_path() / "Wand Nord.rtf"));
   EXPECT_TRUE(InputIsCurrent(copy));
   EXPECT_TRUE(pile::test::HoldsReportFingerprint(copy));
-  EXPECT_NE(pile::test::ReadFile(path.parent_path() / "Wand Nord Kopie.rtf").find("Kopie der gesch"), std::string::npos);
+  EXPECT_NE(pile::test::ReadFile(path.parent_path() / "Wand Nord Kopie 2.rtf").find("Kopie der gesch"), std::string::npos);
+  EXPECT_EQ(pile::test::ReadFile(path.parent_path() / "Wand Nord Kopie.kvx"), "belegt");
 }
 
 // A position another program replaced since it was read is not

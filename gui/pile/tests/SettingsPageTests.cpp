@@ -245,6 +245,31 @@ TEST_F(SettingsPageTest, ANumberThatIsNoneIsRefusedAndTheOthersAreStored) {
   EXPECT_EQ(page->ui.IDC_STEU_ERHSTAND->selectedText(), "abc");
 }
 
+// A stored text that is no number, in a field no calculation reads: shown
+// as stored, greyed, and kept without a box; once a change makes it read,
+// its field refuses it.
+TEST_F(SettingsPageTest, AStoredTextNothingReadsIsKeptUntilItIsRead) {
+  CPileData& d = Data();
+  d.nwstand = 0;
+  d.erhstand = 0;
+  d.m_StoredTexts.push_back({"erhstand", 0, 0, "abc", CDouble(0.0)});
+  page->UpdateAll(false);
+  QLineEdit* field = page->ui.IDC_STEU_ERHSTAND;
+  EXPECT_EQ(field->text().toStdString(), "abc");
+  EXPECT_FALSE(field->isEnabled());
+  page->UpdateAll(true);  // an unexpected box fails the test
+  ASSERT_NE(d.KeptText("erhstand"), nullptr);
+  EXPECT_EQ(*d.KeptText("erhstand"), "abc");
+
+  Choose(page->ui.IDC_STEU_NWSTAND, 1);
+  EXPECT_EQ(d.nwstand, 1);
+  EXPECT_TRUE(field->isEnabled());
+  EXPECT_EQ(field->text().toStdString(), "abc");
+  Choices().Expect("Bitte eine Zahl eingeben.", pile::choice::IDOK);
+  page->UpdateAll(true);
+  EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
 TEST_F(SettingsPageTest, AnotherNationalAnnexIsNotThereYet) {
   // The form offers one annex; a second one would be refused.
   page->ui.IDC_STEU_LAENDERCODE->addItem("Österreich");
