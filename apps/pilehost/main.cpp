@@ -309,14 +309,17 @@ void EmbedmentRows(ResultTable& table, TD_HANDLE root, TD_HANDLE geo, bool input
   const double needed = TREEDOC_HasAttr(geo, "t_erforderlich") ? TREEDOC_GetDouble(geo, "t_erforderlich") : 0.0;
   const bool reserve = check && needed > 0.0 && tGes >= needed;
   if (check) table.Row("vorhandene Einbindetiefe t", Fixed(tGes, 2), "m");
-  // A check of the free support shorter than needed has its toe at the
-  // given embedment.
-  if (!check || system != 1 || reserve)
+  // A check shorter than needed has its toe in the given length (the free
+  // support's at the given embedment), not the needed t_cal.
+  if (!check || reserve)
     table.Row("Rechnerische Einbindetiefe t_cal", Fixed(TREEDOC_GetDouble(geo, "t_cal"), 2), "m");
+  else if (system != 1)
+    table.Row("rechnerischer Fußpunkt in der vorhandenen Länge", Fixed(TREEDOC_GetDouble(geo, "t_cal"), 2), "m");
   table.Row("Rammtiefenzuschlag Δt", Fixed(TREEDOC_GetDouble(geo, "delta_t"), 2), "m");
-  if (reserve)
+  if (check && needed > 0.0)
     table.Row(system == 1 ? "erforderliche Einbindetiefe t_cal" : "erforderliche Einbindetiefe t_cal + Δt", Fixed(needed, 2),
-              "m", "die " + Fixed(tGes - needed, 2) + " m darunter sind Reserve");
+              "m", reserve ? "die " + Fixed(tGes - needed, 2) + " m darunter sind Reserve"
+                           : "es fehlen " + Fixed(needed - tGes, 2) + " m");
   if (!check)
     table.Row("Einbindetiefe t_ges" + (rounding > 0.0 ? " (gerundet auf " + Fixed(rounding, 1) + " cm)" : std::string()),
               Fixed(tGes, 2), "m");

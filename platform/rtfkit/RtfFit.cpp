@@ -71,15 +71,19 @@ bool IsNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
 
-// Where a formula may break: after an operator (`afterOperator`), or
-// anywhere else but inside a number, an operator of two letters or a sign
-// and its operand (`inside`).
+// Where a formula may break: after an operator, or before a binary minus,
+// which at a line's end would read as a hyphen (`afterOperator`); between
+// words, before an underscore of a name or where a name meets another
+// sign, which keeps the words of a name whole (`betweenWords`); or anywhere
+// else but inside a number, an operator of two letters, after a binary
+// minus or between a sign and its operand (`inside`).
 struct FormulaBreaks {
-  std::vector<bool> afterOperator, inside;
+  std::vector<bool> afterOperator, betweenWords, inside;
 };
 
 FormulaBreaks BreaksOf(std::string_view w) {
-  FormulaBreaks b{std::vector<bool>(w.size() + 1, false), std::vector<bool>(w.size() + 1, false)};
+  FormulaBreaks b{std::vector<bool>(w.size() + 1, false), std::vector<bool>(w.size() + 1, false),
+                  std::vector<bool>(w.size() + 1, false)};
   for (std::size_t i = 1; i < w.size(); ++i) b.inside[i] = (static_cast<unsigned char>(w[i]) & 0xC0) != 0x80;
   for (std::size_t i = 0; i < w.size();) {
     const char c = w[i];
@@ -104,21 +108,32 @@ FormulaBreaks BreaksOf(std::string_view w) {
       // with their operand; "<=", "&&" and their like stay whole.
       const bool sign = c == '!' || ((c == '-' || c == '+') && (i == 0 || IsOperator(w[i - 1])));
       const bool pair = i + 1 < w.size() && std::string_view("=&|").find(w[i + 1]) != std::string_view::npos;
-      if (sign || pair) b.inside[i + 1] = false;
-      else b.afterOperator[i + 1] = true;
+      if (sign || pair) {
+        b.inside[i + 1] = false;
+      } else if (c == '-') {
+        b.inside[i + 1] = false;
+        b.afterOperator[i] = i > 0;
+      } else {
+        b.afterOperator[i + 1] = true;
+      }
     }
     ++i;
   }
+  // Between words: before an underscore of a name, or where a name meets
+  // another sign.
+  for (std::size_t i = 1; i < w.size(); ++i)
+    b.betweenWords[i] = b.inside[i] && ((w[i] == '_' && w[i - 1] != '_') || !IsNameChar(w[i - 1]) || !IsNameChar(w[i]));
   return b;
 }
 
 // Where a formula's piece from `at` may end within `room`: the last place
-// after an operator where it fits, the last place inside where it fits,
-// the first place at all (for a piece wider than the room alone), or the
-// word's end when the rest fits. Each piece is measured once per place it
-// may end, so a long formula costs in proportion to its length.
+// after an operator where it fits, the last between words, the
+// last place inside where it fits, the first place at all (for a piece
+// wider than the room alone), or the word's end when the rest fits. Each
+// piece is measured once per place it may end, so a long formula costs in
+// proportion to its length.
 struct Cut {
-  std::size_t afterOperator = 0, inside = 0, first = 0;
+  std::size_t afterOperator = 0, betweenWords = 0, inside = 0, first = 0;
   bool rest = false;
 };
 
@@ -126,7 +141,7 @@ Cut CutOf(std::string_view word, const FormulaBreaks& b, std::size_t at, double 
   Cut c;
   for (std::size_t i = at + 1; i <= word.size(); ++i) {
     const bool end = i == word.size();
-    if (!end && !b.inside[i] && !b.afterOperator[i]) continue;
+    if (!end && !b.inside[i] && !b.afterOperator[i] && !b.betweenWords[i]) continue;
     if (TextTwips(word.substr(at, i - at), halfPoints, bold) > room) {
       if (!c.first && !end) c.first = i;
       break;
@@ -137,6 +152,7 @@ Cut CutOf(std::string_view word, const FormulaBreaks& b, std::size_t at, double 
     }
     if (!c.first) c.first = i;
     if (b.afterOperator[i]) c.afterOperator = i;
+    if (b.betweenWords[i]) c.betweenWords = i;
     c.inside = i;
   }
   return c;
@@ -144,13 +160,19 @@ Cut CutOf(std::string_view word, const FormulaBreaks& b, std::size_t at, double 
 
 // Breaks pieces off the front of a formula's word from `at` while the rest
 // is wider than `room`: the longest that fits and ends after an operator,
-// else the longest that fits (a number wider than the room alone: the
-// number).
-std::string_view FormulaPieces(std::string_view word, const FormulaBreaks& b, std::size_t at, double room,
-                               int halfPoints, bool bold, std::vector<std::string>& pieces) {
+// else between words, else the longest that fits (a
+// number wider than the room alone: the number).
+// `firstRoom`: the room of the first piece, which may follow a text on its
+// line.
+std::string_view FormulaPieces(std::string_view word, const FormulaBreaks& b, std::size_t at, double firstRoom,
+                               double room, int halfPoints, bool bold, std::vector<std::string>& pieces) {
   for (;;) {
-    const Cut c = CutOf(word, b, at, room, halfPoints, bold);
-    const std::size_t cut = c.rest ? 0 : c.afterOperator ? c.afterOperator : c.inside ? c.inside : c.first;
+    const Cut c = CutOf(word, b, at, pieces.empty() ? firstRoom : room, halfPoints, bold);
+    const std::size_t cut = c.rest            ? 0
+                            : c.afterOperator ? c.afterOperator
+                            : c.betweenWords  ? c.betweenWords
+                            : c.inside        ? c.inside
+                                              : c.first;
     if (!cut) return word.substr(at);
     pieces.push_back(std::string(word.substr(at, cut - at)));
     at = cut;
@@ -196,16 +218,35 @@ std::string BreakFormula(std::string_view text, double room, int halfPoints, boo
     out += line + "\n";
     line.clear();
   };
-  // A word at the start of a line: pieces of lines of their own while it
-  // is wider than the room; the rest begins the line.
-  const auto startWith = [&](std::string_view word, const FormulaBreaks& b, std::size_t at) {
+  // Ends the line where the next word does not fit; a binary minus at its
+  // end (it would read as a hyphen) goes to the next line, which it begins.
+  const auto breakLine = [&] {
+    std::size_t end = line.size();
+    while (end > 0 && line[end - 1] == ' ') --end;
+    std::size_t before = end > 0 ? end - 1 : 0;
+    while (before > 0 && line[before - 1] == ' ') --before;
+    if (end == 0 || line[end - 1] != '-' || before == 0 || IsOperator(line[before - 1])) {
+      endLine();
+      return std::string();
+    }
+    std::string minus = line.substr(end - 1);
+    line.resize(end - 1);
+    endLine();
+    return minus;
+  };
+  // A word at the start of a line, after `lead` (a minus carried over):
+  // pieces of lines of their own while it is wider than the room; the rest
+  // stays on the line.
+  const auto startWith = [&](std::string_view word, const FormulaBreaks& b, std::size_t at, const std::string& lead) {
     std::vector<std::string> pieces;
-    const std::string_view rest = FormulaPieces(word, b, at, room, halfPoints, bold, pieces);
+    const std::string_view rest = FormulaPieces(word, b, at, room - width(lead), room, halfPoints, bold, pieces);
+    std::string head = lead;
     for (const std::string& piece : pieces) {
-      line = piece;
+      line = head + piece;
+      head.clear();
       endLine();
     }
-    line = rest;
+    line = head + std::string(rest);
   };
   for (std::size_t at = 0; at <= text.size();) {
     std::size_t end = text.find('\n', at);
@@ -216,7 +257,7 @@ std::string BreakFormula(std::string_view text, double room, int halfPoints, boo
       const FormulaBreaks b = BreaksOf(word);
       if (first) {
         first = false;
-        startWith(word, b, 0);
+        startWith(word, b, 0, {});
         return;
       }
       line += ' ';
@@ -230,10 +271,9 @@ std::string BreakFormula(std::string_view text, double room, int halfPoints, boo
       if (c.afterOperator) {
         line += word.substr(0, c.afterOperator);
         endLine();
-        startWith(word, b, c.afterOperator);
+        startWith(word, b, c.afterOperator, {});
       } else {
-        endLine();
-        startWith(word, b, 0);
+        startWith(word, b, 0, breakLine());
       }
     });
     at = end + 1;
@@ -247,10 +287,13 @@ std::string BreakFormula(std::string_view text, double room, int halfPoints, boo
 std::string GlueUnits(std::string_view text) {
   std::string out;
   std::string_view before;
-  bool first = true;
+  bool first = true, binaryMinus = false;
   ForEachWord(text, [&](std::string_view word) {
     const bool unit = IsUnit(word);
-    if (!first) out += unit && IsNumber(before) ? kNoBreakSpace : " ";
+    if (!first) out += (unit && IsNumber(before)) || binaryMinus ? kNoBreakSpace : " ";
+    // A minus between two words is an operator: it stays with what follows,
+    // since at a line's end it would read as a hyphen.
+    binaryMinus = !first && (word == "-" || word == "\u2212");
     first = false;
     out += unit ? UnbrokenUnit(word) : std::string(word);
     before = word;

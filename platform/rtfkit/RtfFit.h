@@ -56,7 +56,9 @@ std::string BreakFormula(std::string_view text, double room, int halfPoints, boo
 
 // A text with every unit that follows a number joined to it by a no-break
 // space, and no line break inside a unit (a word joiner after each "/"),
-// so that no reader puts "kN/" and "m" on two lines.
+// so that no reader puts "kN/" and "m" on two lines; a minus between two
+// words ("t − Δt") joined to the word after it, so that no line ends with
+// it (it would read as a hyphen).
 std::string GlueUnits(std::string_view utf8);
 
 // A unit whole: a word joiner after each "/".

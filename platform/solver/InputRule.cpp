@@ -10,6 +10,8 @@ namespace pile::solver {
 namespace {
 
 constexpr double kNoEnd = std::numeric_limits<double>::infinity();
+constexpr const char* kResistanceFactorBelow1 =
+    "ein Teilsicherheitsbeiwert des Widerstands unter 1 ist kein Sicherheitsbeiwert (er muss mindestens 1 sein)";
 
 // What each field can hold. Lengths and depths end at 1000 m, as no wall
 // reaches that far; angles at what still has a direction (a wall leaning
@@ -107,13 +109,11 @@ constexpr NumberRange kRanges[] = {
     {"x", "m", 0, 1000, true, true, "negativer Abstand", "der Abstand ist größer als 1000 m"},
     {"b", "m", 0, 1000, true, true, "negative Breite", "die Breite ist größer als 1000 m"},
     {"y", "m", 0, 1000, true, true, "negative Tiefe", "die Tiefe ist größer als 1000 m"},
-    // The partial factors of the earth resistance divide it.
-    {"gep1", "", 0, 10, false, true, "der Teilsicherheitsbeiwert des Erdwiderstands fehlt (≤ 0)",
-     "der Teilsicherheitsbeiwert ist größer als 10"},
-    {"gep2", "", 0, 10, false, true, "der Teilsicherheitsbeiwert des Erdwiderstands fehlt (≤ 0)",
-     "der Teilsicherheitsbeiwert ist größer als 10"},
-    {"gep3", "", 0, 10, false, true, "der Teilsicherheitsbeiwert des Erdwiderstands fehlt (≤ 0)",
-     "der Teilsicherheitsbeiwert ist größer als 10"},
+    // The partial factors of the earth resistance divide it: below 1 one
+    // would raise the resistance, no safety factor.
+    {"gep1", "", 1, 10, true, true, kResistanceFactorBelow1, "der Teilsicherheitsbeiwert ist größer als 10"},
+    {"gep2", "", 1, 10, true, true, kResistanceFactorBelow1, "der Teilsicherheitsbeiwert ist größer als 10"},
+    {"gep3", "", 1, 10, true, true, kResistanceFactorBelow1, "der Teilsicherheitsbeiwert ist größer als 10"},
     {"GInfFactor", "", 0, 10, false, true, "der Faktor muss größer als 0 sein", "der Faktor ist größer als 10"},
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <numbers>
 #include <vector>
@@ -402,21 +403,50 @@ void CombinationsTable(RtfBody& r, const WallResult& res, bool all) {
          std::string(res.berart == 0 ? " (größte Einbindetiefe t_cal + Δt, dann größte Ankerkraft)." : " (größte Ausnutzung)."));
 }
 
+// How a check of a wall shorter than needed finds the share μ of the
+// resistance at the toe it takes, by the system the combination meets.
+std::string MuText(int model) {
+  switch (model) {
+    case 0: return "μ = Summe Momente aktiv / Summe Momente passiv um den Fußpunkt";
+    case 1: return "μ = Summe Momente aktiv / Summe Momente passiv um den Ankerpunkt";
+    default:
+      return "μ = (ψ_a − ψ_Ziel) / ψ_p: die Verdrehungen des Fußpunkts gegen die Sehne Anker–Fußpunkt aus den "
+             "Einwirkungen, weniger der Zielverdrehung, und aus dem vollen Erdwiderstand verglichen";
+  }
+}
+
+// The combination whose design needs the longest embedment (a check's
+// needed t_cal + Δt).
+const DesignCase& LongestDesign(const WallResult& res) {
+  const DesignCase* d = &res.Governing();
+  for (const DesignCase& c : res.cases)
+    if (c.needed > d->needed) d = &c;
+  return *d;
+}
+
 void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   const DesignCase& g = res.Governing();
   r.Heading("Ergebnisse der maßgebenden Lastkombination " + std::to_string(g.number));
   const bool check = res.berart == 1;
   std::vector<Row> emb;
-  // A check of the free support shorter than needed has its toe at the
-  // given embedment: no theoretical depth of its own.
   const bool reserve = check && g.longEnough;
+  // A check of a wall shorter than needed: the toe it takes in its given
+  // length, then the design it is compared with.
+  const bool shorter = check && !reserve;
   if (check) emb.push_back({"vorhandene Einbindetiefe t", M(res.tGes)});
-  if (!check || g.model != 1 || reserve) emb.push_back({"Rechnerische Einbindetiefe t_cal", M(res.tCal)});
-  if (g.model != 1) {
-    emb.push_back({"Rammtiefenzuschlag Δt = C_h,d / (2 e_ph,d) = " + F(g.equivalentForce) + " / (2 · " + F(g.backResistance) + ")",
-                   M(g.deltaT)});
-    emb.push_back({"zum Vergleich 0.2 · t_cal", M(0.2 * res.tCal)});
+  if (shorter) {
+    emb.push_back({g.model == 1 ? "rechnerischer Fußpunkt in der vorhandenen Länge (am Wandfuß)"
+                                : "rechnerischer Fußpunkt in der vorhandenen Länge (mit Δt bis zum Wandfuß)",
+                   M(res.tCal)});
   } else {
+    emb.push_back({"Rechnerische Einbindetiefe t_cal", M(res.tCal)});
+  }
+  if (g.model != 1) {
+    emb.push_back({std::string(shorter ? "Rammtiefenzuschlag dort" : "Rammtiefenzuschlag") + " Δt = C_h,d / (2 e_ph,d) = " +
+                       F(g.equivalentForce) + " / (2 · " + F(g.backResistance) + ")",
+                   M(g.deltaT)});
+    if (!shorter) emb.push_back({"zum Vergleich 0.2 · t_cal", M(0.2 * res.tCal)});
+  } else if (!shorter) {
     emb.push_back({"Rammtiefenzuschlag Δt (freie Auflagerung)", M(res.deltaT)});
   }
   if (!check) {
@@ -426,6 +456,15 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
     if (reserve) {
       emb.push_back({"erforderliche Einbindetiefe " + NeededSymbol(res), M(res.needed)});
       emb.push_back({"Reserve unter der erforderlichen Einbindetiefe", M(res.tGes - res.needed)});
+    } else if (res.needed > 0.0) {
+      const DesignCase& d = LongestDesign(res);
+      const std::string of = "Bemessung (Lastkombination " + std::to_string(d.number) + "): ";
+      emb.push_back({of + "rechnerische Einbindetiefe t_cal", M(d.designTCal)});
+      if (d.model != 1) emb.push_back({of + "Rammtiefenzuschlag Δt", M(d.designDeltaT)});
+      emb.push_back({"erforderliche Einbindetiefe " + NeededSymbol(res), M(res.needed)});
+      emb.push_back({"es fehlen " + NeededSymbol(res) + " − t", M(res.needed - res.tGes)});
+    } else {
+      emb.push_back({"erforderliche Einbindetiefe " + NeededSymbol(res), "nicht erreichbar"});
     }
     emb.push_back({"Ausnutzung des Erdwiderstands B_h,d / E_ph,d", Util(g.utilisation)});
   }
@@ -478,10 +517,24 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
            (res.needed > 0.0 ? " (" + NeededSymbol(res) + " = " + M(res.needed) + ")" : "") + ": die Schnittgrößen" +
            (res.profile.done ? " und der Spannungsnachweis" : "") +
            " beruhen auf dem Erdwiderstand, den die Wand bis zum rechnerischen Fußpunkt braucht, B_h,d = μ · E_ph,d "
-           "mit μ = " + F(g.mu, 3) + ".");
+           "mit μ = " + F(g.mu, 3) + ". " +
+           (g.model == 1 ? "Der Fußpunkt liegt am Wandfuß; "
+                         : "Der Fußpunkt liegt so, dass er mit seinem Rammtiefenzuschlag Δt die vorhandene "
+                           "Einbindetiefe ausfüllt; ") +
+           MuText(g.model) + " (siehe Gleichgewicht).");
 }
 
-void ChecksSection(RtfBody& r, const WallResult& res) {
+// "a − b = c" for depths (c = a − b): with the digits (two to four) at
+// which the numbers printed add up, else with four and said to be rounded.
+std::string DepthDifference(double a, double b, double c) {
+  for (int d = 2; d <= 4; ++d) {
+    const std::string sa = F(a, d), sb = F(b, d), sc = F(c, d);
+    if (F(std::strtod(sa.c_str(), nullptr) - std::strtod(sb.c_str(), nullptr), d) == sc) return sa + " − " + sb + " = " + sc + " m";
+  }
+  return F(a, 4) + " − " + F(b, 4) + " = " + F(c, 4) + " m (gerundet)";
+}
+
+void ChecksSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   const DesignCase& g = res.Governing();
   r.Heading("Gleichgewicht");
   std::vector<Row> eq = {{"Erddruck E_ah,d bis zum Fußpunkt", KN(g.earthForce)},
@@ -504,6 +557,25 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
     default: {
       const std::string unit = res.ei > 0.0 ? " mrad" : " kNm²/m (· 1/EI)";
       const double f = res.ei > 0.0 ? 1000.0 / res.ei : 1.0;
+      // What the rotations are made of: the wall's stiffness, and the free
+      // support whose rotation the fixity's target takes its share of.
+      const double e = in.steel.Get("E"), iy = in.profile.Get("Iy");
+      eq.push_back({"Elastizitätsmodul des Stahls E", e > 0.0 ? F(e, 0) + " N/mm²" : "fehlt"});
+      eq.push_back({"Trägheitsmoment des Profils I_y", iy > 0.0 ? F(iy, 1) + " cm⁴/m" : "fehlt"});
+      if (res.ei > 0.0) eq.push_back({"Biegesteifigkeit EI = E · I_y", F(res.ei, 0) + " kNm²/m"});
+      if (g.freeTCal >= 0.0) {
+        eq.push_back({"frei aufgelagerte Wand: Einbindetiefe t_cal,frei", M(g.freeTCal)});
+        eq.push_back({"frei aufgelagerte Wand: Verdrehung am Fußpunkt ψ_frei", F(std::fabs(g.freeRotation * f)) + unit});
+      } else {
+        eq.push_back({"frei aufgelagerte Wand", "ohne Gleichgewichtslage: ψ_Ziel = 0"});
+      }
+      // A partly fixed wall checked shorter than its free support takes
+      // the free support of its own toe (the moments about the anchor in
+      // balance).
+      const double share = 1.0 - res.fixity / 100.0;
+      if (res.berart == 1 && !g.longEnough && res.system == 2 && g.freeTCal >= 0.0 && g.tCal < g.freeTCal && share > 0.0)
+        eq.push_back({"ψ_frei der frei aufgelagerten Wand mit dem Fußpunkt in der vorhandenen Länge",
+                      F(std::fabs(g.targetRotation / share * f)) + unit});
       eq.push_back({"Zielverdrehung am Fußpunkt (1 − τ) · ψ_frei", F(std::fabs(g.targetRotation * f)) + unit});
       eq.push_back({"Summe Verdrehung aktiv ψ_a − ψ_Ziel", F(std::fabs(g.sumActions * f)) + unit});
       eq.push_back({"Summe Verdrehung passiv ψ_p", F(std::fabs(g.sumResistance * f)) + unit});
@@ -517,7 +589,8 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
            "der Summe der Horizontalkräfte.");
   if (g.model >= 2)
     r.Para("Verdrehung des Wandfußes gegen die Sehne Anker–Fußpunkt: ψ = ∫ M (z − t_a) dz / (EI (t − t_a)); Einspanngrad "
-           "τ = " + F(res.fixity, 1) + " %: ψ = (1 − τ) · ψ der frei aufgelagerten Wand.");
+           "τ = " + F(res.fixity, 1) + " %: ψ = (1 − τ) · ψ_frei, ψ_frei die Verdrehung der frei aufgelagerten Wand an "
+           "ihrem Fußpunkt t_cal,frei; μ = (ψ_a − ψ_Ziel) / ψ_p.");
 
   r.Heading("Nachweis der horizontalen Tragfähigkeit");
   // A wall longer than it needs offers the resistance down to its toe, less
@@ -528,7 +601,7 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
             KN(res.horizontal.bhd)},
            {!reserve ? "Erdwiderstand E_ph,d bis zum Fußpunkt"
             : g.model == 1 ? "Erdwiderstand E_ph,d bis zum Wandfuß t"
-                           : "Erdwiderstand E_ph,d bis t − Δt = " + M(res.horizontal.depth - res.excavation),
+                           : "Erdwiderstand E_ph,d bis t − Δt = " + DepthDifference(res.tGes, g.deltaT, res.horizontal.depth - res.excavation),
             KN(res.horizontal.ephd)},
            {"Ausnutzung B_h,d / E_ph,d", Util(res.horizontal.utilisation)}},
           false);
@@ -539,7 +612,9 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
   } else {
     const VerticalCheck& v = res.vertical;
     r.Table("lr",
-            {{"Wandgewicht G_k = g · 9.81 · 10⁻³ · (h + t_ges) mit g = " + F(v.g) + " kg/m²", KN(v.gk)},
+            {{"Wandgewicht G_k = g · 9.81 · 10⁻³ · " + std::string(res.berart == 1 ? "(h + t)" : "(h + t_ges)") +
+                 " mit g = " + F(v.g) + " kg/m²",
+             KN(v.gk)},
              {"Vertikalkomponente des Erddrucks E_av,k", KN(v.eavk)},
              {"Vertikalkomponente der Ankerkraft A_v,k", KN(v.avk)},
              {"vertikale Kronenlasten V_k", KN(v.vk)},
@@ -550,8 +625,10 @@ void ChecksSection(RtfBody& r, const WallResult& res) {
               KN(v.bhk)},
              {"B_v,k = B_h,k · tan |δp|", KN(v.bvk)},
              {"Summe nach unten − nach oben", KN(v.sum)},
-             {"Ausnutzung B_v,k / Summe nach unten", UtilisationText(v.utilisation, v.Met())}},
+             {"Ausnutzung B_v,k / Summe nach unten",
+              v.HasUtilisation() ? UtilisationText(v.utilisation, v.Met()) : "nicht bestimmbar – nicht erfüllt"}},
             false);
+    if (!v.HasUtilisation()) r.Para(std::string("Keine Ausnutzung: ") + kNothingDown + ".", true);
     if (!v.Met()) r.Para("Nachweis nicht erfüllt: die Vertikalkomponente des Erdwiderstands ist nicht aufnehmbar.", true);
   }
 }
@@ -812,7 +889,7 @@ std::string BuildReport(const WallInput& in, const WallResult* res, std::string_
     // "alle": every combination; "relevante": the governing one; neither: no table.
     if (o.alleLastfaelle || o.relevanteLastfaelle) CombinationsTable(r, *res, o.alleLastfaelle);
     ResultSection(r, in, *res);
-    if (o.txtTragnachweise) ChecksSection(r, *res);
+    if (o.txtTragnachweise) ChecksSection(r, in, *res);
     if (o.txtProfilwahl) ProfileSection(r, *res);
     if (in.IsG3()) {
       AnchorSection(r, in, *res);

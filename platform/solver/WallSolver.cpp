@@ -408,6 +408,7 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
     found = s.FreeToe(t, c);
     if (found == Outcome::Found) {
       tFree = t;
+      c.freeTCal = tFree;
       double ra, rp;
       s.Rotations(s.At(tFree), tFree, ra, rp);
       c.freeRotation = ra - rp;
@@ -466,7 +467,9 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
   if (found == Outcome::Found) {
     c.tCal = t;
     m = s.Reactions(t, 1.0);
-    c.needed = t + deltaTAt(t, m);
+    c.designTCal = t;
+    c.designDeltaT = deltaTAt(t, m);
+    c.needed = t + c.designDeltaT;
   }
   const double tg = in.einbindetiefe;
   c.longEnough = check && found == Outcome::Found && tg >= c.needed;
@@ -764,8 +767,11 @@ void CollectChecks(const WallInput& in, WallResult& r) {
     for (const DesignCase& c : r.cases) need = std::max(need, c.embedmentNeeded);
     if (need > 0.0 && r.tGes > 0.0) add("Einbindetiefe mit Rammtiefenzuschlag", need / r.tGes, false);
   }
-  if (r.vertical.done) add("Vertikalkomponente", r.vertical.utilisation, r.vertical.Met());
-  else notMade("Vertikalkomponente", kNoWallWeight);
+  // Without a force downwards no share of it can carry B_v,k: no
+  // utilisation, the reason instead.
+  if (!r.vertical.done) notMade("Vertikalkomponente", kNoWallWeight);
+  else if (!r.vertical.HasUtilisation()) notMade("Vertikalkomponente", kNothingDown);
+  else add("Vertikalkomponente", r.vertical.utilisation, r.vertical.Met());
   if (r.profile.done) add("Spannungen im Profil", r.profile.utilisation, UtilisationMet(r.profile.utilisation));
   else notMade("Spannungen im Profil", r.profile.missing);
   if (!InAnchorChecks(in)) return;

@@ -34,6 +34,9 @@ struct DesignCase {
   // at least as long (the design's state holds, the rest is reserve).
   double needed = 0;
   bool longEnough = false;
+  // The design's own t_cal and delta_t, whose sum is `needed` (a check of a
+  // shorter wall takes another toe); 0 where none lies within reach.
+  double designTCal = 0, designDeltaT = 0;
   // The passive check: the design resistance the wall offers, down to
   // `resistanceDepth` (the toe; a wall longer than needed, the given toe
   // less delta_t), and B_h,d = mu E_ph,d (to the toe) over it.
@@ -51,6 +54,7 @@ struct DesignCase {
   // towards the excavation.
   double anchorMomentActions = 0, anchorMomentResistance = 0;
   double freeRotation = 0;  // systems 2, 3: chord rotation times EI of the free support
+  double freeTCal = -1;     // systems 2, 3: the free support's t_cal; -1 where it has none
   // Every evaluation of a residual by the embedment searches of this
   // combination, and the most one search took.
   int residualEvaluations = 0, longestSearch = 0;
@@ -70,6 +74,10 @@ struct HorizontalCheck {
   double depth = 0;  // E_ph,d counts down to this depth
 };
 
+// Why the vertical check has no utilisation: nothing pushes the wall down.
+inline constexpr const char* kNothingDown =
+    "die Summe der Kräfte nach unten ist nicht größer als 0: nichts nimmt die Vertikalkomponente des Erdwiderstands auf";
+
 struct VerticalCheck {
   bool done = false;
   double g = 0;  // the wall's weight, kg/m²
@@ -78,6 +86,8 @@ struct VerticalCheck {
   double down = 0, up = 0, sum = 0, utilisation = 0;
   // Met while the downward forces take the upward component (a sum of 0 or more).
   bool Met() const { return sum >= -1e-9 * (down + up); }
+  // A check not met has a utilisation above 1 only with a force downwards.
+  bool HasUtilisation() const { return down > 0.0 || Met(); }
 };
 
 struct ProfileCheck {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "platform/choice/Choice.h"
@@ -204,8 +205,9 @@ TEST(VarDefRtfTest, AWordWiderThanItsCellOrLineBreaksWithAHyphen) {
 // unit on the last), so that no reader breaks a line again: LibreOffice
 // once broke "long_name = …+98765.4321e-" / "3*t_anker+…" where only the
 // formula's pieces were measured. A piece ends after an operator where one
-// fits, else inside the name, never with a hyphen (one would read as a
-// minus); a number stays whole.
+// fits, else before an underscore of the name (never inside its words),
+// never with a hyphen or a binary minus (either would read as a hyphen);
+// a number stays whole.
 TEST(VarDefRtfTest, AFormulaOrNameWiderThanItsColumnIsSetInLinesThatFitWithoutAHyphen) {
   std::string formula;
   for (int i = 0; i < 4; ++i) formula += "h_aushub*0+t_anker*0+";
@@ -239,8 +241,14 @@ TEST(VarDefRtfTest, AFormulaOrNameWiderThanItsColumnIsSetInLinesThatFitWithoutAH
     const std::vector<std::string> lines = Pieces(cell);
     ASSERT_GE(lines.size(), 2u);
     std::string joined;
-    for (std::string line : lines) {
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string line = lines[i];
       joined += line;
+      if (i + 1 < lines.size() && !line.empty() && !lines[i + 1].empty()) {
+        EXPECT_NE(line.back(), '-') << line;
+        EXPECT_FALSE(word(line.back()) && word(lines[i + 1].front())) << line << " / " << lines[i + 1];
+      }
       // Every line whole, its trailing blank aside (no reader sets it).
       while (!line.empty() && line.back() == ' ') line.pop_back();
       EXPECT_LE(rtf::TextTwips(line, 20, false), room) << line;

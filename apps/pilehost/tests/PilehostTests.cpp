@@ -157,7 +157,8 @@ TEST_F(PilehostTest, ARefusedCalculationLeavesTheFileAlone) {
 
 // A check of a wall longer than it needs: the console names the needed
 // embedment beside the given one and the length below it as reserve, as
-// the message does; the wall's forces are the design's.
+// the message does; the wall's forces are the design's. A shorter one
+// names the needed embedment and what is missing.
 TEST_F(PilehostTest, ACheckOfALongerWallNamesTheNeededEmbedmentAndTheReserve) {
   const fs::path pos = Example();
   CheckWithEmbedment(pos, 4.0);
@@ -171,6 +172,15 @@ TEST_F(PilehostTest, ACheckOfALongerWallNamesTheNeededEmbedmentAndTheReserve) {
                            "erforderliche Einbindetiefe t_cal +1\\.54 +m +die 2\\.46 m darunter sind Reserve",
                            "Ankerkraft horizontal A_h,d +81\\.12 +kN/m"})
     EXPECT_TRUE(std::regex_search(run.output, std::regex(std::string("\n  ") + line + "\n"))) << line << "\n" << run.output;
+
+  // Shorter: the needed embedment and what is missing; the free support's
+  // toe is the given depth, no t_cal of its own.
+  CheckWithEmbedment(pos, 1.2);
+  const Outcome shorter = Pilehost("calc " + Quoted(pos));
+  for (const char* line : {"vorhandene Einbindetiefe t +1\\.20 +m",
+                           "erforderliche Einbindetiefe t_cal +1\\.54 +m +es fehlen 0\\.34 m"})
+    EXPECT_TRUE(std::regex_search(shorter.output, std::regex(std::string("\n  ") + line + "\n"))) << line << "\n" << shorter.output;
+  EXPECT_EQ(shorter.output.find("Rechnerische Einbindetiefe"), std::string::npos) << shorter.output;
 }
 
 // One exit status for each kind of fault, whatever the command, and the

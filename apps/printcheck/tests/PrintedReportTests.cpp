@@ -210,6 +210,14 @@ std::vector<Case> Cases() {
          Set(in, "steu", "system", "2");
          Set(in, "geom", "einspannung", "50");
        }},
+      // A fully fixed wall checked shorter than it needs: the toe found, the
+      // design it is compared with, the rotations and the free support.
+      {"system3_kuerzer", nullptr, [](pugi::xml_node in) {
+         AllSwitches(in);
+         Set(in, "steu", "system", "3");
+         Set(in, "steu", "berart", "1");
+         Set(in, "geom", "einbindetiefe", "2");
+       }},
       {"system3_lasten", nullptr, [](pugi::xml_node in) {
          Loads(in, "Sand, schluffig, mitteldicht", "Linienlast Fundament");
          AllSwitches(in);

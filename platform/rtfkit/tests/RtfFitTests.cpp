@@ -26,7 +26,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }  // namespace
 
 // A unit stays with its number and whole: a no-break space before it, a
-// word joiner after each of its slashes; other blanks stay blanks.
+// word joiner after each of its slashes; a minus between words with the
+// word after it; other blanks stay blanks.
 TEST(RtfFit, UnitsStayWithTheirNumbers) {
   const struct {
     const char* text;
@@ -40,6 +41,10 @@ TEST(RtfFit, UnitsStayWithTheirNumbers) {
       {"LK 2 Querkraft", "LK 2 Querkraft"},
       {"10.0 cm (auf die Gesamtlänge", "10.0\u00A0cm (auf die Gesamtlänge"},
       {"Dicke [m]", "Dicke [m]"},
+      // A minus between words stays with the word after it.
+      {"bis t \u2212 \u0394t = 5.33 m", "bis t \u2212\u00A0\u0394t = 5.33\u00A0m"},
+      {"Pos12 - Anker - 2.00 m", "Pos12 -\u00A0Anker -\u00A02.00\u00A0m"},
+      {"- 15.00", "- 15.00"},
   };
   for (const auto& c : kCases) EXPECT_EQ(GlueUnits(c.text), c.glued) << c.text;
 }
@@ -89,9 +94,11 @@ TEST(RtfFit, AWordWiderThanItsRoomBreaksWithAHyphenANumberNever) {
 // whole (a name and " = " before the formula too, and the value that
 // follows its last line), so that no reader breaks a line again; a word
 // wider than a line breaks with a line break and no hyphen, after an
-// operator where one fits, inside a name only where none does. A number,
-// an operator of two letters and a sign stay whole; the text joined again
-// is the text.
+// operator where one fits, else before an underscore of a name, inside a
+// word of a name only where neither does. A binary minus never ends a line
+// (it would read as a hyphen): the line breaks before it. A number, an
+// operator of two letters and a sign stay whole; the text joined again is
+// the text.
 TEST(RtfFit, AFormulaIsSetInLinesThatFitBreakingAfterAnOperatorNeverWithAHyphen) {
   const struct {
     std::string text;
@@ -105,18 +112,21 @@ TEST(RtfFit, AFormulaIsSetInLinesThatFitBreakingAfterAnOperatorNeverWithAHyphen)
        "h_aushub*0+t_anker*0+",
        {"x = h_aushub*0+", "t_anker*0+q_verkehr*", "0+10 = "},
        ""},
-      {"h_aushub-t_anker-q_verkehr", "h_aushub-t_anker-", {"h_aushub-t_anker-", "q_verkehr"}, ""},
+      {"h_aushub-t_anker-q_verkehr", "h_aushub-t_anker-", {"h_aushub-t_anker", "-q_verkehr"}, ""},
+      {"h_aushub*2-t_anker", "h_aushub*2-t", {"h_aushub*2", "-t_anker"}, ""},
       {"h_aushub*-t_anker", "h_aushub*-t", {"h_aushub*", "-t_anker"}, ""},
       {"q*12345.678e-3", "q*12345.6", {"q*", "12345.678e-3"}, ""},
       {"h_aushub<=t_anker", "h_aushub<", {"h_aushub", "<=t_anker"}, ""},
       {"max(h_aushub;t_anker)", "max(h_aushub;", {"max(h_aushub;", "t_anker)"}, ""},
-      {"Ankerkraft_aus_der_Lastfallkombination", "Ankerkraft_aus_der_", {"Ankerkraft_aus_der_", "Lastfallkombination"}, ""},
+      // A name breaks before an underscore, not inside its words.
+      {"Ankerkraft_charakteristisch_Lastfall_ständig2", "Ankerkraft_charakteristisch_La",
+       {"Ankerkraft_charakteristisch", "_Lastfall_ständig2"}, ""},
+      {"Ankerkraftcharakteristisch", "Ankerkraftcharakter", {"Ankerkraftcharakter", "istisch"}, ""},
       // A name that no piece after an operator puts beside "Pos12 -"
-      // begins the next line.
-      {"Pos12 - Ankerkraft_aus_der_Lastfallkombination - q",
-       "Ankerkraft_aus_der_",
-       {"Pos12 - ", "Ankerkraft_aus_der_", "Lastfallkombination - ", "q"},
-       ""},
+      // begins the next line, and the minus with it.
+      {"Pos12 - Ankerkraft_aus_der_Lastfallkombination - q", "Ankerkraft_aus_der_Lastfall", {}, ""},
+      {"Pos12 - Ankerkraft - q", "Pos12 - Ankerk", {"Pos12 ", "- Ankerkraft - q"}, ""},
+      {"Pos12 - Ankerkraft - q", "Pos12 - Ankerkraft -", {"Pos12 - Ankerkraft ", "- q"}, ""},
       // LibreOffice broke "long_name = …+98765.4321e-" / "3*t_anker+…" where
       // only the formula's pieces were measured.
       {"long_name = 1.5+98765.4321e-3*t_anker+2 = ", "1.5+98765.4321e-3*t_anker+", {}, "158.15\u00A0kN"},
@@ -141,6 +151,7 @@ TEST(RtfFit, AFormulaIsSetInLinesThatFitBreakingAfterAnOperatorNeverWithAHyphen)
         EXPECT_LE(TextTwips(line, 20, false), room) << line;
       }
       EXPECT_EQ(line.find("98765.4321e-3"), line.find("98765")) << line;
+      if (i + 1 < lines.size()) EXPECT_NE(line.back(), '-') << line;
     }
     EXPECT_EQ(lines.front().rfind("long_name = 1.5+", 0) == 0, c.text.rfind("long_name", 0) == 0) << lines.front();
     std::string joined = broken;

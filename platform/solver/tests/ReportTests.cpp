@@ -136,6 +136,8 @@ TEST(RtfText, DamagedOrForeignPrefacesStayContained) {
 
 namespace {
 
+std::pair<WallInput, WallResult> SolvedWall(const walltest::Wall& w);
+
 std::string ReportOf(const walltest::Wall& w, const char* preface = nullptr) {
   const TD_HANDLE doc = walltest::BuildDoc(w);
   const WallInput in = ReadWallInput(doc);
@@ -803,13 +805,14 @@ TEST(Report, ACheckNamesTheGivenDepthAndMarksEveryLineNotMet) {
   EXPECT_TRUE(std::any_of(blumCells.begin(), blumCells.end(),
                           [](const Cell& c) { return c.text == "erforderliche Einbindetiefe t_cal + Δt"; }));
 
-  // The unanchored wall checked: its theoretical toe lies above the given
-  // depth, both are named.
+  // The unanchored wall checked shorter: its toe found in the given length
+  // lies above the given depth, both are named.
   walltest::Wall blum;
   blum.berart = 1;
   blum.einbindetiefe = 3.5;
   const std::vector<Cell> checked = TableCells(ReportOf(blum));
-  for (const char* label : {"vorhandene Einbindetiefe t", "Rechnerische Einbindetiefe t_cal"})
+  for (const char* label :
+       {"vorhandene Einbindetiefe t", "rechnerischer Fußpunkt in der vorhandenen Länge (mit Δt bis zum Wandfuß)"})
     EXPECT_TRUE(std::any_of(checked.begin(), checked.end(), [&](const Cell& c) { return c.text == label; })) << label;
   // A design says nothing of the kind.
   const std::string design = ReportOf(walltest::Wall{});
@@ -917,4 +920,180 @@ TEST(Report, TheVerticalCheckAndTheCoefficientsStateTheirValues) {
   EXPECT_TRUE(Contains(text, "Schicht 3: δp = -17.50° statt der Eingabe -23.00°, begrenzt nach δp ≥ −φ/2 (φ = 35.00°)."));
   EXPECT_FALSE(Contains(text, "Schicht 1: δp"));
   EXPECT_FALSE(Contains(text, "Schicht 4: δp"));
+  // A check names the given embedment t, as the rest of its report does.
+  w.berart = 1;
+  w.einbindetiefe = 2.0 * r.tGes;
+  const auto [checkIn, check] = SolvedWall(w);
+  ASSERT_TRUE(check.vertical.done) << check.message;
+  const std::string checked = Decoded(BuildReport(checkIn, &check, ""));
+  EXPECT_TRUE(Contains(checked, " · (h + t) mit g = 140.00 kg/m²")) << checked;
+  EXPECT_FALSE(Contains(checked, "t_ges"));
+}
+
+namespace {
+
+// The value beside a label in a report's two-column tables.
+std::string ValueBeside(const std::vector<Cell>& cells, const std::string& label) {
+  for (size_t i = 0; i + 1 < cells.size(); ++i)
+    if (cells[i].text == label) return cells[i + 1].text;
+  return "(keine Zeile)";
+}
+
+// A wall of a system with the stiffness its rotations need.
+walltest::Wall Stiff(int system) {
+  walltest::Wall w = walltest::Layered(system);
+  w.einspannung = 50;
+  w.profile = {{"Wy", "2500"}, {"A", "180"}, {"g", "140"}, {"Iy", "60000"}};
+  w.steel = {{"fyk", "355"}, {"gammaM", "1.1"}, {"E", "210000"}};
+  return w;
+}
+
+std::pair<WallInput, WallResult> SolvedWall(const walltest::Wall& w) {
+  const TD_HANDLE doc = walltest::BuildDoc(w);
+  std::pair<WallInput, WallResult> out{ReadWallInput(doc), {}};
+  TREEDOC_CloseDoc(doc);
+  out.second = Solve(out.first);
+  return out;
+}
+
+}  // namespace
+
+// A check of a wall a metre shorter than its design needs names the toe it
+// finds in the given length as such (never as the needed t_cal), lists the
+// design it is compared with, t_cal, Δt and their sum, with what is
+// missing, and says how the utilisation μ was found: by the moments about
+// the anchor (free support) or the rotations compared (partly and fully
+// fixed).
+TEST(Report, AShorterWallsCheckNamesTheToeFoundAndTheDesignItIsComparedWith) {
+  for (const int system : {1, 2, 3}) {
+    SCOPED_TRACE("System " + std::to_string(system));
+    walltest::Wall w = Stiff(system);
+    const auto [designIn, design] = SolvedWall(w);
+    ASSERT_EQ(design.abbruch, 0) << design.message;
+    const DesignCase& d = design.Governing();
+    ASSERT_EQ(d.model, system);
+    w.berart = 1;
+    w.einbindetiefe = d.tCal + d.deltaT - 1.0;
+    const auto [in, r] = SolvedWall(w);
+    ASSERT_EQ(r.abbruch, 0) << r.message;
+    const DesignCase& g = r.Governing();
+    ASSERT_FALSE(g.longEnough);
+    ASSERT_EQ(g.model, system);
+    const std::string rtf = BuildReport(in, &r, "");
+    const std::vector<Cell> cells = TableCells(rtf);
+    const auto value = [&](const std::string& label) { return ValueBeside(cells, label); };
+    EXPECT_EQ(value("vorhandene Einbindetiefe t"), Fixed(w.einbindetiefe, 2) + " m");
+    EXPECT_EQ(value("Rechnerische Einbindetiefe t_cal"), "(keine Zeile)");
+    EXPECT_EQ(value(system == 1 ? "rechnerischer Fußpunkt in der vorhandenen Länge (am Wandfuß)"
+                                : "rechnerischer Fußpunkt in der vorhandenen Länge (mit Δt bis zum Wandfuß)"),
+              Fixed(r.tCal, 2) + " m");
+    if (system != 1) ExpectRel(g.tCal + g.deltaT, w.einbindetiefe, 1e-6, "the toe found and its Δt fill the given length");
+    // The design of the combination that needs the longest wall, as the
+    // design itself found it.
+    const std::string of = "Bemessung (Lastkombination " + std::to_string(d.number) + "): ";
+    EXPECT_EQ(value(of + "rechnerische Einbindetiefe t_cal"), Fixed(d.tCal, 2) + " m");
+    EXPECT_EQ(value(of + "Rammtiefenzuschlag Δt"), system == 1 ? "(keine Zeile)" : Fixed(d.deltaT, 2) + " m");
+    const std::string needed = system == 1 ? "t_cal" : "t_cal + Δt";
+    ExpectRel(r.needed, d.tCal + d.deltaT, 1e-9, "needed");
+    EXPECT_EQ(value("erforderliche Einbindetiefe " + needed), Fixed(r.needed, 2) + " m");
+    EXPECT_EQ(value("es fehlen " + needed + " − t"), "1.00 m");
+    EXPECT_EQ(value("Ausnutzung des Erdwiderstands B_h,d / E_ph,d"), Fixed(g.utilisation, 3) + " – nicht erfüllt");
+    const std::string text = Decoded(rtf);
+    EXPECT_TRUE(Contains(text, system == 1 ? "μ = Summe Momente aktiv / Summe Momente passiv um den Ankerpunkt"
+                                           : "μ = (ψ_a − ψ_Ziel) / ψ_p: die Verdrehungen des Fußpunkts"))
+        << text;
+    if (system != 1) {
+      // The rotations it compares.
+      const double f = 1000.0 / r.ei;
+      ExpectRel(g.sumActions / g.sumResistance, g.mu, 1e-9, "μ = (ψ_a − ψ_Ziel) / ψ_p");
+      EXPECT_EQ(value("Summe Verdrehung aktiv ψ_a − ψ_Ziel"), Fixed(std::fabs(g.sumActions * f), 2) + " mrad");
+      EXPECT_EQ(value("Summe Verdrehung passiv ψ_p"), Fixed(std::fabs(g.sumResistance * f), 2) + " mrad");
+    }
+  }
+}
+
+// Partial fixity a checker can follow: the steel's E, the profile's I_y,
+// their EI, and the free support (its t_cal and rotation ψ_frei) whose
+// share 1 − τ is the target, printed where the rotations are; the free
+// support is the system-1 design of the same wall.
+TEST(Report, APartlyOrFullyFixedWallPrintsItsStiffnessAndTheFreeSupport) {
+  const auto [freeIn, free] = SolvedWall(Stiff(1));
+  ASSERT_EQ(free.abbruch, 0) << free.message;
+  for (const int system : {2, 3}) {
+    SCOPED_TRACE("System " + std::to_string(system));
+    const auto [in, r] = SolvedWall(Stiff(system));
+    ASSERT_EQ(r.abbruch, 0) << r.message;
+    const DesignCase& g = r.Governing();
+    ASSERT_EQ(g.model, system);
+    const std::vector<Cell> cells = TableCells(BuildReport(in, &r, ""));
+    const auto value = [&](const std::string& label) { return ValueBeside(cells, label); };
+    EXPECT_EQ(value("Elastizitätsmodul des Stahls E"), "210000 N/mm²");
+    EXPECT_EQ(value("Trägheitsmoment des Profils I_y").rfind("60000.0 cm", 0), 0u) << value("Trägheitsmoment des Profils I_y");
+    EXPECT_EQ(value("Biegesteifigkeit EI = E · I_y"), "126000 kNm²/m");
+    EXPECT_EQ(value("frei aufgelagerte Wand: Einbindetiefe t_cal,frei"), Fixed(free.cases[r.governing].tCal, 2) + " m");
+    const double psiFree = std::stod(value("frei aufgelagerte Wand: Verdrehung am Fußpunkt ψ_frei"));
+    EXPECT_GT(psiFree, 0.0);
+    const double target = std::stod(value("Zielverdrehung am Fußpunkt (1 − τ) · ψ_frei"));
+    EXPECT_NEAR(target, (1.0 - r.fixity / 100.0) * psiFree, 0.006);
+  }
+}
+
+// The depth the passive check of a longer wall counts down to, t − Δt, is
+// printed with t and Δt and the digits at which the numbers add up.
+TEST(Report, TheDepthTLessDeltaTAddsUp) {
+  walltest::Wall w;
+  w.berart = 1;
+  int more = 0;
+  for (const double t : {12.0, 12.4549, 12.4551, 12.3333, 11.98765}) {
+    w.einbindetiefe = t;
+    const auto [in, r] = SolvedWall(w);
+    ASSERT_EQ(r.abbruch, 0) << r.message;
+    ASSERT_TRUE(r.Governing().longEnough);
+    const std::string prefix = "Erdwiderstand E_ph,d bis t − Δt = ";
+    std::string label;
+    for (const Cell& c : TableCells(BuildReport(in, &r, "")))
+      if (c.text.rfind(prefix, 0) == 0) label = c.text.substr(prefix.size());
+    SCOPED_TRACE(label);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(label, m, std::regex("([0-9.]+) − ([0-9.]+) = ([0-9.]+) m")));
+    const int digits = static_cast<int>(m[1].str().size() - m[1].str().find('.') - 1);
+    more += digits > 2;
+    EXPECT_EQ(m[1].str(), Fixed(t, digits));
+    EXPECT_EQ(m[2].str(), Fixed(r.Governing().deltaT, digits));
+    EXPECT_EQ(Fixed(std::stod(m[1].str()) - std::stod(m[2].str()), digits), m[3].str());
+    EXPECT_EQ(m[3].str(), Fixed(r.horizontal.depth - r.excavation, digits));
+  }
+  EXPECT_GT(more, 0) << "a depth that needs more than two digits";
+}
+
+// A check not met prints the utilisation above 1 that fails it, or why it
+// has none: a crest load lifting the wall more than it weighs leaves no
+// force downwards to take the resistance's vertical component.
+TEST(Report, AVerticalCheckWithoutAForceDownwardsSaysWhyItHasNoUtilisation) {
+  walltest::Wall w;
+  w.profile = {{"Wy", "2500"}, {"A", "180"}, {"g", "140"}};
+  w.layers[0].deltp = -15;
+  for (const double lift : {0.0, -2000.0}) {
+    SCOPED_TRACE(lift);
+    w.loads = {walltest::Load{0, 1, lift}};
+    const auto [in, r] = SolvedWall(w);
+    ASSERT_EQ(r.abbruch, 0) << r.message;
+    ASSERT_TRUE(r.vertical.done);
+    const std::string rtf = BuildReport(in, &r, "");
+    const std::string text = Decoded(rtf);
+    const auto record = std::find_if(r.checks.begin(), r.checks.end(), [](const CheckRecord& k) { return k.name == "Vertikalkomponente"; });
+    ASSERT_NE(record, r.checks.end());
+    if (lift == 0.0) {
+      ASSERT_GT(r.vertical.down, 0.0);
+      EXPECT_TRUE(record->notMade.empty());
+      EXPECT_EQ(record->met, record->utilisation <= 1.0);
+      continue;
+    }
+    ASSERT_LT(r.vertical.down, 0.0);
+    EXPECT_FALSE(r.vertical.Met());
+    EXPECT_EQ(record->notMade, kNothingDown);
+    EXPECT_TRUE(Contains(text, std::string("Vertikalkomponente: nicht nachgewiesen (") + kNothingDown + ")")) << text;
+    EXPECT_EQ(ValueBeside(TableCells(rtf), "Ausnutzung B_v,k / Summe nach unten"), "nicht bestimmbar – nicht erfüllt");
+    EXPECT_FALSE(Contains(text, "Vertikalkomponente: Ausnutzung 0.000")) << text;
+  }
 }

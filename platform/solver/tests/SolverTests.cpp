@@ -584,8 +584,9 @@ TEST(Equilibrium, EveryCombinationOfEveryCase) {
     w.ta = 0;
     w.wandNeigung = -20;
     w.gelaNeigung = -15.234149691004806;
-    w.eta = 0.032813000686655984;
-    w.gep[0] = 0.0077821011673151752;
+    // Found with eta_p 0.0328 over gamma_R,e 0.00778, the same resistance.
+    w.eta = 0.032813000686655984 / 0.0077821011673151752;
+    w.gep[0] = 1.0;
     w.layers = {Layer{5.6797894254978258, 18.813275349050127, 8.1960784313725483, 8.9411764705882355, -6.0094570032178583,
                       -5.7533256439830822},
                 Layer{0.34117647058823519, 3.5764705882352938, 0}};
@@ -1097,10 +1098,10 @@ TEST(Options, BermStationsEndWhereTheirStratumEnds) {
 TEST(Factors, ScaledFactorsScaleTheForces) {
   Wall a = walltest::Layered(1);
   a.lk.AllFactors(1.0);
-  a.gep[0] = 1.0;
+  a.gep[0] = 1.35;
   Wall b = a;
   b.lk.AllFactors(1.35);
-  b.gep[0] = 1.0 / 1.35;
+  b.gep[0] = 1.0;
   const WallResult ra = SolveWall(a), rb = SolveWall(b);
   ASSERT_EQ(ra.cases.size(), rb.cases.size());
   for (size_t i = 0; i < ra.cases.size(); ++i) {
@@ -1905,7 +1906,10 @@ TEST(Refusals, EveryInputOutsideWhatIsPhysicallyPossibleIsRefused) {
       {"tgv", "water above the wall head would be taken as no water", [](W w) { w.tgv = -0.5; },
        [](W w) { w.tgv = 4; }},
       {"eta_p", "an adjustment factor of 0 leaves no resistance", [](W w) { w.eta = 0; }, [](W w) { w.eta = 0.5; }},
-      {"gep1", "a partial factor divides the resistance", [](W w) { w.gep[0] = 0; }, [](W w) { w.gep[0] = 0.5; }},
+      {"gep1", "a resistance factor below 1 is no safety factor", [](W w) { w.gep[0] = 0.99; },
+       [](W w) { w.gep[0] = 1; }},
+      {"gep3", "a resistance factor below 1 is no safety factor", [](W w) { w.bLastfall3 = 1; w.gep[2] = 1e-30; },
+       nullptr},
       {"berme_abstand", "a berm lies behind the wall",
        [](W w) { w.mitberme = 1; w.bermeDicke = 1; w.bermeGamma = 18; w.bermeNeigung = 20; w.bermeAbstand = -1; },
        [](W w) { w.mitberme = 1; w.bermeDicke = 1; w.bermeGamma = 18; w.bermeNeigung = 20; w.bermeAbstand = 0; }},
@@ -1959,6 +1963,30 @@ TEST(Refusals, EveryInputOutsideWhatIsPhysicallyPossibleIsRefused) {
   }
 }
 
+// A partial factor of a resistance divides it: below 1 it would raise the
+// resistance and is no safety factor. Each situation's factor is refused
+// with the words of the range table, 1 itself is calculated.
+TEST(Refusals, AResistanceFactorBelow1IsRefusedWithTheRangeTablesWords) {
+  const NumberRange* range = RangeOf("gep1");
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(RangeText(*range), "1 bis 10");
+  for (int situation = 0; situation < 3; ++situation) {
+    for (const double factor : {0.99, 1e-30}) {
+      Wall w;
+      w.lastfall = situation == 1 ? 1 : 0;
+      w.bLastfall3 = situation == 2 ? 1 : 0;
+      w.gep[situation] = factor;
+      const std::string key = "gep" + std::to_string(situation + 1);
+      SCOPED_TRACE(key + " = " + std::to_string(factor));
+      EXPECT_EQ(RefusedValues(w), (std::vector<std::string>{key + ": " + RangeOf(key)->below}));
+      w.gep[situation] = 1.0;
+      EXPECT_EQ(SolveWall(w).abbruch, 0);
+    }
+  }
+  EXPECT_EQ(std::string(range->below),
+            "ein Teilsicherheitsbeiwert des Widerstands unter 1 ist kein Sicherheitsbeiwert (er muss mindestens 1 sein)");
+}
+
 // A value as small as the engineer types it is what it is: an inclination
 // of 1e-7° is a vertical wall, an anchor 1e-7 m long has no deep slip
 // joint worth a check; each is calculated. A number a computer holds only
@@ -1973,7 +2001,6 @@ TEST(Refusals, ATinyValueIsTakenAsItIsASubnormalOneIsRefused) {
       {"ankerlaenge", [](W w, double v) { w.module = "G2"; w.system = 1; w.ankerLaenge = v; }},
       {"tgh", [](W w, double v) { w.tgh = v; }},
       {"Bodenschicht 1/coh", [](W w, double v) { w.layers[0].coh = v; }},
-      {"gep1", [](W w, double v) { w.gep[0] = v; }},
   };
   for (const auto& [key, set] : values) {
     SCOPED_TRACE(key);
