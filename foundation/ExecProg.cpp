@@ -30,14 +30,14 @@ void ShowStartFailure(const std::vector<std::string>& argv, int error) {
 bool OpenExisting(const std::filesystem::path& path, const std::string& note, std::string* why) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    pile::choice::Log("Hilfe: " + path.string() + " nicht gefunden" + note);
+    pile::choice::Record("Hilfe: " + path.string() + " nicht gefunden" + note);
     if (why) *why = "Die Datei " + path.string() + " ist nicht installiert.";
     return false;
   }
   const int error = pile::process::OpenWithShell(path);
   if (error != 0) {
     const std::string reason = pile::process::ErrorText(error);
-    pile::choice::Log("Hilfe: " + path.string() + " kann nicht geöffnet werden: " + reason);
+    pile::choice::Record("Hilfe: " + path.string() + " kann nicht geöffnet werden: " + reason);
     if (why) *why = "Die Datei " + path.string() + " kann nicht geöffnet werden: " + reason;
     return false;
   }
@@ -177,6 +177,6 @@ bool ShellOpenInRootDir(const std::string& relativePath, std::string* why) {
 bool ShellOpenInProgramDir(const std::string& file, const std::string& topic, std::string* why) {
   const std::filesystem::path path = pile::FromStoredPath(GetProgramDir() + "\\" + file);
   if (!OpenExisting(path, " (Thema " + topic + ")", why)) return false;
-  pile::choice::Log("Hilfe: " + path.string() + ", Thema " + topic);
+  pile::choice::Record("Hilfe: " + path.string() + ", Thema " + topic);
   return true;
 }

@@ -74,6 +74,27 @@ void DrawResultGraphic(CPileData& data, CPlotCanvas2D* canvas, int code) {
   }
 }
 
+namespace {
+
+// The label of the total: what makes it, the rounding or the reserve.
+std::string EmbedmentSum(const ResultArea& r) {
+  const double sum = r.t_cal + r.delta_t;
+  const std::string parts = Text(r.t_cal) + "+" + Text(r.delta_t);
+  // A design: the total rounded up from the sum.
+  if (!r.check) return parts + "=" + Text(sum) + (Text(sum) != Text(r.t_ges) ? ", " + Tr("gerundet") + " " + Text(r.t_ges) : "");
+  // A check shorter than needed adds to its toe what lies below it (the
+  // sum is the given embedment); a longer one keeps the rest as reserve.
+  if (!r.HasReserve()) return parts + "=" + Text(r.t_ges);
+  const double needed = r.t_erforderlich, reserve = r.t_ges - needed;
+  // The needed embedment is the longest of the combinations': another
+  // than the governing one may need it.
+  std::string total = Text(sum) == Text(needed) ? parts : parts + "=" + Text(sum) + ", " + Tr("erforderlich") + " " + Text(needed);
+  if (Text(reserve) != Text(0.0)) total += "+" + Text(reserve) + " " + Tr("Reserve");
+  return total + "=" + Text(r.t_ges);
+}
+
+}  // namespace
+
 void DrawEmbedmentGraphic(CPileData& data, CPlotCanvas2D* canvas) {
   if (!canvas) return;
   const ResultArea& r = data.m_ResultArea;
@@ -81,12 +102,11 @@ void DrawEmbedmentGraphic(CPileData& data, CPlotCanvas2D* canvas) {
   // A computed depth of 0 makes the ratios not finite: those bars are left out.
   std::vector<ResultLabel> labels;
   labels.emplace_back(kGreen, kGreen, Tr("Rechn. Einbindet."), tcal / tcal, Text(tcal), "");
-  labels.emplace_back(kGreen, kGreen, "  ", 0.0, " ", "");
   labels.emplace_back(kBlue, kBlue, Tr("Rammtief.zuschlag"), dt / tcal, Text(dt), "");
-  labels.emplace_back(kGreen, kGreen, "  ", 0.0, " ", "");
-  labels.emplace_back(kGreen, kGreen, "  ", 0.0, " ", "");
-  labels.emplace_back(kGreen, kBlue, Tr("Gesamtlänge"), t / tcal, Text(tcal) + "+" + Text(dt) + "=" + Text(t), "");
-  Draw(data, canvas, Tr("Einbindetiefe"), std::move(labels), 6.0);
+  labels.emplace_back(kGreen, kBlue, Tr("Gesamtlänge"), t / tcal, EmbedmentSum(r), "");
+  // Three bars wide apart, as far as their labels stay in the frame: the
+  // total's label, which says what makes it, keeps about the text's size.
+  Draw(data, canvas, Tr("Einbindetiefe"), std::move(labels), 40.0);
 }
 
 void DrawUtilisationGraphic(CPileData& data, CPlotCanvas2D* canvas) {

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <vector>
 
 #include "grid/GridCtrl.h"
@@ -19,6 +20,81 @@ namespace {
 // While one editor ends, a nested end (from a focus change that the end
 // notification causes) does nothing.
 bool g_bEndingEdit = false;
+
+// An edit that EndOpenEdits ended, kept until it is clear whether a box
+// comes over the window before the event loop comes round: then the grid
+// opens it again once the box gives the keyboard back to it; else (a save
+// without a question), or when the engineer went on elsewhere, it ended
+// for good.
+class EditAcrossBox : public QObject {
+ public:
+  EditAcrossBox(CGridCtrl* pGrid, const CInPlaceEdit& edit)
+      : QObject(pGrid),
+        m_pGrid(pGrid),
+        m_nRow(edit.GetRow()),
+        m_nCol(edit.GetColumn()),
+        m_text(edit.text()),
+        m_nSelStart(edit.selectionStart()),
+        m_nSelLength(edit.selectionLength()),
+        m_nCaret(edit.cursorPosition()),
+        m_sInitText(edit.GetInitText()) {}
+
+  // From the edit's end on (which gives the grid the keyboard first).
+  void Watch() {
+    if (!m_pGrid) return;
+    m_pGrid->installEventFilter(this);
+    QTimer::singleShot(0, this, [this] {
+      const QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !m_pGrid || modal == m_pGrid->window()) Drop();
+    });
+  }
+
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != m_pGrid || m_bDone) return false;
+    switch (e->type()) {
+      case QEvent::FocusIn:
+        // The window back from the box, its keyboard with the grid: the
+        // edit goes on once the grid has taken it.
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason) {
+          m_bDone = true;
+          QTimer::singleShot(0, this, [this] {
+            Resume();
+            deleteLater();
+          });
+        } else {
+          Drop();
+        }
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::KeyPress:
+      case QEvent::Hide: Drop(); break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  void Drop() {
+    m_bDone = true;
+    deleteLater();
+  }
+
+  void Resume() {
+    if (!m_pGrid || !m_pGrid->isVisible() || !m_pGrid->hasFocus() || m_pGrid->GetFocusCell() != CCellID(m_nRow, m_nCol))
+      return;
+    m_pGrid->OnEditCell(m_nRow, m_nCol, QPoint(-1, -1), VK_LBUTTON);
+    CGridCellBase* pCell = m_pGrid->GetCell(m_nRow, m_nCol);
+    if (auto* pEdit = pCell ? qobject_cast<CInPlaceEdit*>(pCell->GetEditWnd()) : nullptr)
+      pEdit->Resume(m_text, m_nSelStart, m_nSelLength, m_nCaret, m_sInitText);
+  }
+
+  QPointer<CGridCtrl> m_pGrid;
+  int m_nRow, m_nCol;
+  QString m_text;
+  int m_nSelStart, m_nSelLength, m_nCaret;
+  std::string m_sInitText;
+  bool m_bDone = false;
+};
 }  // namespace
 
 namespace pile::grid {
@@ -72,7 +148,7 @@ bool KeepsEditThrough(const QWidget* editor, const QFocusEvent* e) {
   return !active || (modal && modal != editor->window());
 }
 
-bool EndsOnReturn(const QWidget* editor, const QEvent* e) {
+bool WindowActivatedWithoutKeyboard(const QWidget* editor, const QEvent* e) {
   return e->type() == QEvent::WindowActivate && !HoldsKeyboard(editor);
 }
 
@@ -84,8 +160,14 @@ void EndOpenEdits(QWidget* within) {
   for (CInPlaceEdit* edit : within->findChildren<CInPlaceEdit*>()) edits.emplace_back(edit);
   std::vector<QPointer<CInPlaceList>> lists;
   for (CInPlaceList* list : within->findChildren<CInPlaceList*>()) lists.emplace_back(list);
-  for (const QPointer<CInPlaceEdit>& edit : edits)
-    if (edit && !edit->IsEnded()) edit->EndEdit();
+  for (const QPointer<CInPlaceEdit>& edit : edits) {
+    if (!edit || edit->IsEnded()) continue;
+    // Only the edit being typed into goes on after a box.
+    CGridCtrl* pGrid = edit->GetGrid();
+    EditAcrossBox* across = pGrid && HoldsKeyboard(edit) ? new EditAcrossBox(pGrid, *edit) : nullptr;
+    edit->EndEdit();
+    if (across) across->Watch();
+  }
   for (const QPointer<CInPlaceList>& list : lists)
     if (list && !list->IsEnded()) list->EndEdit();
 }
@@ -133,6 +215,19 @@ CInPlaceEdit::CInPlaceEdit(CGridCtrl* pParent, const QRect& rect, std::uint32_t 
 }
 
 CInPlaceEdit::~CInPlaceEdit() = default;
+
+void CInPlaceEdit::Resume(const QString& text, int nSelStart, int nSelLength, int nCaret, const std::string& sInitText) {
+  m_sInitText = sInitText;
+  setText(text);
+  Widen();
+  // A selection keeps the end the caret was at.
+  if (nSelLength > 0 && nCaret == nSelStart)
+    setSelection(nSelStart + nSelLength, -nSelLength);
+  else if (nSelLength > 0)
+    setSelection(nSelStart, nSelLength);
+  else
+    setCursorPosition(nCaret);
+}
 
 void CInPlaceEdit::FocusGrid() {
   if (m_pGrid) m_pGrid->setFocus(Qt::OtherFocusReason);
@@ -207,7 +302,7 @@ void CInPlaceEdit::EndEdit() {
 }
 
 bool CInPlaceEdit::event(QEvent* e) {
-  if (EndsOnReturn(this, e)) EndEdit();
+  if (WindowActivatedWithoutKeyboard(this, e)) EndEdit();
   return TakeShortcutOverride(e) || QLineEdit::event(e);
 }
 

@@ -42,13 +42,17 @@ bool HoldsKeyboard(const QWidget* editor);
 // on the values taken, so an edit it takes the keyboard from ends.
 bool KeepsEditThrough(const QWidget* editor, const QFocusEvent* e);
 
-// Whether an edit kept through a box ends as its window gets the keyboard
-// back: meanwhile the window gave it to another control.
-bool EndsOnReturn(const QWidget* editor, const QEvent* e);
+// Whether `e` is the editor's window getting the keyboard back (a box
+// over it closed) while the editor no longer holds it: meanwhile the
+// window gave it to another control, and an edit kept through the box ends.
+bool WindowActivatedWithoutKeyboard(const QWidget* editor, const QEvent* e);
 
 // Ends every cell edit open inside `within`, its text taken as a click
 // elsewhere takes it: what collects the cells' values next (a save) finds
-// the value typed, not the one before.
+// the value typed, not the one before. Where what collected them then
+// opens a box over the window (a question whether to save, a warning) and
+// the box gives the window back, the edit goes on with its text,
+// selection and caret, as through the help.
 void EndOpenEdits(QWidget* within);
 
 }  // namespace pile::grid
@@ -81,6 +85,11 @@ class CInPlaceEdit : public QLineEdit {
   unsigned GetEndKey() const { return m_nLastChar; }
   QRect GetEditRect() const { return m_Rect; }
   bool IsEnded() const { return m_bEnded; }
+  CGridCtrl* GetGrid() const { return m_pGrid; }
+  const std::string& GetInitText() const { return m_sInitText; }
+  // Goes on with an edit that ended before a box: its text, selection and
+  // caret as they were, Escape back to the text the edit started from.
+  void Resume(const QString& text, int nSelStart, int nSelLength, int nCaret, const std::string& sInitText);
 
  protected:
   bool event(QEvent* e) override;

@@ -252,7 +252,7 @@ void CInPlaceList::EndEdit() {
 }
 
 bool CInPlaceList::event(QEvent* e) {
-  if (EndsOnReturn(this, e)) EndEdit();
+  if (WindowActivatedWithoutKeyboard(this, e)) EndEdit();
   return TakeShortcutOverride(e) || QComboBox::event(e);
 }
 

@@ -78,14 +78,33 @@ void ResultArea::Parse(TD_HANDLE root) {
   if (!result) return;
 
   if (TD_HANDLE geo = TREEDOC_FindFirstChild(result, "geometrie")) {
+    // The input the results were calculated from (the position's data may
+    // not have read its own yet).
+    const TD_HANDLE steu = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(root, "input"), "steu");
+    check = TREEDOC_GetInt(steu, "berart") == 1;
+    const int system = TREEDOC_GetInt(steu, "system");
     t_cal = TREEDOC_GetDouble(geo, "t_cal");
     t_ges = TREEDOC_GetDouble(geo, "t_ges");
     delta_t = TREEDOC_GetDouble(geo, "delta_t");
+    if (check) t_erforderlich = TREEDOC_GetDouble(geo, "t_erforderlich");
     massgebende_LK = TREEDOC_GetDouble(geo, "massgebende_LK");
     Rows rows;
-    AddRow(rows, "Rechnerische Einbindetiefe", Number(t_cal, " m"));
-    AddRow(rows, "Rammtiefenzuschlag", Number(delta_t, " m"));
-    AddRow(rows, "Gesamtlänge", Number(t_ges, " m"));
+    if (!check) {
+      AddRow(rows, "Rechnerische Einbindetiefe", Number(t_cal, " m"));
+      AddRow(rows, "Rammtiefenzuschlag", Number(delta_t, " m"));
+      AddRow(rows, "Gesamtlänge", Number(t_ges, " m"));
+    } else {
+      // As the report names them: the given embedment, then what the
+      // design needs of it and the rest reserve. A free support shorter
+      // than needed has its toe at the given embedment, no depth of its own.
+      AddRow(rows, "Vorhandene Einbindetiefe", Number(t_ges, " m"));
+      if (system != 1 || HasReserve()) AddRow(rows, "Rechnerische Einbindetiefe", Number(t_cal, " m"));
+      AddRow(rows, "Rammtiefenzuschlag", Number(delta_t, " m"));
+      if (HasReserve()) {
+        AddRow(rows, "Erforderliche Einbindetiefe", Number(t_erforderlich, " m"));
+        AddRow(rows, "Reserve unter der erforderlichen Einbindetiefe", Number(t_ges - t_erforderlich, " m"));
+      }
+    }
     AddRow(rows, "Maßgebende Lastkombination", IntegerPart(massgebende_LK));
     AddEntry(0x100, Tr("Geometrie"), std::move(rows), kIconTable, true, "");
   }

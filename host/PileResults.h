@@ -25,10 +25,13 @@ class ResultArea {
   std::string message;
   std::vector<ResultEntry> entries;
 
-  // "geometrie"
+  // "geometrie"; in a check t_ges is the given embedment, and
+  // t_erforderlich the one the design needs (0 where none lies within reach).
+  bool check = false;
   double t_cal = 0.0;
   double t_ges = 0.0;
   double delta_t = 0.0;
+  double t_erforderlich = 0.0;
   double massgebende_LK = 0.0;
   // "nachweise"
   double SummeMomente_aktiv = 0.0;
@@ -73,11 +76,16 @@ class ResultArea {
   double td = 0.0;
   double herausziehenAusnutzung = 0.0;
 
+  // A check of a wall at least as long as it needs: what lies below the
+  // needed embedment is reserve.
+  bool HasReserve() const { return check && t_erforderlich > 0.0 && t_ges >= t_erforderlich; }
+
   // Message "", no entries, every value 0.0, profile name "".
   void Clear();
   // Clears, then reads the "result" element below `root` and builds the
   // entries 0x100, 0x200, 0x300, 0x400, 0x510, 0x520, 0x530, 0x500 (each
-  // only when its element and rows are there).
+  // only when its element and rows are there). The embedment rows are
+  // named by the mode and system of the input beside the results.
   void Parse(TD_HANDLE root);
   // Appends an entry; an empty tip file takes the last entry's.
   void AddEntry(int code, const std::string& title, std::vector<std::vector<std::string>> rows, int icon,

@@ -37,10 +37,13 @@ namespace {
 // command line) goes to standard error and to the user's "pile.log". On
 // standard error each line begins with the name of the program that runs
 // the module ("pilehost: "), as the program's own lines do: the engineer
-// reads one program's output.
+// reads one program's output. What the engineer saw in the window (a box
+// answered, the help asked for) goes to "pile.log" only.
 void InstallRunLog() {
   std::error_code ec;
   std::filesystem::create_directories(pile::env::UserDir(), ec);
+  pile::choice::SetRecordSink(
+      [](const std::string& line) { AppendLogLine((pile::env::UserDir() / "pile.log").string(), line); });
   pile::choice::SetLogSink([](const std::string& line) {
     std::string shown;
     std::size_t at = 0;

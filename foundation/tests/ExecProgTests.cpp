@@ -132,7 +132,7 @@ TEST(ExecProgTest, ShellOpenersUseTheConfiguredOpener) {
       WriteScript(pile::test::TempBase() / "fake-open", PrintInto("'%s' \"$1\"", out));
   setenv("PILE_OPEN_COMMAND", opener.c_str(), 1);
   std::vector<std::string> logged;
-  pile::choice::SetLogSink([&](const std::string& line) { logged.push_back(line); });
+  pile::choice::SetRecordSink([&](const std::string& line) { logged.push_back(line); });
   // Missing: logged, nothing opened.
   ShellOpenInRootDir("doc\\Handbuch Teil 1.pdf");
   ASSERT_EQ(logged.size(), 1u);
@@ -145,7 +145,7 @@ TEST(ExecProgTest, ShellOpenersUseTheConfiguredOpener) {
   ShellOpenInRootDir("doc\\Handbuch Teil 1.pdf");
   EXPECT_EQ(AwaitFile(out), GetProgramRootDir() + "/doc/Handbuch Teil 1.pdf");
   EXPECT_EQ(logged.size(), 1u);
-  pile::choice::SetLogSink(nullptr);
+  pile::choice::SetRecordSink(nullptr);
   unsetenv("PILE_OPEN_COMMAND");
   EXPECT_TRUE(Choices().Asked().empty());
 }
@@ -156,7 +156,7 @@ TEST(ExecProgTest, HelpFilesOpenAndTheirTopicIsLogged) {
       WriteScript(pile::test::TempBase() / "fake-open", PrintInto("'%s' \"$1\"", out));
   setenv("PILE_OPEN_COMMAND", opener.c_str(), 1);
   std::vector<std::string> logged;
-  pile::choice::SetLogSink([&](const std::string& line) { logged.push_back(line); });
+  pile::choice::SetRecordSink([&](const std::string& line) { logged.push_back(line); });
   // Missing: logged, nothing opened.
   ShellOpenInProgramDir("pile.chm", "Ergebnisse.htm");
   ASSERT_EQ(logged.size(), 1u);
@@ -167,6 +167,6 @@ TEST(ExecProgTest, HelpFilesOpenAndTheirTopicIsLogged) {
   EXPECT_EQ(AwaitFile(out), GetProgramDir() + "/pile.chm");
   ASSERT_EQ(logged.size(), 2u);
   EXPECT_NE(logged[1].find("Thema Ergebnisse.htm"), std::string::npos) << logged[1];
-  pile::choice::SetLogSink(nullptr);
+  pile::choice::SetRecordSink(nullptr);
   unsetenv("PILE_OPEN_COMMAND");
 }

@@ -2,6 +2,7 @@
 // calculation, and a fixture result for the graphics it cannot have yet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -79,6 +80,73 @@ TEST(ResultPictures, GraphicsOfTheExampleAndOfAFixture) {
                                               {0x500, "wall-result-0x500.png"}, {0x510, "wall-result-0x510.png"},
                                               {0x520, "wall-result-0x520.png"}, {0x530, "wall-result-0x530.png"}};
   for (const auto& [code, name] : more) draw(code, name);
+}
+
+// The label of the embedment's total says what makes it: the rounding of a
+// design, the reserve of a check of a wall longer than it needs; where
+// they are equal, the sum alone (a check at the needed length, or shorter,
+// where what lies below the toe makes the given embedment). The results
+// tree's "Geometrie" names the same. The example, as designed and checked.
+TEST(ResultPictures, TheEmbedmentTotalSaysWhatMakesIt) {
+  const struct {
+    const char* name;
+    int berart, system;
+    double t;  // the given embedment; 0: the one needed
+    const char* label;
+    std::vector<std::vector<std::string>> rows;  // the tree's, but the combination
+  } cases[] = {
+      {"design-rounded", 0, 1, 0.0, "1.54+0.00=1.54, gerundet 1.60",
+       {{"Rechnerische Einbindetiefe", "1.54 m"}, {"Rammtiefenzuschlag", "0.00 m"}, {"Gesamtlänge", "1.60 m"}}},
+      {"check-longer", 1, 1, 3.0, "1.54+0.00+1.46 Reserve=3.00",
+       {{"Vorhandene Einbindetiefe", "3.00 m"},
+        {"Rechnerische Einbindetiefe", "1.54 m"},
+        {"Rammtiefenzuschlag", "0.00 m"},
+        {"Erforderliche Einbindetiefe", "1.54 m"},
+        {"Reserve unter der erforderlichen Einbindetiefe", "1.46 m"}}},
+      {"check-longer-system-3", 1, 3, 6.0, "2.59+0.09+3.32 Reserve=6.00",
+       {{"Vorhandene Einbindetiefe", "6.00 m"},
+        {"Rechnerische Einbindetiefe", "2.59 m"},
+        {"Rammtiefenzuschlag", "0.09 m"},
+        {"Erforderliche Einbindetiefe", "2.68 m"},
+        {"Reserve unter der erforderlichen Einbindetiefe", "3.32 m"}}},
+      {"check-needed-length", 1, 3, 0.0, "2.59+0.09=2.68",
+       {{"Vorhandene Einbindetiefe", "2.68 m"},
+        {"Rechnerische Einbindetiefe", "2.59 m"},
+        {"Rammtiefenzuschlag", "0.09 m"},
+        {"Erforderliche Einbindetiefe", "2.68 m"},
+        {"Reserve unter der erforderlichen Einbindetiefe", "0.00 m"}}},
+      {"check-shorter", 1, 3, 2.0, "1.88+0.12=2.00",
+       {{"Vorhandene Einbindetiefe", "2.00 m"}, {"Rechnerische Einbindetiefe", "1.88 m"}, {"Rammtiefenzuschlag", "0.12 m"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadedPosition p(BundledPositions()[0].second);
+    const TD_HANDLE input = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(p.data.m_hDoc), "input");
+    const TD_HANDLE steu = TREEDOC_FindFirstChild(input, "steu");
+    const TD_HANDLE geom = TREEDOC_FindFirstChild(input, "geom");
+    TREEDOC_SetInt(steu, "berart", c.berart);
+    TREEDOC_SetInt(steu, "system", c.system);
+    TREEDOC_SetDouble(geom, "einbindetiefe", c.t > 0.0 ? c.t : 6.0);
+    Calculate(p);
+    if (c.berart == 1 && c.t == 0.0) {
+      ASSERT_GT(p.data.m_ResultArea.t_erforderlich, 0.0);
+      TREEDOC_SetDouble(geom, "einbindetiefe", p.data.m_ResultArea.t_erforderlich);
+      Calculate(p);
+    }
+    p.data.DrawResultGraphic(0x100);
+    std::vector<std::string> texts;
+    for (const pile::plot::Element2D& e : p.resultCanvas.Scene().Elements())
+      for (const pile::plot::Piece& piece : e.pieces)
+        if (piece.type == pile::plot::Piece::Type::Text) texts.push_back(piece.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.label), texts.end()) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(p.resultCanvas.SavePicture(PicturePath(std::string("wall-result-0x100-") + c.name + ".png").string(), 1280, 900));
+    const auto& entries = p.data.m_ResultArea.entries;
+    ASSERT_FALSE(entries.empty());
+    ASSERT_EQ(entries[0].code, 0x100);
+    auto rows = entries[0].rows;
+    rows.pop_back();
+    EXPECT_EQ(rows, c.rows);
+  }
 }
 
 TEST(ResultPictures, NoTwoBarLabelsOverlapAlsoInLargeText) {

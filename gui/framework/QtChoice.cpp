@@ -106,7 +106,7 @@ pile::choice::Answer QtChoiceHandler::Ask(const Question& q) {
       }
       break;
   }
-  Log(fmt::format("[{}] {}{}: {} -> {}", q.kind == Kind::Message ? "message" : q.kind == Kind::Dialog ? "dialog" : "folder",
+  Record(fmt::format("[{}] {}{}: {} -> {}", q.kind == Kind::Message ? "message" : q.kind == Kind::Dialog ? "dialog" : "folder",
                   title.toStdString(), q.dialog, q.text, answer.code));
   return answer;
 }

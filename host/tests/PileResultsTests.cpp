@@ -80,6 +80,53 @@ TEST_F(PileResults, GeometryRowsWithTwoDecimalsAndTheIntegerPartOfTheCombination
   EXPECT_DOUBLE_EQ(area.massgebende_LK, 3.9);
 }
 
+// A check names the given embedment, and where the wall is at least as
+// long as it needs, the needed one and the reserve below it, as the report
+// does; a free support shorter than needed has no depth of its own.
+TEST_F(PileResults, GeometryRowsOfACheckNameTheGivenAndTheNeededEmbedment) {
+  const struct Case {
+    const char* what;
+    int system;
+    double tCal, deltaT, tGes, needed;  // needed < 0: not written
+    Rows rows;
+  } cases[] = {
+      {"at the needed length", 3, 2.59, 0.09, 2.68, 2.68,
+       {{"Vorhandene Einbindetiefe", "2.68 m"}, {"Rechnerische Einbindetiefe", "2.59 m"}, {"Rammtiefenzuschlag", "0.09 m"},
+        {"Erforderliche Einbindetiefe", "2.68 m"}, {"Reserve unter der erforderlichen Einbindetiefe", "0.00 m"},
+        {"Maßgebende Lastkombination", "2"}}},
+      {"longer", 1, 1.54, 0.0, 3.0, 1.54,
+       {{"Vorhandene Einbindetiefe", "3.00 m"}, {"Rechnerische Einbindetiefe", "1.54 m"}, {"Rammtiefenzuschlag", "0.00 m"},
+        {"Erforderliche Einbindetiefe", "1.54 m"}, {"Reserve unter der erforderlichen Einbindetiefe", "1.46 m"},
+        {"Maßgebende Lastkombination", "2"}}},
+      {"shorter", 3, 2.1, 0.4, 2.5, 2.68,
+       {{"Vorhandene Einbindetiefe", "2.50 m"}, {"Rechnerische Einbindetiefe", "2.10 m"}, {"Rammtiefenzuschlag", "0.40 m"},
+        {"Maßgebende Lastkombination", "2"}}},
+      {"shorter free support", 1, 1.2, 0.0, 1.2, 1.54,
+       {{"Vorhandene Einbindetiefe", "1.20 m"}, {"Rammtiefenzuschlag", "0.00 m"}, {"Maßgebende Lastkombination", "2"}}},
+      {"none needed within reach", 3, 2.1, 0.4, 2.5, -1.0,
+       {{"Vorhandene Einbindetiefe", "2.50 m"}, {"Rechnerische Einbindetiefe", "2.10 m"}, {"Rammtiefenzuschlag", "0.40 m"},
+        {"Maßgebende Lastkombination", "2"}}},
+  };
+  const TD_HANDLE steu = Child(Child(root, "input"), "steu");
+  TREEDOC_SetInt(steu, "berart", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TREEDOC_DeleteElement(Result());
+    const TD_HANDLE g = Child(Result(), "geometrie");
+    TREEDOC_SetInt(steu, "system", c.system);
+    TREEDOC_SetDouble(g, "t_cal", c.tCal);
+    TREEDOC_SetDouble(g, "delta_t", c.deltaT);
+    TREEDOC_SetDouble(g, "t_ges", c.tGes);
+    if (c.needed >= 0.0) TREEDOC_SetDouble(g, "t_erforderlich", c.needed);
+    TREEDOC_SetDouble(g, "massgebende_LK", 2);
+    ResultArea area;
+    area.Parse(root);
+    const ResultEntry* e = Find(area, 0x100);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->rows, c.rows);
+  }
+}
+
 TEST_F(PileResults, ChecksShowOnlyWrittenValuesAndZeroTheOthers) {
   TD_HANDLE n = Child(Result(), "nachweise");
   TREEDOC_SetDouble(n, "SummeMomente_aktiv", 120.0);

@@ -13,6 +13,11 @@ std::function<void(const std::string&)>& Sink() {
   return sink;
 }
 
+std::function<void(const std::string&)>& RecordSink() {
+  static std::function<void(const std::string&)> sink;
+  return sink;
+}
+
 // The line a question leaves when nobody can be asked: what the engineer
 // would have read, in its words. A folder question says what it is; a
 // message and a dialog speak for themselves (the dialog's name is the
@@ -39,6 +44,12 @@ void Log(const std::string& line) {
   } else {
     std::fprintf(stderr, "%s\n", line.c_str());
   }
+}
+
+void SetRecordSink(std::function<void(const std::string&)> sink) { RecordSink() = std::move(sink); }
+
+void Record(const std::string& line) {
+  if (RecordSink()) RecordSink()(line);
 }
 
 int CancelLikeAnswer(unsigned type) {

@@ -103,6 +103,11 @@ Handler* CurrentHandler();
 // Where non-interactive answers are logged; by default standard error.
 void SetLogSink(std::function<void(const std::string&)> sink);
 void Log(const std::string& line);
+// Where the record of what the user already saw goes (a box answered, the
+// help opened or told missing): a log file, never standard error, which
+// keeps to what the engineer can act on. Nowhere until a sink is set.
+void SetRecordSink(std::function<void(const std::string&)> sink);
+void Record(const std::string& line);
 
 // The answer a message box of this type gets when nobody can be asked:
 // OK for a plain box, otherwise cancel, no or abort.

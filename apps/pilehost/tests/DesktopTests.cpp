@@ -81,7 +81,7 @@ class Desktop : public ShownWall {
           found = desktop.Find(title);
           return found.id != 0 && (!ready || ready(found));
         },
-        10000);
+        kPatience);
     return found;
   }
 
@@ -117,7 +117,7 @@ class Desktop : public ShownWall {
               viewer = w;
           return viewer.id != 0;
         },
-        30000);
+        kPatience);
     return viewer;
   }
 
@@ -128,7 +128,7 @@ class Desktop : public ShownWall {
           const std::vector<DesktopWindow> now = desktop.Windows();
           return std::none_of(now.begin(), now.end(), [&](const DesktopWindow& w) { return w.id == id; });
         },
-        10000);
+        kPatience);
   }
 
   DesktopWindows desktop;
@@ -227,6 +227,62 @@ TEST_F(Desktop, TheKeyboardStartsInThePage) {
   const auto saved = SaveAndRead();
   for (const TypingAroundHelp& c : TypingAroundHelpOnEveryPage())
     EXPECT_EQ(saved.count(c.stored) ? saved.at(c.stored) : "(fehlt)", c.value) << c.stored;
+}
+
+// A question over a value being typed returns to it: the window's close
+// box asks whether to save; "Abbrechen", and Escape, give the keyboard back
+// to the editor, its text, caret and selection as they were, where typing
+// goes on (19, the question, .5 is 19.5), and "OK" saves what was typed.
+TEST_F(Desktop, AQuestionOverAnEditReturnsToIt) {
+  const DesktopWindow main = Managed(kMain, [](const DesktopWindow& w) { return w.shown && w.active; });
+  ASSERT_NE(main.id, 0u);
+  ShowTab(2);
+  QAbstractScrollArea* anchor = Grid(Dialog(), "IDC_GEOM_ANCHOR");
+  ASSERT_NE(anchor, nullptr);
+  ClickCell(anchor, 3, 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenEditor<QLineEdit>(anchor) != nullptr; }, kPatience));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("19");
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Abbrechen");
+    QString asked;
+    modals->Expect(QStringLiteral("SaveQuestion"), [&](QWidget* box) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
+      asked = static_cast<QMessageBox*>(box)->text();
+      if (escape) {
+        Key(Qt::Key_Escape);
+        return;
+      }
+      ScreenPicture("question-over-an-edit");
+      for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
+        if (b->text() == QStringLiteral("Abbrechen")) ClickAt(b, b->rect().center());
+    });
+    desktop.Close(main.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modals->StepsLeft() == 0; }, kPatience)) << "no question";
+    EXPECT_EQ(asked.toStdString(), "Änderungen an Wand Nord.kvx speichern?");
+    QLineEdit* edit = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          edit = OpenEditor<QLineEdit>(anchor);
+          return edit && QApplication::focusWidget() == edit;
+        },
+        kPatience))
+        << "the edit did not go on";
+    EXPECT_EQ(edit->text().toStdString(), "19");
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    EXPECT_FALSE(edit->hasSelectedText());
+    EXPECT_TRUE(window->isVisible());
+  }
+  ScreenPicture("edit-after-the-question");
+  Type(".5");
+  Key(Qt::Key_Return);
+  Settle();
+  if (OpenEditor<QLineEdit>(anchor)) Key(Qt::Key_Escape);
+  Settle();
+  ClickAt(window->OkButton(), window->OkButton()->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kPatience));
+  const auto saved = InputOf(path);
+  EXPECT_EQ(saved.count("input/geom[0]@ankerlaenge") ? saved.at("input/geom[0]@ankerlaenge") : "(fehlt)", "19.5");
 }
 
 // Every table of every page shows all its rows without a scroll bar, at
@@ -503,7 +559,7 @@ TEST_F(Desktop, TheReportViewerFitsOnScreen) {
         const QRgb at = QGuiApplication::primaryScreen()->grabWindow(0, margin.x(), margin.y(), 1, 1).toImage().pixel(0, 0);
         return qGray(at) > 240;
       },
-      10000));
+      kPatience));
   ScreenPicture("report-viewer");
   EXPECT_EQ(viewer.title, "Wand Nord.rtf – Ergebnisdokument");
   EXPECT_EQ(viewer.instance, "joindoc");
@@ -547,7 +603,7 @@ TEST_F(Desktop, TheReportViewerShowsTheReportByItsNameAndFollowsIt) {
       for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
     return dark;
   };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return inked() > 50; }, 10000)) << "the report's text is not shown";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inked() > 50; }, kPatience)) << "the report's text is not shown";
   ScreenPicture("report-viewer-of-the-waiting-report");
 
   ClickAt(window->OkButton(), window->OkButton()->rect().center());
@@ -556,13 +612,13 @@ TEST_F(Desktop, TheReportViewerShowsTheReportByItsNameAndFollowsIt) {
   // Another report in its place, written beside and renamed.
   pile::test::WriteFile(report.string() + ".neu", "{\\rtf1\\ansi\\pard\\par}");
   fs::rename(report.string() + ".neu", report);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return inked() == 0; }, 10000)) << "the viewer did not follow the report";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inked() == 0; }, kPatience)) << "the viewer did not follow the report";
   ScreenPicture("report-viewer-after-the-report-was-replaced");
   EXPECT_EQ(desktop.Find("Wand Nord.rtf – Ergebnisdokument").id, viewer.id);
 
   // Escape, with the viewer holding the keyboard.
   desktop.Activate(viewer.id);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Find("Wand Nord.rtf").active; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Find("Wand Nord.rtf").active; }, kPatience));
   ASSERT_TRUE(desktop.Type(0xff1b));
   EXPECT_TRUE(Gone(viewer.id)) << "Escape did not close the viewer";
 }
@@ -596,7 +652,7 @@ TEST(ReportViewer, SaysOnlyItsOwnLinesOnADisplay) {
     SCOPED_TRACE(r.file);
     const pile::process::Started run = start(r.file);
     ASSERT_TRUE(run);
-    const std::optional<int> status = pile::process::WaitFor(run.pid, 30000);
+    const std::optional<int> status = pile::process::WaitFor(run.pid, kPatience);
     if (!status) {
       ::kill(run.pid, SIGKILL);
       pile::process::Wait(run.pid);
@@ -613,10 +669,10 @@ TEST(ReportViewer, SaysOnlyItsOwnLinesOnADisplay) {
         shown = desktop.Find("Wand Süd.rtf – Ergebnisdokument");
         return shown.id != 0 && shown.shown;
       },
-      30000);
+      kPatience);
   EXPECT_NE(shown.id, 0u) << "no window of the report";
   if (shown.id) desktop.Close(shown.id);
-  const std::optional<int> status = pile::process::WaitFor(run.pid, 30000);
+  const std::optional<int> status = pile::process::WaitFor(run.pid, kPatience);
   if (!status) {
     ::kill(run.pid, SIGKILL);
     pile::process::Wait(run.pid);

@@ -234,8 +234,9 @@ inline QString HelpOnF1(std::unique_ptr<ModalScript>& modals, Qt::Key close = Qt
     ClickAt(ok, ok->rect().center());
   });
   Key(Qt::Key_F1);
+  // The help's message, however late a busy machine shows it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return modals->StepsLeft() == 0; }, kPatience)) << "F1 not answered";
   Settle();
-  EXPECT_EQ(modals->StepsLeft(), 0) << "F1 not answered";
   // The step not taken would meet the next message.
   if (modals->StepsLeft() != 0) modals = std::make_unique<ModalScript>();
   return told;

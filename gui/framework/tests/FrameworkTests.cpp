@@ -597,8 +597,10 @@ TEST(QtChoiceTest, MessageBoxesAnswerWithTheirButtonsCodes) {
   namespace c = pile::choice;
   pile::dialogs::QtChoiceHandler& handler = pile::dialogs::TheQtChoiceHandler();
   c::Handler* previous = c::SetHandler(&handler);
-  std::vector<std::string> logged;
-  c::SetLogSink([&](const std::string& line) { logged.push_back(line); });
+  // What the user answered is recorded, never told on standard error.
+  std::vector<std::string> logged, told;
+  c::SetRecordSink([&](const std::string& line) { logged.push_back(line); });
+  c::SetLogSink([&](const std::string& line) { told.push_back(line); });
   {
     ModalScript script;
     script.Expect("MessageBox", Answer("Nein"))
@@ -624,6 +626,8 @@ TEST(QtChoiceTest, MessageBoxesAnswerWithTheirButtonsCodes) {
   EXPECT_NE(logged[1].find("[message] Frage: Speichern? -> 7"), std::string::npos) << logged[1];
   EXPECT_NE(logged[2].find("[message] Hinweis: Hinweis -> 1"), std::string::npos) << logged[2];
   EXPECT_NE(logged[3].find("[dialog] Hinweis"), std::string::npos) << logged[3];
+  EXPECT_TRUE(told.empty()) << told.front();
+  c::SetRecordSink(nullptr);
   c::SetLogSink(nullptr);
   c::SetHandler(previous);
 }

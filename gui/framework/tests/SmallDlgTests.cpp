@@ -473,7 +473,7 @@ TEST(DlgAllgTest, KeyboardOnly) {
 TEST(DlgAllgTest, HelpInTheInterfaceLanguage) {
   pile::test::RecordingOpener opener;
   std::vector<std::string> logged;
-  c::SetLogSink([&](const std::string& line) { logged.push_back(line); });
+  c::SetRecordSink([&](const std::string& line) { logged.push_back(line); });
   const fs::path pdf = fs::path(GetProgramRootDir()) / "help" / "Ausgabesteuerung Allgemeines.pdf";
   const fs::path chm = fs::path(GetProgramDir()) / "pile.chm";
 
@@ -486,11 +486,14 @@ TEST(DlgAllgTest, HelpInTheInterfaceLanguage) {
   pile::test::WriteFile(pdf, "pdf");
   pile::test::WriteFile(chm, "chm");
   dlg.OnHelp();
+  // Each opener runs on its own: the next help is asked for once this one
+  // has written its line, so that the lines come in the order asked.
+  EXPECT_EQ(opener.Opened(1), std::vector<std::string>{pdf.string()});
   g_RegSettings().SetString("TXL", "TEVO Eingabe", "französisch", "software\\TEVO");
   dlg.OnHelp();
   EXPECT_EQ(opener.Opened(2), (std::vector<std::string>{pdf.string(), chm.string()}));
   EXPECT_NE(logged.back().find("Thema editgen.htm"), std::string::npos) << logged.back();
-  c::SetLogSink(nullptr);
+  c::SetRecordSink(nullptr);
 }
 
 // ---- Imported values no longer available ------------------------------------------------

@@ -191,7 +191,7 @@ TEST_F(MainDlgTest, WarningsClosedByEscapeCalculateAndLeaveTheResults) {
 TEST_F(MainDlgTest, HelpOpensTheFileAtTheTopicOfTheTab) {
   pile::test::RecordingOpener opener;
   std::vector<std::string> logged;
-  pile::choice::SetLogSink([&](const std::string& line) { logged.push_back(line); });
+  pile::choice::SetRecordSink([&](const std::string& line) { logged.push_back(line); });
 
   auto shown = ShowMain(OpenExample());
   SpyDlg& dlg = *shown->dlg;
@@ -227,7 +227,7 @@ TEST_F(MainDlgTest, HelpOpensTheFileAtTheTopicOfTheTab) {
   const std::vector<std::string> opened = opener.Opened(1);
   ASSERT_FALSE(opened.empty());
   EXPECT_NE(opened[0].find("/prog/pile.chm"), std::string::npos);
-  pile::choice::SetLogSink(nullptr);
+  pile::choice::SetRecordSink(nullptr);
 }
 
 TEST_F(MainDlgTest, TabsByKeyboard) {

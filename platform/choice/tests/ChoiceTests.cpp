@@ -33,6 +33,21 @@ TEST(Choice, NonInteractiveRunAnswersCancelLikeAndLogs) {
                                              "2 Warnungen"}));
 }
 
+// What the user already saw goes to the record only, never to the log
+// (standard error); without a record sink, nowhere.
+TEST(Choice, TheRecordIsApartFromTheLog) {
+  std::vector<std::string> logged, recorded;
+  SetLogSink([&](const std::string& l) { logged.push_back(l); });
+  Record("ungesehen");
+  SetRecordSink([&](const std::string& l) { recorded.push_back(l); });
+  Record("[message] Hinweis: Thema: Flächenlasten.htm -> 1");
+  Log("Berechnung abgebrochen");
+  SetRecordSink(nullptr);
+  SetLogSink(nullptr);
+  EXPECT_EQ(recorded, std::vector<std::string>{"[message] Hinweis: Thema: Flächenlasten.htm -> 1"});
+  EXPECT_EQ(logged, std::vector<std::string>{"Berechnung abgebrochen"});
+}
+
 TEST(Choice, ScriptedAnswersReachTheCaller) {
   pile::test::Choices().Expect("Verzeichnis", IDOK, "/projects");
   pile::test::Choices().Expect("Weiter", IDYES);
