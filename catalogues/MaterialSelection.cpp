@@ -62,6 +62,11 @@ bool HasObject(const std::string& norm, const std::string& category, const std::
 
 }  // namespace
 
+bool HasMaterialObject(int normIndex, const std::string& category, const std::string& group,
+                       const std::string& objectName) {
+  return HasObject(GetNormName(normIndex, false), category, group, objectName);
+}
+
 bool EnsureMaterialName(int normIndex, const std::string& category, const std::string& group,
                         std::string* objectName) {
   if (!objectName) return false;

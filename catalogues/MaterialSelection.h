@@ -24,6 +24,11 @@ void ReadMaterialSelection(TD_HANDLE parent, const std::string& name, std::strin
                            std::string* group, std::string* objectName, std::string* normName,
                            bool transferToUserDb);
 
+// Whether the material database holds the object of the category, group
+// and norm (GetNormName(normIndex, false)).
+bool HasMaterialObject(int normIndex, const std::string& category, const std::string& group,
+                       const std::string& objectName);
+
 // Repairs a material name the database no longer holds: true when it was
 // replaced by the first (EnsureMaterialName) or the default
 // (EnsureMaterialNameDefault) object name of that category, group and norm.

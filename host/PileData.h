@@ -129,6 +129,11 @@ class MaterialChoice {
  public:
   void Write(TD_HANDLE element);
   void Read(TD_HANDLE element);
+  // Where the material database keeps the sheet piles, whose values the
+  // calculation takes for `profil` (norm by its index).
+  static constexpr const char* kProfileCategory = "Sonstige";
+  static constexpr const char* kProfileGroup = "Spundwand";
+  static constexpr int kProfileNorm = 7;
 
   std::string serie;
   std::string profil;

@@ -298,7 +298,7 @@ void MaterialChoice::Write(TD_HANDLE e) {
   TREEDOC_SetString(e, "stahlguete_txt", stahlguete_txt.c_str());
   // For the other readers of the document (the selections are not read
   // back): norm index 7 with no name of its own.
-  WriteMaterialSelection(e, "profil", "Sonstige", "Spundwand", profil, 7, "");
+  WriteMaterialSelection(e, "profil", kProfileCategory, kProfileGroup, profil, kProfileNorm, "");
   WriteMaterialSelection(e, "baustahl", "Stahl", "Baustahl", stahlguete_txt, 7, "");
   if (const TD_HANDLE a = FindOrAdd(e, "anker")) anker.Write(a);
 }

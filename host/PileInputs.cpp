@@ -22,9 +22,10 @@ std::string TableRowName(int row) {
          Translate("fermo_i_common", "VarDefGrid", "Zeile") + " " + std::to_string(row);
 }
 
-// The variables and formulas of the table: a variable or formula without
-// a value would be 0 in every input and text that names it. Their values
-// have no limits of their own: a field that uses one checks it.
+// The variables and formulas of the table that hold a value, for their
+// formulas' faults. A row left blank is an empty slot (it defines no name
+// and the report skips it); a value has no limits of its own, and is
+// checked where a field uses it.
 void VariableDefinitions(CPileData& d, std::vector<InputPlace>& places) {
   const CVarDef& varDef = d.GetReportVarDef();
   // Translated once for the table, not for each of its rows.
@@ -41,13 +42,12 @@ void VariableDefinitions(CPileData& d, std::vector<InputPlace>& places) {
       p.value = &f->val;
       column = &formulaColumn;
     }
-    if (!p.value) continue;
+    if (!p.value || p.value->IsEmpty()) continue;
     p.name = TableRowName(i + 1) + ", " + *column;
     p.page = 0;
     p.grid = PageGrid::VarDef;
     p.row = i + 1;
     p.col = 3;
-    p.required = true;
     places.push_back(std::move(p));
   }
 }
@@ -325,7 +325,6 @@ std::vector<InputPlace> InputsInUse(CPileData& data) {
     p.layer = r.layer;
     p.load = r.load;
     p.required = !r.choice && r.required;
-    p.range = r.range;
     places.push_back(std::move(p));
   }
   return places;

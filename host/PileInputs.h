@@ -47,21 +47,22 @@ struct InputPlace {
   // counted from 1 (0 for neither).
   std::string key;
   int layer = 0, load = 0;
-  // Whether a value cleared is missing (the rule's `required`), and the
-  // limits of the field's number (none for the variable table's rows,
-  // which are the engineer's own: a field that uses one checks its value).
+  // Whether a value cleared is missing (the rule's `required`). A field's
+  // limits are the solver's check of the run, not the list's.
   bool required = false;
-  const solver::NumberRange* range = nullptr;
 
   bool IsCell() const { return button == PageButton::None && row >= 0; }
+  // A row of the variable table (no value the calculation reads by a key).
+  bool IsTableRow() const { return grid == PageGrid::VarDef && key.empty(); }
 };
 
 // What decides which values the position's calculation reads, as it stands.
 solver::InputShape ShapeOf(const CPileData& data);
 
-// The variables and formulas of the table, then every value the
-// calculation reads from the position as it stands, in the order of the
-// main dialog's pages.
+// The variables and formulas of the table that hold a value (their
+// formulas are checked, their numbers only where a field uses them), then
+// every value the calculation reads from the position as it stands, in
+// the order of the main dialog's pages.
 std::vector<InputPlace> InputsInUse(CPileData& data);
 
 // Where the main dialog shows a value the solver names by its document key

@@ -1,8 +1,9 @@
 // The wall's plausibility checks before a calculation: each finding is an
 // item that points at the input it concerns.
+#include <compare>
 #include <set>
-#include <tuple>
 
+#include "catalogues/MaterialSelection.h"
 #include "foundation/Double.h"
 #include "host/PileData.h"
 #include "host/PileInputs.h"
@@ -12,6 +13,16 @@
 #include "platform/translate/TXL.h"
 
 namespace {
+
+// An input named once in the list: its document key, its soil layer or
+// load, or the row of the variable table a part of it belongs to (its
+// value under "val"), each counted from 1 (0 for none).
+struct RefusedInput {
+  std::string key;
+  int layer = 0, load = 0, row = 0;
+  auto operator<=>(const RefusedInput&) const = default;
+};
+
 void* PageGrid(CPileDlg* dlg, pile::PageGrid grid) {
   if (!dlg) return nullptr;
   pile::PilePageGrids* grids = pile::GetPilePageGrids();
@@ -46,36 +57,50 @@ bool CPileData::CheckPlausibilityV2(CPlauCtrlV2* items, int /*flag*/) {
                  PageGrid(m_pInputDlg, pile::PageGrid::Anchor), 3, 2);
   }
 
+  // The profile's values come from the catalogue: without its entry the
+  // wall would be calculated without weight and section.
+  const MaterialChoice& mate = m_Material;
+  if (!mate.profil.empty() && !HasMaterialObject(MaterialChoice::kProfileNorm, MaterialChoice::kProfileCategory,
+                                                 MaterialChoice::kProfileGroup, mate.profil)) {
+    const std::string text = pile::Translate("fermo_i_pile", "PileDlg", "Geometrie") + ", " +
+                             pile::Translate("fermo_i_pile", "PileGeom", "Profil") + ": „" + mate.profil +
+                             "“ ist im Katalog „" + (mate.serie.empty() ? "Spundwandprofile" : mate.serie) +
+                             "“ nicht vorhanden";
+    plau.AddItem(CPlauCtrlV2::kError, text, 2, PageGrid(m_pInputDlg, pile::PageGrid::Profile), 1, 2);
+  }
+
   // Every value the calculation reads, by the one rule: a value cleared
   // where it is required is missing, a formula naming a variable no table
   // defines would be calculated with 0 in its place, and no finite number
-  // (or one too close to 0 to hold its digits) cannot be calculated with,
-  // also in the variable table. A field's limits are the solver's check
-  // (CheckInputOfRun); a variable has none of its own, a field that uses
-  // it checks its value. Each is an error of its own that leads to it, and
-  // stays one until it is mended.
-  std::set<std::tuple<std::string, int, int>> named;
+  // (or one too close to 0 to hold its digits) cannot be calculated with.
+  // A field's limits are the solver's check (CheckInputOfRun). A row of
+  // the variable table is checked for its formula only: its value has no
+  // limits of its own, a field that uses it checks the value it gets.
+  // Each is an error of its own that leads to it, and stays one until it
+  // is mended.
+  std::set<RefusedInput> named;
   for (const pile::InputPlace& input : pile::InputsInUse(*this)) {
     std::string problem;
     if (input.value && input.value->IsEmpty())
       problem = input.required ? pile::solver::kValueMissing : "";
     else if (input.value)
       problem = input.value->GetWarning();
-    if (problem.empty() && (input.value || input.number) && !(input.value && input.value->IsEmpty()))
+    if (problem.empty() && !input.IsTableRow() && (input.value || input.number) &&
+        !(input.value && input.value->IsEmpty()))
       problem = pile::solver::NumberProblem(input.value ? input.value->GetValue() : *input.number);
     if (problem.empty()) continue;
     AddInputItem(plau, CPlauCtrlV2::kError, input.name + ": " + problem, input);
-    // A row of the variable table by its number (its key is none).
-    named.insert({input.key.empty() ? "val" : input.key, input.layer, input.key.empty() ? -input.row : input.load});
+    named.insert({input.IsTableRow() ? "val" : input.key, input.layer, input.load, input.IsTableRow() ? input.row : 0});
   }
   // What the file held and the position could not (a word for a number,
   // a fraction for a choice), as read: it is refused where it is read,
   // a part of the variable table always (the whole table is read).
-  std::set<std::tuple<std::string, int, int>> read;
+  std::set<RefusedInput> read;
   if (!m_StoredProblems.empty())
-    for (const pile::solver::ValueRead& r : pile::solver::ValuesRead(pile::ShapeOf(*this))) read.insert({r.key, r.layer, r.load});
+    for (const pile::solver::ValueRead& r : pile::solver::ValuesRead(pile::ShapeOf(*this)))
+      read.insert({r.key, r.layer, r.load, 0});
   for (const pile::solver::InputProblem& stored : m_StoredProblems) {
-    const std::tuple<std::string, int, int> at{stored.key, stored.layer, stored.row > 0 ? -stored.row : stored.load};
+    const RefusedInput at{stored.key, stored.layer, stored.load, stored.row};
     if ((stored.row == 0 && !read.count(at)) || !named.insert(at).second) continue;
     AddRefusedValue(plau, stored.key, stored.layer, stored.load, stored.reason, stored.row);
   }

@@ -17,6 +17,7 @@ enum class PageGrid {
   FurtherData,  // geometry page: wall head, earth resistance, groundwater
   Soil,         // soil page: the layers
   Loads,        // load page: the loads
+  Profile,      // geometry page: the sheet pile's profile and steel grade
 };
 
 class PositionWindows {

@@ -617,12 +617,16 @@ void CVarDef::Calculate() {
     switch (e->type) {
       case kVariable: {
         auto& v = static_cast<CVarDefVariable&>(*e);
+        // A row left blank is an empty slot: its name stays undefined, so
+        // a formula naming it says so instead of taking 0.
+        if (v.val.IsEmpty()) break;
         v.parser.SetVariable(v.varName, v.desc, v.unit, v.val.GetValue());
         v.lastValue = v.val.GetValue();
         sum += v.lastValue;
         break;
       }
       case kFormula:
+        if (static_cast<CVarDefFormula&>(*e).val.IsEmpty()) break;
         sum += static_cast<CVarDefFormula&>(*e).val.GetValue();
         break;
       case kImpVal:
@@ -688,7 +692,7 @@ void CVarDef::GetVariableList(std::vector<std::string>& names, std::vector<std::
   };
   for (const auto& e : m_Entries) {
     if (const auto* v = dynamic_cast<const CVarDefVariable*>(e.get())) {
-      if (!exportedOnly || v->bExported) add(v->varName, v->desc, v->lastValue, v->unit);
+      if (!v->val.IsEmpty() && (!exportedOnly || v->bExported)) add(v->varName, v->desc, v->lastValue, v->unit);
     } else if (const auto* s = dynamic_cast<const CVarDefTableSum*>(e.get())) {
       if (!exportedOnly || s->bExported) add(s->varName, s->desc, s->val, s->unit);
     } else if (const auto* imp = dynamic_cast<const CVarDefImpVal*>(e.get())) {
@@ -805,12 +809,14 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
     switch (e.type) {
       case kVariable: {
         const auto& v = static_cast<const CVarDefVariable&>(e);
+        if (v.val.IsEmpty()) break;  // a row left blank: an empty slot
         const std::string formula = v.val.IsValue() ? "" : v.val.GetText() + " = ";
         row(Table::Values, e, v.desc, v.varName + " = " + formula, Fixed(v.lastValue, d), v.unit);
         break;
       }
       case kFormula: {
         const auto& f = static_cast<const CVarDefFormula&>(e);
+        if (f.val.IsEmpty()) break;
         row(Table::Values, e, f.desc, f.val.GetText() + " = ", Fixed(f.val.GetValue(), d), f.unit);
         break;
       }

@@ -75,7 +75,8 @@ CTEVOGridCtrl* PageGridOf(CPileDlg* dlg, PageGrid grid) {
     case PageGrid::Wall:
     case PageGrid::Terrain:
     case PageGrid::Anchor:
-    case PageGrid::FurtherData: return p.geom ? p.geom->GetPageGrid(grid) : nullptr;
+    case PageGrid::FurtherData:
+    case PageGrid::Profile: return p.geom ? p.geom->GetPageGrid(grid) : nullptr;
     case PageGrid::Soil: return p.bode ? p.bode->GetPageGrid(grid) : nullptr;
     case PageGrid::Loads: return p.last ? p.last->GetPageGrid(grid) : nullptr;
   }

@@ -72,6 +72,7 @@ CTEVOGridCtrl* CPileGeomDlg::GetPageGrid(pile::PageGrid grid) {
     case pile::PageGrid::Terrain: return ui.IDC_GEOM_TERRAIN;
     case pile::PageGrid::Anchor: return ui.IDC_GEOM_ANCHOR;
     case pile::PageGrid::FurtherData: return ui.IDC_GEOM_FURTHER;
+    case pile::PageGrid::Profile: return ui.IDC_GEOM_PROFILE;
     default: return nullptr;
   }
 }

@@ -6,10 +6,13 @@
 // where the window shows the value.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/PileData.h"
@@ -34,20 +37,56 @@ std::string Trimmed(std::string s) {
   return s;
 }
 
-// The rows of the reference's tables of the input: "| `input/steu` |
-// `berart` | meaning | unit | allowed | window |".
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  for (size_t at = 1, next; (next = line.find(" |", at)) != std::string::npos; at = next + 2)
+    cells.push_back(Trimmed(line.substr(at, next - at)));
+  return cells;
+}
+
+// The element of the report switches, and of the profile and steel grade
+// chosen from the catalogue (its anchor is an element of its own).
+constexpr const char* kSwitches = "input/ausg";
+constexpr const char* kCatalogue = "input/mate";
+
+// The rows of the reference's tables of the values the rule decides on:
+// "| `input/steu` | `berart` | meaning | unit | allowed | window |".
 std::vector<Row> ReferenceRows(const std::string& text) {
   std::vector<Row> rows;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("| `input/", 0) != 0 || line.rfind("| `input/vardef", 0) == 0) continue;
-    std::vector<std::string> cells;
-    for (size_t at = 1, next; (next = line.find(" |", at)) != std::string::npos; at = next + 2)
-      cells.push_back(Trimmed(line.substr(at, next - at)));
+    const std::vector<std::string> cells = Cells(line);
+    if (!cells.empty() && (cells[0] == kSwitches || cells[0] == kCatalogue)) continue;
     EXPECT_EQ(cells.size(), 6u) << line;
     if (cells.size() == 6) rows.push_back({cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]});
   }
   return rows;
+}
+
+// The keys of the rows of one element: "| `input/ausg` | `key` | …".
+std::vector<std::string> KeysOf(const std::string& text, const std::string& element) {
+  std::vector<std::string> keys;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| `" + element + "` |", 0) != 0) continue;
+    const std::vector<std::string> cells = Cells(line);
+    if (cells.size() > 1) keys.push_back(cells[1]);
+  }
+  return keys;
+}
+
+// The input as the solver reads it from a document whose element holds the
+// key with the text.
+pile::solver::WallInput ReadWith(const std::string& element, const std::string& key, const char* text) {
+  const TD_HANDLE doc = TREEDOC_CreateDoc("");
+  TD_HANDLE e = TREEDOC_GetRootElement(doc);
+  std::istringstream parts(element);
+  for (std::string part; std::getline(parts, part, '/');) e = TREEDOC_AddChildElement(e, part.c_str());
+  TREEDOC_SetString(e, key.c_str(), text);
+  pile::solver::WallInput in = pile::solver::ReadWallInput(doc);
+  TREEDOC_CloseDoc(doc);
+  return in;
 }
 
 // Every value a calculation may read: the rule over shapes that together
@@ -81,14 +120,7 @@ std::map<std::string, ValueRead> EveryValueRead() {
 // A document with the element of a row holding the key as damaged text:
 // the solver's reader notes it where the row says it sits.
 bool ReaderTakesItFrom(const Row& row) {
-  const TD_HANDLE doc = TREEDOC_CreateDoc("");
-  TD_HANDLE e = TREEDOC_GetRootElement(doc);
-  TREEDOC_SetString(e, "modulename", "G3");
-  std::istringstream parts(row.element);
-  for (std::string part; std::getline(parts, part, '/');) e = TREEDOC_AddChildElement(e, part.c_str());
-  TREEDOC_SetString(e, row.key.c_str(), "abc");
-  const pile::solver::WallInput in = pile::solver::ReadWallInput(doc);
-  TREEDOC_CloseDoc(doc);
+  const pile::solver::WallInput in = ReadWith(row.element, row.key, "abc");
   const int layer = row.element == "input/bode/gruppe" ? 1 : 0, load = row.element == "input/last/gruppe" ? 1 : 0;
   return in.unreadable.count({layer, load, row.key}) != 0;
 }
@@ -141,4 +173,36 @@ TEST(InputReference, EveryValueReadIsListedWhereTheReaderTakesItWithItsUnitLimit
     EXPECT_EQ(row.window, place);
   }
   for (const auto& [key, r] : reads) EXPECT_TRUE(listed.count(key)) << key << " is not in the reference";
+}
+
+// The report switches listed are those the solver's reader takes, each
+// from its own key, and the profile and steel grade are read by the names
+// the reference gives them.
+TEST(InputReference, TheReportSwitchesAndTheCatalogueChoicesAreTheReadersOwn) {
+  const std::string text = pile::test::ReadFile(pile::test::SourceDir() / ".." / "examples" / "position-input.md");
+  const std::vector<std::string> switches = KeysOf(text, kSwitches);
+  EXPECT_EQ(switches.size(), 21u);
+  // The switches as flags, one per field.
+  using Switches = pile::solver::OutputSwitches;
+  static_assert(std::is_trivially_copyable_v<Switches> && sizeof(Switches) % sizeof(bool) == 0);
+  const auto flags = [](const Switches& o) {
+    std::array<bool, sizeof(Switches) / sizeof(bool)> f;
+    std::memcpy(f.data(), &o, sizeof o);
+    return f;
+  };
+  std::set<size_t> turned;
+  for (const std::string& key : switches) {
+    SCOPED_TRACE(key);
+    const auto on = flags(ReadWith(kSwitches, key, "1").output), off = flags(ReadWith(kSwitches, key, "0").output);
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < on.size(); ++i)
+      if (on[i] != off[i]) changed.push_back(i);
+    // Exactly one switch, and none that another key turns.
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_TRUE(turned.insert(changed[0]).second);
+  }
+  EXPECT_EQ(turned.size(), sizeof(Switches) / sizeof(bool));
+  EXPECT_EQ(KeysOf(text, kCatalogue), (std::vector<std::string>{"profil", "serie", "stahlguete", "stahlguete_txt"}));
+  EXPECT_EQ(ReadWith(kCatalogue, "profil", "U 600x420x13").profileName, "U 600x420x13");
+  EXPECT_EQ(ReadWith(kCatalogue, "stahlguete_txt", "St52-3").steelName, "St52-3");
 }

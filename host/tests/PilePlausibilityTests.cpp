@@ -26,7 +26,7 @@ class FakePageGrids : public pile::PilePageGrids {
     return &tab;
   }
   void* GetPageButton(void*, pile::PageButton button) override { return &buttons[static_cast<int>(button)]; }
-  int grids[7] = {};
+  int grids[8] = {};
   int buttons[10] = {};
   int tab = 0;
   void* lastDlg = nullptr;
@@ -444,6 +444,10 @@ bool InList(int value, std::initializer_list<int> list) {
 // value lies in what its page offers, and the check before a calculation
 // finds no error in any of them.
 TEST(PilePlausibility, BundledPositionsHoldOnlyValuesThePagesOffer) {
+  // Their profiles are those of the bundled material database.
+  const std::filesystem::path materials = pile::test::ProgramRoot() / "material" / "standard.matdb";
+  std::filesystem::create_directories(materials.parent_path());
+  std::filesystem::create_symlink(PILE_TEST_MATERIALS, materials);
   const std::filesystem::path source = pile::test::SourceDir() / "..";
   std::vector<std::filesystem::path> files = {source / "examples" / "wall.kvx"};
   for (const char* preset : {"KV-PILE Vorbelegung.kvx", "KV-PILE_G1 Vorbelegung.kvx", "KV-PILE_G2 Vorbelegung.kvx",

@@ -137,6 +137,9 @@ TEST_F(ModuleTest, WindowsTheModuleDidNotHandOutAreRefused) {
 }
 
 TEST_F(ModuleTest, SetAndGetDataRoundTripAPosition) {
+  // Without the material database: the profile's and steel's values the
+  // module copies from it whenever it writes a position are no input.
+  std::filesystem::remove(pile::test::ProgramRoot() / "material");
   const std::intptr_t dlg = CreateDialog();
   ASSERT_NE(dlg, 0);
   TD_HANDLE doc = OpenExample();

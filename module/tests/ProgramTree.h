@@ -1,6 +1,6 @@
 // A program tree for tests: the module, the solver and report libraries,
-// the program-information files and the presets, as the build lays them out,
-// below the test's own program root.
+// the program-information files, the presets and the profile and material
+// databases, as the build lays them out, below the test's own program root.
 #pragma once
 #include <filesystem>
 
@@ -19,6 +19,10 @@ inline void InstallProgramTree(const std::filesystem::path& builtProg, const std
     for (const auto& e : fs::directory_iterator(sourceRoot / "resources" / data))
       fs::copy_file(e.path(), root / data / e.path().filename());
   }
+  // The wall's weight and section values come from the databases: a
+  // profile they do not hold is refused.
+  fs::create_symlink(builtProg.parent_path() / "profil.pfdb", root / "profil.pfdb");
+  fs::create_directory_symlink(builtProg.parent_path() / "material", root / "material");
 }
 
 }  // namespace pile::test

@@ -71,6 +71,30 @@ TEST(VarDefRtfTest, TablesOpenAndCloseByKind) {
   EXPECT_EQ(rtf.find("{\\page}"), std::string::npos);
 }
 
+// A variable or formula row left blank is an empty slot: it defines no
+// name (a formula naming it says so instead of taking 0), counts in no sum
+// and is no line of the printed table.
+TEST(VarDefRtfTest, ARowLeftBlankIsAnEmptySlot) {
+  CVarDef vd;
+  Variable(vd, "a", "1");
+  Variable(vd, "leer", "1")->val.SetEmpty();
+  static_cast<V::CVarDefFormula*>(vd.AddEntry(CVarDef::CreateEntry(V::kFormula)))->val.SetEmpty();
+  V::CVarDefVariable* b = Variable(vd, "b", "a+1");
+  V::CVarDefVariable* c = Variable(vd, "c", "leer+1");
+  auto* sum = static_cast<V::CVarDefTableSum*>(vd.AddEntry(CVarDef::CreateEntry(V::kTableSum)));
+  sum->varName = "s";
+  const std::string rtf = Written(vd, 0);
+  EXPECT_EQ(Rows(rtf).size(), 4u) << rtf;  // a, b, c and the sum
+  EXPECT_EQ(rtf.find("Wert leer"), std::string::npos) << rtf;
+  EXPECT_EQ(b->val.GetWarning(), "");
+  EXPECT_EQ(c->val.GetWarning(), "'leer' nicht definiert");
+  EXPECT_DOUBLE_EQ(sum->val, 1.0 + 2.0 + 1.0);
+  std::vector<std::string> names, descs, units;
+  std::vector<double> values;
+  vd.GetVariableList(names, descs, values, units);
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "s"}));
+}
+
 // The pages are numbered from the position's first page number, 1 unless
 // it says otherwise; never from 0.
 TEST(VarDefRtfTest, PagesAreNumberedFromThePositionsFirstPage) {

@@ -209,9 +209,13 @@ TEST_F(EndToEnd, DialogsOfTheExampleWalkedCollectedSavedAndCalculated) {
   EXPECT_DOUBLE_EQ(input.child("geom").attribute("hoehenkote").as_double(), 102.5);
   EXPECT_DOUBLE_EQ(input.child("bode").child("gruppe").attribute("sd").as_double(), 19.5);
   EXPECT_DOUBLE_EQ(input.child("last").child("gruppe").attribute("v").as_double(), 12);
-  // OK on the output options writes the switches of the preset chosen ("vorgabe").
+  // OK on the output options writes the switches of the preset chosen
+  // ("vorgabe"); the profile's and the steel's values are copied from the
+  // material database whenever the position is written.
   for (const std::string& d : changed) {
     if (d.rfind(ausg, 0) == 0) continue;
+    if (d.rfind("input/mate[0]/profil[0]/objekt", 0) == 0 || d.rfind("input/mate[0]/baustahl[0]/objekt", 0) == 0)
+      continue;
     ADD_FAILURE() << "changed: " << d;
   }
 

@@ -30,12 +30,8 @@ class PilehostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pile::test::InstallProgramTree(fs::path(PILEHOST_PATH).parent_path(), pile::test::SourceDir() / ".." / "..");
-    // The profile and material databases, as in an installed program: the
-    // wall's weight and section values come from them, and a check that
-    // misses them is not made (exit status 3).
+    // The profile table library of the report, as in an installed program.
     const fs::path built = fs::path(PILEHOST_PATH).parent_path().parent_path(), program = pile::test::ProgramRoot();
-    fs::create_symlink(built / "profil.pfdb", program / "profil.pfdb");
-    fs::create_directory_symlink(built / "material", program / "material");
     fs::create_symlink(built / "prog" / "libSecTab.so", program / "prog" / "libSecTab.so");
     // pilehost finds the module in the program root of the environment.
     setenv("PILE_PROGRAM_ROOT", pile::test::ProgramRoot().c_str(), 1);

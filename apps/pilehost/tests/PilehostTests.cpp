@@ -1002,6 +1002,20 @@ TEST_F(PilehostTest, CalcNamesRefusalsAndAirLayersAsTheWindowDoes) {
 // a part of the program; "info" of a position saved with its calculation
 // refused (the window's "Ohne Ergebnisse speichern") says that and why,
 // and whether the input changed since.
+// A profile the catalogue does not hold gives the wall no weight and no
+// section: the calculation is refused naming the field, before it runs.
+TEST_F(PilehostTest, AProfileTheCatalogueDoesNotHoldIsRefusedByItsField) {
+  const fs::path pos = pile::test::TempBase() / "Profil.kvx";
+  const std::string text = ExampleWith(pos, "profil=\"U 600x420x13\"", "profil=\"U 999x999\"");
+  const Outcome run = Pilehost("calc " + Quoted(pos));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("Geometrie, Profil: „U 999x999“ ist im Katalog „Spundwandprofile\\U-Bohlen“ nicht vorhanden"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("nicht nachgewiesen"), std::string::npos) << run.output;
+  EXPECT_EQ(pile::test::ReadFile(pos), text);
+}
+
 TEST_F(PilehostTest, ARefusalNamesTheFieldAndInfoSaysTheCalculationWasRefused) {
   const fs::path pos = pile::test::TempBase() / "abgelehnt.kvx";
   const std::string text = ExampleWith(pos, "ankerlaenge=\"14\"", "ankerlaenge=\"abc\"");

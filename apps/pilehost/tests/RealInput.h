@@ -299,10 +299,8 @@ class ShownWall : public ::testing::Test {
     modals = std::make_unique<ModalScript>();
     const std::filesystem::path built = std::filesystem::path(PILE_MODULE_PATH).parent_path();
     pile::test::InstallProgramTree(built, pile::test::SourceDir() / ".." / "..");
-    // The profiles and steels a list offers come from the databases.
+    // The profile table library of the report, as in an installed program.
     const std::filesystem::path root = pile::test::ProgramRoot();
-    std::filesystem::create_symlink(built.parent_path() / "profil.pfdb", root / "profil.pfdb");
-    std::filesystem::create_directory_symlink(built.parent_path() / "material", root / "material");
     std::filesystem::create_symlink(built / "libSecTab.so", root / "prog" / "libSecTab.so");
     // The first tab shows the table of the report's variables.
     ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -151,6 +152,19 @@ class ShowWindowTest : public ::testing::Test {
     CallDocument call("PosAnnotation");
     call.Add("CWnd*", w.Dialog()).Add("CString*", &value).Add("BOOL", 1);
     ASSERT_EQ(module.Call(call.Handle()), 1);
+  }
+
+  // "calc" of a copy of the position without a file: whether it
+  // calculated, and its result's message.
+  std::pair<bool, std::string> CalculateCopy(TD_HANDLE position) {
+    const TD_HANDLE copy = TREEDOC_CreateDoc("");
+    TREEDOC_CloneElementTree(TREEDOC_GetRootElement(position), TREEDOC_GetRootElement(copy));
+    CallDocument call("SilentCalc", false);
+    call.Add("int", copy);
+    const bool calculated = module.Call(call.Handle()) == 1;
+    std::string message = TREEDOC_GetString(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(copy), "result"), "message");
+    TREEDOC_CloseDoc(copy);
+    return {calculated, std::move(message)};
   }
 
   pile::host::Module module;
@@ -879,13 +893,7 @@ TEST_F(ShowWindowTest, TheVariableTablesDamagedPartsAreNamedByTheirRow) {
     SCOPED_TRACE(std::string(c.key) + "=\"" + c.text + "\"");
     const std::string kept = TREEDOC_GetString(rows[c.row], c.key);
     TREEDOC_SetString(rows[c.row], c.key, c.text);
-    const TD_HANDLE copy = TREEDOC_CreateDoc("");
-    TREEDOC_CloneElementTree(TREEDOC_GetRootElement(doc), TREEDOC_GetRootElement(copy));
-    CallDocument call("SilentCalc", false);
-    call.Add("int", copy);
-    const bool calculated = module.Call(call.Handle()) == 1;
-    const std::string message = TREEDOC_GetString(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(copy), "result"), "message");
-    TREEDOC_CloseDoc(copy);
+    const auto [calculated, message] = CalculateCopy(doc);
     ShowWindow window(module, doc, path.string());
     std::string error;
     const bool opened = window.Open(error);
@@ -899,6 +907,67 @@ TEST_F(ShowWindowTest, TheVariableTablesDamagedPartsAreNamedByTheirRow) {
       EXPECT_TRUE(opened) << error;
     }
     TREEDOC_SetString(rows[c.row], c.key, kept.c_str());
+  }
+}
+
+// The variable table is read by one rule for "calc" and "show": a row
+// left blank is an empty slot, a value is checked where a field uses it,
+// text that is no number is refused naming its row. What the calculation
+// refuses, the window refuses in the same words: before it opens for what
+// it cannot show (text that is no number), else as the refusal it records
+// when it collects the input, where the engineer can mend it.
+TEST_F(ShowWindowTest, CalcAndShowDecideTheVariableTableAlike) {
+  const struct {
+    bool used;  // "h_aushub", the excavation depth's formula; else a variable of its own that no field names
+    const char* val;
+    const char* told;  // empty: calculated
+    bool opens;
+  } cases[] = {
+      {false, "", "", true},
+      {false, "1e-320", "", true},
+      {false, "nan", "Vortexttabelle, Zeile 4, Wert/Formel: kein gültiger Zahlenwert", false},
+      {true, "", "Geometrie, Spundwand, Talsohle bez.auf Wandkopf: 'h_aushub' nicht definiert", true},
+      {true, "1e-320", "Geometrie, Spundwand, Talsohle bez.auf Wandkopf: zu nah an 0 (Betrag unter 2.2e-308)", true},
+      {true, "nan", "Vortexttabelle, Zeile 1, Wert/Formel: kein gültiger Zahlenwert", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.used ? "used" : "unused") + " val=\"" + c.val + "\"");
+    const TD_HANDLE position = TREEDOC_OpenDoc(path.c_str());
+    ASSERT_NE(position, 0u);
+    const TD_HANDLE vardef =
+        TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(position), "input"), "vardef");
+    TD_HANDLE row = TREEDOC_FindFirstChild(vardef, "entry");
+    if (!c.used) {
+      row = TREEDOC_AddChildElement(vardef, "entry");
+      TREEDOC_SetInt(row, "idx", 3);
+      TREEDOC_SetInt(row, "type", 0);
+      TREEDOC_SetString(row, "varName", "x_frei");
+      TREEDOC_SetInt(vardef, "numOfEntries", 4);
+    }
+    TREEDOC_SetString(row, "val", c.val);
+    const auto [calculated, message] = CalculateCopy(position);
+
+    std::string refusal;
+    {
+      ShowWindow window(module, position, path.string());
+      const bool opened = window.Open(refusal);
+      EXPECT_EQ(opened, c.opens) << refusal;
+      if (opened) {
+        window.IsModified();  // collects the input, recording a refusal of it
+        const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(position), "result");
+        if (result && TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) != 0) refusal = TREEDOC_GetString(result, "message");
+      }
+    }
+    if (*c.told) {
+      EXPECT_FALSE(calculated);
+      EXPECT_NE(message.find(c.told), std::string::npos) << message;
+      EXPECT_EQ(refusal, message);
+    } else {
+      EXPECT_TRUE(calculated) << message;
+      EXPECT_EQ(refusal, "");
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TREEDOC_CloseDoc(position);
   }
 }
 

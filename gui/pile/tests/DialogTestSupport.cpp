@@ -97,6 +97,8 @@ void InstallSolver() {
   fs::create_directories(root / "pi");
   for (const auto& e : fs::directory_iterator(fs::path(PILE_SOURCE_DIR) / "resources" / "pi"))
     fs::copy_file(e.path(), root / "pi" / e.path().filename(), fs::copy_options::overwrite_existing);
+  // The calculation refuses a profile the material database does not hold.
+  InstallCatalogue();
 }
 
 void InstallCatalogue() {

@@ -12,6 +12,7 @@
 #include "gui/reports/DlgVarDef.h"
 #include "gui/framework/ModalScript.h"
 #include "gui/pile/PileBodeDlg.h"
+#include "gui/pile/PileGeomDlg.h"
 #include "gui/pile/PileDlgWindow.h"
 #include "gui/pile/PlauDlgWindow.h"
 #include "testsupport/TestSupport.h"
@@ -39,6 +40,7 @@ class PlauDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallSolver();
+    InstallCatalogue();
     shown = ShowMain(OpenExample());
     items.m_pDialog = shown->dlg.get();
     items.m_pTab = shown->dlg->GetWindow()->TabCtrl();
@@ -176,6 +178,29 @@ TEST_F(PlauDlgTest, TheJumpLeadsIntoATableThatWasNotShownYet) {
   EXPECT_EQ(layers->GetRowCount(), 4);
   EXPECT_EQ(layers->GetFocusRow(), 2);
   EXPECT_EQ(layers->GetFocusCol(), 5);
+}
+
+// A profile the catalogue does not hold is named by its field on the
+// geometry page, and the jump leads to it.
+TEST_F(PlauDlgTest, AnUnknownProfileLeadsToItsField) {
+  SpyDlg& dlg = *shown->dlg;
+  SpyData& data = dlg.Spy();
+  ASSERT_TRUE(data.CheckPlausibilityV2(&items, 0));
+  data.m_Material.profil = "U 999x999";
+  ASSERT_FALSE(data.CheckPlausibilityV2(&items, 0));
+  ASSERT_EQ(items.m_Items.size(), 1u);
+  EXPECT_EQ(items.m_Items[0].text,
+            "Geometrie, Profil: „U 999x999“ ist im Katalog „Spundwandprofile\\U-Bohlen“ nicht vorhanden");
+  CTEVOGridCtrl* profile = dlg.GetPages().geom->GetPageGrid(pile::PageGrid::Profile);
+  ASSERT_NE(profile, nullptr);
+  CPlauCtrlV2::CPlauItem chosen;
+  ModalScript script;
+  script.Expect("IDD_PLAU", ModalScript::Click(IDC_PLAU_JUMP));
+  ASSERT_EQ(Run(&chosen), IDOK);
+  items.JumpToItem(chosen);
+  EXPECT_EQ(dlg.GetShownTab(), 2);
+  EXPECT_EQ(profile->GetFocusRow(), 1);
+  EXPECT_EQ(profile->GetFocusCol(), 2);
 }
 
 TEST_F(PlauDlgTest, AControlItemIsFocusedAndPressedAfterTheTabChange) {

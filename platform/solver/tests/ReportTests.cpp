@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -132,6 +134,65 @@ TEST(RtfText, DamagedOrForeignPrefacesStayContained) {
   // Binary data is copied as it stands, whatever bytes it holds.
   ASSERT_TRUE(ExtractRtf("{\\rtf1 {\\*\\blipuid x}{\\pict\\bin3 }{}weiter}", 10, 2, e));
   EXPECT_TRUE(Contains(e.body, "\\bin3 }{}weiter")) << e.body;
+}
+
+// The reference of the position file's input gives a code of a setting
+// its meaning in the words the report prints for it („…“ after the code):
+// the report of an input holding that code prints them. Each code of the
+// settings the report names has them.
+TEST(Report, TheInputReferenceMeansByEachCodeWhatTheReportSays) {
+  const std::string reference =
+      pile::test::ReadFile(pile::test::SourceDir() / ".." / ".." / "examples" / "position-input.md");
+  // An anchored wall whose active pressure is redistributed after EAU,
+  // with one load: every setting below is printed.
+  const TD_HANDLE doc = walltest::BuildDoc(walltest::Layered(1));
+  WallInput base = ReadWallInput(doc);
+  TREEDOC_CloseDoc(doc);
+  base.kumlag = 0;
+  base.druckNach = 1;
+  base.loads.resize(1);
+  using Set = void (*)(WallInput&, int);
+  const std::map<std::string, Set> settings{
+      {"berart", [](WallInput& in, int c) { in.berart = c; }},
+      {"system", [](WallInput& in, int c) { in.system = c; }},
+      {"lastfall", [](WallInput& in, int c) { in.lastfall = c; }},
+      {"nwstand", [](WallInput& in, int c) { in.nwstand = c; }},
+      {"nwwand", [](WallInput& in, int c) { in.nwwand = c; }},
+      {"druck_nach", [](WallInput& in, int c) { in.druckNach = c; }},
+      {"druck_bau", [](WallInput& in, int c) { in.druckBau = c; }},
+      {"anker", [](WallInput& in, int c) { in.anker = c; }},
+      {"art", [](WallInput& in, int c) { in.loads[0].art = c; }},
+      {"stelle", [](WallInput& in, int c) { in.loads[0].art = 0, in.loads[0].stelle = c; }},
+  };
+  std::set<std::string> found;
+  const std::regex code("(\\d+) = [^;,]*„([^“]+)“");
+  std::istringstream lines(reference);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| `input/", 0) != 0) continue;
+    std::vector<std::string> cells;
+    for (size_t at = 1, next; (next = line.find(" | ", at)) != std::string::npos; at = next + 3)
+      cells.push_back(line.substr(at, next - at));
+    if (cells.size() < 5) continue;
+    const std::string key = cells[1].substr(1, cells[1].size() - 2);
+    const auto set = settings.find(key);
+    if (set == settings.end()) continue;
+    SCOPED_TRACE(key);
+    found.insert(key);
+    const std::string& allowed = cells[4];
+    size_t meant = 0;
+    for (auto m = std::sregex_iterator(allowed.begin(), allowed.end(), code); m != std::sregex_iterator(); ++m) {
+      WallInput in = base;
+      set->second(in, std::stoi((*m)[1]));
+      const std::string report = Decoded(BuildReport(in, nullptr, ""));
+      EXPECT_TRUE(Contains(report, (*m)[2])) << (*m)[0] << " is not what the report says";
+      ++meant;
+    }
+    // Every code has its meaning.
+    size_t codes = 0;
+    for (size_t at = 0; (at = allowed.find(" = ", at)) != std::string::npos; ++at) ++codes;
+    EXPECT_EQ(meant, codes) << allowed;
+  }
+  EXPECT_EQ(found.size(), settings.size());
 }
 
 namespace {

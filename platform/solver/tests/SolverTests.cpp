@@ -805,7 +805,8 @@ TEST(Systems, ALowAnchorCalculatesWhereItsSystemCanElseNamesTheAnchorsDepth) {
   }
   EXPECT_GT(refused, 0);
   EXPECT_GT(fallback, 0);
-  // As the issue measured it: the preset's anchor at 2.5 m, fixed.
+  // The preset G2 wall, fully fixed, with its anchor moved down to 2.5 m: the wall already bends towards the
+  // soil below the anchor when freely supported, and the result says so.
   const TD_HANDLE doc = TREEDOC_OpenDoc((root / "resources" / "Vorlagen" / "KV-PILE_G2 Vorbelegung.kvx").c_str());
   WallInput in = ReadWallInput(doc);
   TREEDOC_CloseDoc(doc);
