@@ -95,14 +95,22 @@ void ResultArea::Parse(TD_HANDLE root) {
       AddRow(rows, "Gesamtlänge", Number(t_ges, " m"));
     } else {
       // As the report names them: the given embedment, then what the
-      // design needs of it and the rest reserve. A free support shorter
-      // than needed has its toe at the given embedment, no depth of its own.
+      // design needs of it and the rest reserve. A wall shorter than needed
+      // has its toe in the given length, not the needed t_cal (a free
+      // support's at the given embedment, no depth of its own), and lacks
+      // the rest of the needed embedment.
       AddRow(rows, "Vorhandene Einbindetiefe", Number(t_ges, " m"));
-      if (system != 1 || HasReserve()) AddRow(rows, "Rechnerische Einbindetiefe", Number(t_cal, " m"));
+      if (HasReserve())
+        AddRow(rows, "Rechnerische Einbindetiefe", Number(t_cal, " m"));
+      else if (system != 1)
+        AddRow(rows, "Rechnerischer Fußpunkt in der vorhandenen Länge", Number(t_cal, " m"));
       AddRow(rows, "Rammtiefenzuschlag", Number(delta_t, " m"));
-      if (HasReserve()) {
+      if (t_erforderlich > 0.0) {
         AddRow(rows, "Erforderliche Einbindetiefe", Number(t_erforderlich, " m"));
-        AddRow(rows, "Reserve unter der erforderlichen Einbindetiefe", Number(t_ges - t_erforderlich, " m"));
+        if (HasReserve())
+          AddRow(rows, "Reserve unter der erforderlichen Einbindetiefe", Number(t_ges - t_erforderlich, " m"));
+        else
+          AddRow(rows, "Es fehlen", Number(t_erforderlich - t_ges, " m"));
       }
     }
     AddRow(rows, "Maßgebende Lastkombination", IntegerPart(massgebende_LK));

@@ -116,7 +116,11 @@ TEST(ResultPictures, TheEmbedmentTotalSaysWhatMakesIt) {
         {"Erforderliche Einbindetiefe", "2.68 m"},
         {"Reserve unter der erforderlichen Einbindetiefe", "0.00 m"}}},
       {"check-shorter", 1, 3, 2.0, "1.88+0.12=2.00",
-       {{"Vorhandene Einbindetiefe", "2.00 m"}, {"Rechnerische Einbindetiefe", "1.88 m"}, {"Rammtiefenzuschlag", "0.12 m"}}},
+       {{"Vorhandene Einbindetiefe", "2.00 m"},
+        {"Rechnerischer Fußpunkt in der vorhandenen Länge", "1.88 m"},
+        {"Rammtiefenzuschlag", "0.12 m"},
+        {"Erforderliche Einbindetiefe", "2.68 m"},
+        {"Es fehlen", "0.68 m"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -99,13 +99,15 @@ TEST_F(PileResults, GeometryRowsOfACheckNameTheGivenAndTheNeededEmbedment) {
         {"Erforderliche Einbindetiefe", "1.54 m"}, {"Reserve unter der erforderlichen Einbindetiefe", "1.46 m"},
         {"Maßgebende Lastkombination", "2"}}},
       {"shorter", 3, 2.1, 0.4, 2.5, 2.68,
-       {{"Vorhandene Einbindetiefe", "2.50 m"}, {"Rechnerische Einbindetiefe", "2.10 m"}, {"Rammtiefenzuschlag", "0.40 m"},
+       {{"Vorhandene Einbindetiefe", "2.50 m"}, {"Rechnerischer Fußpunkt in der vorhandenen Länge", "2.10 m"},
+        {"Rammtiefenzuschlag", "0.40 m"}, {"Erforderliche Einbindetiefe", "2.68 m"}, {"Es fehlen", "0.18 m"},
         {"Maßgebende Lastkombination", "2"}}},
       {"shorter free support", 1, 1.2, 0.0, 1.2, 1.54,
-       {{"Vorhandene Einbindetiefe", "1.20 m"}, {"Rammtiefenzuschlag", "0.00 m"}, {"Maßgebende Lastkombination", "2"}}},
+       {{"Vorhandene Einbindetiefe", "1.20 m"}, {"Rammtiefenzuschlag", "0.00 m"}, {"Erforderliche Einbindetiefe", "1.54 m"},
+        {"Es fehlen", "0.34 m"}, {"Maßgebende Lastkombination", "2"}}},
       {"none needed within reach", 3, 2.1, 0.4, 2.5, -1.0,
-       {{"Vorhandene Einbindetiefe", "2.50 m"}, {"Rechnerische Einbindetiefe", "2.10 m"}, {"Rammtiefenzuschlag", "0.40 m"},
-        {"Maßgebende Lastkombination", "2"}}},
+       {{"Vorhandene Einbindetiefe", "2.50 m"}, {"Rechnerischer Fußpunkt in der vorhandenen Länge", "2.10 m"},
+        {"Rammtiefenzuschlag", "0.40 m"}, {"Maßgebende Lastkombination", "2"}}},
   };
   const TD_HANDLE steu = Child(Child(root, "input"), "steu");
   TREEDOC_SetInt(steu, "berart", 1);
