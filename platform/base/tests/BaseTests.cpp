@@ -177,6 +177,13 @@ TEST(AtomicFile, ASaveClearsTheFilesOfWritersCertainlyGone) {
     name[name.size() - 5] = last;
     return name;
   };
+  // The dead writer's name with a pid no process has: no name of ours.
+  const auto negativePid = [&] {
+    std::string name = dead;
+    const std::string pid = "." + std::to_string(deadParts->pid) + ".";
+    name.replace(name.rfind(pid), pid.size(), ".-3999999.");
+    return name;
+  };
   const fs::file_time_type now = fs::file_time_type::clock::now();
   const auto age = [](long seconds) { return std::chrono::seconds(seconds); };
   const struct {
@@ -196,6 +203,7 @@ TEST(AtomicFile, ASaveClearsTheFilesOfWritersCertainlyGone) {
       {"pos.kvx.tmp" + std::to_string(deadParts->pid) + ".123", true, kLongestSaveSeconds + 60},
       {"wall.kvx.tmp99999.1", true, kLongestSaveSeconds + 60},
       {"wall.rtf.tmp2026.12", true, kLongestSaveSeconds + 60},
+      {negativePid(), true},
   };
   for (const auto& f : files) {
     ASSERT_FALSE(f.name.empty());
@@ -504,6 +512,8 @@ TEST(AtomicFile, ATemporaryNameNamesItsTargetAndItsWriter) {
            name("w.rtf", "h", space, "042"),
            name("w.rtf", "h", space, "4294967296"),
            name("w.rtf", "h", space, "4x"),
+           name("w.rtf", "h", space, "-3999999"),  // kill() of it would ask after a process group
+           name("w.rtf", "h", space, "+42"),
            "w.rtf.~pile.h." + space + ".42.tmp",
        })
     EXPECT_FALSE(ReadTemporaryName(other)) << other;
