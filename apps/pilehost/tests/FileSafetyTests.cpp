@@ -531,6 +531,22 @@ TEST_F(FileSafetyTest, CalcKeepsAChangeAnotherProgramMadeMeanwhile) {
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
 }
 
+// "show --then ok" that finds the position changed by another program
+// since it read it keeps the change, fails, and says on standard error what
+// its box, closed unread, said.
+TEST_F(FileSafetyTest, ShowThenOkSaysThatAnotherProgramChangedThePosition) {
+  const fs::path pos = WithOldReport(TempBase() / "Fenster");
+  const std::string other = "<root progname=\"PILE\" modulename=\"G2\"><input posDesc=\"von anderswo\"/></root>";
+  const std::string pictures = Quoted(TempBase() / "Fenster-Bilder");
+  const Outcome run = WhileChanged("show " + Quoted(pos) + " --grab " + pictures + " --then ok", pos,
+                                   [&] { WriteFile(pos, other); });
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("pilehost: " + pos.string() + " wurde seit dem Lesen geändert; nicht gespeichert.\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_TRUE(ReadFile(pos) == other) << "the other program's change was overwritten";
+}
+
 // Every command looks through a folder for what killed saves left once,
 // whichever of the host, the module and the document store (each with a
 // copy of the code of its own) asks first: counted as the listings of the
