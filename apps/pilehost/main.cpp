@@ -26,6 +26,7 @@
 #include "platform/base/NumberText.h"
 #include "platform/base/PathEdge.h"
 #include "platform/base/SystemReason.h"
+#include "platform/solver/InputRule.h"
 #include "apps/pilehost/ShowWindow.h"
 #include "gui/framework/Look.h"
 
@@ -398,6 +399,25 @@ bool Calculated(TD_HANDLE root) {
   return result && TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0;
 }
 
+// The stored static system of a position and the one its variant
+// calculates.
+int StoredSystem(TD_HANDLE root) {
+  return TREEDOC_GetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(root, "input"), "steu"), "system");
+}
+int CalculatedSystem(TD_HANDLE root) {
+  return pile::solver::VariantSystem(TREEDOC_GetString(root, "modulename"), StoredSystem(root));
+}
+
+// A position that holds another system than its variant calculates (G3
+// calculates the free support only): the system calculated, "" for none.
+std::string SystemCalculatedInstead(TD_HANDLE root) {
+  const int stored = StoredSystem(root), calculated = CalculatedSystem(root);
+  if (stored == calculated) return {};
+  return "Statisches System: " + pile::solver::SystemWords(calculated) + " (die Position nennt " +
+         pile::solver::SystemWords(stored) + "; " + TREEDOC_GetString(root, "modulename") + " rechnet nur " +
+         pile::solver::SystemWords(calculated) + ")";
+}
+
 int Calc(const std::string& path) {
   const QtNoise quiet;
   Module module;
@@ -416,6 +436,8 @@ int Calc(const std::string& path) {
   if (!LoadModule(module, error)) return Fail(kNotDone, error);
 
   const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  // Read before the calculation writes the system it calculated.
+  const std::string system = SystemCalculatedInstead(root);
   if (pile::host::CalculateToSave(module, doc) != 1) {
     // A refusal reads as the solver gave it; a run that is not kept shows
     // nothing that reads as success (the module said why).
@@ -425,6 +447,7 @@ int Calc(const std::string& path) {
   // The position and its report, in one step.
   if (!TREEDOC_SaveDoc(doc))
     return Fail(kNotDone, path + ": Die Position kann nicht gespeichert werden: " + TREEDOC_GetSaveError(doc));
+  if (!system.empty()) fmt::print("{}\n", system);
   PrintResults(root, true);
   const std::string report = pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf");
   std::error_code ec;
@@ -565,6 +588,12 @@ int Export(const std::string& source, std::string moduleCode, std::string varian
   if (!added.empty() && !TREEDOC_SaveDoc(written))
     return Fail(kNotDone, target + " kann nicht vervollständigt werden: " + TREEDOC_GetSaveError(written));
   fmt::print("{} als {} {} geschrieben\n", target, moduleCode, variant);
+  // An anchored wall whose system the variant does not calculate (G3: the
+  // free support only) is written with the one it calculates.
+  const int before = CalculatedSystem(TREEDOC_GetRootElement(doc));
+  const int after = StoredSystem(TREEDOC_GetRootElement(written));
+  if (before != after && before != 0 && after != 0)
+    fmt::print("Statisches System: {} → {}\n", pile::solver::SystemWords(before), pile::solver::SystemWords(after));
   for (const std::string& what : DroppedByExport(doc, written)) fmt::print("Entfällt: {}\n", what);
   for (const std::string& what : added) fmt::print("{}\n", what);
   if (SameText(variant, "G3") && !SameText(TREEDOC_GetString(TREEDOC_GetRootElement(doc), "modulename"), "G3"))

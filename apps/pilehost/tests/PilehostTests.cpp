@@ -1037,6 +1037,43 @@ TEST_F(PilehostTest, ARefusalNamesTheFieldAndInfoSaysTheCalculationWasRefused) {
       << changed.output;
 }
 
+// "export" to G3, which calculates the free support only, of a fully fixed
+// wall says so and writes the system G3 calculates; "calc" of a G3
+// position that holds another system says which one it calculates.
+TEST_F(PilehostTest, AnExportThatChangesTheSystemSaysSo) {
+  const fs::path pos = pile::test::TempBase() / "eingespannt.kvx", g3 = pile::test::TempBase() / "g3.kvx";
+  ExampleWith(pos, "system=\"1\"", "system=\"3\"");
+  const Outcome exported = Pilehost("export " + Quoted(pos) + " PILE G3 " + Quoted(g3));
+  ASSERT_EQ(exported.status, 0) << exported.output;
+  EXPECT_NE(exported.output.find("\nStatisches System: voll eingespannt → frei aufgelagert\n"), std::string::npos)
+      << exported.output;
+  const auto stored = [](const fs::path& file) {
+    const TD_HANDLE doc = TREEDOC_OpenDoc(file.c_str());
+    const TD_HANDLE steu = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu");
+    const int system = TREEDOC_GetInt(steu, "system");
+    TREEDOC_CloseDoc(doc);
+    return system;
+  };
+  EXPECT_EQ(stored(g3), 1);
+  // Back to G2 nothing changes: the free support is one of its systems.
+  const Outcome back = Pilehost("export " + Quoted(g3) + " PILE G2 " + Quoted(pile::test::TempBase() / "g2.kvx"));
+  EXPECT_EQ(back.output.find("Statisches System"), std::string::npos) << back.output;
+
+  // A G3 position that says "voll eingespannt".
+  ExampleWith(pos, "modulename=\"G2\"", "modulename=\"G3\"");
+  const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  TREEDOC_SetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu"), "system", 3);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  TREEDOC_CloseDoc(doc);
+  const Outcome calc = Pilehost("calc " + Quoted(pos));
+  EXPECT_NE(calc.output.find("Statisches System: frei aufgelagert (die Position nennt voll eingespannt; G3 rechnet "
+                             "nur frei aufgelagert)\n"),
+            std::string::npos)
+      << calc.output;
+  const Outcome plain = Pilehost("calc " + Quoted(Example()));
+  EXPECT_EQ(plain.output.find("Statisches System"), std::string::npos) << plain.output;
+}
+
 // A stored value that is no finite number: "show" refuses the position as
 // "calc" does, naming the field as the dialog does, waits on no box, and
 // leaves the file as it was.
