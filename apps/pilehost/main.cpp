@@ -335,10 +335,8 @@ void PrintResults(TD_HANDLE root, bool inputCurrent) {
   }
   const std::string message = TREEDOC_GetString(result, "message");
   if (!message.empty()) fmt::print("Meldung: {}\n", message);
-  if (TREEDOC_GetInt(result, "abbruch") != 0) {
-    fmt::print("Berechnung abgebrochen\n");
-    return;
-  }
+  // A refusal's message says it all ("Berechnung abgebrochen: …").
+  if (TREEDOC_GetInt(result, "abbruch") != 0) return;
   ResultTable table;
   if (TD_HANDLE summary = TREEDOC_FindFirstChild(result, "zusammenfassung")) {
     table.Heading("Nachweise (Ausnutzung)");
@@ -439,9 +437,15 @@ int Calc(const std::string& path) {
   // Read before the calculation writes the system it calculated.
   const std::string system = SystemCalculatedInstead(root);
   if (pile::host::CalculateToSave(module, doc) != 1) {
-    // A refusal reads as the solver gave it; a run that is not kept shows
-    // nothing that reads as success (the module said why).
-    if (!Calculated(root)) PrintResults(root, true);
+    // A run that is not kept says why where a command that is not done
+    // does, first the reason (the refusal as the solver gave it, unless the
+    // module already said it), then that nothing was saved; nothing that
+    // reads as success.
+    if (!Calculated(root)) {
+      const TD_HANDLE result = TREEDOC_FindFirstChild(root, "result");
+      const std::string refusal = result ? TREEDOC_GetString(result, "message") : "";
+      if (!refusal.empty()) Fail(kNotDone, refusal);
+    }
     return Fail(kNotDone, path + ": Die Position wurde nicht gespeichert.");
   }
   // The position and its report, in one step.
@@ -744,6 +748,9 @@ std::string CallFault(const Command& command, const pile::cli::Call& call) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each line out as it is written, so that the lines of both streams keep
+  // their order where they go to one file or pipe.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const pile::cli::Call call =
       pile::cli::Read(argc, argv, {{"--variant", "Variante"}, {"--grab", "Ordner"}, {"--then", "ok oder cancel"}});
   if (const auto settled = pile::cli::Settle(call, "pilehost", kUsage, {"Befehl"}, true)) return *settled;

@@ -275,6 +275,18 @@ TEST(NumberText, ZeroHasNoSign) {
   }
 }
 
+// A number in a message: fixed decimals up to a million, the exponent form
+// beyond, never hundreds of digits.
+TEST(NumberText, AMessageNumberBeyondAMillionTakesTheExponentForm) {
+  const struct {
+    double v;
+    int decimals;
+    const char* text;
+  } cases[] = {{8.0, 2, "8.00"},          {1e6, 2, "1000000.00"}, {1234567.0, 2, "1.23e+06"}, {1e300, 2, "1.00e+300"},
+               {-2e7, 1, "-2.0e+07"},     {-1e-9, 2, "0.00"},     {INFINITY, 2, "inf"}};
+  for (const auto& c : cases) EXPECT_EQ(pile::MessageNumberText(c.v, c.decimals), c.text) << c.v;
+}
+
 // A curve names its extreme at its first point with that value; an
 // extreme that prints as zero at the first point that prints as zero.
 TEST(NumberText, AnExtremeThatPrintsAsZeroIsNamedWhereTheCurveFirstPrintsAsZero) {
