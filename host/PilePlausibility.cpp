@@ -10,6 +10,7 @@
 #include "host/PileWindows.h"
 #include "host/PlauCtrlV2.h"
 #include "foundation/Routines.h"
+#include "platform/base/NumberText.h"
 #include "platform/translate/TXL.h"
 
 namespace {
@@ -50,9 +51,10 @@ bool CPileData::CheckPlausibilityV2(CPlauCtrlV2* items, int /*flag*/) {
 
   if (pile::IsVariant(m_strModuleName, "G3") && m_Material.anker.typ == 0 &&
       m_Geometry.ankerlaenge < m_Material.anker.lv) {
-    const std::string text = "Die Länge des Verpresskörpers (" + FormatDouble(m_Material.anker.lv.GetValue(), 2) +
-                             " m) kann nicht größer als die eigentliche Ankerlänge (" +
-                             FormatDouble(m_Geometry.ankerlaenge.GetValue(), 2) + " m) sein.";
+    const std::string text =
+        "Die Länge des Verpresskörpers (" + pile::MessageNumberText(m_Material.anker.lv.GetValue(), 2) +
+        " m) kann nicht größer als die eigentliche Ankerlänge (" +
+        pile::MessageNumberText(m_Geometry.ankerlaenge.GetValue(), 2) + " m) sein.";
     plau.AddItem(CPlauCtrlV2::kError, pile::Translate("fermo_i_pile", "PileData", text.c_str()), 2,
                  PageGrid(m_pInputDlg, pile::PageGrid::Anchor), 3, 2);
   }
@@ -125,7 +127,8 @@ void CPileData::AddRefusedValue(CPlauCtrlV2& plau, const std::string& key, int l
   // the value refused.
   std::string name = place.name;
   if (place.value && !place.value->IsValue() && !place.value->IsEmpty())
-    name += " (Formel „" + place.value->GetText() + "“ = " + FormatDouble(place.value->GetValue(), 2) + ")";
+    name += " (Formel „" + place.value->GetText() + "“ = " + pile::MessageNumberText(place.value->GetValue(), 2) +
+            ")";
   AddInputItem(plau, CPlauCtrlV2::kError, name.empty() ? reason : name + ": " + reason, place);
 }
 

@@ -89,6 +89,9 @@ int CPlauCtrlV2::CPlauDlg::DoModal() {
     if (const std::optional<int> answer = windows->RunPlauDlg(*m_pItems, &m_Selected)) return *answer;
   }
   const bool errors = m_pItems && m_pItems->GetErrorCount() > 0;
+  // Errors refuse the run, which records them as its refusal for the host
+  // to report: without anyone to ask, they are not said twice.
+  if (errors && !pile::choice::CurrentHandler()) return pile::choice::IDCANCEL;
   const int answer =
       pile::choice::AskDialog("CPlauDlg", GetText(), errors ? pile::choice::IDCANCEL : kStartCalculation);
   if (answer == pile::choice::IDOK && m_pItems) {

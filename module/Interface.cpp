@@ -207,10 +207,12 @@ Value Export(TD_HANDLE source, const std::string* module, const std::string* var
     for (const char* v : {"G1", "G2", "G3"}) {
       if (key == std::string("PILE") + v) {
         data->m_strModuleName = v;
-        if (key == "PILEG1") data->system = 0;
         result = 1;
       }
     }
+    // The file says the system the variant calculates (G1 the cantilever,
+    // G3 the free support), not the one of the source.
+    data->ApplyVariantRules();
     data->WriteData(doc);
     if (!TREEDOC_SaveDocAs(doc, target->c_str())) {
       Log("Export: " + *target + " kann nicht geschrieben werden: " + TREEDOC_GetSaveError(doc));

@@ -22,6 +22,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "apps/pilehost/SaveCalculation.h"
@@ -330,10 +331,9 @@ bool ShowWindow::Write() {
 
 void ShowWindow::ShowSaveFailure(const std::string& path) {
   const QString why = QString::fromUtf8(TREEDOC_GetSaveError(m_hDoc));
-  QMessageBox box(QMessageBox::Critical, QString(),
-                  QStringLiteral("%1 kann nicht gespeichert werden%2")
-                      .arg(QString::fromStdString(path), why.isEmpty() ? QString() : QStringLiteral(": ") + why),
-                  QMessageBox::Ok, this);
+  m_NotSaved = QStringLiteral("%1 kann nicht gespeichert werden%2")
+                   .arg(QString::fromStdString(path), why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+  QMessageBox box(QMessageBox::Critical, QString(), m_NotSaved, QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("SaveFailed"));
   ShowBox(box);
 }
@@ -354,6 +354,7 @@ std::filesystem::path FreeNameBeside(const std::filesystem::path& position) {
 }  // namespace
 
 bool ShowWindow::SaveAs(const QString& boxName, const QString& why, bool bFreeName) {
+  m_NotSaved = why;
   QMessageBox box(QMessageBox::Warning, QString(),
                   why + QStringLiteral("\n\nSie kann unter einem anderen Namen gespeichert werden."),
                   QMessageBox::NoButton, this);
@@ -787,7 +788,13 @@ int ShowWindow::Grab(const std::filesystem::path& dir, bool ok) {
   // dialog's results tab, last, calculates them again before the save.
   int status = GrabTabs(PreviewDialog(), m_pPreviewWindow, "preview-") ? 0 : 1;
   if (!GrabTabs(DialogWindow(), this, "")) status = 1;
-  if (ok && !Save()) status = 1;
+  m_NotSaved.clear();
+  if (ok && !Save()) {
+    status = 1;
+    // The box is closed unread: its words go where a run without a user
+    // says why it failed.
+    if (!m_NotSaved.isEmpty()) std::fprintf(stderr, "pilehost: %s\n", m_NotSaved.toStdString().c_str());
+  }
   if (m_bErrorShown) status = 1;
   m_pModalWatch->stop();
   m_bAskOnClose = false;

@@ -26,6 +26,7 @@
 #include "platform/base/NumberText.h"
 #include "platform/base/PathEdge.h"
 #include "platform/base/SystemReason.h"
+#include "platform/solver/InputRule.h"
 #include "apps/pilehost/ShowWindow.h"
 #include "gui/framework/Look.h"
 
@@ -337,10 +338,8 @@ void PrintResults(TD_HANDLE root, bool inputCurrent) {
   }
   const std::string message = TREEDOC_GetString(result, "message");
   if (!message.empty()) fmt::print("Meldung: {}\n", message);
-  if (TREEDOC_GetInt(result, "abbruch") != 0) {
-    fmt::print("Berechnung abgebrochen\n");
-    return;
-  }
+  // A refusal's message says it all ("Berechnung abgebrochen: …").
+  if (TREEDOC_GetInt(result, "abbruch") != 0) return;
   ResultTable table;
   if (TD_HANDLE summary = TREEDOC_FindFirstChild(result, "zusammenfassung")) {
     table.Heading("Nachweise (Ausnutzung)");
@@ -401,6 +400,25 @@ bool Calculated(TD_HANDLE root) {
   return result && TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0;
 }
 
+// The stored static system of a position and the one its variant
+// calculates.
+int StoredSystem(TD_HANDLE root) {
+  return TREEDOC_GetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(root, "input"), "steu"), "system");
+}
+int CalculatedSystem(TD_HANDLE root) {
+  return pile::solver::VariantSystem(TREEDOC_GetString(root, "modulename"), StoredSystem(root));
+}
+
+// A position that holds another system than its variant calculates (G3
+// calculates the free support only): the system calculated, "" for none.
+std::string SystemCalculatedInstead(TD_HANDLE root) {
+  const int stored = StoredSystem(root), calculated = CalculatedSystem(root);
+  if (stored == calculated) return {};
+  return "Statisches System: " + pile::solver::SystemWords(calculated) + " (die Position nennt " +
+         pile::solver::SystemWords(stored) + "; " + TREEDOC_GetString(root, "modulename") + " rechnet nur " +
+         pile::solver::SystemWords(calculated) + ")";
+}
+
 int Calc(const std::string& path) {
   const QtNoise quiet;
   Module module;
@@ -419,15 +437,24 @@ int Calc(const std::string& path) {
   if (!LoadModule(module, error)) return Fail(kNotDone, error);
 
   const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  // Read before the calculation writes the system it calculated.
+  const std::string system = SystemCalculatedInstead(root);
   if (pile::host::CalculateToSave(module, doc) != 1) {
-    // A refusal reads as the solver gave it; a run that is not kept shows
-    // nothing that reads as success (the module said why).
-    if (!Calculated(root)) PrintResults(root, true);
+    // A run that is not kept says why where a command that is not done
+    // does, first the reason (the refusal as the solver gave it, unless the
+    // module already said it), then that nothing was saved; nothing that
+    // reads as success.
+    if (!Calculated(root)) {
+      const TD_HANDLE result = TREEDOC_FindFirstChild(root, "result");
+      const std::string refusal = result ? TREEDOC_GetString(result, "message") : "";
+      if (!refusal.empty()) Fail(kNotDone, refusal);
+    }
     return Fail(kNotDone, path + ": Die Position wurde nicht gespeichert.");
   }
   // The position and its report, in one step.
   if (!TREEDOC_SaveDoc(doc))
     return Fail(kNotDone, path + ": Die Position kann nicht gespeichert werden: " + TREEDOC_GetSaveError(doc));
+  if (!system.empty()) fmt::print("{}\n", system);
   PrintResults(root, true);
   const std::string report = pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf");
   std::error_code ec;
@@ -568,6 +595,12 @@ int Export(const std::string& source, std::string moduleCode, std::string varian
   if (!added.empty() && !TREEDOC_SaveDoc(written))
     return Fail(kNotDone, target + " kann nicht vervollständigt werden: " + TREEDOC_GetSaveError(written));
   fmt::print("{} als {} {} geschrieben\n", target, moduleCode, variant);
+  // An anchored wall whose system the variant does not calculate (G3: the
+  // free support only) is written with the one it calculates.
+  const int before = CalculatedSystem(TREEDOC_GetRootElement(doc));
+  const int after = StoredSystem(TREEDOC_GetRootElement(written));
+  if (before != after && before != 0 && after != 0)
+    fmt::print("Statisches System: {} → {}\n", pile::solver::SystemWords(before), pile::solver::SystemWords(after));
   for (const std::string& what : DroppedByExport(doc, written)) fmt::print("Entfällt: {}\n", what);
   for (const std::string& what : added) fmt::print("{}\n", what);
   if (SameText(variant, "G3") && !SameText(TREEDOC_GetString(TREEDOC_GetRootElement(doc), "modulename"), "G3"))
@@ -718,6 +751,9 @@ std::string CallFault(const Command& command, const pile::cli::Call& call) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each line out as it is written, so that the lines of both streams keep
+  // their order where they go to one file or pipe.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const pile::cli::Call call =
       pile::cli::Read(argc, argv, {{"--variant", "Variante"}, {"--grab", "Ordner"}, {"--then", "ok oder cancel"}});
   if (const auto settled = pile::cli::Settle(call, "pilehost", kUsage, {"Befehl"}, true)) return *settled;

@@ -13,10 +13,9 @@
 
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 #include <random>
-#include <set>
 
+#include "platform/base/ScanRecord.h"
 #include "platform/base/SystemReason.h"
 
 namespace fs = std::filesystem;
@@ -158,7 +157,9 @@ std::optional<TemporaryName> ReadTemporaryName(std::string_view name) {
   const std::string_view random = lastField(), pidText = lastField(), spaceText = lastField();
   if (!IsHex(random) || !IsHex(spaceText)) return std::nullopt;
   TemporaryName parts;
-  if (pidText.empty() || pidText.size() > kPidDigits || pidText[0] == '0') return std::nullopt;
+  // Digits only, the first not 0: a process's pid is positive (kill() of a
+  // negative one would ask after a process group).
+  if (pidText.empty() || pidText.size() > kPidDigits || pidText[0] < '1' || pidText[0] > '9') return std::nullopt;
   const auto [end, ec] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), parts.pid);
   if (ec != std::errc() || end != pidText.data() + pidText.size() || parts.pid > INT32_MAX) return std::nullopt;
   std::from_chars(spaceText.data(), spaceText.data() + spaceText.size(), parts.space, 16);
@@ -177,12 +178,8 @@ std::optional<TemporaryName> ReadTemporaryName(std::string_view name) {
 void ClearStaleTemporaryFiles(const fs::path& folder) {
   const fs::path where = folder.empty() ? fs::path(".") : folder;
   std::error_code ec;
-  {
-    static std::mutex mutex;
-    static std::set<std::string> scanned;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!scanned.insert(fs::absolute(where, ec).lexically_normal().string()).second) return;
-  }
+  // The process's record, not this library's copy of pile_base.
+  if (!PILE_FirstScanOfFolder(fs::absolute(where, ec).lexically_normal().c_str())) return;
   const std::uint64_t space = OwnSpace();
   for (fs::directory_iterator it(where, ec), end; !ec && it != end; it.increment(ec)) {
     const std::optional<TemporaryName> name = ReadTemporaryName(it->path().filename().native());

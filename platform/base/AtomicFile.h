@@ -112,7 +112,8 @@ struct TemporaryName {
   std::uint64_t space = 0;  // 0: the writer did not know its process space
   long pid = 0;
 };
-// What a temporary name of ours says; nothing for any other name.
+// What a temporary name of ours says; nothing for any other name (a pid
+// that is not a positive number is none of ours).
 std::optional<TemporaryName> ReadTemporaryName(std::string_view name);
 
 // Removes from `folder` what saves left when their writer died: files of

@@ -5,6 +5,11 @@
 #include <cmath>
 
 namespace pile {
+namespace {
+
+constexpr double kMessageFixedUpTo = 1e6;
+
+}  // namespace
 
 std::string FixedText(double v, int decimals) {
   if (decimals < 0) decimals = 0;
@@ -17,6 +22,13 @@ std::string FixedText(double v, int decimals) {
   if (decimals > digits && std::isfinite(v)) out.append(static_cast<std::size_t>(decimals - digits), '0');
   DropSignOfZero(out);
   return out;
+}
+
+std::string MessageNumberText(double v, int decimals) {
+  if (!(std::fabs(v) > kMessageFixedUpTo) || !std::isfinite(v)) return FixedText(v, decimals);
+  char out[64];
+  const auto res = std::to_chars(out, out + sizeof out, v, std::chars_format::scientific, std::clamp(decimals, 0, 17));
+  return std::string(out, res.ptr);
 }
 
 void DropSignOfZero(std::string& number) {

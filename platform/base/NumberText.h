@@ -14,6 +14,11 @@ namespace pile {
 // the "C" locale, but without the sign where every digit is zero.
 std::string FixedText(double v, int decimals);
 
+// v as a message names it: FixedText up to a million, beyond it (where the
+// digits before the point say less than the exponent) the exponent form with
+// as many decimals, "1.00e+300" rather than 301 digits.
+std::string MessageNumberText(double v, int decimals);
+
 // A number printf printed (its f, e or g forms, padded with blanks or
 // not) without the minus sign when every digit before its exponent is
 // zero; a text padded at the left keeps its width. Other texts stay.

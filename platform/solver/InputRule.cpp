@@ -178,6 +178,16 @@ int VariantSystem(std::string_view variant, int stored) {
 
 int VariantAnchor(std::string_view variant, int stored) { return IsVariant(variant, "G3") ? 1 : stored; }
 
+std::string SystemWords(int system) {
+  switch (system) {
+    case 0: return "unverankert, voll eingespannt";
+    case 1: return "frei aufgelagert";
+    case 2: return "teilweise eingespannt";
+    case 3: return "voll eingespannt";
+    default: return "System " + std::to_string(system);
+  }
+}
+
 bool LoadReads(int art, std::string_view key, bool anchored) {
   if (key == "v") return true;
   if (key == "h") return art == 0 || art == 2 || art == 3;

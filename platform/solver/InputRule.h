@@ -40,6 +40,10 @@ bool IsVariant(std::string_view moduleName, const char* variant);
 // anchor; "G2" is anchored.
 int VariantSystem(std::string_view variant, int stored);
 int VariantAnchor(std::string_view variant, int stored);
+// The static system in the words of the control page's choice, without
+// its "einmal verankert": "frei aufgelagert", "teilweise eingespannt",
+// "voll eingespannt"; the cantilever "unverankert, voll eingespannt".
+std::string SystemWords(int system);
 
 // The limits of a number the calculation reads: what its field can hold
 // physically, in the unit the window shows it. A value outside is refused

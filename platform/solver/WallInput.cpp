@@ -66,7 +66,7 @@ class Fields {
   WallInput& m_In;
 };
 
-std::string Num(double v) { return Fixed(v, 2); }
+std::string Num(double v) { return MessageNumberText(v, 2); }
 
 // The refusals of a run, each of one value (its key, and its layer or load
 // counted from 1) or of the input as a whole.

@@ -134,11 +134,16 @@ class FileSafetyTest : public PilehostTest {
   // soon as pilehost has read the file (closed it unwritten), `change`
   // acts, while the position's report macro keeps the calculation busy.
   Outcome CalcWhileChanged(const fs::path& pos, const std::function<void()>& change) {
+    return WhileChanged("calc " + Quoted(pos), pos, change);
+  }
+  // pilehost with `args` on the position, which `change` changes as soon
+  // as pilehost has read it.
+  Outcome WhileChanged(const std::string& args, const fs::path& pos, const std::function<void()>& change) {
     const int watch = ::inotify_init1(IN_CLOEXEC);
     EXPECT_GE(watch, 0);
     EXPECT_GE(::inotify_add_watch(watch, pos.c_str(), IN_CLOSE_NOWRITE), 0);
     Outcome run;
-    std::thread calc([&] { run = Pilehost("calc " + Quoted(pos)); });
+    std::thread calc([&] { run = Pilehost(args); });
     struct pollfd event {watch, POLLIN, 0};
     const bool read = ::poll(&event, 1, 120000) == 1;
     if (read) change();
@@ -524,6 +529,57 @@ TEST_F(FileSafetyTest, CalcKeepsAChangeAnotherProgramMadeMeanwhile) {
     EXPECT_EQ(Leftovers(pos.parent_path(), {"wall.kvx", "wall.rtf"}), std::vector<std::string>{});
   }
   ASSERT_TRUE(g_RegSettings().SetInt("", "beTXT", 0));
+}
+
+// "show --then ok" that finds the position changed by another program
+// since it read it keeps the change, fails, and says on standard error what
+// its box, closed unread, said.
+TEST_F(FileSafetyTest, ShowThenOkSaysThatAnotherProgramChangedThePosition) {
+  const fs::path pos = WithOldReport(TempBase() / "Fenster");
+  const std::string other = "<root progname=\"PILE\" modulename=\"G2\"><input posDesc=\"von anderswo\"/></root>";
+  const std::string pictures = Quoted(TempBase() / "Fenster-Bilder");
+  const Outcome run = WhileChanged("show " + Quoted(pos) + " --grab " + pictures + " --then ok", pos,
+                                   [&] { WriteFile(pos, other); });
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("pilehost: " + pos.string() + " wurde seit dem Lesen geändert; nicht gespeichert.\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_TRUE(ReadFile(pos) == other) << "the other program's change was overwritten";
+}
+
+// Every command looks through a folder for what killed saves left once,
+// whichever of the host, the module and the document store (each with a
+// copy of the code of its own) asks first: counted as the listings of the
+// folder read to their end.
+TEST_F(FileSafetyTest, ACommandLooksThroughAFolderOnce) {
+  if (std::system("strace -f -qq -e trace=none true > /dev/null 2>&1") != 0) GTEST_SKIP() << "no strace here";
+  const fs::path folder = fs::canonical(TempBase()) / "Zaehlung";
+  const fs::path pos = WithOldReport(folder), trace = TempBase() / "trace.txt";
+  const struct {
+    const char* what;
+    std::string args;
+  } commands[] = {
+      {"calc", "calc " + Quoted(pos)},
+      {"show", "show " + Quoted(pos) + " --grab " + Quoted(TempBase() / "Zaehlung-Bilder") + " --then ok"},
+      {"export", "export " + Quoted(pos) + " PILE G3 " + Quoted(folder / "g3.kvx")},
+      {"info", "info " + Quoted(pos)},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.what);
+    // The leak checker does not work under ptrace.
+    const Outcome run =
+        Pilehost(c.args, "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=getdents64 -o " + Quoted(trace));
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string listed = "<" + folder.string() + ">,", lines = ReadFile(trace);
+    int scans = 0;
+    for (size_t at = 0; at < lines.size(); at = lines.find('\n', at) + 1) {
+      const std::string line = lines.substr(at, lines.find('\n', at) - at);
+      const bool ended = line.size() > 4 && line.compare(line.size() - 4, 4, " = 0") == 0;
+      scans += line.find(listed) != std::string::npos && ended;
+      if (lines.find('\n', at) == std::string::npos) break;
+    }
+    EXPECT_EQ(scans, 1) << lines;
+  }
 }
 
 // A folder, a pipe or a link to a device where the report belongs: the

@@ -26,6 +26,12 @@ struct Outcome {
   std::string output;  // standard output and error
 };
 
+// A run with its two streams apart.
+struct Streams {
+  int status = -1;
+  std::string out, err;  // standard output, standard error
+};
+
 class PilehostTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,15 +47,30 @@ class PilehostTest : public ::testing::Test {
   // a program to run it under).
   Outcome Pilehost(const std::string& args, const std::string& env = "") {
     Outcome run;
-    const std::string cmd = env + " '" + PILEHOST_PATH + "' " + args + " 2>&1";
+    run.status = Run(env + " '" + PILEHOST_PATH + "' " + args + " 2>&1", run.output);
+    return run;
+  }
+
+  // pilehost with the arguments, standard error kept apart from standard
+  // output.
+  Streams PilehostStreams(const std::string& args) {
+    const fs::path err = pile::test::TempBase() / "stderr.txt";
+    Streams run;
+    run.status = Run("'" + std::string(PILEHOST_PATH) + "' " + args + " 2>'" + err.string() + "'", run.out);
+    run.err = pile::test::ReadFile(err);
+    return run;
+  }
+
+  // The shell command's standard output into `out`; its exit status, -1
+  // when it did not exit.
+  static int Run(const std::string& cmd, std::string& out) {
     FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return run;
+    if (!pipe) return -1;
     std::array<char, 4096> buf{};
     size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
     const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
 
   fs::path Example(const std::string& name = "wall.kvx") {

@@ -967,18 +967,18 @@ TEST_F(PilehostTest, CalcNamesRefusalsAndAirLayersAsTheWindowDoes) {
     bool inReport;
   } cases[] = {
       {"phi=\"30\"", "phi=\"80\"", 1,
-       "Meldung: Berechnung abgebrochen: Bodenaufbau, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° "
+       "pilehost: Berechnung abgebrochen: Bodenaufbau, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° "
        "liegen.",
        false},
       {"varName=\"t_anker\" val=\"1.5\"", "varName=\"t_anker\" val=\"8\"", 1,
-       "Meldung: Berechnung abgebrochen: Geometrie, Anker, Tiefe (Formel „t_anker“ = 8.00): die Ankerlage muss "
+       "pilehost: Berechnung abgebrochen: Geometrie, Anker, Tiefe (Formel „t_anker“ = 8.00): die Ankerlage muss "
        "oberhalb der Baugrubensohle (6.00 m) liegen.",
        false},
       {"varName=\"h_aushub\" val=\"6\"", "varName=\"h_aushub\" val=\"20\"", 1,
-       "Meldung: Berechnung abgebrochen: Bodenaufbau, Schicht 2, Schichtdicke: keine Bodenschicht unterhalb der "
+       "pilehost: Berechnung abgebrochen: Bodenaufbau, Schicht 2, Schichtdicke: keine Bodenschicht unterhalb der "
        "Baugrubensohle (die Schichten reichen bis 15.50 m, die Baugrubensohle liegt bei 20.00 m).",
        false},
-      {" gamma=\"18\"", " gamma=\"\"", 1, "Meldung: Berechnung abgebrochen: Bodenaufbau, Schicht 1, γ: der Wert fehlt.",
+      {" gamma=\"18\"", " gamma=\"\"", 1, "pilehost: Berechnung abgebrochen: Bodenaufbau, Schicht 1, γ: der Wert fehlt.",
        false},
       {" gamma=\"18\"", " gamma=\"0\"", 0, "Bodenaufbau, Schicht 1: Luftschicht, ohne Wichte gerechnet", true},
   };
@@ -1021,7 +1021,8 @@ TEST_F(PilehostTest, ARefusalNamesTheFieldAndInfoSaysTheCalculationWasRefused) {
   const std::string text = ExampleWith(pos, "ankerlaenge=\"14\"", "ankerlaenge=\"abc\"");
   const Outcome calc = Pilehost("calc " + Quoted(pos));
   EXPECT_EQ(calc.status, 1) << calc.output;
-  EXPECT_NE(calc.output.find("pilehost: Fehler: Geometrie, Anker, Länge: kein gültiger Zahlenwert\n"), std::string::npos)
+  EXPECT_NE(calc.output.find("pilehost: Berechnung abgebrochen: Geometrie, Anker, Länge: kein gültiger Zahlenwert.\n"),
+            std::string::npos)
       << calc.output;
   const std::regex className("\\bC[A-Z][a-z]");
   EXPECT_FALSE(std::regex_search(calc.output, className)) << calc.output;
@@ -1061,6 +1062,88 @@ TEST_F(PilehostTest, ARefusalNamesTheFieldAndInfoSaysTheCalculationWasRefused) {
       << changed.output;
 }
 
+// Each fact once, on the stream the README's table names: the work a
+// command did on standard output; why it is not done on standard error,
+// each line beginning with "pilehost: ", the reason before what became of
+// the position. A number in a message reads as one.
+TEST_F(PilehostTest, MessagesGoToTheStreamsTheReadmeNames) {
+  // The report's template as installed: a run says nothing of its own.
+  fs::copy_file(pile::test::SourceDir() / ".." / ".." / "resources" / "Standard Vorlage.rtf",
+                pile::test::ProgramRoot() / "Standard Vorlage.rtf");
+  const fs::path pos = pile::test::TempBase() / "Wand.kvx";
+  const std::string notSaved = "pilehost: " + pos.string() + ": Die Position wurde nicht gespeichert.\n";
+  const struct {
+    const char* what;
+    const char* from;
+    const char* to;
+    std::string args;
+    int status;
+    std::string out;  // what standard output holds ("" for nothing at all)
+    std::string err;  // standard error as a whole
+  } cases[] = {
+      {"berechnet", "", "", "calc " + Quoted(pos), 0, "Meldung: Berechnung erfolgreich abgeschlossen.\n", ""},
+      {"Bereich", "phi=\"30\"", "phi=\"80\"", "calc " + Quoted(pos), 1, "",
+       "pilehost: Berechnung abgebrochen: Bodenaufbau, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° "
+       "liegen.\n" + notSaved},
+      {"Zahl", "ankerlaenge=\"14\"", "ankerlaenge=\"abc\"", "calc " + Quoted(pos), 1, "",
+       "pilehost: Berechnung abgebrochen: Geometrie, Anker, Länge: kein gültiger Zahlenwert.\n" + notSaved},
+      {"groß", "varName=\"t_anker\" val=\"1.5\"", "varName=\"t_anker\" val=\"1e300\"", "calc " + Quoted(pos), 1, "",
+       "pilehost: Berechnung abgebrochen: Geometrie, Anker, Tiefe (Formel „t_anker“ = 1.00e+300): die Ankerlage ist "
+       "tiefer als 1000 m.\n" + notSaved},
+      {"info", "", "", "info " + Quoted(pos), 0, "Ergebnisse: keine\n", ""},
+      {"Aufruf", "", "", "calc " + Quoted(pos) + " --varaint G1", 2, "",
+       "pilehost: unbekannte Option '--varaint'; Hilfe: pilehost --help\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExampleWith(pos, *c.from ? c.from : "modulename", *c.from ? c.to : "modulename");
+    const pile::test::Streams run = PilehostStreams(c.args);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    if (c.out.empty())
+      EXPECT_EQ(run.out, "");
+    else
+      EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// "export" to G3, which calculates the free support only, of a fully fixed
+// wall says so and writes the system G3 calculates; "calc" of a G3
+// position that holds another system says which one it calculates.
+TEST_F(PilehostTest, AnExportThatChangesTheSystemSaysSo) {
+  const fs::path pos = pile::test::TempBase() / "eingespannt.kvx", g3 = pile::test::TempBase() / "g3.kvx";
+  ExampleWith(pos, "system=\"1\"", "system=\"3\"");
+  const Outcome exported = Pilehost("export " + Quoted(pos) + " PILE G3 " + Quoted(g3));
+  ASSERT_EQ(exported.status, 0) << exported.output;
+  EXPECT_NE(exported.output.find("\nStatisches System: voll eingespannt → frei aufgelagert\n"), std::string::npos)
+      << exported.output;
+  const auto stored = [](const fs::path& file) {
+    const TD_HANDLE doc = TREEDOC_OpenDoc(file.c_str());
+    const TD_HANDLE steu = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu");
+    const int system = TREEDOC_GetInt(steu, "system");
+    TREEDOC_CloseDoc(doc);
+    return system;
+  };
+  EXPECT_EQ(stored(g3), 1);
+  // Back to G2 nothing changes: the free support is one of its systems.
+  const Outcome back = Pilehost("export " + Quoted(g3) + " PILE G2 " + Quoted(pile::test::TempBase() / "g2.kvx"));
+  EXPECT_EQ(back.output.find("Statisches System"), std::string::npos) << back.output;
+
+  // A G3 position that says "voll eingespannt".
+  ExampleWith(pos, "modulename=\"G2\"", "modulename=\"G3\"");
+  const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  TREEDOC_SetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu"), "system", 3);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  TREEDOC_CloseDoc(doc);
+  const Outcome calc = Pilehost("calc " + Quoted(pos));
+  EXPECT_NE(calc.output.find("Statisches System: frei aufgelagert (die Position nennt voll eingespannt; G3 rechnet "
+                             "nur frei aufgelagert)\n"),
+            std::string::npos)
+      << calc.output;
+  const Outcome plain = Pilehost("calc " + Quoted(Example()));
+  EXPECT_EQ(plain.output.find("Statisches System"), std::string::npos) << plain.output;
+}
+
 // A stored value that is no finite number: "show" refuses the position as
 // "calc" does, naming the field as the dialog does, waits on no box, and
 // leaves the file as it was.
@@ -1084,7 +1167,7 @@ TEST_F(PilehostTest, ShowRefusesANonFiniteValueAsCalcDoes) {
     const std::string text = ExampleWith(pos, c.from, c.to);
     const Outcome calc = Pilehost("calc " + Quoted(pos));
     EXPECT_EQ(calc.status, 1) << calc.output;
-    EXPECT_NE(calc.output.find(std::string("Meldung: ") + c.message), std::string::npos) << calc.output;
+    EXPECT_NE(calc.output.find(std::string("pilehost: ") + c.message), std::string::npos) << calc.output;
     // A hang ends at the time limit with status 124.
     const Outcome show =
         Pilehost("show " + Quoted(pos) + " --grab " + Quoted(pile::test::TempBase() / "bilder") + " --then ok",
@@ -1149,7 +1232,7 @@ TEST_F(PilehostTest, CalcAndShowDecideAlikeOnEveryValueRead) {
 
     const Outcome calc = Pilehost("calc " + Quoted(pos));
     EXPECT_EQ(calc.status, 1) << calc.output;
-    EXPECT_NE(calc.output.find("Meldung: " + message + "\n"), std::string::npos) << calc.output;
+    EXPECT_NE(calc.output.find("pilehost: " + message + "\n"), std::string::npos) << calc.output;
     EXPECT_EQ(calc.output.find("Nachweise"), std::string::npos) << calc.output;
     const Outcome show = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then cancel", "timeout 120");
     if (c.opens) {
@@ -1201,7 +1284,7 @@ TEST_F(PilehostTest, CalcAndShowRefuseWhatTheCalculationReadsAndNothingElse) {
     const Outcome calc = Pilehost("calc " + Quoted(pos));
     EXPECT_EQ(calc.status, c.calc) << calc.output;
     if (c.calc == 1) {
-      EXPECT_NE(calc.output.find("Meldung: Berechnung abgebrochen: " + c.told), std::string::npos) << calc.output;
+      EXPECT_NE(calc.output.find("pilehost: Berechnung abgebrochen: " + c.told), std::string::npos) << calc.output;
     }
     if (c.show < 0) continue;
     const fs::path copy = pile::test::WriteFile(pile::test::TempBase() / "Regel2.kvx", text);
@@ -1233,7 +1316,7 @@ TEST_F(PilehostTest, CalcAndShowRefuseAChoiceThatIsNoneOfItsChoices) {
                                 "; Belastung, Last 1, Lastart" + bad + ".";
     const Outcome calc = Pilehost("calc " + Quoted(pos));
     EXPECT_EQ(calc.status, 1) << calc.output;
-    EXPECT_NE(calc.output.find("Meldung: " + message + "\n"), std::string::npos) << calc.output;
+    EXPECT_NE(calc.output.find("pilehost: " + message + "\n"), std::string::npos) << calc.output;
     const Outcome show = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(pile::test::TempBase() / "b") + " --then ok",
                                   "timeout 120");
     EXPECT_EQ(show.status, 1) << show.output;
@@ -1258,7 +1341,7 @@ TEST_F(PilehostTest, ACalculatedPositionIsReadAsItsFileHoldsIt) {
   pile::test::WriteFile(pos, text);
   const Outcome calc = Pilehost("calc " + Quoted(pos));
   EXPECT_EQ(calc.status, 1) << calc.output;
-  EXPECT_NE(calc.output.find("Meldung: Berechnung abgebrochen: Steuerwerte, Bemessungssituation: „x“ ist keine gültige "
+  EXPECT_NE(calc.output.find("pilehost: Berechnung abgebrochen: Steuerwerte, Bemessungssituation: „x“ ist keine gültige "
                              "Angabe; Bodenaufbau, Schicht 1, φ: kein gültiger Zahlenwert; Bodenaufbau, Schicht 1, "
                              "Kohäsion: kein gültiger Zahlenwert.\n"),
             std::string::npos)

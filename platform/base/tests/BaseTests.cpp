@@ -177,6 +177,13 @@ TEST(AtomicFile, ASaveClearsTheFilesOfWritersCertainlyGone) {
     name[name.size() - 5] = last;
     return name;
   };
+  // The dead writer's name with a pid no process has: no name of ours.
+  const auto negativePid = [&] {
+    std::string name = dead;
+    const std::string pid = "." + std::to_string(deadParts->pid) + ".";
+    name.replace(name.rfind(pid), pid.size(), ".-3999999.");
+    return name;
+  };
   const fs::file_time_type now = fs::file_time_type::clock::now();
   const auto age = [](long seconds) { return std::chrono::seconds(seconds); };
   const struct {
@@ -196,6 +203,7 @@ TEST(AtomicFile, ASaveClearsTheFilesOfWritersCertainlyGone) {
       {"pos.kvx.tmp" + std::to_string(deadParts->pid) + ".123", true, kLongestSaveSeconds + 60},
       {"wall.kvx.tmp99999.1", true, kLongestSaveSeconds + 60},
       {"wall.rtf.tmp2026.12", true, kLongestSaveSeconds + 60},
+      {negativePid(), true},
   };
   for (const auto& f : files) {
     ASSERT_FALSE(f.name.empty());
@@ -265,6 +273,18 @@ TEST(NumberText, ZeroHasNoSign) {
     pile::DropSignOfZero(text);
     EXPECT_EQ(text, t.shown) << t.printed;
   }
+}
+
+// A number in a message: fixed decimals up to a million, the exponent form
+// beyond, never hundreds of digits.
+TEST(NumberText, AMessageNumberBeyondAMillionTakesTheExponentForm) {
+  const struct {
+    double v;
+    int decimals;
+    const char* text;
+  } cases[] = {{8.0, 2, "8.00"},          {1e6, 2, "1000000.00"}, {1234567.0, 2, "1.23e+06"}, {1e300, 2, "1.00e+300"},
+               {-2e7, 1, "-2.0e+07"},     {-1e-9, 2, "0.00"},     {INFINITY, 2, "inf"}};
+  for (const auto& c : cases) EXPECT_EQ(pile::MessageNumberText(c.v, c.decimals), c.text) << c.v;
 }
 
 // A curve names its extreme at its first point with that value; an
@@ -504,6 +524,8 @@ TEST(AtomicFile, ATemporaryNameNamesItsTargetAndItsWriter) {
            name("w.rtf", "h", space, "042"),
            name("w.rtf", "h", space, "4294967296"),
            name("w.rtf", "h", space, "4x"),
+           name("w.rtf", "h", space, "-3999999"),  // kill() of it would ask after a process group
+           name("w.rtf", "h", space, "+42"),
            "w.rtf.~pile.h." + space + ".42.tmp",
        })
     EXPECT_FALSE(ReadTemporaryName(other)) << other;
