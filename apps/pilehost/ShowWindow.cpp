@@ -331,9 +331,10 @@ bool ShowWindow::Write() {
 
 void ShowWindow::ShowSaveFailure(const std::string& path) {
   const QString why = QString::fromUtf8(TREEDOC_GetSaveError(m_hDoc));
-  m_NotSaved = QStringLiteral("%1 kann nicht gespeichert werden%2")
-                   .arg(QString::fromStdString(path), why.isEmpty() ? QString() : QStringLiteral(": ") + why);
-  QMessageBox box(QMessageBox::Critical, QString(), m_NotSaved, QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Critical, QString(),
+                  QStringLiteral("%1 kann nicht gespeichert werden%2")
+                      .arg(QString::fromStdString(path), why.isEmpty() ? QString() : QStringLiteral(": ") + why),
+                  QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("SaveFailed"));
   ShowBox(box);
 }
@@ -354,7 +355,6 @@ std::filesystem::path FreeNameBeside(const std::filesystem::path& position) {
 }  // namespace
 
 bool ShowWindow::SaveAs(const QString& boxName, const QString& why, bool bFreeName) {
-  m_NotSaved = why;
   QMessageBox box(QMessageBox::Warning, QString(),
                   why + QStringLiteral("\n\nSie kann unter einem anderen Namen gespeichert werden."),
                   QMessageBox::NoButton, this);
@@ -758,8 +758,14 @@ void ShowWindow::GrabModal() {
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal || modal->property("pilehostGrabbed").toBool()) return;
   modal->setProperty("pilehostGrabbed", true);
-  // An error the module shows (a report it could not write) fails the run.
-  if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->icon() == QMessageBox::Critical) m_bErrorShown = true;
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    // An error the module shows (a report it could not write) fails the run.
+    if (box->icon() == QMessageBox::Critical) m_bErrorShown = true;
+    // The box is closed unread: its words go where a run without a user
+    // says what happened, each line as the program's own.
+    for (const QString& line : box->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      std::fprintf(stderr, "pilehost: %s\n", line.toStdString().c_str());
+  }
   modal->grab().save(QString::fromStdString((m_GrabDir / ("modal-" + std::to_string(++m_nModals) + ".png")).string()));
   QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
   QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
@@ -788,13 +794,7 @@ int ShowWindow::Grab(const std::filesystem::path& dir, bool ok) {
   // dialog's results tab, last, calculates them again before the save.
   int status = GrabTabs(PreviewDialog(), m_pPreviewWindow, "preview-") ? 0 : 1;
   if (!GrabTabs(DialogWindow(), this, "")) status = 1;
-  m_NotSaved.clear();
-  if (ok && !Save()) {
-    status = 1;
-    // The box is closed unread: its words go where a run without a user
-    // says why it failed.
-    if (!m_NotSaved.isEmpty()) std::fprintf(stderr, "pilehost: %s\n", m_NotSaved.toStdString().c_str());
-  }
+  if (ok && !Save()) status = 1;
   if (m_bErrorShown) status = 1;
   m_pModalWatch->stop();
   m_bAskOnClose = false;

@@ -177,9 +177,6 @@ class ShowWindow : public QMainWindow {
   std::filesystem::path m_GrabDir;
   int m_nModals = 0;
   bool m_bErrorShown = false;
-  // Why the last save did not write the position (its box's words), for a
-  // run without a user to say on standard error.
-  QString m_NotSaved;
   QTimer* m_pModalWatch = nullptr;
 };
 
