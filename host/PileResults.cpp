@@ -99,12 +99,16 @@ void ResultArea::Parse(TD_HANDLE root) {
       // has its toe in the given length, not the needed t_cal (a free
       // support's at the given embedment, no depth of its own), and lacks
       // the rest of the needed embedment.
+      // A given embedment without equilibrium: the design's t_cal and Δt.
+      const bool noEquilibrium = TREEDOC_GetIntWithDefault(geo, "ohne_gleichgewicht", 0, 0) != 0;
       AddRow(rows, "Vorhandene Einbindetiefe", Number(t_ges, " m"));
       if (HasReserve())
         AddRow(rows, "Rechnerische Einbindetiefe", Number(t_cal, " m"));
+      else if (noEquilibrium)
+        AddRow(rows, "Bemessung: rechnerische Einbindetiefe", Number(t_cal, " m"));
       else if (system != 1)
         AddRow(rows, "Rechnerischer Fußpunkt in der vorhandenen Länge", Number(t_cal, " m"));
-      AddRow(rows, "Rammtiefenzuschlag", Number(delta_t, " m"));
+      AddRow(rows, noEquilibrium ? "Bemessung: Rammtiefenzuschlag" : "Rammtiefenzuschlag", Number(delta_t, " m"));
       if (t_erforderlich > 0.0) {
         AddRow(rows, "Erforderliche Einbindetiefe", Number(t_erforderlich, " m"));
         if (HasReserve())
@@ -150,6 +154,9 @@ void ResultArea::Parse(TD_HANDLE root) {
       AddRowIfNonZero(rows, "Bhd (horizontal)", bhd, " kN/m");
       AddRowIfNonZero(rows, "Ephd (horizontal)", ephd, " kN/m");
       AddRowIfNonZero(rows, "Ausnutzung (horizontal)", horizontalAusnutzung, "");
+      // A check without equilibrium in the given length has no utilisation.
+      if (const std::string why = TREEDOC_GetString(h, "grund"); !why.empty())
+        AddRow(rows, "Ausnutzung (horizontal)", why + " – nicht erfüllt");
     }
     if (TD_HANDLE v = TREEDOC_FindFirstChild(trag, "vertikal")) {
       nach_unten = TREEDOC_GetDouble(v, "nach_unten");

@@ -309,14 +309,19 @@ void EmbedmentRows(ResultTable& table, TD_HANDLE root, TD_HANDLE geo, bool input
   // beside the given one, the rest reserve.
   const double needed = TREEDOC_HasAttr(geo, "t_erforderlich") ? TREEDOC_GetDouble(geo, "t_erforderlich") : 0.0;
   const bool reserve = check && needed > 0.0 && tGes >= needed;
+  // A given embedment without equilibrium shows the design it is compared with.
+  const bool noEquilibrium = check && TREEDOC_GetIntWithDefault(geo, "ohne_gleichgewicht", 0, 0) != 0;
   if (check) table.Row("vorhandene Einbindetiefe t", Fixed(tGes, 2), "m");
   // A check shorter than needed has its toe in the given length (the free
   // support's at the given embedment), not the needed t_cal.
   if (!check || reserve)
     table.Row("Rechnerische Einbindetiefe t_cal", Fixed(TREEDOC_GetDouble(geo, "t_cal"), 2), "m");
+  else if (noEquilibrium)
+    table.Row("Bemessung: rechnerische Einbindetiefe t_cal", Fixed(TREEDOC_GetDouble(geo, "t_cal"), 2), "m");
   else if (system != 1)
     table.Row("rechnerischer Fußpunkt in der vorhandenen Länge", Fixed(TREEDOC_GetDouble(geo, "t_cal"), 2), "m");
-  table.Row("Rammtiefenzuschlag Δt", Fixed(TREEDOC_GetDouble(geo, "delta_t"), 2), "m");
+  table.Row(noEquilibrium ? "Bemessung: Rammtiefenzuschlag Δt" : "Rammtiefenzuschlag Δt",
+            Fixed(TREEDOC_GetDouble(geo, "delta_t"), 2), "m");
   if (check && needed > 0.0)
     table.Row(system == 1 ? "erforderliche Einbindetiefe t_cal" : "erforderliche Einbindetiefe t_cal + Δt", Fixed(needed, 2),
               "m", reserve ? "die " + Fixed(tGes - needed, 2) + " m darunter sind Reserve"
@@ -346,6 +351,8 @@ void PrintResults(TD_HANDLE root, bool inputCurrent) {
     for (TD_HANDLE k = TREEDOC_GetFirstChild(summary); k; k = TREEDOC_GetNextChild(k)) {
       if (TREEDOC_GetIntWithDefault(k, "nachgewiesen", 1, 1) == 0)
         table.Row(TREEDOC_GetString(k, "name"), "", "", "nicht nachgewiesen: " + std::string(TREEDOC_GetString(k, "grund")));
+      else if (!TREEDOC_HasAttr(k, "ausnutzung"))
+        table.Row(TREEDOC_GetString(k, "name"), "", "", "nicht erfüllt: " + std::string(TREEDOC_GetString(k, "grund")));
       else
         table.Row(TREEDOC_GetString(k, "name"), Fixed(TREEDOC_GetDouble(k, "ausnutzung"), 3), "",
                   TREEDOC_GetInt(k, "erfuellt") ? "erfüllt" : "nicht erfüllt");

@@ -1938,10 +1938,11 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   if (in.Anchored()) DrawAnchor(sh, f, in, g, sec, length);
   sh.Clip(Box{});
   // The theoretical toe and Blum's equivalent force there.
+  // A check without equilibrium in its given length has no toe in it.
   const Pt toe = f.P(g.WallX(c.toe), c.toe);
-  sh.Line({toe.x - 1.5, toe.y}, {toe.x + 1.5, toe.y}, kBlack, 0, true);
+  if (!c.noEquilibrium) sh.Line({toe.x - 1.5, toe.y}, {toe.x + 1.5, toe.y}, kBlack, 0, true);
   Box cArrow;
-  const bool withC = res.system != 1 && c.equivalentForce > 0.0;
+  const bool withC = res.system != 1 && c.equivalentForce > 0.0 && !c.noEquilibrium;
   if (withC) cArrow = sh.Arrow({toe.x + 0.4, toe.y}, -1.0, 0.0, 8.0, kSupport);
   const std::vector<LoadFigure> loads = DrawLoads(sh, f, in, g, sec, drawn, layout);
 
@@ -1969,7 +1970,7 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   if (g.hG > 0.0) dimension(x2, 0.0, g.hG, "h_G", g.hG);
   dimension(x2, res.excavation, length, check ? "t" : "t_ges", res.tGes);
   for (const Dim& d : dims) DrawDimension(sh, d);
-  for (double z : {0.0, res.excavation, c.toe, reserve ? c.toe + c.deltaT : c.toe, length})
+  for (double z : {0.0, res.excavation, std::min(c.toe, length), reserve ? c.toe + c.deltaT : std::min(c.toe, length), length})
     sh.Line({x2 - 1.0, f.P(0, z).y}, {left, f.P(0, z).y}, kGrid);
 
   // The water levels, whose texts stand along their lines (level with the

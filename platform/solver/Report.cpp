@@ -395,7 +395,8 @@ void CombinationsTable(RtfBody& r, const WallResult& res, bool all) {
     if (!all && i != res.governing) continue;
     const DesignCase& c = res.cases[i];
     combos.push_back({std::to_string(c.number) + (i == res.governing ? " *" : ""), LoadCaseText(c.loadCase), c.comb.text,
-                      F(c.tCal), F(c.deltaT), F(c.utilisation, 3), F(anchored ? c.anchorH : c.equivalentForce),
+                      F(c.tCal), F(c.deltaT), c.noEquilibrium ? "keine Gleichgewichtslage" : F(c.utilisation, 3),
+                      F(anchored ? c.anchorH : c.equivalentForce),
                       F(c.beam.maxMoment.value), F(c.beam.minMoment.value)});
   }
   r.Table("lllrrrrrr", combos, true);
@@ -424,24 +425,37 @@ const DesignCase& LongestDesign(const WallResult& res) {
   return *d;
 }
 
+// Whether the governing state is a free support's design that holds with
+// part of the resistance (a low anchor: the actions never reach the whole
+// resistance's moment about the anchor), as a design or kept by a check.
+bool PartlyMobilised(const WallResult& res) {
+  const DesignCase& g = res.Governing();
+  const bool designState = res.berart == 0 || g.longEnough || g.noEquilibrium;
+  return designState && g.model == 1 && g.mu < 1.0 - 1e-9;
+}
+
 void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   const DesignCase& g = res.Governing();
   r.Heading("Ergebnisse der maßgebenden Lastkombination " + std::to_string(g.number));
   const bool check = res.berart == 1;
   std::vector<Row> emb;
   const bool reserve = check && g.longEnough;
+  // A check without equilibrium in its given length shows the design it is
+  // compared with.
+  const bool noEquilibrium = check && g.noEquilibrium;
   // A check of a wall shorter than needed: the toe it takes in its given
   // length, then the design it is compared with.
-  const bool shorter = check && !reserve;
+  const bool shorter = check && !reserve && !noEquilibrium;
   if (check) emb.push_back({"vorhandene Einbindetiefe t", M(res.tGes)});
   if (shorter) {
     emb.push_back({g.model == 1 ? "rechnerischer Fußpunkt in der vorhandenen Länge (am Wandfuß)"
                                 : "rechnerischer Fußpunkt in der vorhandenen Länge (mit Δt bis zum Wandfuß)",
                    M(res.tCal)});
-  } else {
+  } else if (!noEquilibrium) {
     emb.push_back({"Rechnerische Einbindetiefe t_cal", M(res.tCal)});
   }
-  if (g.model != 1) {
+  if (noEquilibrium) {
+  } else if (g.model != 1) {
     emb.push_back({std::string(shorter ? "Rammtiefenzuschlag dort" : "Rammtiefenzuschlag") + " Δt = C_h,d / (2 e_ph,d) = " +
                        F(g.equivalentForce) + " / (2 · " + F(g.backResistance) + ")",
                    M(g.deltaT)});
@@ -466,7 +480,8 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
     } else {
       emb.push_back({"erforderliche Einbindetiefe " + NeededSymbol(res), "nicht erreichbar"});
     }
-    emb.push_back({"Ausnutzung des Erdwiderstands B_h,d / E_ph,d", Util(g.utilisation)});
+    emb.push_back({"Ausnutzung des Erdwiderstands B_h,d / E_ph,d",
+                   noEquilibrium ? std::string(kNoEquilibriumInGivenLength) + " – nicht erfüllt" : Util(g.utilisation)});
   }
   emb.push_back({check ? "Wandlänge h + t" : "Wandlänge h + t_ges", M(res.excavation + res.tGes)});
   r.Table("lr", emb, false);
@@ -506,9 +521,22 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   r.Table("lrr", forces, true);
   r.Para("Bemessungswerte je Meter Wand. Tiefen z ab Wandkopf; Horizontalkräfte positiv zur Baugrube; Momente positiv "
          "bei Zug auf der Erdseite.");
-  if (reserve)
-    r.Para("Die Wand ist länger, als sie sein muss: sie trägt wie bemessen, mit dem vollen Erdwiderstand E_ph,d bis "
-           "zum rechnerischen Fußpunkt t_cal, wo sie sich bewegt; die Länge unter der erforderlichen Einbindetiefe ist "
+  if (PartlyMobilised(res))
+    r.Para("Der Erdwiderstand ist am rechnerischen Fußpunkt nicht voll mobilisiert (μ = " + F(g.mu, 3) +
+           " < 1): mit dem Anker in " + M(res.anchorDepth) + " Tiefe erreicht das Moment der Einwirkungen um den "
+           "Ankerpunkt bei keiner Einbindetiefe das des vollen Erdwiderstands; t_cal ist die kleinste Einbindetiefe, von der an die Wand bei "
+           "jeder größeren mit einem Anteil 0 ≤ μ ≤ 1 des Erdwiderstands im Gleichgewicht ist (siehe Gleichgewicht).");
+  if (noEquilibrium)
+    r.Para(std::string("Die vorhandene Einbindetiefe ist kürzer, als die Bemessung verlangt") +
+           (res.needed > 0.0 ? " (" + NeededSymbol(res) + " = " + M(res.needed) + ")" : "") +
+           ": mit ihr drehen die Einwirkungen die Wand zur Erdseite, sie hat in ihrer Länge keine Gleichgewichtslage. "
+           "Auflagerkräfte, Schnittgrößen und die Nachweise aus ihnen sind die der Bemessung mit der erforderlichen "
+           "Einbindetiefe.",
+           true);
+  else if (reserve)
+    r.Para("Die Wand ist länger, als sie sein muss: sie trägt wie bemessen, mit " +
+           std::string(g.mu < 1.0 - 1e-9 ? "dem Anteil μ des Erdwiderstands E_ph,d" : "dem vollen Erdwiderstand E_ph,d") +
+           " bis zum rechnerischen Fußpunkt t_cal, wo sie sich bewegt; die Länge unter der erforderlichen Einbindetiefe ist "
            "Reserve. Auflagerkräfte, Schnittgrößen und die Nachweise aus ihnen sind die der Bemessung; der Nachweis des "
            "Erdwiderstands stellt deren B_h,d dem Erdwiderstand bis " +
            std::string(g.model == 1 ? "zum Wandfuß" : "t − Δt") + " gegenüber.");
@@ -521,7 +549,11 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
            (g.model == 1 ? "Der Fußpunkt liegt am Wandfuß; "
                          : "Der Fußpunkt liegt so, dass er mit seinem Rammtiefenzuschlag Δt die vorhandene "
                            "Einbindetiefe ausfüllt; ") +
-           MuText(g.model) + " (siehe Gleichgewicht).");
+           MuText(g.model) + " (siehe Gleichgewicht)." +
+           (UtilisationMet(g.utilisation)
+                ? " Die Wand ist in ihrer Länge mit μ ≤ 1 im Gleichgewicht; die Bemessung nimmt die kleinste "
+                  "Einbindetiefe, von der an sie es bei jeder größeren ist."
+                : ""));
 }
 
 // "a − b = c" for depths (c = a − b): with the digits (two to four) at
@@ -585,8 +617,13 @@ void ChecksSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   r.Table("lr", eq, false);
   if (g.model == 1)
     r.Para("Freie Auflagerung: die Momente um den Ankerpunkt sind im Gleichgewicht, Summe aktiv = μ · Summe passiv "
-           "(passiv: der volle Erdwiderstand E_ph,d bis zum Fußpunkt); mit μ = 1 bestimmt das t_cal. A_h,d folgt aus "
-           "der Summe der Horizontalkräfte.");
+           "(passiv: der volle Erdwiderstand E_ph,d bis zum Fußpunkt); " +
+           std::string(PartlyMobilised(res)
+                           ? "das Moment der Einwirkungen erreicht bei keiner Einbindetiefe bis " + M(kEmbedmentReach) +
+                                 " das des vollen Erdwiderstands, t_cal ist die kleinste Einbindetiefe, von der an es "
+                                 "nicht negativ ist (μ ≥ 0) und es bei jeder größeren bleibt"
+                           : "mit μ = 1 bestimmt das t_cal") +
+           ". A_h,d folgt aus der Summe der Horizontalkräfte.");
   if (g.model >= 2)
     r.Para("Verdrehung des Wandfußes gegen die Sehne Anker–Fußpunkt: ψ = ∫ M (z − t_a) dz / (EI (t − t_a)); Einspanngrad "
            "τ = " + F(res.fixity, 1) + " %: ψ = (1 − τ) · ψ_frei, ψ_frei die Verdrehung der frei aufgelagerten Wand an "
@@ -596,14 +633,19 @@ void ChecksSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   // A wall longer than it needs offers the resistance down to its toe, less
   // the added depth that Blum's force takes.
   const bool reserve = res.berart == 1 && g.longEnough;
+  const bool noEquilibrium = res.berart == 1 && g.noEquilibrium;
   r.Table("lr",
-          {{reserve ? "mobilisierter Erdwiderstand B_h,d = E_ph,d bis t_cal" : "mobilisierter Erdwiderstand B_h,d = μ E_ph,d",
+          {{noEquilibrium ? "mobilisierter Erdwiderstand der Bemessung B_h,d = μ E_ph,d bis t_cal"
+            : reserve     ? (g.mu < 1.0 - 1e-9 ? "mobilisierter Erdwiderstand B_h,d = μ E_ph,d bis t_cal"
+                                               : "mobilisierter Erdwiderstand B_h,d = E_ph,d bis t_cal")
+                          : "mobilisierter Erdwiderstand B_h,d = μ E_ph,d",
             KN(res.horizontal.bhd)},
-           {!reserve ? "Erdwiderstand E_ph,d bis zum Fußpunkt"
-            : g.model == 1 ? "Erdwiderstand E_ph,d bis zum Wandfuß t"
-                           : "Erdwiderstand E_ph,d bis t − Δt = " + DepthDifference(res.tGes, g.deltaT, res.horizontal.depth - res.excavation),
+           {noEquilibrium || (reserve && g.model == 1) ? "Erdwiderstand E_ph,d bis zum Wandfuß t"
+            : !reserve ? "Erdwiderstand E_ph,d bis zum Fußpunkt"
+                       : "Erdwiderstand E_ph,d bis t − Δt = " + DepthDifference(res.tGes, g.deltaT, res.horizontal.depth - res.excavation),
             KN(res.horizontal.ephd)},
-           {"Ausnutzung B_h,d / E_ph,d", Util(res.horizontal.utilisation)}},
+           {"Ausnutzung B_h,d / E_ph,d",
+            noEquilibrium ? std::string(kNoEquilibriumInGivenLength) + " – nicht erfüllt" : Util(res.horizontal.utilisation)}},
           false);
 
   r.Heading("Nachweis der Vertikalkomponente (charakteristisch)");
@@ -640,6 +682,8 @@ void SummarySection(RtfBody& r, const WallResult& res) {
   for (const CheckRecord& k : res.checks) {
     if (!k.notMade.empty())
       r.Para(k.name + ": nicht nachgewiesen (" + k.notMade + ")", true);
+    else if (!k.unmeasured.empty())
+      r.Para(k.name + ": " + k.unmeasured + " – nicht erfüllt", true);
     else
       r.Para(k.name + ": Ausnutzung " + F(k.utilisation, 3) + " – " + (k.met ? "erfüllt" : "nicht erfüllt"), !k.met);
   }

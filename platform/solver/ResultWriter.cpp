@@ -134,7 +134,9 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
         ++notMade;
         continue;
       }
-      TREEDOC_SetDouble(e, "ausnutzung", k.utilisation);
+      // A check not met without a utilisation says why instead.
+      if (k.unmeasured.empty()) TREEDOC_SetDouble(e, "ausnutzung", k.utilisation);
+      else TREEDOC_SetString(e, "grund", k.unmeasured.c_str());
       TREEDOC_SetInt(e, "erfuellt", k.met ? 1 : 0);
       failed += k.met ? 0 : 1;
     }
@@ -150,6 +152,9 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
   TREEDOC_SetDouble(geo, "massgebende_LK", c.number);
   // A check: the embedment the design needs, beside the given one.
   if (r.berart == 1 && r.needed > 0.0) TREEDOC_SetDouble(geo, "t_erforderlich", r.needed);
+  // A check whose given embedment holds no equilibrium: t_cal and delta_t
+  // are the design's.
+  if (c.noEquilibrium) TREEDOC_SetInt(geo, "ohne_gleichgewicht", 1);
 
   // The sums of the system the governing combination meets, as positive
   // magnitudes.
@@ -171,7 +176,7 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
         SetPositive(checks, "SummeVerdrehung_passiv", 1000.0 * c.sumResistance / r.ei);
       }
   }
-  TREEDOC_SetDouble(checks, "Ausnutzung", c.utilisation);
+  if (!c.noEquilibrium) TREEDOC_SetDouble(checks, "Ausnutzung", c.utilisation);
 
   if (r.profile.done) {
     const TD_HANDLE p = TREEDOC_AddChildElement(result, "profil");
@@ -185,7 +190,8 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
     const TD_HANDLE h = TREEDOC_AddChildElement(trag, "horizontal");
     TREEDOC_SetDouble(h, "bhd", r.horizontal.bhd);
     TREEDOC_SetDouble(h, "ephd", r.horizontal.ephd);
-    TREEDOC_SetDouble(h, "ausnutzung", r.horizontal.utilisation);
+    if (c.noEquilibrium) TREEDOC_SetString(h, "grund", kNoEquilibriumInGivenLength);
+    else TREEDOC_SetDouble(h, "ausnutzung", r.horizontal.utilisation);
     if (r.vertical.done) {
       const VerticalCheck& v = r.vertical;
       const TD_HANDLE e = TREEDOC_AddChildElement(trag, "vertikal");

@@ -14,9 +14,7 @@
 namespace pile::solver {
 namespace {
 
-// The model reaches this far below the excavation; an embedment that needs
-// more is reported as not found.
-constexpr double kMaxEmbedment = 100.0;
+constexpr double kMaxEmbedment = kEmbedmentReach;
 // The bracketing steps of the embedment searches: from 5 cm, growing by
 // 60 % a step, at most 4 m: a root at a few metres is bracketed in about
 // ten evaluations, one at 100 m in about thirty.
@@ -293,14 +291,20 @@ class SystemSolver {
     return Outcome::Found;
   }
 
-  // The toe of the free support: where, going down, the whole resistance
-  // first holds the moments about the anchor. A low anchor can make the
-  // actions turn the toe to the earth side at the excavation floor (the
-  // residual starts below zero); the active pressure below the floor may
-  // turn it back as the wall goes deeper, and the toe lies where the
-  // resistance then overtakes again. Never turned back within reach: no
-  // equilibrium.
-  Outcome FreeToe(double& t, DesignCase& c) const {
+  // The toe of the free support: the shortest embedment from which, at it
+  // and at every greater one within reach, a share 0 ≤ μ ≤ 1 of the
+  // resistance holds the moments about the anchor, and that share. Going
+  // down, that is where the whole resistance first holds them (μ = 1). A
+  // low anchor can make the actions turn the toe to the earth side at the
+  // excavation floor (the residual starts below zero); the active pressure
+  // below the floor turns it back as the wall goes deeper. Where the
+  // actions' moment then overtakes the whole resistance's, the toe lies
+  // where the resistance overtakes again; where it never does, the wall
+  // holds with part of the resistance from the depth on where the actions
+  // first turn the toe to the excavation (μ = 0 there, growing below).
+  // Never turned back within reach: no equilibrium.
+  Outcome FreeToe(double& t, double& mu, DesignCase& c) const {
+    mu = 1.0;
     const std::function<Sample(double)> f = [&](double v) { return FreeResidual(v); };
     RootSearch search(f, c.residualEvaluations, c.longestSearch);
     Sample s0 = search.Eval(0.0);
@@ -308,7 +312,7 @@ class SystemSolver {
     const double scale = std::fabs(s0.f) + 1.0;
     double lo, hi, flo, fhi;
     if (s0.f < -1e-12 * scale) {
-      if (!search.Bracket(0.0, s0, kMaxEmbedment, lo, hi, flo, fhi)) return Outcome::NoEquilibrium;
+      if (!search.Bracket(0.0, s0, kMaxEmbedment, lo, hi, flo, fhi)) return ActionsTurn(t, mu, c);
       t0 = hi;
       s0 = search.Eval(t0);
       if (!(s0.f > 0.0)) {
@@ -324,7 +328,34 @@ class SystemSolver {
     return Outcome::Found;
   }
 
+  // The share of the resistance that balances the moments about the anchor
+  // at a toe, 0 ≤ μ ≤ 1 where the wall holds there (negative: the actions
+  // turn the toe to the earth side).
+  double FreeShare(double t) const {
+    const AtToe a = At(t);
+    const double l = Lever(t), den = l * a.fp - a.mp;
+    return den > 0.0 ? (l * a.fa - a.ma) / den : -1.0;
+  }
+
   double BackResistance(double t) const { return pm_.BackResistance(h_ + t, gammaRe_); }
+
+  // Where the moment of the actions about the anchor first turns the toe
+  // to the excavation side, with the whole resistance never overtaken
+  // within reach: the free support holds from there on with μ ≤ 1.
+  Outcome ActionsTurn(double& t, double& mu, DesignCase& c) const {
+    const std::function<Sample(double)> f = [&](double v) {
+      const AtToe a = At(v);
+      return Sample{Lever(v) * a.fa - a.ma, Lever(v) * act_.Distributed().ValueAbove(h_ + v)};
+    };
+    RootSearch search(f, c.residualEvaluations, c.longestSearch);
+    const Sample s0 = search.Eval(0.0);
+    double lo, hi, flo, fhi;
+    if (!search.Bracket(0.0, s0, kMaxEmbedment, lo, hi, flo, fhi)) return Outcome::NoEquilibrium;
+    t = search.Close(lo, hi, flo, fhi);
+    // At the root the share is 0 up to the root's precision.
+    mu = std::clamp(FreeShare(t), 0.0, 1.0);
+    return Outcome::Found;
+  }
 
  private:
   const PressureModel& pm_;
@@ -352,20 +383,19 @@ struct Problem {
 // The words of a low anchor for a wall without equilibrium, as its system
 // has it; the anchor's depth is the place to change.
 Problem LowAnchor(const WallInput& in) {
-  const std::string anchor = "mit dem Anker in " + Fixed(in.tiefeAnker, 2) + " m Tiefe ";
-  const std::string turns = "dreht das Moment der Einwirkungen um den Ankerpunkt den Wandfuß zur Erdseite, wie tief die "
-                            "Wand auch einbindet; ";
+  const std::string turns = "mit dem Anker in " + Fixed(in.tiefeAnker, 2) +
+                            " m Tiefe dreht das Moment der Einwirkungen um den Ankerpunkt den Wandfuß bei jeder "
+                            "Einbindetiefe bis " + Fixed(kMaxEmbedment, 2) + " m unter der Baugrubensohle zur Erdseite; ";
   std::string text;
   switch (in.system) {
-    case 1: text = anchor + turns + "eine frei aufgelagerte Wand hat so keine Gleichgewichtslage"; break;
+    case 1: text = turns + "eine frei aufgelagerte Wand hat so keine Gleichgewichtslage"; break;
     case 2:
-      text = anchor + turns + "die teilweise Einspannung wird an der Fußverdrehung der frei aufgelagerten Wand "
-                              "gemessen, und die hat so keine Gleichgewichtslage";
+      text = turns + "die teilweise Einspannung wird an der Fußverdrehung der frei aufgelagerten Wand gemessen, und die "
+                     "hat so keine Gleichgewichtslage";
       break;
     default:
-      text = anchor + "biegt sich die Wand unter dem Anker zur Erdseite, wie tief sie auch einbindet; eine im Boden "
-                      "eingespannte Wand findet mit dem vollen Erdwiderstand vor der Wand keine Einspannung (die "
-                      "Tangente am Fußpunkt durch den Ankerpunkt) und hat so keine Gleichgewichtslage";
+      text = turns + "eine im Boden eingespannte Wand findet mit dem vollen Erdwiderstand vor der Wand auch keine "
+                     "Einspannung (die Tangente am Fußpunkt durch den Ankerpunkt) und hat so keine Gleichgewichtslage";
   }
   return {text + ": den Anker höher setzen", "tiefe_anker"};
 }
@@ -398,20 +428,23 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
 
   // The design. Systems 2 and 3 start from the free support: its chord
   // rotation sets the target of partial fixity.
-  double t = 0.0, tFree = -1.0;
+  // The share of the resistance the design mobilises at its toe: the
+  // whole, but where a low anchor's free support holds with less.
+  double t = 0.0, tFree = -1.0, muFree = 1.0, muDesign = 1.0;
   Outcome found = Outcome::Found;
   if (system == 0) {
     found = s.FirstRoot([&](double v) { return s.Residual(v); }, 0.0, t, c, true);
   } else if (system == 1) {
-    found = s.FreeToe(t, c);
+    found = s.FreeToe(t, muFree, c);
+    muDesign = muFree;
   } else {
-    found = s.FreeToe(t, c);
+    found = s.FreeToe(t, muFree, c);
     if (found == Outcome::Found) {
       tFree = t;
       c.freeTCal = tFree;
       double ra, rp;
       s.Rotations(s.At(tFree), tFree, ra, rp);
-      c.freeRotation = ra - rp;
+      c.freeRotation = ra - muFree * rp;
       s.SetTarget((1.0 - tau / 100.0) * c.freeRotation);
       found = s.FirstRoot([&](double v) { return s.Residual(v); }, tFree, t, c, false);
       if (found == Outcome::OutOfReach && c.freeRotation - s.Target() >= 0.0) {
@@ -420,6 +453,7 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
         // deeper toe with the whole resistance turns further. The free
         // support is the wall's equilibrium (C = 0).
         t = tFree;
+        muDesign = muFree;
         found = Outcome::Found;
         c.model = 1;
         s.UseModel(1);
@@ -466,13 +500,15 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
   Mobilised m;
   if (found == Outcome::Found) {
     c.tCal = t;
-    m = s.Reactions(t, 1.0);
+    m = s.Reactions(t, muDesign);
     c.designTCal = t;
     c.designDeltaT = deltaTAt(t, m);
     c.needed = t + c.designDeltaT;
   }
   const double tg = in.einbindetiefe;
   c.longEnough = check && found == Outcome::Found && tg >= c.needed;
+  const double designTarget = s.Target();
+  const Mobilised designed = m;
   if (check && !c.longEnough) {
     // Shorter than needed: the resistance is scaled until the system's
     // condition holds.
@@ -488,7 +524,6 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
       // the free support of the same wall with the resistance share that
       // balances the moments about the anchor. So τ 0 checks as the free
       // support and τ 100 as full fixity.
-      const double designTarget = s.Target();
       const auto aimAt = [&](double v) {
         if (system != 2) return;
         if (tFree >= 0.0 && v >= tFree) {
@@ -537,6 +572,16 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
       m = s.Solve(t, kappaAt(t));
     }
   }
+  if (check && !c.longEnough && found == Outcome::Found && (!std::isfinite(m.mu) || m.mu < -1e-12)) {
+    // The given embedment holds no equilibrium, while the design has one:
+    // a check not met. The case shows the design's state, the wall the
+    // check asks for.
+    c.noEquilibrium = true;
+    c.tCal = c.designTCal;
+    s.SetTarget(designTarget);
+    c.targetRotation = designTarget;
+    m = designed;
+  }
   if (!std::isfinite(m.mu) || m.mu < -1e-12) {
     problem = {"die Einwirkungen drehen die Wand zur Erdseite; es gibt keine Gleichgewichtslage", ""};
     return false;
@@ -556,9 +601,11 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
   // The passive check: the mobilised resistance against the resistance the
   // wall offers, down to its toe; a wall longer than needed down to the
   // given toe less the design's added depth.
-  c.resistanceDepth = c.longEnough ? h + tg - c.deltaT : toe;
-  c.resistance = c.longEnough ? c.passive.Force(c.resistanceDepth) : a.fp;
-  c.utilisation = c.resistance > 0.0 ? c.mu * a.fp / c.resistance : c.mu;
+  // Without equilibrium in the given length it offers its resistance down
+  // to its toe, and the check has no utilisation.
+  c.resistanceDepth = c.longEnough ? h + tg - c.deltaT : c.noEquilibrium ? h + tg : toe;
+  c.resistance = c.longEnough || c.noEquilibrium ? c.passive.Force(c.resistanceDepth) : a.fp;
+  c.utilisation = c.noEquilibrium ? 0.0 : c.resistance > 0.0 ? c.mu * a.fp / c.resistance : c.mu;
   switch (c.model) {
     case 0:
       c.sumActions = a.ma;
@@ -758,9 +805,10 @@ void AnchorChecks(const WallInput& in, WallResult& r) {
 // 1 (up to the rounding of the root search). A check that could not be made
 // is listed with the reason.
 void CollectChecks(const WallInput& in, WallResult& r) {
-  const auto add = [&](std::string name, double utilisation, bool met) { r.checks.push_back({std::move(name), utilisation, met, {}}); };
-  const auto notMade = [&](std::string name, std::string why) { r.checks.push_back({std::move(name), 0.0, false, std::move(why)}); };
-  add("Erdwiderstand", r.horizontal.utilisation, UtilisationMet(r.horizontal.utilisation));
+  const auto add = [&](std::string name, double utilisation, bool met) { r.checks.push_back({std::move(name), utilisation, met, {}, {}}); };
+  const auto notMade = [&](std::string name, std::string why) { r.checks.push_back({std::move(name), 0.0, false, std::move(why), {}}); };
+  if (r.Governing().noEquilibrium) r.checks.push_back({"Erdwiderstand", 0.0, false, {}, kNoEquilibriumInGivenLength});
+  else add("Erdwiderstand", r.horizontal.utilisation, UtilisationMet(r.horizontal.utilisation));
   if (in.berart == 1) {
     // The given embedment must hold the theoretical toe and its added depth.
     double need = 0.0;
@@ -927,10 +975,15 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
   if (res.cases.empty()) return abort("keine Lastkombination");
 
   // The governing combination: design, the longest wall (then the largest
-  // anchor force); check, the largest utilisation.
+  // anchor force); check, one without equilibrium in the given length,
+  // else the largest utilisation.
   for (size_t i = 1; i < res.cases.size(); ++i) {
     const DesignCase& a = res.cases[i];
     const DesignCase& g = res.cases[res.governing];
+    if (a.noEquilibrium != g.noEquilibrium) {
+      if (a.noEquilibrium) res.governing = i;
+      continue;
+    }
     const double ta = in.berart == 0 ? a.tCal + a.deltaT : a.utilisation, tg = in.berart == 0 ? g.tCal + g.deltaT : g.utilisation;
     if (ta > tg + 1e-9 || (std::fabs(ta - tg) <= 1e-9 && std::fabs(a.anchorH) > std::fabs(g.anchorH) + 1e-9))
       res.governing = i;
@@ -944,7 +997,7 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
     // A wall at least as long as it needs keeps the design's added depth;
     // a shorter one adds what lies below its toe.
     res.tGes = in.einbindetiefe;
-    res.deltaT = g.longEnough ? g.deltaT : in.einbindetiefe - g.tCal;
+    res.deltaT = g.longEnough || g.noEquilibrium ? g.deltaT : in.einbindetiefe - g.tCal;
     // The embedment the wall needs: the longest of its combinations' designs.
     for (const DesignCase& c : res.cases) res.needed = std::max(res.needed, c.needed);
     if (std::any_of(res.cases.begin(), res.cases.end(), [](const DesignCase& c) { return !(c.needed > 0.0); }))
@@ -981,10 +1034,15 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
     if (!res.kranz.done && !res.kranz.note.empty()) res.notes.push_back(res.kranz.note);
   }
 
-  if (in.berart == 1 && g.utilisation > 1.0 + 1e-9)
+  const std::string neededText =
+      res.needed > 0.0 ? " (erforderlich " + NeededSymbol(res) + " = " + Fixed(res.needed, 2) + " m)" : "";
+  if (in.berart == 1 && g.noEquilibrium)
+    res.warnings.push_back("die Einwirkungen drehen die Wand mit der vorgegebenen Einbindetiefe t = " + Fixed(res.tGes, 2) +
+                           " m zur Erdseite, sie hat so keine Gleichgewichtslage: die vorgegebene Einbindetiefe reicht "
+                           "nicht aus" + neededText);
+  else if (in.berart == 1 && g.utilisation > 1.0 + 1e-9)
     res.warnings.push_back("Ausnutzung des Erdwiderstands " + Fixed(g.utilisation, 2) +
-                           " > 1: die vorgegebene Einbindetiefe reicht nicht aus" +
-                           (res.needed > 0.0 ? " (erforderlich " + NeededSymbol(res) + " = " + Fixed(res.needed, 2) + " m)" : ""));
+                           " > 1: die vorgegebene Einbindetiefe reicht nicht aus" + neededText);
   CollectChecks(in, res);
   // A check that is not met is never reported as success: the message
   // names it first.
@@ -995,7 +1053,8 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
     if (!k.notMade.empty())
       notMade += (notMade.empty() ? "" : ", ") + k.name + " (" + k.notMade + ")";
     else if (!k.met)
-      failed += (failed.empty() ? "" : ", ") + k.name + " (Ausnutzung " + Fixed(k.utilisation, 2) + ")";
+      failed += (failed.empty() ? "" : ", ") + k.name + " (" +
+                (k.unmeasured.empty() ? "Ausnutzung " + Fixed(k.utilisation, 2) : k.unmeasured) + ")";
   }
   std::string warnings;
   for (size_t i = 0; i < res.warnings.size(); ++i) warnings += (i ? "; " : "") + res.warnings[i];

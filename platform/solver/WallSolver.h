@@ -17,6 +17,10 @@
 
 namespace pile::solver {
 
+// The model reaches this far below the excavation, m; an embedment that
+// needs more is reported as not found.
+inline constexpr double kEmbedmentReach = 100.0;
+
 // The result of one design combination.
 struct DesignCase {
   Combination comb;
@@ -34,6 +38,11 @@ struct DesignCase {
   // at least as long (the design's state holds, the rest is reserve).
   double needed = 0;
   bool longEnough = false;
+  // Check mode: the given embedment holds no equilibrium (the actions turn
+  // the wall to the earth side at every toe it offers) while the design
+  // has one: a check not met without a utilisation; the case keeps the
+  // design's state.
+  bool noEquilibrium = false;
   // The design's own t_cal and delta_t, whose sum is `needed` (a check of a
   // shorter wall takes another toe); 0 where none lies within reach.
   double designTCal = 0, designDeltaT = 0;
@@ -150,7 +159,14 @@ struct CheckRecord {
   double utilisation = 0;
   bool met = true;
   std::string notMade;  // e.g. "q_sk fehlt"; empty for a check made
+  // Why a check made and not met has no utilisation; empty where it has one.
+  std::string unmeasured;
 };
+
+// Why the passive check of a wall whose given embedment holds no
+// equilibrium has no utilisation.
+inline constexpr const char* kNoEquilibriumInGivenLength =
+    "in der vorgegebenen Einbindetiefe keine Gleichgewichtslage";
 
 struct WallResult {
   int abbruch = 0;

@@ -183,6 +183,32 @@ TEST_F(PilehostTest, ACheckOfALongerWallNamesTheNeededEmbedmentAndTheReserve) {
   EXPECT_EQ(shorter.output.find("Rechnerische Einbindetiefe"), std::string::npos) << shorter.output;
 }
 
+// A fixed wall checked much shorter than it needs is a check not met
+// (status 3) naming the needed embedment, not a refusal: at 0.3 m and
+// 0.8 m its given length holds no equilibrium at all, at 1.2 m the
+// resistance scaled is more than there is. Fault mended: both were refused ("es gibt
+// keine Gleichgewichtslage", status 1) while 1.2 m failed its check.
+TEST_F(PilehostTest, AShortFixedWallFailsItsCheckNamingTheNeededEmbedment) {
+  const fs::path pos = Example();
+  for (const auto& [t, passive] : {std::pair{0.3, std::string("Erdwiderstand +nicht erfüllt: in der vorgegebenen "
+                                                             "Einbindetiefe keine Gleichgewichtslage")},
+                                   {0.8, std::string("Erdwiderstand +nicht erfüllt: in der vorgegebenen "
+                                                     "Einbindetiefe keine Gleichgewichtslage")},
+                                   {1.2, std::string("Erdwiderstand +[0-9]+\\.[0-9]+ +nicht erfüllt")}}) {
+    CheckWithEmbedment(pos, t);
+    TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+    TREEDOC_SetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu"), "system", 3);
+    ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+    TREEDOC_CloseDoc(doc);
+    const Outcome run = Pilehost("calc " + Quoted(pos));
+    EXPECT_EQ(run.status, 3) << t << "\n" << run.output;
+    EXPECT_NE(run.output.find("die vorgegebene Einbindetiefe reicht nicht aus (erforderlich t_cal + Δt = 2.68 m)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(std::regex_search(run.output, std::regex("\n  " + passive + "\n"))) << passive << "\n" << run.output;
+  }
+}
+
 // One exit status for each kind of fault, whatever the command, and the
 // fault named in German: 1 a file or folder not read or not written, or a
 // command refused; 2 a wrong call.

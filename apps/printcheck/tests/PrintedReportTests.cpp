@@ -218,6 +218,19 @@ std::vector<Case> Cases() {
          Set(in, "steu", "berart", "1");
          Set(in, "geom", "einbindetiefe", "2");
        }},
+      // A fully fixed wall checked so short that its length holds no
+      // equilibrium: the design it is compared with, no utilisation.
+      {"system3_ohne_gleichgewicht", nullptr, [](pugi::xml_node in) {
+         AllSwitches(in);
+         Set(in, "steu", "system", "3");
+         Set(in, "steu", "berart", "1");
+         Set(in, "geom", "einbindetiefe", "0.8");
+       }},
+      // An anchor so low that the wall holds with part of the resistance.
+      {"anker_tief", nullptr, [](pugi::xml_node in) {
+         AllSwitches(in);
+         Set(in, "geom", "tiefe_anker", "4.8");
+       }},
       {"system3_lasten", nullptr, [](pugi::xml_node in) {
          Loads(in, "Sand, schluffig, mitteldicht", "Linienlast Fundament");
          AllSwitches(in);

@@ -1158,3 +1158,61 @@ TEST(Report, AVerticalCheckWithoutAForceDownwardsSaysWhyItHasNoUtilisation) {
     EXPECT_FALSE(Contains(text, "Vertikalkomponente: Ausnutzung 0.000")) << text;
   }
 }
+
+// A low anchor: the design holds with part of the resistance, and the
+// report says so, in the design and in a check of a longer wall; a check
+// so short that its length holds no equilibrium names the design it is
+// compared with and has no utilisation, in every place that shows one.
+TEST(Report, ALowAnchorAndAShortWallWithoutEquilibriumSayWhatHolds) {
+  walltest::Wall w;
+  w.module = "G2";
+  w.system = 1;
+  w.hw = 6.0;
+  w.ta = 4.5;
+  w.layers = {walltest::Layer{20, 18, 32.5, 0, 21.67, -16.25}};
+  w.loads = {walltest::Load{1, 1, 10}};
+  const auto [designIn, design] = SolvedWall(w);
+  ASSERT_EQ(design.abbruch, 0) << design.message;
+  const DesignCase& d = design.Governing();
+  ASSERT_LT(d.mu, 1.0);
+  const std::string text = Decoded(BuildReport(designIn, &design, ""));
+  EXPECT_TRUE(Contains(text, "Der Erdwiderstand ist am rechnerischen Fußpunkt nicht voll mobilisiert (μ = " + Fixed(d.mu, 3) +
+                                 " < 1): mit dem Anker in 4.50 m Tiefe"))
+      << text;
+  EXPECT_FALSE(Contains(text, "mit μ = 1 bestimmt das t_cal")) << text;
+
+  w.berart = 1;
+  w.einbindetiefe = 1.5 * (d.tCal + d.deltaT);
+  const auto [longIn, longer] = SolvedWall(w);
+  const std::string longText = Decoded(BuildReport(longIn, &longer, ""));
+  EXPECT_TRUE(Contains(longText, "sie trägt wie bemessen, mit dem Anteil μ des Erdwiderstands E_ph,d")) << longText;
+  EXPECT_TRUE(Contains(longText, "nicht voll mobilisiert")) << longText;
+
+  w.einbindetiefe = 0.5 * (d.tCal + d.deltaT);
+  const auto [in, r] = SolvedWall(w);
+  ASSERT_EQ(r.abbruch, 0) << r.message;
+  ASSERT_TRUE(r.Governing().noEquilibrium);
+  const std::string rtf = BuildReport(in, &r, "");
+  const std::vector<Cell> cells = TableCells(rtf);
+  const auto value = [&](const std::string& label) { return ValueBeside(cells, label); };
+  const std::string none = std::string(kNoEquilibriumInGivenLength) + " – nicht erfüllt";
+  EXPECT_EQ(value("Ausnutzung des Erdwiderstands B_h,d / E_ph,d"), none);
+  EXPECT_EQ(value("Ausnutzung B_h,d / E_ph,d"), none);
+  EXPECT_EQ(value("Rechnerische Einbindetiefe t_cal"), "(keine Zeile)");
+  EXPECT_EQ(value("Bemessung (Lastkombination " + std::to_string(d.number) + "): rechnerische Einbindetiefe t_cal"),
+            Fixed(d.tCal, 2) + " m");
+  EXPECT_EQ(value("erforderliche Einbindetiefe t_cal"), Fixed(d.tCal, 2) + " m");
+  const std::string shortText = Decoded(rtf);
+  EXPECT_TRUE(Contains(shortText, "Erdwiderstand: " + none)) << shortText;
+  EXPECT_TRUE(Contains(shortText, "sie hat in ihrer Länge keine Gleichgewichtslage")) << shortText;
+  // The stored result: not met, with the reason in place of a number.
+  const TD_HANDLE doc = walltest::BuildDoc(w);
+  WriteResult(doc, r);
+  const TD_HANDLE passive = TREEDOC_GetFirstChild(walltest::Find(doc, "result/zusammenfassung"));
+  EXPECT_EQ(TREEDOC_GetInt(walltest::Find(doc, "result/zusammenfassung"), "nicht_erfuellt"), 1);
+  EXPECT_EQ(TREEDOC_GetInt(passive, "erfuellt"), 0);
+  EXPECT_FALSE(TREEDOC_HasAttr(passive, "ausnutzung"));
+  EXPECT_STREQ(TREEDOC_GetString(passive, "grund"), kNoEquilibriumInGivenLength);
+  EXPECT_EQ(TREEDOC_GetInt(walltest::Find(doc, "result/geometrie"), "ohne_gleichgewicht"), 1);
+  TREEDOC_CloseDoc(doc);
+}

@@ -751,10 +751,10 @@ TEST(CheckMode, AWallLongerThanItNeedsKeepsTheDesignsStateAndItsReserve) {
 }
 
 // A low anchor, from 0.3 h to 0.95 h, free (system 1) and fully fixed (3),
-// in the G2 preset (floor at 4 m) and the example (6 m). Where the
-// system's method has an equilibrium it is calculated; where not, the
-// refusal says why in the words of that system and names the anchor's
-// depth as the value to change. A fixed toe never needs less embedment
+// in the G2 preset (floor at 4 m) and the example (6 m): every one holds
+// (where the free support holds with part of the resistance too, see
+// below) and is in equilibrium; a refusal would say why in the words of
+// its system and name the anchor's depth as the value to change. A fixed toe never needs less embedment
 // than a free one, and no fixed wall is refused where the free one
 // stands. Faults mended: a fixed wall was refused in the free support's
 // words; with the anchor at 2.5 m in the preset it found no fixity within
@@ -803,8 +803,8 @@ TEST(Systems, ALowAnchorCalculatesWhereItsSystemCanElseNamesTheAnchorsDepth) {
       }
     }
   }
-  EXPECT_GT(refused, 0);
   EXPECT_GT(fallback, 0);
+  EXPECT_EQ(refused, 0);
   // The preset G2 wall, fully fixed, with its anchor moved down to 2.5 m: the wall already bends towards the
   // soil below the anchor when freely supported, and the result says so.
   const TD_HANDLE doc = TREEDOC_OpenDoc((root / "resources" / "Vorlagen" / "KV-PILE_G2 Vorbelegung.kvx").c_str());
@@ -2278,6 +2278,11 @@ struct Residuals {
     const double T = h + t, l = T - za;
     return l * act.Shear(T) - act.Moment(T) - (l * pas.Shear(T) - pas.Moment(T));
   }
+  // The actions' moment about the anchor alone.
+  double Actions(double t) const {
+    const double T = h + t, l = T - za;
+    return l * act.Shear(T) - act.Moment(T);
+  }
   double Blum(double t) const { return act.Moment(h + t) - pas.Moment(h + t); }
   double Rotation(double t) const {
     const double T = h + t, l = T - za;
@@ -2315,11 +2320,14 @@ TEST(Convergence, EverySearchIsCheapAndFindsTheDenseScansRoot) {
       const Residuals res{c.design.AsLoading(), Loading(c.passive, {}, {}), w.hw, w.system == 0 ? 0.0 : w.ta,
                           c.targetRotation};
       // The free support's toe: the first root once the residual is
-      // positive (a low anchor can turn it below zero at the floor).
+      // positive (a low anchor can turn it below zero at the floor); where
+      // it never is, the actions' moment turning the toe to the
+      // excavation (the resistance partly mobilised).
       const auto freeToe = [&]() {
         double t0 = 0.0;
         while (res.Free(t0) < 0.0 && t0 < 100.0) t0 += 0.01;
-        return t0 < 100.0 ? DenseFirstRoot([&](double t) { return res.Free(t); }, t0) : std::nan("");
+        return t0 < 100.0 ? DenseFirstRoot([&](double t) { return res.Free(t); }, t0)
+                          : DenseFirstRoot([&](double t) { return res.Actions(t); }, 0.0);
       };
       double ref;
       switch (w.system) {
@@ -2457,4 +2465,188 @@ TEST(Checks, DeepSlipJointTakesTheVariableLoadWhereItIsUnfavourable) {
   ExpectRel(k.g.possible, anchor(soil, 3 * T * T, 3 * zk * zk), 1e-11, "A_moegl, g");
   ExpectRel(k.q.utilisation, k.q.ad / (off * 2.5), 1e-11, "utilisation");
   EXPECT_NE(BuildReport(in, &r, "").find("nur hinter der Ersatzankerwand, nicht auf dem Gleitk\\'f6rper"), std::string::npos);
+}
+
+namespace {
+
+// The walls of the low anchor's table: the G2 preset, a 6 m wall in sand
+// (φ 32.5°, γ 18, δa 2/3 φ, δp −φ/2, a permanent surcharge of 10 kN/m²)
+// and a 10 m wall of three layers with groundwater on both sides.
+std::vector<std::pair<std::string, WallInput>> LowAnchorWalls() {
+  std::vector<std::pair<std::string, WallInput>> walls;
+  const TD_HANDLE doc = TREEDOC_OpenDoc(
+      (std::filesystem::path(PILE_SOURCE_ROOT) / "resources" / "Vorlagen" / "KV-PILE_G2 Vorbelegung.kvx").c_str());
+  walls.emplace_back("G2-Vorbelegung", ReadWallInput(doc));
+  TREEDOC_CloseDoc(doc);
+  Wall sand;
+  sand.module = "G2";
+  sand.system = 1;
+  sand.hw = 6.0;
+  sand.layers = {Layer{20, 18, 32.5, 0, 21.67, -16.25}};
+  sand.loads = {Load{1, 1, 10}};
+  const auto read = [](const Wall& w) {
+    const TD_HANDLE d = walltest::BuildDoc(w);
+    WallInput in = ReadWallInput(d);
+    TREEDOC_CloseDoc(d);
+    return in;
+  };
+  walls.emplace_back("Sand 6 m", read(sand));
+  Wall layered = sand;
+  layered.hw = 10.0;
+  layered.tgh = 4.0, layered.tgv = 10.5;
+  layered.layers = {Layer{3.0, 19, 30, 0, 20, -15, 4, 4, "Auffüllung"}, Layer{5.0, 18, 32.5, 0, 21, -16, 4, 4, "Sand"},
+                    Layer{20, 20, 27.5, 10, 18, -13, 4, 4, "Ton"}};
+  layered.layers[1].gammaWet = 20.5, layered.layers[2].gammaWet = 21;
+  layered.loads = {Load{1, 1, 10}, Load{1, 2, 20, 0, 0, 0, 0, 0, 0, "Verkehr"}};
+  walls.emplace_back("Schichten 10 m mit Wasser", read(layered));
+  return walls;
+}
+
+// The free support of every combination, independent of the solver's
+// searches: on a grid of embedments to 100 m, the moments about the anchor
+// of the actions (A) and of the whole resistance (P). It holds at an
+// embedment where 0 <= A <= P; `from` is the shortest grid embedment from
+// which it holds at every one below, per combination; `holds` whether
+// every combination holds somewhere.
+struct FreeSupport {
+  bool holds = true;
+  std::vector<double> from;
+};
+FreeSupport FreeSupportOf(const WallInput& in) {
+  FreeSupport out;
+  const Ground ground = Ground::Build(in, in.wandHw + 102.0);
+  PressureModel pm(in, ground);
+  const double za = in.tiefeAnker;
+  for (const Combination& comb : BuildCombinations(in).list) {
+    const ActionSet set = pm.Actions(comb, Weighting{comb.gammaSoil, comb.gammaWater, Weighting::Loads::Design});
+    const Loading act = set.AsLoading(), pas(pm.Passive(comb.gammaRe), {}, {});
+    double from = -1.0;
+    bool somewhere = false;
+    for (double t = 0.01; t <= 100.0; t += t < 20.0 ? 0.01 : 0.25) {
+      const double T = in.wandHw + t, l = T - za;
+      double fa, ma, fp, mp;
+      act.ShearAndMoment(T, fa, ma);
+      pas.ShearAndMoment(T, fp, mp);
+      const double a = l * fa - ma, p = l * fp - mp;
+      const bool holds = a >= 0.0 && a <= p;
+      somewhere = somewhere || holds;
+      if (!holds) from = -1.0;
+      else if (from < 0.0) from = t;
+    }
+    out.holds = out.holds && somewhere;
+    out.from.push_back(from);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A low anchor: the free support holds where, at some embedment, a share
+// 0 <= mu <= 1 of the resistance balances the moments about the anchor; the
+// design takes the shortest embedment from which it holds at every greater
+// one (mu below 1 where the actions' moment never reaches the whole
+// resistance's), systems 2 and 3 follow from it. The table: anchors from
+// 0.3 h to 0.98 h in three walls, systems 1, 2 (τ 50) and 3; design, then
+// checks at the needed length and 1.5 times it (met), and at 0.1, 0.3 and
+// 0.7 times it (not met, naming the needed embedment, unless the shorter
+// wall holds in its own length with mu <= 1). Fault mended: such walls were
+// refused ("wie tief die Wand auch einbindet") although they hold, and a
+// short check of a fixed wall without equilibrium in its length was refused
+// instead of failing its check.
+TEST(Systems, ALowAnchorHoldsWithTheResistancePartlyMobilised) {
+  int partly = 0, shortNotMet = 0;
+  for (const auto& [name, base] : LowAnchorWalls()) {
+    for (double share : {0.3, 0.4, 0.5, 0.6, 0.65, 0.7, 0.75, 0.8, 0.85, 0.9, 0.95, 0.98}) {
+      for (int system : {1, 2, 3}) {
+        WallInput in = base;
+        in.system = system;
+        in.einspannung = 50;
+        in.berart = 0;
+        in.tiefeAnker = share * in.wandHw;
+        const std::string what = name + ", System " + std::to_string(system) + ", Anker in " + Fixed(in.tiefeAnker, 2) + " m";
+        WallInput free = in;
+        free.system = 1;
+        const FreeSupport fs = FreeSupportOf(free);
+        const WallResult d = Solve(in);
+        if (!fs.holds) {
+          ASSERT_EQ(d.abbruch, 1) << what;
+          EXPECT_NE(d.message.find("Anker in " + Fixed(in.tiefeAnker, 2) + " m Tiefe"), std::string::npos) << what << ": " << d.message;
+          ASSERT_EQ(d.refusals.size(), 1u) << what;
+          EXPECT_EQ(d.refusals[0].key, "tiefe_anker") << what;
+          continue;
+        }
+        ExpectEquilibrium(d, what, in.tiefeAnker);
+        if (d.abbruch != 0) continue;
+        for (size_t i = 0; i < d.cases.size(); ++i) {
+          const DesignCase& c = d.cases[i];
+          EXPECT_GE(c.mu, 0.0) << what;
+          EXPECT_LE(c.mu, 1.0 + 1e-9) << what;
+          if (c.model != 1) continue;
+          // The shortest embedment from which the free support holds, as
+          // the grid of 1 cm finds it.
+          EXPECT_NEAR(c.tCal, fs.from[i] - 0.005, 0.006) << what << ", LK " << c.number;
+          partly += c.mu < 1.0 ? 1 : 0;
+        }
+        in.berart = 1;
+        const double needed = d.Governing().tCal + d.Governing().deltaT;
+        for (double factor : {0.1, 0.3, 0.7, 1.0, 1.5}) {
+          in.einbindetiefe = factor * needed;
+          const std::string at = what + ", t = " + Fixed(factor, 1) + " · " + Fixed(needed, 3) + " m";
+          const WallResult c = Solve(in);
+          ExpectEquilibrium(c, at, in.tiefeAnker);
+          if (c.abbruch != 0) continue;
+          ASSERT_FALSE(c.checks.empty()) << at;
+          const CheckRecord& passive = c.checks[0];
+          if (factor >= 1.0) {
+            EXPECT_TRUE(passive.met) << at << ": " << c.message;
+            continue;
+          }
+          if (passive.met) {
+            // The shorter wall holds in its own length: its free support
+            // with mu <= 1 at its toe.
+            EXPECT_EQ(c.Governing().model, 1) << at;
+            EXPECT_NEAR(c.Governing().tCal, in.einbindetiefe, 1e-12) << at;
+            continue;
+          }
+          ++shortNotMet;
+          EXPECT_NE(c.message.find("die vorgegebene Einbindetiefe reicht nicht aus (erforderlich " + NeededSymbol(c) + " = " +
+                                   Fixed(c.needed, 2) + " m)"),
+                    std::string::npos)
+              << at << ": " << c.message;
+        }
+      }
+    }
+  }
+  EXPECT_GT(partly, 20);
+  EXPECT_GT(shortNotMet, 200);
+}
+
+// Where no embedment within reach holds the free support (a crest moment
+// of 1000 MNm/m turns the toe to the earth side at every depth down to
+// 100 m), each system refuses in words that say so and names the anchor's
+// depth.
+TEST(Systems, AWallNoEmbedmentWithinReachHoldsIsRefusedInTrueWords) {
+  for (int system : {1, 2, 3}) {
+    Wall w;
+    w.module = "G2";
+    w.system = system;
+    w.einspannung = 50;
+    w.ta = 4.5;
+    w.layers = {Layer{20, 18, 50}};
+    w.loads = {Load{0, 1, 0, 0, 1e6}};
+    const TD_HANDLE doc = walltest::BuildDoc(w);
+    const WallInput in = ReadWallInput(doc);
+    TREEDOC_CloseDoc(doc);
+    WallInput free = in;
+    free.system = 1;
+    EXPECT_FALSE(FreeSupportOf(free).holds) << system;
+    const WallResult r = Solve(in);
+    ASSERT_EQ(r.abbruch, 1) << system;
+    EXPECT_NE(r.message.find("mit dem Anker in 4.50 m Tiefe dreht das Moment der Einwirkungen um den Ankerpunkt den "
+                             "Wandfuß bei jeder Einbindetiefe bis 100.00 m unter der Baugrubensohle zur Erdseite; "),
+              std::string::npos)
+        << r.message;
+    ASSERT_EQ(r.refusals.size(), 1u);
+    EXPECT_EQ(r.refusals[0].key, "tiefe_anker");
+  }
 }
