@@ -2617,6 +2617,28 @@ TEST(Systems, ALowAnchorHoldsWithTheResistancePartlyMobilised) {
       }
     }
   }
+  // The same walls unanchored: a short check is not met and names the
+  // needed embedment.
+  for (const auto& [name, base] : LowAnchorWalls()) {
+    WallInput in = base;
+    in.system = 0;
+    in.berart = 0;
+    const WallResult d = Solve(in);
+    ASSERT_EQ(d.abbruch, 0) << name << ": " << d.message;
+    const double needed = d.Governing().tCal + d.Governing().deltaT;
+    in.berart = 1;
+    for (double factor : {0.1, 0.3, 0.7}) {
+      in.einbindetiefe = factor * needed;
+      const WallResult c = Solve(in);
+      ExpectEquilibrium(c, name + ", System 0, x" + Fixed(factor, 1), 0.0);
+      if (c.abbruch != 0) continue;
+      EXPECT_FALSE(c.checks[0].met) << name << " x" << factor;
+      EXPECT_NE(c.message.find("die vorgegebene Einbindetiefe reicht nicht aus (erforderlich t_cal + Δt = " +
+                               Fixed(c.needed, 2) + " m)"),
+                std::string::npos)
+          << c.message;
+    }
+  }
   EXPECT_GT(partly, 20);
   EXPECT_GT(shortNotMet, 200);
 }
