@@ -89,6 +89,7 @@ TEST_F(PileResults, GeometryRowsOfACheckNameTheGivenAndTheNeededEmbedment) {
     int system;
     double tCal, deltaT, tGes, needed;  // needed < 0: not written
     Rows rows;
+    bool noEquilibrium = false;
   } cases[] = {
       {"at the needed length", 3, 2.59, 0.09, 2.68, 2.68,
        {{"Vorhandene Einbindetiefe", "2.68 m"}, {"Rechnerische Einbindetiefe", "2.59 m"}, {"Rammtiefenzuschlag", "0.09 m"},
@@ -108,6 +109,12 @@ TEST_F(PileResults, GeometryRowsOfACheckNameTheGivenAndTheNeededEmbedment) {
       {"none needed within reach", 3, 2.1, 0.4, 2.5, -1.0,
        {{"Vorhandene Einbindetiefe", "2.50 m"}, {"Rechnerischer Fußpunkt in der vorhandenen Länge", "2.10 m"},
         {"Rammtiefenzuschlag", "0.40 m"}, {"Maßgebende Lastkombination", "2"}}},
+      // No equilibrium in the given length: the design's t_cal and Δt.
+      {"no equilibrium", 3, 2.59, 0.09, 0.8, 2.68,
+       {{"Vorhandene Einbindetiefe", "0.80 m"}, {"Bemessung: rechnerische Einbindetiefe", "2.59 m"},
+        {"Bemessung: Rammtiefenzuschlag", "0.09 m"}, {"Erforderliche Einbindetiefe", "2.68 m"}, {"Es fehlen", "1.88 m"},
+        {"Maßgebende Lastkombination", "2"}},
+       true},
   };
   const TD_HANDLE steu = Child(Child(root, "input"), "steu");
   TREEDOC_SetInt(steu, "berart", 1);
@@ -120,6 +127,7 @@ TEST_F(PileResults, GeometryRowsOfACheckNameTheGivenAndTheNeededEmbedment) {
     TREEDOC_SetDouble(g, "delta_t", c.deltaT);
     TREEDOC_SetDouble(g, "t_ges", c.tGes);
     if (c.needed >= 0.0) TREEDOC_SetDouble(g, "t_erforderlich", c.needed);
+    if (c.noEquilibrium) TREEDOC_SetInt(g, "ohne_gleichgewicht", 1);
     TREEDOC_SetDouble(g, "massgebende_LK", 2);
     ResultArea area;
     area.Parse(root);
@@ -195,6 +203,22 @@ TEST_F(PileResults, BearingCapacityRowsOnlyForNonZeroValues) {
   EXPECT_EQ(e->rows, (Rows{{"Ephd (horizontal)", "55.50 kN/m"},
                            {"Summe Fk_nach oben  (vertikal)", "12.00 kN/m"},
                            {"Summe (vertikal)", "-3.00 kN/m"}}));
+}
+
+// A passive check without equilibrium in its given length says so where
+// its utilisation would stand.
+TEST_F(PileResults, APassiveCheckWithoutEquilibriumSaysWhyItHasNoUtilisation) {
+  TD_HANDLE h = Child(Child(Result(), "trag"), "horizontal");
+  TREEDOC_SetDouble(h, "bhd", 40.0);
+  TREEDOC_SetDouble(h, "ephd", 10.0);
+  TREEDOC_SetString(h, "grund", "in der vorgegebenen Einbindetiefe keine Gleichgewichtslage");
+  ResultArea area;
+  area.Parse(root);
+  const ResultEntry* e = Find(area, 0x400);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->rows, (Rows{{"Bhd (horizontal)", "40.00 kN/m"},
+                           {"Ephd (horizontal)", "10.00 kN/m"},
+                           {"Ausnutzung (horizontal)", "in der vorgegebenen Einbindetiefe keine Gleichgewichtslage – nicht erfüllt"}}));
 }
 
 TEST_F(PileResults, BearingCapacityWithOnlyZerosGivesNoEntry) {
