@@ -6,7 +6,8 @@
 // with 10 and 1000 lamellae (flat per trial and per lamella); the report of
 // a 1000-layer position against reading the same RTF into a QTextDocument;
 // `pilehost calc` of a position with 1000 layers and 1000 loads as a
-// whole process; and check mode against the design of the same position.
+// whole process; check mode against the design of the same position; and
+// a high anchor's design against a low one's.
 #include <benchmark/benchmark.h>
 
 #include <QTextDocument>
@@ -199,6 +200,30 @@ void BM_KranzPolygons(benchmark::State& state) {
   state.counters["per_lamella"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_KranzPolygons)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The design of the 100-layer wall with its anchor high (20 % of the
+// retained height) and low (90 %, where the free support holds with part
+// of the resistance: the actions' moment about the anchor is searched for
+// its turn after the whole resistance's was never reached). Goal: the low
+// anchor at most 1.5 times the high one; "mu" the governing share of the
+// resistance, "evaluations" every residual evaluation of the searches.
+void BM_AnchorDepth(benchmark::State& state) {
+  WallInput in = Wall(100);
+  in.tiefeAnker = 0.01 * static_cast<double>(state.range(0)) * in.wandHw;
+  double mu = 0.0;
+  int evaluations = 0;
+  for (auto _ : state) {
+    WallResult r = Solve(in);
+    if (r.abbruch != 0) state.SkipWithError(r.message.c_str());
+    evaluations = 0;
+    for (const DesignCase& c : r.cases) evaluations += c.residualEvaluations;
+    mu = r.abbruch == 0 ? r.Governing().mu : 0.0;
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["mu"] = mu;
+  state.counters["evaluations"] = evaluations;
+}
+BENCHMARK(BM_AnchorDepth)->Arg(20)->Arg(90)->Unit(benchmark::kMillisecond);
 
 // Check mode against the design of the same position: the check designs
 // each combination first, then either keeps that state (a wall longer than
