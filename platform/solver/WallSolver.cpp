@@ -1037,8 +1037,8 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
   const std::string neededText =
       res.needed > 0.0 ? " (erforderlich " + NeededSymbol(res) + " = " + Fixed(res.needed, 2) + " m)" : "";
   if (in.berart == 1 && g.noEquilibrium)
-    res.warnings.push_back("die Einwirkungen drehen die Wand mit der vorgegebenen Einbindetiefe t = " + Fixed(res.tGes, 2) +
-                           " m zur Erdseite, sie hat so keine Gleichgewichtslage: die vorgegebene Einbindetiefe reicht "
+    res.warnings.push_back("mit der vorgegebenen Einbindetiefe t = " + Fixed(res.tGes, 2) +
+                           " m drehen die Einwirkungen die Wand zur Erdseite: die vorgegebene Einbindetiefe reicht "
                            "nicht aus" + neededText);
   else if (in.berart == 1 && g.utilisation > 1.0 + 1e-9)
     res.warnings.push_back("Ausnutzung des Erdwiderstands " + Fixed(g.utilisation, 2) +
