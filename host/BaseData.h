@@ -288,12 +288,13 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   // refused): "result" present, its "abbruch" 0; current or not.
   bool HasCalculatedResult() const;
   // True when that result is current: the stored input fingerprint is that
-  // of "input".
+  // of "input", and this version of the method made it (IsResultOutdated).
   bool HasCurrentResult() const;
   // True when the document's result is a refusal of the input as it now
   // stands: by the solver or by the plausibility check, whose errors a
   // refused run records as "result" @"abbruch" 1 with the message naming
-  // them, and the input's fingerprint @"input_fingerprint".
+  // them, the input's fingerprint @"input_fingerprint" and the method's
+  // version.
   bool HasCurrentRefusal() const;
   // Without a calculation: where the plausibility check refuses the input
   // as it stands, its errors are recorded so (a current result stays), so

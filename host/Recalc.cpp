@@ -26,6 +26,7 @@
 #include "platform/rtfkit/RtfDocument.h"
 #include "platform/rtfkit/RtfInput.h"
 #include "platform/rtfkit/RtfKit.h"
+#include "platform/solver/MethodVersion.h"
 #include "host/PlauCtrlV2.h"
 #include "host/PositionWindows.h"
 #include "progdb/ProgDB.h"
@@ -297,6 +298,7 @@ void CBaseData::RecordRefusal(const CPlauCtrlV2& items) {
   const TD_HANDLE result = TREEDOC_AddChildElement(root, "result");
   TREEDOC_SetInt(result, "abbruch", 1);
   TREEDOC_SetString(result, "message", m_Refusal.RefusalMessage().c_str());
+  pile::solver::RecordMethodVersion(result);
   StoreRefusedInput(result);
 }
 
@@ -318,6 +320,8 @@ void CBaseData::RecordRefusalOfInput() {
 bool CBaseData::HasCurrentRefusal() const {
   const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(m_hDoc), "result");
   if (!result || TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0) return false;
+  // Another version of the method may well calculate what this one refused.
+  if (!pile::solver::MadeByThisMethod(result)) return false;
   CFingerPrint current, refused;
   GetInputFingerprint(&current);
   if (TREEDOC_GetBinDataLength(result, kInputFingerprint) != sizeof refused.m_data) return false;
@@ -421,8 +425,10 @@ void CBaseData::GetInputFingerprint(CFingerPrint* out) const {
   TREEDOC_GetFingerPrint(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(m_hDoc), "input"), out->m_data);
 }
 
+// Results are current when they were made from this input by this version
+// of the method: one that calculates otherwise makes them stale too.
 int CBaseData::IsResultOutdated() const {
-  if (!TREEDOC_FindFirstChild(TREEDOC_GetRootElement(m_hDoc), "result")) return 1;
+  if (!pile::solver::MadeByThisMethod(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(m_hDoc), "result"))) return 1;
   CFingerPrint current;
   GetInputFingerprint(&current);
   return Stored(m_hDoc, kInputFingerprint) != current ? 1 : 0;
@@ -479,10 +485,10 @@ bool CBaseData::HasCalculatedResult() const {
 }
 
 bool CBaseData::HasCurrentResult() const {
-  if (!HasCalculatedResult()) return false;
+  if (!HasCalculatedResult() || IsResultOutdated()) return false;
   CFingerPrint current;
   GetInputFingerprint(&current);
-  return !current.IsZero() && Stored(m_hDoc, kInputFingerprint) == current;
+  return !current.IsZero();
 }
 
 // --- The preface of the report ------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "module/HostCalls.h"
 #include "platform/base/PathEdge.h"
+#include "platform/solver/MethodVersion.h"
 
 namespace pile::host {
 
@@ -18,7 +19,7 @@ bool RecordsInputOf(TD_HANDLE doc, TD_HANDLE element, const char* key) {
 
 bool ResultsCurrent(TD_HANDLE doc) {
   const TD_HANDLE root = TREEDOC_GetRootElement(doc);
-  return TREEDOC_FindFirstChild(root, "result") &&
+  return pile::solver::MadeByThisMethod(TREEDOC_FindFirstChild(root, "result")) &&
          RecordsInputOf(doc, TREEDOC_FindFirstChild(root, "info"), "input_fingerprint");
 }
 

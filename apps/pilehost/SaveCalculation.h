@@ -16,7 +16,8 @@ class Module;
 bool RecordsInputOf(TD_HANDLE doc, TD_HANDLE element, const char* key);
 
 // Whether the position's results are those of its input: the calculation's
-// record of the input it calculated is the input's fingerprint.
+// record of the input it calculated is the input's fingerprint, and this
+// version of the method made them.
 bool ResultsCurrent(TD_HANDLE doc);
 
 // Calculates the position and makes its report, which waits to be saved

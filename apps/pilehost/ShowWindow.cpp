@@ -33,6 +33,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Env.h"
 #include "platform/base/PathEdge.h"
+#include "platform/solver/MethodVersion.h"
 #include "platform/solver/WallInput.h"
 
 namespace pile::host {
@@ -456,9 +457,10 @@ QString ShowWindow::Refusal() {
   const TD_HANDLE root = TREEDOC_GetRootElement(m_hDoc);
   const TD_HANDLE result = TREEDOC_FindFirstChild(root, "result");
   if (!result || TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0) return {};
-  // Only a refusal of the input as it now stands: one of an input changed
-  // since says nothing of this one.
-  if (!RecordsInputOf(m_hDoc, result, "input_fingerprint")) return {};
+  // Only a refusal of the input as it now stands by this version of the
+  // method: one of an input changed since, or of another version, says
+  // nothing of this one.
+  if (!pile::solver::MadeByThisMethod(result) || !RecordsInputOf(m_hDoc, result, "input_fingerprint")) return {};
   return QString::fromUtf8(TREEDOC_GetString(result, "message"));
 }
 

@@ -27,6 +27,7 @@
 #include "platform/base/PathEdge.h"
 #include "platform/base/SystemReason.h"
 #include "platform/solver/InputRule.h"
+#include "platform/solver/MethodVersion.h"
 #include "apps/pilehost/ShowWindow.h"
 #include "gui/framework/Look.h"
 
@@ -626,6 +627,15 @@ int CanExport() {
   return kDone;
 }
 
+// Which version of the program made a stored result that this one would
+// not have made so: "" for this one.
+std::string OtherVersion(TD_HANDLE result) {
+  if (pile::solver::MadeByThisMethod(result)) return {};
+  return pile::solver::StoredMethodVersion(result) > pile::solver::kMethodVersion
+             ? "mit einer neueren Fassung des Programms"
+             : "mit einer früheren Fassung des Programms";
+}
+
 int Info(const std::string& path) {
   TD_HANDLE doc = OpenPosition(path, pile::host::PositionUse::Read);
   if (!doc) return kNotDone;
@@ -642,7 +652,8 @@ int Info(const std::string& path) {
     // No results: the last calculation was refused, the result says why
     // (its message names each value refused) and of which input.
     const bool known = TREEDOC_GetBinDataLength(result, "input_fingerprint") == 16;
-    fmt::print("Ergebnisse: keine, die letzte Berechnung wurde abgebrochen{}\n",
+    const std::string version = OtherVersion(result);
+    fmt::print("Ergebnisse: keine, die letzte Berechnung wurde {}abgebrochen{}\n", version.empty() ? "" : version + " ",
                known && !pile::host::RecordsInputOf(doc, result, "input_fingerprint") ? "; die Eingabe wurde seither geändert"
                                                                                         : "");
     fmt::print("Meldung: {}\n", TREEDOC_GetString(result, "message"));
@@ -651,14 +662,19 @@ int Info(const std::string& path) {
   if (result) {
     const TD_HANDLE info = TREEDOC_FindFirstChild(root, "info");
     unsigned char report[16] = {}, file[16] = {};
-    inputCurrent = pile::host::ResultsCurrent(doc);
+    inputCurrent = pile::host::RecordsInputOf(doc, info, "input_fingerprint");
+    // Both reasons where both are true: the input changed since, and the
+    // program calculates otherwise now.
+    const std::string version = OtherVersion(result);
+    std::string why = inputCurrent ? "" : "Eingabe geändert";
+    if (!version.empty()) why += (why.empty() ? "" : ", ") + version + " berechnet";
     // The report is current when the position holds the fingerprint of the
     // file beside it: one that could not be written leaves none.
     TREEDOC_GetBinData(info, "output_fingerprint", report, sizeof report);
     const std::string reportFile = pile::OutputFileFor(TREEDOC_GetCompleteFileName(doc), ".rtf");
     const bool reportCurrent = TREEDOC_GetFingerPrintOfFile(reportFile.c_str(), file) == 1 &&
                                std::memcmp(report, file, sizeof report) == 0;
-    fmt::print("Ergebnisse: {}\n", !inputCurrent   ? "veraltet (Eingabe geändert)"
+    fmt::print("Ergebnisse: {}\n", !why.empty()    ? "veraltet (" + why + ")"
                                     : reportCurrent ? "aktuell"
                                                     : "aktuell, der Bericht nicht");
   }

@@ -16,6 +16,7 @@
 #include "reports/ReportOutput.h"
 #include "foundation/Settings.h"
 #include "platform/macros/MacroRun.h"
+#include "platform/solver/MethodVersion.h"
 
 namespace fs = std::filesystem;
 
@@ -112,6 +113,35 @@ TEST_F(RecalcTest, UnchangedInputDoesNotCallTheSolverAgain) {
   EXPECT_FALSE(pos.HasCurrentResult());
   EXPECT_EQ(Run(0), (RecalcStatus{1, 1, 0, 0}));
   EXPECT_EQ(SolverCalls(), 2);
+  EXPECT_TRUE(pos.HasCurrentResult());
+}
+
+// Results of another version of the method (stored before results recorded
+// it, or of an earlier or a later one) are stale although the input is the
+// one they were made from: the run calculates them again.
+TEST_F(RecalcTest, ResultsOfAnotherMethodVersionAreCalculatedAgain) {
+  Install(false);
+  const auto result = [&] { return TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "result"); };
+  const struct {
+    const char* name;
+    std::function<void(TD_HANDLE)> mark;
+  } cases[] = {
+      {"none", [](TD_HANDLE r) { TREEDOC_DeleteAttr(r, pile::solver::kMethodVersionKey); }},
+      {"earlier", [](TD_HANDLE r) { TREEDOC_SetInt(r, pile::solver::kMethodVersionKey, pile::solver::kMethodVersion - 1); }},
+      {"later", [](TD_HANDLE r) { TREEDOC_SetInt(r, pile::solver::kMethodVersionKey, pile::solver::kMethodVersion + 1); }},
+  };
+  ASSERT_EQ(Run(0), (RecalcStatus{1, 1, 0, 0}));
+  int calls = SolverCalls();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(pos.HasCurrentResult());
+    c.mark(result());
+    EXPECT_FALSE(pos.HasCurrentResult());
+    EXPECT_TRUE(pos.IsResultOutdated());
+    EXPECT_EQ(Run(0), (RecalcStatus{1, 1, 0, 0}));
+    EXPECT_EQ(SolverCalls(), ++calls);
+    EXPECT_EQ(TREEDOC_GetInt(result(), pile::solver::kMethodVersionKey), pile::solver::kMethodVersion);
+  }
   EXPECT_TRUE(pos.HasCurrentResult());
 }
 
@@ -316,6 +346,10 @@ TEST_F(RecalcTest, ARefusedRunRecordsWhyForItsInput) {
   EXPECT_EQ(pos.m_Refusal.m_Items[1].page, 3);
   EXPECT_TRUE(pos.HasCurrentRefusal());
   EXPECT_FALSE(pos.HasCurrentResult());
+  // Another version of the method may calculate it.
+  TREEDOC_SetInt(result(), pile::solver::kMethodVersionKey, pile::solver::kMethodVersion - 1);
+  EXPECT_FALSE(pos.HasCurrentRefusal());
+  pile::solver::RecordMethodVersion(result());
   pos.value = 3.0;
   pos.WriteData(doc);
   EXPECT_FALSE(pos.HasCurrentRefusal());

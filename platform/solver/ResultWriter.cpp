@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/solver/Format.h"
+#include "platform/solver/MethodVersion.h"
 
 namespace pile::solver {
 namespace {
@@ -15,7 +16,9 @@ TD_HANDLE FreshResult(TD_HANDLE doc) {
   if (!root) return 0;
   TREEDOC_DeleteAllElements(root, "result");
   TREEDOC_DeleteAllElements(root, "results");
-  return TREEDOC_AddChildElement(root, "result");
+  const TD_HANDLE result = TREEDOC_AddChildElement(root, "result");
+  RecordMethodVersion(result);
+  return result;
 }
 
 TD_HANDLE Group(TD_HANDLE parent, const std::string& title) {

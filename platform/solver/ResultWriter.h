@@ -1,6 +1,7 @@
-// Writes the solver's "result" element: the abort flag and message, the
-// embedment ("geometrie"), the sums of the system ("nachweise"), the
-// checks ("profil", "trag", "tgf"), the summary of every check
+// Writes the solver's "result" element: the version of the method that made
+// it (MethodVersion.h), the abort flag and message, the embedment
+// ("geometrie"), the sums of the system ("nachweise"), the checks
+// ("profil", "trag", "tgf"), the summary of every check
 // ("zusammenfassung": one "nachweis" each with "name", "ausnutzung" and
 // "erfuellt", or "nachgewiesen" 0 and the "grund" when it could not be made;
 // "nicht_erfuellt", the number made and not met, "nicht_nachgewiesen", the

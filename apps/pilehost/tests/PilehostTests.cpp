@@ -19,6 +19,7 @@
 #include "apps/pilehost/tests/SavedInput.h"
 #include "foundation/Settings.h"
 #include "platform/docstore/TREEDOC.h"
+#include "platform/solver/MethodVersion.h"
 #include "testsupport/OtherWriters.h"
 #include "testsupport/OwnXServer.h"
 #include "testsupport/TestSupport.h"
@@ -103,6 +104,61 @@ TEST_F(PilehostTest, CalculatesTheExampleAndSavesIt) {
   const Outcome info = Pilehost("info " + Quoted(pos));
   EXPECT_EQ(info.status, 0);
   EXPECT_NE(info.output.find("Ergebnisse: aktuell"), std::string::npos) << info.output;
+}
+
+// A position whose results another version of the method made, from the
+// input it holds: "info" calls them stale with the reason, "calc"
+// calculates them again (the stored anchor force is not the one printed),
+// and they are current after.
+TEST_F(PilehostTest, ResultsOfAnotherMethodVersionAreStaleAndCalculatedAgain) {
+  namespace solver = pile::solver;
+  const fs::path calculated = Example("berechnet.kvx");
+  ASSERT_EQ(Pilehost("calc " + Quoted(calculated)).status, 0);
+  const auto earlier = [](TD_HANDLE r) { TREEDOC_SetInt(r, solver::kMethodVersionKey, solver::kMethodVersion - 1); };
+  const struct {
+    const char* name;
+    std::function<void(TD_HANDLE result)> mark;
+    bool inputChanged;
+    const char* why;
+  } cases[] = {
+      {"none", [](TD_HANDLE r) { TREEDOC_DeleteAttr(r, solver::kMethodVersionKey); }, false,
+       "mit einer früheren Fassung des Programms berechnet"},
+      {"earlier", earlier, false, "mit einer früheren Fassung des Programms berechnet"},
+      {"later", [](TD_HANDLE r) { TREEDOC_SetInt(r, solver::kMethodVersionKey, solver::kMethodVersion + 1); }, false,
+       "mit einer neueren Fassung des Programms berechnet"},
+      {"earlier, input changed", earlier, true, "Eingabe geändert, mit einer früheren Fassung des Programms berechnet"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path pos = pile::test::TempBase() / (std::string(c.name) + ".kvx");
+    fs::copy_file(calculated, pos);
+    const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+    ASSERT_NE(doc, 0u);
+    const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+    const TD_HANDLE result = TREEDOC_FindFirstChild(root, "result");
+    c.mark(result);
+    // What the other version made of the wall.
+    const TD_HANDLE force = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(result, "Ankerkraft"), "horizontal");
+    float data[2] = {};
+    ASSERT_EQ(TREEDOC_GetBinData(force, "data", data, sizeof data), static_cast<int>(sizeof data));
+    data[1] = 94.77f;
+    TREEDOC_SetBinData(force, "data", sizeof data, data, 1);
+    if (c.inputChanged) TREEDOC_SetString(TREEDOC_FindFirstChild(root, "input"), "posDesc", "geändert");
+    ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+    TREEDOC_CloseDoc(doc);
+
+    const Outcome before = Pilehost("info " + Quoted(pos));
+    EXPECT_NE(before.output.find("Ergebnisse: veraltet (" + std::string(c.why) + ")\n"), std::string::npos)
+        << before.output;
+    EXPECT_NE(before.output.find(" 94.77 "), std::string::npos) << before.output;
+    const Outcome calc = Pilehost("calc " + Quoted(pos));
+    EXPECT_EQ(calc.status, 0) << calc.output;
+    EXPECT_NE(calc.output.find("Ankerkraft horizontal A_h,d"), std::string::npos) << calc.output;
+    EXPECT_EQ(calc.output.find(" 94.77 "), std::string::npos) << calc.output;
+    const Outcome after = Pilehost("info " + Quoted(pos));
+    EXPECT_NE(after.output.find("Ergebnisse: aktuell\n"), std::string::npos) << after.output;
+    EXPECT_EQ(after.output.find(" 94.77 "), std::string::npos) << after.output;
+  }
 }
 
 TEST_F(PilehostTest, UnreadableInputIsRefusedAndLeftAsItWas) {
@@ -1067,6 +1123,7 @@ TEST_F(PilehostTest, ARefusalNamesTheFieldAndInfoSaysTheCalculationWasRefused) {
   ExampleWith(pos, "ankerlaenge=\"14\"", "ankerlaenge=\"14\"");
   store([&message](TD_HANDLE root) {
     const TD_HANDLE result = TREEDOC_AddChildElement(root, "result");
+    pile::solver::RecordMethodVersion(result);
     TREEDOC_SetInt(result, "abbruch", 1);
     TREEDOC_SetString(result, "message", message.c_str());
     unsigned char input[16] = {};
@@ -1086,6 +1143,13 @@ TEST_F(PilehostTest, ARefusalNamesTheFieldAndInfoSaysTheCalculationWasRefused) {
                                 message + "\n"),
             std::string::npos)
       << changed.output;
+  // One of another version of the method says so.
+  store([](TD_HANDLE root) { TREEDOC_DeleteAttr(TREEDOC_FindFirstChild(root, "result"), pile::solver::kMethodVersionKey); });
+  const Outcome older = Pilehost("info " + Quoted(pos));
+  EXPECT_NE(older.output.find("Ergebnisse: keine, die letzte Berechnung wurde mit einer früheren Fassung des Programms "
+                              "abgebrochen; die Eingabe wurde seither geändert\n"),
+            std::string::npos)
+      << older.output;
 }
 
 // Each fact once, on the stream the README's table names: the work a

@@ -39,6 +39,7 @@
 #include "platform/base/Env.h"
 #include "apps/pilehost/TipText.h"
 #include "apps/pilehost/tests/StoredReport.h"
+#include "platform/solver/MethodVersion.h"
 #include "platform/solver/WallInput.h"
 #include "testsupport/TestSupport.h"
 
@@ -457,6 +458,25 @@ TEST_F(ShowWindowTest, ResultsStayCurrentWhenThePreviewsResultPageIsChosenAgain)
   ClickTab(window.DialogWindow(), 5);
   ClickTab(window.PreviewDialog(), 2);
   ClickTab(window.PreviewDialog(), 3);
+  window.OkButton()->click();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(InputIsCurrent(path));
+}
+
+// Results another version of the method made are stale in the window as
+// after a change of the input: the results tab calculates them again, a
+// change to save, and "OK" saves them current.
+TEST_F(ShowWindowTest, ResultsOfAnotherMethodVersionAreCalculatedAgain) {
+  ASSERT_EQ(pile::host::CalculateToSave(module, doc), 1);
+  TREEDOC_DeleteAttr(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "result"), pile::solver::kMethodVersionKey);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  ASSERT_FALSE(InputIsCurrent(path));
+  const std::unique_ptr<ShowWindow> shown = OpenShown();
+  ASSERT_NE(shown, nullptr);
+  ShowWindow& window = *shown;
+  EXPECT_FALSE(window.IsModified());
+  ClickTab(window.DialogWindow(), 5);
+  EXPECT_TRUE(window.IsModified());
   window.OkButton()->click();
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(InputIsCurrent(path));

@@ -7,6 +7,7 @@
 //   "badrecord"  besides the good record, one whose "data" comes before
 //                "dataLength"
 //   "failed"     a result with "abbruch" 0 whose summary has a check not met
+// Each result records the version of the method, as the wall's solver's do.
 // Every call is counted in the root ("testSolverCalls", "testReportCalls"),
 // with the flag it got and whether "rtfFiles" held the preface.
 #include <strings.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "platform/docstore/TREEDOC.h"
+#include "platform/solver/MethodVersion.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ extern "C" __attribute__((visibility("default"))) void Calc(TD_HANDLE doc, int f
   const std::string mode = TREEDOC_GetString(TREEDOC_FindFirstChild(root, "input"), "testMode");
   if (mode == "none") return;
   const TD_HANDLE result = TREEDOC_AddChildElement(root, mode == "results" ? "results" : "result");
+  pile::solver::RecordMethodVersion(result);
   TREEDOC_SetInt(result, "abbruch", mode == "abort" ? 1 : 0);
   TREEDOC_SetString(result, "message", mode == "abort" ? "Abbruch: Eingabe unvollständig" : "Berechnung erfolgreich");
   TREEDOC_SetInt(result, "nNode", 3);

@@ -16,6 +16,7 @@
 #include "platform/solver/EarthPressure.h"
 #include "platform/solver/Format.h"
 #include "platform/docstore/TREEDOC.h"
+#include "platform/solver/MethodVersion.h"
 #include "platform/solver/Report.h"
 #include "platform/solver/ResultWriter.h"
 #include "platform/solver/tests/SolveWall.h"
@@ -1776,7 +1777,8 @@ TEST(Refusals, BadInputIsNamedAndNothingElseIsWritten) {
       EXPECT_STREQ(TREEDOC_GetElementName(e), "eingabefehler") << c.what << ": an aborted run writes no values";
     int attrs = 0;
     for (TD_HANDLE a = TREEDOC_GetFirstAttrHandle(result); a; a = TREEDOC_GetNextAttrHandle(a)) ++attrs;
-    EXPECT_EQ(attrs, 2) << c.what << ": only \"abbruch\" and \"message\"";
+    EXPECT_EQ(attrs, 3) << c.what << ": only \"verfahren\", \"abbruch\" and \"message\"";
+    EXPECT_TRUE(MadeByThisMethod(result)) << c.what;
     EXPECT_EQ(walltest::FingerprintOf(Find(doc, "input")), before) << c.what;
     TREEDOC_CloseDoc(doc);
   }
