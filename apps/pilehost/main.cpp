@@ -347,7 +347,7 @@ void PrintResults(TD_HANDLE root, bool inputCurrent) {
       if (TREEDOC_GetIntWithDefault(k, "nachgewiesen", 1, 1) == 0)
         table.Row(TREEDOC_GetString(k, "name"), "", "", "nicht nachgewiesen: " + std::string(TREEDOC_GetString(k, "grund")));
       else
-        table.Row(TREEDOC_GetString(k, "name"), Fixed(TREEDOC_GetDouble(k, "ausnutzung"), 3), "",
+        table.Row(TREEDOC_GetString(k, "name"), pile::UtilisationText(TREEDOC_GetDouble(k, "ausnutzung")), "",
                   TREEDOC_GetInt(k, "erfuellt") ? "erfüllt" : "nicht erfüllt");
     }
   }

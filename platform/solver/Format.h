@@ -13,8 +13,8 @@ inline constexpr int kValueDecimals = 2;
 
 inline std::string Fixed(double v, int decimals) { return FixedText(v, decimals); }
 
-// A utilisation as a check's line writes it: one that is not met says so
-// where it stands.
-inline std::string UtilisationText(double u, bool met) { return Fixed(u, 3) + (met ? "" : " – nicht erfüllt"); }
+// A utilisation as a check's line writes it (`pile::UtilisationText`: one
+// above 1 prints above 1); one that is not met says so where it stands.
+inline std::string UtilisationText(double u, bool met) { return pile::UtilisationText(u) + (met ? "" : " – nicht erfüllt"); }
 
 }  // namespace pile::solver

@@ -395,7 +395,7 @@ void CombinationsTable(RtfBody& r, const WallResult& res, bool all) {
     if (!all && i != res.governing) continue;
     const DesignCase& c = res.cases[i];
     combos.push_back({std::to_string(c.number) + (i == res.governing ? " *" : ""), LoadCaseText(c.loadCase), c.comb.text,
-                      F(c.tCal), F(c.deltaT), F(c.utilisation, 3), F(anchored ? c.anchorH : c.equivalentForce),
+                      F(c.tCal), F(c.deltaT), pile::UtilisationText(c.utilisation), F(anchored ? c.anchorH : c.equivalentForce),
                       F(c.beam.maxMoment.value), F(c.beam.minMoment.value)});
   }
   r.Table("lllrrrrrr", combos, true);
@@ -641,7 +641,7 @@ void SummarySection(RtfBody& r, const WallResult& res) {
     if (!k.notMade.empty())
       r.Para(k.name + ": nicht nachgewiesen (" + k.notMade + ")", true);
     else
-      r.Para(k.name + ": Ausnutzung " + F(k.utilisation, 3) + " – " + (k.met ? "erfüllt" : "nicht erfüllt"), !k.met);
+      r.Para(k.name + ": Ausnutzung " + pile::UtilisationText(k.utilisation) + " – " + (k.met ? "erfüllt" : "nicht erfüllt"), !k.met);
   }
 }
 

@@ -982,7 +982,7 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
   }
 
   if (in.berart == 1 && g.utilisation > 1.0 + 1e-9)
-    res.warnings.push_back("Ausnutzung des Erdwiderstands " + Fixed(g.utilisation, 2) +
+    res.warnings.push_back("Ausnutzung des Erdwiderstands " + pile::UtilisationText(g.utilisation) +
                            " > 1: die vorgegebene Einbindetiefe reicht nicht aus" +
                            (res.needed > 0.0 ? " (erforderlich " + NeededSymbol(res) + " = " + Fixed(res.needed, 2) + " m)" : ""));
   CollectChecks(in, res);
@@ -995,7 +995,7 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
     if (!k.notMade.empty())
       notMade += (notMade.empty() ? "" : ", ") + k.name + " (" + k.notMade + ")";
     else if (!k.met)
-      failed += (failed.empty() ? "" : ", ") + k.name + " (Ausnutzung " + Fixed(k.utilisation, 2) + ")";
+      failed += (failed.empty() ? "" : ", ") + k.name + " (Ausnutzung " + pile::UtilisationText(k.utilisation) + ")";
   }
   std::string warnings;
   for (size_t i = 0; i < res.warnings.size(); ++i) warnings += (i ? "; " : "") + res.warnings[i];

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/NumberText.h"
 #include "platform/solver/Actions.h"
 #include "platform/solver/Beam.h"
 #include "platform/solver/Ground.h"
@@ -140,7 +141,7 @@ struct KranzCheck {
 
 // Whether a utilisation meets its check: at most 1, up to the rounding of
 // the root search.
-inline bool UtilisationMet(double u) { return u <= 1.0 + 1e-9; }
+inline bool UtilisationMet(double u) { return u <= 1.0 + kUtilisationTolerance; }
 
 // One check as the result lists it for the summary: its name, its
 // utilisation and whether it is met (utilisation at most 1); a check that

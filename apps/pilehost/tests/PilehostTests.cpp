@@ -320,7 +320,7 @@ TEST_F(PilehostTest, ACheckNotMetIsCalculatedSavedAndExitsThree) {
             std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("  Vertikalkomponente"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("1.452        nicht erfüllt\n"), std::string::npos) << run.output;
+  EXPECT_TRUE(std::regex_search(run.output, std::regex("\n  Vertikalkomponente +1\\.45 +nicht erfüllt\n"))) << run.output;
   const Outcome info = Pilehost("info " + Quoted(pos));
   EXPECT_EQ(info.status, 0);
   EXPECT_NE(info.output.find("Ergebnisse: aktuell"), std::string::npos) << info.output;

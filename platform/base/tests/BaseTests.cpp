@@ -287,6 +287,18 @@ TEST(NumberText, AMessageNumberBeyondAMillionTakesTheExponentForm) {
   for (const auto& c : cases) EXPECT_EQ(pile::MessageNumberText(c.v, c.decimals), c.text) << c.v;
 }
 
+// A utilisation above 1 never prints as "1.00": as many more decimals as
+// show the excess, bounded; one met (up to the tolerance) keeps two.
+TEST(NumberText, AUtilisationNotMetPrintsAboveOne) {
+  const struct {
+    double u;
+    const char* text;
+  } cases[] = {{0.8123, "0.81"},   {0.9996, "1.00"},  {1.0, "1.00"},      {1.0 + 5e-10, "1.00"},  {1.0008, "1.001"},
+               {1.00004, "1.00004"}, {1.0000000042, "1.000000004"}, {1.004, "1.004"}, {1.006, "1.01"}, {10.0, "10.00"},
+               {2.7, "2.70"}};
+  for (const auto& c : cases) EXPECT_EQ(pile::UtilisationText(c.u), c.text) << c.u;
+}
+
 // A curve names its extreme at its first point with that value; an
 // extreme that prints as zero at the first point that prints as zero.
 TEST(NumberText, AnExtremeThatPrintsAsZeroIsNamedWhereTheCurveFirstPrintsAsZero) {
