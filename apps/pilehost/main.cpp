@@ -152,6 +152,7 @@ struct Series {
   std::string name;  // the titles of its groups and its own, as words
   std::string unit;
   int type = 0;
+  int combination = 0;  // "lkNr": the load combination it is of
   std::vector<float> values;
 };
 
@@ -178,6 +179,7 @@ void CollectSeries(TD_HANDLE element, const std::string& prefix, std::vector<Ser
     s.unit = TREEDOC_GetString(element, "unit");
     if (s.unit == "-") s.unit.clear();
     s.type = TREEDOC_GetInt(element, "type");
+    s.combination = TREEDOC_GetInt(element, "lkNr");
     s.values.resize(static_cast<size_t>(bytes) / sizeof(float));
     TREEDOC_GetBinData(element, "data", s.values.data(), static_cast<int>(s.values.size() * sizeof(float)));
     out.push_back(std::move(s));
@@ -352,9 +354,9 @@ void PrintResults(TD_HANDLE root, bool inputCurrent) {
     }
   }
   const TD_HANDLE geo = TREEDOC_FindFirstChild(result, "geometrie");
-  if (geo && TREEDOC_HasAttr(geo, "massgebende_LK"))
-    table.Heading(fmt::format("Ergebnisse der maßgebenden Lastkombination {}",
-                              static_cast<int>(TREEDOC_GetDouble(geo, "massgebende_LK"))));
+  const int governing = geo && TREEDOC_HasAttr(geo, "massgebende_LK") ? static_cast<int>(TREEDOC_GetDouble(geo, "massgebende_LK")) : 0;
+  if (governing != 0)
+    table.Heading(fmt::format("Ergebnisse der maßgebenden Lastkombination {}", governing));
   else
     table.Heading("Ergebnisse");
   if (geo) EmbedmentRows(table, root, geo, inputCurrent);
@@ -371,7 +373,11 @@ void PrintResults(TD_HANDLE root, bool inputCurrent) {
     // extreme worth a line; the report lists it.
     if (s.type != 0 || s.values.size() < 2) continue;
     if (s.values.size() == 2) {
-      table.Row(ExtremeName(s.name, true), Fixed(s.values[1], kDecimals), s.unit);
+      // The anchor force is the largest of all combinations: one of another
+      // than the governing combination says whose it is.
+      const bool other = governing != 0 && s.combination != 0 && s.combination != governing && s.name.rfind("LK ", 0) != 0;
+      table.Row(ExtremeName(s.name, true), Fixed(s.values[1], kDecimals), s.unit,
+                other ? fmt::format("LK {} (größte aller Lastkombinationen)", s.combination) : "");
       continue;
     }
     // Both extremes with the depth (the x of the curve) where they lie,

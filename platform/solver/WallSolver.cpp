@@ -711,12 +711,13 @@ std::string MissingInputs(std::initializer_list<std::pair<const char*, double>> 
 void AnchorChecks(const WallInput& in, WallResult& r) {
   AnchorCheck& k = r.anchor;
   const AnchorInput& a = in.anchor;
-  double ad = 0.0;
-  for (const DesignCase& c : r.cases) ad = std::max(ad, std::fabs(c.anchorAxial));
+  // The combination of the largest anchor force, its design situation's
+  // resistance factor with it.
+  const DesignCase& c = r.LargestAnchor();
   const double aq = in.ankerAbstand > 0.0 ? in.ankerAbstand : 1.0;
   if (!(in.ankerAbstand > 0.0)) r.notes.push_back("Ankerabstand fehlt: die Ankernachweise gelten je Meter Wand");
-  k.ad = ad * aq;
-  const double gammaRe = r.Governing().gammaRe;
+  k.ad = std::fabs(c.anchorAxial) * aq;
+  const double gammaRe = c.gammaRe;
   if (a.typ == 0) {
     k.materialMissing = MissingInputs({{"A_s", a.asMin}, {"f_t0.1,k", a.ft01k}});
     k.pulloutMissing = MissingInputs({{"d_vk", a.dvk}, {"l_v", a.lv}, {"q_sk", a.qsk}, {"γ_a", a.gammaM}});
@@ -800,6 +801,10 @@ double CharacteristicAnchor(const WallInput& in, const PressureModel& pm, const 
 std::string NeededSymbol(const WallResult& r) {
   const bool free = std::all_of(r.cases.begin(), r.cases.end(), [](const DesignCase& c) { return c.model == 1; });
   return free ? "t_cal" : "t_cal + Δt";
+}
+
+std::string LargestAnchorTag(const WallResult& r) {
+  return r.largestAnchor == r.governing ? "" : " (LK " + std::to_string(r.LargestAnchor().number) + ")";
 }
 
 double RoundUpDepth(double t, double roundingCm) {
@@ -935,6 +940,11 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
     if (ta > tg + 1e-9 || (std::fabs(ta - tg) <= 1e-9 && std::fabs(a.anchorH) > std::fabs(g.anchorH) + 1e-9))
       res.governing = i;
   }
+  // The anchor gets the largest force of all combinations; another than
+  // the governing one only where it is larger.
+  res.largestAnchor = res.governing;
+  for (size_t i = 0; i < res.cases.size(); ++i)
+    if (std::fabs(res.cases[i].anchorH) > std::fabs(res.LargestAnchor().anchorH) * (1.0 + 1e-12)) res.largestAnchor = i;
   const DesignCase& g = res.Governing();
   res.tCal = g.tCal;
   if (in.berart == 0) {
