@@ -7,6 +7,7 @@
 
 #include "host/PileData.h"
 #include "foundation/Routines.h"
+#include "platform/base/NumberText.h"
 #include "graphics/SketchPainter.h"
 #include "platform/translate/TXL.h"
 #include "graphics/WallSketches.h"
@@ -58,6 +59,13 @@ double Capped(double utilisation) { return std::isfinite(utilisation) ? std::min
 
 void AddIfPositive(std::vector<ResultLabel>& labels, const char* name, double value, double text) {
   if (value > 0.0) labels.emplace_back(kGreen, kRed, Tr(name), value, Text(text), "");
+}
+
+// A utilisation's bar, capped at 2, with its text: one above 1 shows that
+// it exceeds 1 (never "1.00").
+void AddUtilisation(std::vector<ResultLabel>& labels, double u) {
+  const double bar = Capped(u);
+  if (bar > 0.0) labels.emplace_back(kGreen, kRed, Tr("Ausnutzung"), bar, pile::UtilisationText(u), "");
 }
 
 }  // namespace
@@ -128,7 +136,7 @@ void DrawUtilisationGraphic(CPileData& data, CPlotCanvas2D* canvas) {
               {"passiv", r.SummeVerdrehung_aktiv},   {"aktiv", r.SummeVerdrehung_passiv},
               {"zielverd.", r.Zielverdrehung}};
   for (const auto& row : rows) AddIfPositive(labels, row.name, Ratio(row.value, max), row.value);
-  AddIfPositive(labels, "Ausnutzung", Capped(r.Ausnutzung), r.Ausnutzung);
+  AddUtilisation(labels, r.Ausnutzung);
   Draw(data, canvas, title, std::move(labels), 6.0);
 }
 
@@ -139,7 +147,7 @@ void DrawSectionStressGraphic(CPileData& data, CPlotCanvas2D* canvas) {
   std::vector<ResultLabel> labels;
   AddIfPositive(labels, "Spannung", Ratio(r.sigma_d, max), r.sigma_d);
   AddIfPositive(labels, "Widerstand", Ratio(r.sigma_rd, max), r.sigma_rd);
-  AddIfPositive(labels, "Ausnutzung", Capped(r.profilAusnutzung), r.profilAusnutzung);
+  AddUtilisation(labels, r.profilAusnutzung);
   Draw(data, canvas, Tr("Profil"), std::move(labels), 12.0);
 }
 
@@ -150,11 +158,11 @@ void DrawBearingGraphic(CPileData& data, CPlotCanvas2D* canvas) {
   std::vector<ResultLabel> labels;
   AddIfPositive(labels, "Bhd", Ratio(r.bhd, max), r.bhd);
   AddIfPositive(labels, "Ephd", Ratio(r.ephd, max), r.ephd);
-  AddIfPositive(labels, "Ausnutzung", Capped(r.horizontalAusnutzung), r.horizontalAusnutzung);
+  AddUtilisation(labels, r.horizontalAusnutzung);
   labels.emplace_back(kGreen, kRed, "", 0.0, " ", "");
   AddIfPositive(labels, "Fk_nach unten", Ratio(r.nach_unten, max), r.nach_unten);
   AddIfPositive(labels, "Fk_nach oben", Ratio(r.nach_oben, max), r.nach_oben);
-  AddIfPositive(labels, "Ausnutzung", Capped(r.vertikalAusnutzung), r.vertikalAusnutzung);
+  AddUtilisation(labels, r.vertikalAusnutzung);
   AddIfPositive(labels, "Eavk", Ratio(r.eavk, max), r.eavk);
   AddIfPositive(labels, "Cvk", Ratio(r.cvk, max), r.cvk);
   AddIfPositive(labels, "Gk", Ratio(r.gk, max), r.gk);
@@ -186,10 +194,10 @@ void DrawSlipPlaneGraphic(CPileData& data, CPlotCanvas2D* canvas, int code) {
     const auto max = Largest({r.agd, r.amgd, r.aqd, r.amqd});
     AddIfPositive(labels, "agd", Ratio(r.agd, max), r.agd);
     AddIfPositive(labels, "amgd", Ratio(r.amgd, max), r.amgd);
-    AddIfPositive(labels, "Ausnutzung", Capped(r.ausnutzung_g), r.ausnutzung_g);
+    AddUtilisation(labels, r.ausnutzung_g);
     AddIfPositive(labels, "aqd", Ratio(r.aqd, max), r.aqd);
     AddIfPositive(labels, "amqd", Ratio(r.amqd, max), r.amqd);
-    AddIfPositive(labels, "Ausnutzung", Capped(r.ausnutzung_q), r.ausnutzung_q);
+    AddUtilisation(labels, r.ausnutzung_q);
   } else if (check == 2 || check == 3) {
     // Material failure and pull-out: an action, a resistance, a utilisation.
     const bool material = check == 2;
@@ -199,7 +207,7 @@ void DrawSlipPlaneGraphic(CPileData& data, CPlotCanvas2D* canvas, int code) {
     const auto max = Largest({action, resistance});
     AddIfPositive(labels, "Beanspruchung", Ratio(action, max), action);
     AddIfPositive(labels, "Widerstand", Ratio(resistance, max), resistance);
-    AddIfPositive(labels, "Ausnutzung", Capped(utilisation), utilisation);
+    AddUtilisation(labels, utilisation);
   }
   Draw(data, canvas, title, std::move(labels), 12.0);
 }

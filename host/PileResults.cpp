@@ -7,6 +7,7 @@
 
 #include "host/PileData.h"
 #include "foundation/Routines.h"
+#include "platform/base/NumberText.h"
 #include "platform/translate/TXL.h"
 
 namespace {
@@ -25,6 +26,11 @@ void AddRow(Rows& rows, const char* label, const std::string& value) { rows.push
 
 void AddRowIfNonZero(Rows& rows, const char* label, double value, const char* unit) {
   if (value != 0.0) AddRow(rows, label, Number(value, unit));
+}
+
+// A utilisation above 1 shows that it exceeds 1 (never "1.00").
+void AddUtilisationIfNonZero(Rows& rows, const char* label, double value) {
+  if (value != 0.0) AddRow(rows, label, pile::UtilisationText(value));
 }
 
 // The integer part in decimal; values outside the integer range saturate.
@@ -125,7 +131,9 @@ void ResultArea::Parse(TD_HANDLE root) {
     Rows rows;
     for (const SentinelValue& v : kNachweise) {
       this->*v.member = TREEDOC_GetDoubleWithDefault(nachweise, v.name, kNotWritten, 1);
-      if (this->*v.member != kNotWritten) AddRow(rows, v.label, Number(this->*v.member, v.unit));
+      if (this->*v.member == kNotWritten) continue;
+      const double value = this->*v.member;
+      AddRow(rows, v.label, v.member == &ResultArea::Ausnutzung ? pile::UtilisationText(value) : Number(value, v.unit));
     }
     for (const SentinelValue& v : kNachweise)
       if (this->*v.member == kNotWritten) this->*v.member = 0.0;
@@ -141,7 +149,7 @@ void ResultArea::Parse(TD_HANDLE root) {
     AddRow(rows, "Profil", profilName);
     AddRow(rows, "Design-Spannung", Number(sigma_d, " N/mm²"));
     AddRow(rows, "Design-Widerstand", Number(sigma_rd, " N/mm²"));
-    AddRow(rows, "Ausnutzung", Number(profilAusnutzung, ""));
+    AddRow(rows, "Ausnutzung", pile::UtilisationText(profilAusnutzung));
     AddEntry(0x300, Tr("Profil"), std::move(rows), kIconTable, true, "");
   }
 
@@ -153,7 +161,7 @@ void ResultArea::Parse(TD_HANDLE root) {
       horizontalAusnutzung = TREEDOC_GetDouble(h, "ausnutzung");
       AddRowIfNonZero(rows, "Bhd (horizontal)", bhd, " kN/m");
       AddRowIfNonZero(rows, "Ephd (horizontal)", ephd, " kN/m");
-      AddRowIfNonZero(rows, "Ausnutzung (horizontal)", horizontalAusnutzung, "");
+      AddUtilisationIfNonZero(rows, "Ausnutzung (horizontal)", horizontalAusnutzung);
       // A check without equilibrium in the given length has no utilisation.
       if (const std::string why = TREEDOC_GetString(h, "grund"); !why.empty())
         AddRow(rows, "Ausnutzung (horizontal)", why + " – nicht erfüllt");
@@ -169,7 +177,7 @@ void ResultArea::Parse(TD_HANDLE root) {
       summe = TREEDOC_GetDouble(v, "summe");
       AddRowIfNonZero(rows, "Summe Fk_nach unten (vertikal)", nach_unten, " kN/m");
       AddRowIfNonZero(rows, "Summe Fk_nach oben  (vertikal)", nach_oben, " kN/m");
-      AddRowIfNonZero(rows, "Ausnutzung (vertikal)", vertikalAusnutzung, "");
+      AddUtilisationIfNonZero(rows, "Ausnutzung (vertikal)", vertikalAusnutzung);
       AddRowIfNonZero(rows, "Eavk (vertikal)", eavk, " kN/m");
       AddRowIfNonZero(rows, "Cvk (vertikal)", cvk, " kN/m");
       AddRowIfNonZero(rows, "Gk (vertikal)", gk, " kN/m");
@@ -191,10 +199,10 @@ void ResultArea::Parse(TD_HANDLE root) {
       Rows rows;
       AddRowIfNonZero(rows, "Design-Ankerkraft aus g-Lasten", agd, " kN");
       AddRowIfNonZero(rows, "mögliche Ankerkraft aus g-Lasten", amgd, " kN");
-      AddRowIfNonZero(rows, "Ausnutzung aus g-Lasten", ausnutzung_g, "");
+      AddUtilisationIfNonZero(rows, "Ausnutzung aus g-Lasten", ausnutzung_g);
       AddRowIfNonZero(rows, "Design-Ankerkraft aus q-Lasten", aqd, " kN");
       AddRowIfNonZero(rows, "mögliche Ankerkraft aus q-Lasten", amqd, " kN");
-      AddRowIfNonZero(rows, "Ausnutzung aus q-Lasten", ausnutzung_q, "");
+      AddUtilisationIfNonZero(rows, "Ausnutzung aus q-Lasten", ausnutzung_q);
       if (!rows.empty()) {
         AddEntry(0x510, Tr("Tiefe Gleitfuge\\Ankerkraft"), std::move(rows), kIconTable, true, "");
         any = true;
@@ -207,7 +215,7 @@ void ResultArea::Parse(TD_HANDLE root) {
       Rows rows;
       AddRowIfNonZero(rows, "Design-Beanspruchung", ed, " kN");
       AddRowIfNonZero(rows, "Design-Widerstand", rmd, " kN");
-      AddRowIfNonZero(rows, "Ausnutzung", materialversagenAusnutzung, "");
+      AddUtilisationIfNonZero(rows, "Ausnutzung", materialversagenAusnutzung);
       if (!rows.empty()) {
         AddEntry(0x520, Tr("Tiefe Gleitfuge\\Materialversagen"), std::move(rows), kIconTable, true, "");
         any = true;
@@ -220,7 +228,7 @@ void ResultArea::Parse(TD_HANDLE root) {
       Rows rows;
       AddRowIfNonZero(rows, "Design-Beanspruchung", ad, " kN");
       AddRowIfNonZero(rows, "Design-Widerstand", td, " kN");
-      AddRowIfNonZero(rows, "Ausnutzung", herausziehenAusnutzung, "");
+      AddUtilisationIfNonZero(rows, "Ausnutzung", herausziehenAusnutzung);
       if (!rows.empty()) {
         AddEntry(0x530, Tr("Tiefe Gleitfuge\\Herausziehen"), std::move(rows), kIconTable, true, "");
         any = true;

@@ -26,6 +26,7 @@
 #include "platform/base/NumberText.h"
 #include "platform/base/PathEdge.h"
 #include "platform/base/SystemReason.h"
+#include "platform/solver/Format.h"
 #include "platform/solver/InputRule.h"
 #include "platform/solver/MethodVersion.h"
 #include "apps/pilehost/ShowWindow.h"
@@ -153,6 +154,7 @@ struct Series {
   std::string name;  // the titles of its groups and its own, as words
   std::string unit;
   int type = 0;
+  int combination = 0;  // "lkNr": the load combination it is of
   std::vector<float> values;
 };
 
@@ -179,6 +181,7 @@ void CollectSeries(TD_HANDLE element, const std::string& prefix, std::vector<Ser
     s.unit = TREEDOC_GetString(element, "unit");
     if (s.unit == "-") s.unit.clear();
     s.type = TREEDOC_GetInt(element, "type");
+    s.combination = TREEDOC_GetInt(element, "lkNr");
     s.values.resize(static_cast<size_t>(bytes) / sizeof(float));
     TREEDOC_GetBinData(element, "data", s.values.data(), static_cast<int>(s.values.size() * sizeof(float)));
     out.push_back(std::move(s));
@@ -355,14 +358,14 @@ void PrintResults(TD_HANDLE root, bool inputCurrent) {
       else if (!TREEDOC_HasAttr(k, "ausnutzung"))
         table.Row(TREEDOC_GetString(k, "name"), "", "", "nicht erfüllt: " + std::string(TREEDOC_GetString(k, "grund")));
       else
-        table.Row(TREEDOC_GetString(k, "name"), Fixed(TREEDOC_GetDouble(k, "ausnutzung"), 3), "",
+        table.Row(TREEDOC_GetString(k, "name"), pile::UtilisationText(TREEDOC_GetDouble(k, "ausnutzung"), pile::solver::kUtilisationDecimals), "",
                   TREEDOC_GetInt(k, "erfuellt") ? "erfüllt" : "nicht erfüllt");
     }
   }
   const TD_HANDLE geo = TREEDOC_FindFirstChild(result, "geometrie");
-  if (geo && TREEDOC_HasAttr(geo, "massgebende_LK"))
-    table.Heading(fmt::format("Ergebnisse der maßgebenden Lastkombination {}",
-                              static_cast<int>(TREEDOC_GetDouble(geo, "massgebende_LK"))));
+  const int governing = geo && TREEDOC_HasAttr(geo, "massgebende_LK") ? static_cast<int>(TREEDOC_GetDouble(geo, "massgebende_LK")) : 0;
+  if (governing != 0)
+    table.Heading(fmt::format("Ergebnisse der maßgebenden Lastkombination {}", governing));
   else
     table.Heading("Ergebnisse");
   if (geo) EmbedmentRows(table, root, geo, inputCurrent);
@@ -379,7 +382,11 @@ void PrintResults(TD_HANDLE root, bool inputCurrent) {
     // extreme worth a line; the report lists it.
     if (s.type != 0 || s.values.size() < 2) continue;
     if (s.values.size() == 2) {
-      table.Row(ExtremeName(s.name, true), Fixed(s.values[1], kDecimals), s.unit);
+      // The anchor force is the largest of all combinations: one of another
+      // than the governing combination says whose it is.
+      const bool other = governing != 0 && s.combination != 0 && s.combination != governing && s.name.rfind("LK ", 0) != 0;
+      table.Row(ExtremeName(s.name, true), Fixed(s.values[1], kDecimals), s.unit,
+                other ? fmt::format("LK {} (größte aller Lastkombinationen)", s.combination) : "");
       continue;
     }
     // Both extremes with the depth (the x of the curve) where they lie,

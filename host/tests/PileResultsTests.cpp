@@ -250,6 +250,22 @@ TEST_F(PileResults, DeepSlipJointWithOnlyPullOutGivesItsEntryThenTheGroup) {
   EXPECT_TRUE(area.entries[1].rows.empty());
 }
 
+// A utilisation just above 1 shows that it exceeds 1 in every entry that
+// has one, never "1.00".
+TEST_F(PileResults, AUtilisationJustAboveOneShowsAboveOne) {
+  TD_HANDLE r = Result();
+  TREEDOC_SetDouble(Child(r, "nachweise"), "Ausnutzung", 1.0008);
+  TREEDOC_SetDouble(Child(r, "profil"), "ausnutzung", 1.0004);
+  TREEDOC_SetDouble(Child(Child(r, "trag"), "horizontal"), "ausnutzung", 1.0008);
+  TREEDOC_SetDouble(Child(Child(r, "tgf"), "herausziehen"), "ausnutzung", 0.9996);
+  ResultArea area;
+  area.Parse(root);
+  EXPECT_EQ(Find(area, 0x200)->rows, (Rows{{"Ausnutzung", "1.001"}}));
+  EXPECT_EQ(Find(area, 0x300)->rows.back(), (std::vector<std::string>{"Ausnutzung", "1.0004"}));
+  EXPECT_EQ(Find(area, 0x400)->rows, (Rows{{"Ausnutzung (horizontal)", "1.001"}}));
+  EXPECT_EQ(Find(area, 0x530)->rows, (Rows{{"Ausnutzung", "1.00"}}));
+}
+
 TEST_F(PileResults, EveryElementGivesTheEntriesInTheirOrder) {
   TD_HANDLE r = Result();
   Child(r, "geometrie");

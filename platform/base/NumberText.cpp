@@ -54,4 +54,13 @@ bool PrintsAsZero(double v, int decimals) {
   return text.find_first_of("123456789") == std::string::npos && text.find_first_of('0') != std::string::npos;
 }
 
+std::string UtilisationText(double u, int decimals) {
+  std::string text = FixedText(u, decimals);
+  if (!(u > 1.0 + kUtilisationTolerance)) return text;
+  // "1.00…" reads as met; nine decimals show any excess beyond the tolerance.
+  const auto readsAsOne = [](const std::string& t) { return t.rfind("1.", 0) == 0 && t.find_first_not_of('0', 2) == std::string::npos; };
+  for (int more = decimals + 1; more <= 9 && readsAsOne(text); ++more) text = FixedText(u, more);
+  return text;
+}
+
 }  // namespace pile

@@ -27,6 +27,17 @@ void DropSignOfZero(std::string& number);
 // Whether v prints as zero with `decimals` decimals.
 bool PrintsAsZero(double v, int decimals);
 
+// A utilisation meets its check up to this much above 1: the rounding of
+// the solver's root searches.
+inline constexpr double kUtilisationTolerance = 1e-9;
+
+// A utilisation's number: `decimals` decimals (two in messages and on the
+// results page, three in the report and `calc`), but one above 1 beyond
+// the tolerance with as many more (up to nine) as it takes to show that it
+// exceeds 1: 1.0008 "1.001", 1.00004 "1.00004". A check not met never
+// prints as "1.00".
+std::string UtilisationText(double u, int decimals = 2);
+
 // Where a curve names its largest (or smallest) value: the first of its
 // `count` points, in the curve's order, with that value, and for an
 // extreme that prints as zero with `decimals` the first point that prints

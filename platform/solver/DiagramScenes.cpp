@@ -1877,7 +1877,8 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   double anchorRoom = 0.0;
   if (in.Anchored()) {
     anchorName = (in.anker == 0 ? "Steife in z = " : "Anker in z = ") + Fixed(in.tiefeAnker, 2) + " m";
-    anchorForce = "A_h,d = " + Fixed(c.anchorH, 2) + " kN/m";
+    // The anchor's force is the largest of all combinations.
+    anchorForce = "A_h,d = " + Fixed(res.LargestAnchor().anchorH, 2) + " kN/m" + LargestAnchorTag(res);
     anchorRoom = 1.5 + std::max(s.TextWidth(kText, anchorName), s.TextWidth(kText, anchorForce)) + 2.0;
   }
   std::vector<size_t> crests;
@@ -2146,7 +2147,7 @@ double SlipJointDiagram(Scene2D& s, const WallInput& in, const WallResult& res) 
     SectionExtent(sec, g, 1.12 * deep, length);
   }
   Sheet sh(s, kDiagramWidthMm, height);
-  sh.Place(0.5 * kDiagramWidthMm, height - 1.0, kTitle, "Tiefe Gleitfuge (Kranz), " + Lk(res), 0.5, 1.0);
+  sh.Place(0.5 * kDiagramWidthMm, height - 1.0, kTitle, "Tiefe Gleitfuge (Kranz), Lastkombination " + std::to_string(res.LargestAnchor().number), 0.5, 1.0);
 
   sh.Clip(SectionBox(sec, f));
   DrawGroundFills(sh, f, g, sec);

@@ -13,8 +13,13 @@ inline constexpr int kValueDecimals = 2;
 
 inline std::string Fixed(double v, int decimals) { return FixedText(v, decimals); }
 
-// A utilisation as a check's line writes it: one that is not met says so
-// where it stands.
-inline std::string UtilisationText(double u, bool met) { return Fixed(u, 3) + (met ? "" : " – nicht erfüllt"); }
+// The decimals of a utilisation in the report and `calc`.
+inline constexpr int kUtilisationDecimals = 3;
+
+// A utilisation as a check's line writes it (`pile::UtilisationText`: one
+// above 1 prints above 1); one that is not met says so where it stands.
+inline std::string UtilisationText(double u, bool met) {
+  return pile::UtilisationText(u, kUtilisationDecimals) + (met ? "" : " – nicht erfüllt");
+}
 
 }  // namespace pile::solver

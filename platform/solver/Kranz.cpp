@@ -116,7 +116,10 @@ bool SolveLamellae(std::vector<Lamella>& lam, double e1, double eah, double eav,
 KranzCheck RunKranz(const WallInput& in, const PressureModel& pm, const WallResult& res) {
   KranzCheck k;
   const Ground& g = res.ground;
-  const DesignCase& c = res.Governing();
+  // The combination of the largest anchor force: its own equilibrium (its
+  // toe, the wall's earth pressure down to it, its anchor force's shares)
+  // is the state the joint must hold.
+  const DesignCase& c = res.LargestAnchor();
   const AnchorInput& an = in.anchor;
   if (!(in.ankerLaenge > 0.0)) {
     k.note = "tiefe Gleitfuge nicht nachgewiesen: die Ankerlänge fehlt";
@@ -245,7 +248,7 @@ KranzCheck RunKranz(const WallInput& in, const PressureModel& pm, const WallResu
   k.variableOnBody = on.possible <= off.possible;
   k.q = k.variableOnBody ? on : off;
   // The characteristic anchor force of the permanent and of the variable
-  // actions at the governing toe, along the anchor.
+  // actions at that combination's toe, along the anchor.
   const ActionSet gSet = pm.Actions(comb, Weighting{1.0, 1.0, Weighting::Loads::Permanent});
   const ActionSet qSet = pm.Actions(comb, Weighting{0.0, 0.0, Weighting::Loads::Variable});
   k.agk = CharacteristicAnchor(in, pm, c, gSet) / cosA;

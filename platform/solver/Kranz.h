@@ -10,7 +10,7 @@
 
 namespace pile::solver {
 
-// Needs the solved wall (its governing combination and toe).
+// Needs the solved wall (the combination of the largest anchor force and its toe).
 KranzCheck RunKranz(const WallInput& in, const PressureModel& pm, const WallResult& res);
 
 // The force polygons of the lamellae, from the anchor wall (index 0) to the

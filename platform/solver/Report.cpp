@@ -395,7 +395,7 @@ void CombinationsTable(RtfBody& r, const WallResult& res, bool all) {
     if (!all && i != res.governing) continue;
     const DesignCase& c = res.cases[i];
     combos.push_back({std::to_string(c.number) + (i == res.governing ? " *" : ""), LoadCaseText(c.loadCase), c.comb.text,
-                      F(c.tCal), F(c.deltaT), c.noEquilibrium ? "keine Gleichgewichtslage" : F(c.utilisation, 3),
+                      F(c.tCal), F(c.deltaT), c.noEquilibrium ? "keine Gleichgewichtslage" : pile::UtilisationText(c.utilisation, kUtilisationDecimals),
                       F(anchored ? c.anchorH : c.equivalentForce),
                       F(c.beam.maxMoment.value), F(c.beam.minMoment.value)});
   }
@@ -488,12 +488,16 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
 
   r.Heading(res.system != 0 ? "Auflagerkräfte" : "Ersatzkraft am Wandfuß");
   std::vector<Row> support;
+  // The anchor force is the largest of all combinations, named where it
+  // is another than the governing one's.
+  const DesignCase& a = res.LargestAnchor();
+  const std::string tag = LargestAnchorTag(res);
   if (res.system != 0) {
-    support.push_back({"Ankerkraft horizontal A_h,d", KN(g.anchorH)});
+    support.push_back({"Ankerkraft horizontal A_h,d" + tag, KN(a.anchorH)});
     if (in.anker != 0) {
-      support.push_back({"Ankerkraft in Ankerrichtung A_d = A_h,d / cos α_a", KN(g.anchorAxial)});
+      support.push_back({"Ankerkraft in Ankerrichtung A_d = A_h,d / cos α_a" + tag, KN(a.anchorAxial)});
       if (res.anchorSpacing > 0.0)
-        support.push_back({"Ankerkraft je Anker (a_q = " + M(res.anchorSpacing) + ")", F(g.anchorPerAnchor) + " kN"});
+        support.push_back({"Ankerkraft je Anker (a_q = " + M(res.anchorSpacing) + ")" + tag, F(a.anchorPerAnchor) + " kN"});
     }
   }
   if (res.system != 1) {
@@ -503,6 +507,10 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
     support.push_back({"Erdwiderstand hinter der Wand am Fußpunkt e_ph,d", KPa(g.backResistance)});
   }
   r.Table("lr", support, false);
+  if (res.system != 0 && !tag.empty())
+    r.Para("Die Ankerkraft ist die größte aller Lastkombinationen, die der Lastkombination " + std::to_string(a.number) +
+           " (maßgebende Lastkombination " + std::to_string(g.number) + ": A_h,d = " + KN(g.anchorH) + ")" +
+           (in.IsG3() && in.anker != 0 ? "; die Nachweise des Ankers gehen von ihr aus." : "."));
 
   r.Heading("Schnittgrößen");
   const Beam& b = g.beam;
@@ -685,7 +693,9 @@ void SummarySection(RtfBody& r, const WallResult& res) {
     else if (!k.unmeasured.empty())
       r.Para(k.name + ": " + k.unmeasured + " – nicht erfüllt", true);
     else
-      r.Para(k.name + ": Ausnutzung " + F(k.utilisation, 3) + " – " + (k.met ? "erfüllt" : "nicht erfüllt"), !k.met);
+      r.Para(k.name + ": Ausnutzung " + pile::UtilisationText(k.utilisation, kUtilisationDecimals) + " – " +
+                 (k.met ? "erfüllt" : "nicht erfüllt"),
+             !k.met);
   }
 }
 
@@ -764,7 +774,7 @@ void AnchorSection(RtfBody& r, const WallInput& in, const WallResult& res) {
       r.Para("Nicht geführt: " + a.materialMissing + ".");
     } else {
       r.Table("lr",
-              {{"E_d = A_d je Anker = A_h,d · a_q / cos α_a", F(a.ed) + " kN"},
+              {{"E_d = A_d je Anker = A_h,d · a_q / cos α_a" + LargestAnchorTag(res), F(a.ed) + " kN"},
                {a.materialFormula, F(a.rmd) + " kN"},
                {"Ausnutzung E_d / R_t,d", Util(a.materialUtil)}},
               false);
@@ -776,7 +786,7 @@ void AnchorSection(RtfBody& r, const WallInput& in, const WallResult& res) {
       r.Para("Nicht geführt: " + a.pulloutMissing + ".");
     } else {
       r.Table("lr",
-              {{"A_d je Anker", F(a.ad) + " kN"}, {a.pulloutFormula, F(a.rad) + " kN"}, {"Ausnutzung A_d / R_a,d", Util(a.pulloutUtil)}},
+              {{"A_d je Anker" + LargestAnchorTag(res), F(a.ad) + " kN"}, {a.pulloutFormula, F(a.rad) + " kN"}, {"Ausnutzung A_d / R_a,d", Util(a.pulloutUtil)}},
               false);
     }
   }
@@ -795,7 +805,8 @@ void KranzSection(RtfBody& r, const WallInput& in, const WallResult& res) {
          (in.anchor.typ == 0 ? "Mittelpunkt des Verpresskörpers" : "Fuß der Ankertafel") + " (x = " + F(k.xEnd) +
          " m, z = " + F(k.zEnd) + " m), Neigung " + Deg(k.joint) + "; lotrechte Ersatzankerwand durch den Endpunkt "
          "mit E_1 (δ = 0). Der Körper ist an den Schichtgrenzen der Gleitfuge in Lamellen geteilt; Kräfte zwischen den "
-         "Lamellen horizontal; Kohäsion in der Fuge nicht angesetzt.");
+         "Lamellen horizontal; Kohäsion in der Fuge nicht angesetzt. Wandfuß, Erddruck auf die Wand und Ankerkraft "
+         "der Lastkombination " + std::to_string(res.LargestAnchor().number) + ", der mit der größten Ankerkraft.");
   if (o.tgfDruckBeiwerte) {
     std::vector<Row> rows = {{"Schicht", "φ [°]", "K_agh (δ = 0)", "K_aph (δ = 0)", "K_ach (δ = 0)"}};
     for (const SoilLayer& s : res.layers)
@@ -806,7 +817,7 @@ void KranzSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   for (int variant = 0; variant < 2; ++variant) {
     const KranzCheck::Variant& v = variant == 0 ? k.g : k.q;
     r.Para(variant == 0 ? "Ständige Einwirkungen (g):" : "Ständige und veränderliche Einwirkungen (q):", true);
-    if (variant == 1 && res.Governing().comb.withVariable)
+    if (variant == 1 && res.LargestAnchor().comb.withVariable)
       r.Para(k.variableOnBody ? "Veränderliche Lasten auf dem Gleitkörper und hinter der Ersatzankerwand: so ungünstiger als "
                                 "nur hinter der Ersatzankerwand."
                               : "Veränderliche Lasten nur hinter der Ersatzankerwand, nicht auf dem Gleitkörper: so "

@@ -47,8 +47,9 @@ void WriteRecord(TD_HANDLE parent, const std::string& title, int type, const cha
 
 void SetPositive(TD_HANDLE e, const char* name, double v) { TREEDOC_SetDouble(e, name, std::fabs(v)); }
 
-// The curves of one combination.
-void WriteCurves(TD_HANDLE parent, const WallResult& r, const DesignCase& c) {
+// The curves of one combination, and the anchor force of `anchor` (with
+// its combination's number): the result's own is the largest of all.
+void WriteCurves(TD_HANDLE parent, const WallResult& r, const DesignCase& c, const DesignCase& anchor) {
   const CaseCurves k = CurvesOf(c);
   WriteRecord(parent, "Erddruck", 2, "kN/m²", 0, c.number, 3, k.pressure);
   WriteRecord(parent, "Querkraft", 0, "kN/m", -1, c.number, 2, k.shear, k.shearPoi);
@@ -60,9 +61,10 @@ void WriteCurves(TD_HANDLE parent, const WallResult& r, const DesignCase& c) {
   if (r.system != 0) {
     const TD_HANDLE group = Group(parent, "Ankerkraft");
     const float z = float(r.anchorDepth);
-    WriteRecord(group, "horizontal", 0, "kN/m", 0, c.number, 2, {z, float(c.anchorH)});
-    if (!r.strut) WriteRecord(group, "in Ankerrichtung", 0, "kN/m", 0, c.number, 2, {z, float(c.anchorAxial)});
-    if (c.anchorPerAnchor != 0.0) WriteRecord(group, "je Anker", 0, "kN", 0, c.number, 2, {z, float(c.anchorPerAnchor)});
+    const int n = anchor.number;
+    WriteRecord(group, "horizontal", 0, "kN/m", 0, n, 2, {z, float(anchor.anchorH)});
+    if (!r.strut) WriteRecord(group, "in Ankerrichtung", 0, "kN/m", 0, n, 2, {z, float(anchor.anchorAxial)});
+    if (anchor.anchorPerAnchor != 0.0) WriteRecord(group, "je Anker", 0, "kN", 0, n, 2, {z, float(anchor.anchorPerAnchor)});
   }
 }
 
@@ -233,9 +235,9 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
     }
   }
 
-  WriteCurves(result, r, c);
+  WriteCurves(result, r, c, r.LargestAnchor());
   if (allCombinations)
-    for (const DesignCase& k : r.cases) WriteCurves(Group(result, "LK " + std::to_string(k.number)), r, k);
+    for (const DesignCase& k : r.cases) WriteCurves(Group(result, "LK " + std::to_string(k.number)), r, k, k);
 }
 
 }  // namespace pile::solver

@@ -758,12 +758,13 @@ std::string MissingInputs(std::initializer_list<std::pair<const char*, double>> 
 void AnchorChecks(const WallInput& in, WallResult& r) {
   AnchorCheck& k = r.anchor;
   const AnchorInput& a = in.anchor;
-  double ad = 0.0;
-  for (const DesignCase& c : r.cases) ad = std::max(ad, std::fabs(c.anchorAxial));
+  // The combination of the largest anchor force, its design situation's
+  // resistance factor with it.
+  const DesignCase& c = r.LargestAnchor();
   const double aq = in.ankerAbstand > 0.0 ? in.ankerAbstand : 1.0;
   if (!(in.ankerAbstand > 0.0)) r.notes.push_back("Ankerabstand fehlt: die Ankernachweise gelten je Meter Wand");
-  k.ad = ad * aq;
-  const double gammaRe = r.Governing().gammaRe;
+  k.ad = std::fabs(c.anchorAxial) * aq;
+  const double gammaRe = c.gammaRe;
   if (a.typ == 0) {
     k.materialMissing = MissingInputs({{"A_s", a.asMin}, {"f_t0.1,k", a.ft01k}});
     k.pulloutMissing = MissingInputs({{"d_vk", a.dvk}, {"l_v", a.lv}, {"q_sk", a.qsk}, {"γ_a", a.gammaM}});
@@ -848,6 +849,10 @@ double CharacteristicAnchor(const WallInput& in, const PressureModel& pm, const 
 std::string NeededSymbol(const WallResult& r) {
   const bool free = std::all_of(r.cases.begin(), r.cases.end(), [](const DesignCase& c) { return c.model == 1; });
   return free ? "t_cal" : "t_cal + Δt";
+}
+
+std::string LargestAnchorTag(const WallResult& r) {
+  return r.largestAnchor == r.governing ? "" : " (LK " + std::to_string(r.LargestAnchor().number) + ")";
 }
 
 double RoundUpDepth(double t, double roundingCm) {
@@ -988,6 +993,11 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
     if (ta > tg + 1e-9 || (std::fabs(ta - tg) <= 1e-9 && std::fabs(a.anchorH) > std::fabs(g.anchorH) + 1e-9))
       res.governing = i;
   }
+  // The anchor gets the largest force of all combinations; another than
+  // the governing one only where it is larger.
+  res.largestAnchor = res.governing;
+  for (size_t i = 0; i < res.cases.size(); ++i)
+    if (std::fabs(res.cases[i].anchorH) > std::fabs(res.LargestAnchor().anchorH) * (1.0 + 1e-12)) res.largestAnchor = i;
   const DesignCase& g = res.Governing();
   res.tCal = g.tCal;
   if (in.berart == 0) {
@@ -1041,7 +1051,7 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
                            " m drehen die Einwirkungen die Wand zur Erdseite: die vorgegebene Einbindetiefe reicht "
                            "nicht aus" + neededText);
   else if (in.berart == 1 && g.utilisation > 1.0 + 1e-9)
-    res.warnings.push_back("Ausnutzung des Erdwiderstands " + Fixed(g.utilisation, 2) +
+    res.warnings.push_back("Ausnutzung des Erdwiderstands " + pile::UtilisationText(g.utilisation) +
                            " > 1: die vorgegebene Einbindetiefe reicht nicht aus" + neededText);
   CollectChecks(in, res);
   // A check that is not met is never reported as success: the message
@@ -1054,7 +1064,7 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
       notMade += (notMade.empty() ? "" : ", ") + k.name + " (" + k.notMade + ")";
     else if (!k.met)
       failed += (failed.empty() ? "" : ", ") + k.name + " (" +
-                (k.unmeasured.empty() ? "Ausnutzung " + Fixed(k.utilisation, 2) : k.unmeasured) + ")";
+                (k.unmeasured.empty() ? "Ausnutzung " + pile::UtilisationText(k.utilisation) : k.unmeasured) + ")";
   }
   std::string warnings;
   for (size_t i = 0; i < res.warnings.size(); ++i) warnings += (i ? "; " : "") + res.warnings[i];

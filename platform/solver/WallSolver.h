@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/NumberText.h"
 #include "platform/solver/Actions.h"
 #include "platform/solver/Beam.h"
 #include "platform/solver/Ground.h"
@@ -149,7 +150,7 @@ struct KranzCheck {
 
 // Whether a utilisation meets its check: at most 1, up to the rounding of
 // the root search.
-inline bool UtilisationMet(double u) { return u <= 1.0 + 1e-9; }
+inline bool UtilisationMet(double u) { return u <= 1.0 + kUtilisationTolerance; }
 
 // One check as the result lists it for the summary: its name, its
 // utilisation and whether it is met (utilisation at most 1); a check that
@@ -180,6 +181,10 @@ struct WallResult {
   std::string combinationRule;
   std::vector<DesignCase> cases;
   size_t governing = 0;  // index into cases
+  // The combination of the largest anchor force (the governing one where
+  // none is larger): every anchor force printed and every check of the
+  // anchor take it, whichever combination governs the embedment.
+  size_t largestAnchor = 0;
   int system = 0, berart = 0;
   bool strut = false;  // "anker" 0: a horizontal strut, not an anchor
   double excavation = 0, anchorDepth = 0, anchorSpacing = 0, anchorInclination = 0;
@@ -198,6 +203,7 @@ struct WallResult {
   std::vector<CheckRecord> checks;  // every check of the position, in the report's order
 
   const DesignCase& Governing() const { return cases[governing]; }
+  const DesignCase& LargestAnchor() const { return cases[largestAnchor]; }
   // No check that was made fails (those that could not be made aside).
   bool AllChecksMet() const;
 };
@@ -219,6 +225,11 @@ double CharacteristicAnchor(const WallInput& in, const PressureModel& pm, const 
 // The symbol of a check's needed embedment: "t_cal + Δt", or "t_cal" where
 // every combination is a free support.
 std::string NeededSymbol(const WallResult& r);
+
+// " (LK 2)" where the largest anchor force is another combination's than
+// the governing one's, so that it is never read as the governing one's;
+// "" else.
+std::string LargestAnchorTag(const WallResult& r);
 
 // t rounded up to a multiple of `roundingCm` centimetres; no rounding for 0 or less.
 double RoundUpDepth(double t, double roundingCm);

@@ -2356,8 +2356,9 @@ TEST_F(RealDisplay, OkSavesThePositionCalculatedWithItsReport) {
     EXPECT_EQ(pictures, diagrams + (drawn ? 2 : 0));
   }
 
-  // A crown load pushing the wall into the ground: only the calculation
-  // refuses it. "OK" asks, and going back keeps the file.
+  // A crown moment that no earth pressure behind so light a soil outweighs
+  // (it turns the toe to the earth side at every embedment): only the
+  // calculation refuses it. "OK" asks, and going back keeps the file.
   window.reset();
   Settle();
   TREEDOC_CloseDoc(doc);
@@ -2365,6 +2366,8 @@ TEST_F(RealDisplay, OkSavesThePositionCalculatedWithItsReport) {
   pile::test::WriteFile(path, example);
   fs::remove(report);
   Open();
+  ShowTab(3);
+  for (int layer : {1, 2}) EnterIntoCell(Grid(Dialog(), "IDC_BODE_GRID"), layer, 5, "1");
   ShowTab(4);
   QAbstractScrollArea* loads = Grid(Dialog(), "IDC_LAST_GRID");
   ASSERT_NE(loads, nullptr);
@@ -2373,7 +2376,7 @@ TEST_F(RealDisplay, OkSavesThePositionCalculatedWithItsReport) {
   ASSERT_NE(kinds, nullptr);
   ClickItem(kinds, "Kronenl.");
   Settle();
-  EnterIntoCell(loads, 1, 5, "200");
+  EnterIntoCell(loads, 1, 6, "1000000");
   QString told;
   modals->Expect(QStringLiteral("SaveWithoutResults"), [&](QWidget* box) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(box, kPatience));
@@ -2393,7 +2396,8 @@ TEST_F(RealDisplay, OkSavesThePositionCalculatedWithItsReport) {
   EXPECT_FALSE(fs::exists(report));
   // Saved so on purpose: the position says why, and no report is made.
   OkWithoutResults();
-  EXPECT_EQ(InputOf(path).at("input/last[0]/gruppe[0]@h"), "200");
+  EXPECT_EQ(std::stod(InputOf(path).at("input/last[0]/gruppe[0]@m")), 1e6);
+  EXPECT_EQ(InputOf(path).at("input/bode[0]/gruppe[1]@gamma"), "1");
   EXPECT_EQ(ResultOf(path).at("result@abbruch"), "1");
   EXPECT_FALSE(fs::exists(report));
 }

@@ -385,6 +385,28 @@ TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPresetAndCalculate) {
   }
 }
 
+// The anchor force calc prints is the largest of all combinations, with
+// its combination where another governs the embedment: the G2 preset with
+// its anchor at 2.60 m is governed by combination 1 (48.18 kN/m), and
+// combination 2 pulls 67.96 kN/m, 175.89 kN per anchor. Fault mended: calc
+// printed the governing combination's force.
+TEST_F(PilehostTest, CalcPrintsTheLargestAnchorForceWithItsCombination) {
+  const fs::path pos = pile::test::TempBase() / "G2 tief.kvx";
+  fs::copy_file(pile::test::SourceDir() / ".." / ".." / "resources" / "Vorlagen" / "KV-PILE_G2 Vorbelegung.kvx", pos);
+  TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
+  ASSERT_NE(doc, 0u);
+  TREEDOC_SetDouble(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "geom"), "tiefe_anker", 2.6);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  TREEDOC_CloseDoc(doc);
+  const Outcome run = Pilehost("calc " + Quoted(pos));
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char* line : {"Ergebnisse der maßgebenden Lastkombination 1",
+                           "  Ankerkraft horizontal A_h,d +67\\.96 +kN/m +LK 2 \\(größte aller Lastkombinationen\\)",
+                           "  Ankerkraft je Anker +175\\.89 +kN +LK 2 \\(größte aller Lastkombinationen\\)"})
+    EXPECT_TRUE(std::regex_search(run.output, std::regex(std::string("\n") + line + "\n"))) << line << "\n" << run.output;
+  EXPECT_EQ(run.output.find("\n  Ankerkraft horizontal A_h,d  48.18"), std::string::npos) << run.output;
+}
+
 // A G1 wall whose earth resistance takes wall friction of −2/3 φ cannot
 // take the upward component of the resistance (1.45 > 1): calculated and
 // saved, but exit status 3, the check named in the message and marked in

@@ -287,6 +287,20 @@ TEST(NumberText, AMessageNumberBeyondAMillionTakesTheExponentForm) {
   for (const auto& c : cases) EXPECT_EQ(pile::MessageNumberText(c.v, c.decimals), c.text) << c.v;
 }
 
+// A utilisation above 1 never prints as "1.00": as many more decimals as
+// show the excess, bounded; one met (up to the tolerance) keeps two.
+TEST(NumberText, AUtilisationNotMetPrintsAboveOne) {
+  const struct {
+    double u;
+    int decimals;
+    const char* text;
+  } cases[] = {{0.8123, 2, "0.81"},     {0.9996, 2, "1.00"},   {1.0, 2, "1.00"},   {1.0 + 5e-10, 2, "1.00"},
+               {1.0008, 2, "1.001"},    {1.00004, 2, "1.00004"}, {1.0000000042, 2, "1.000000004"},
+               {1.004, 2, "1.004"},     {1.006, 2, "1.01"},    {10.0, 2, "10.00"}, {2.7, 2, "2.70"},
+               {0.7712, 3, "0.771"},    {1.0004, 3, "1.0004"}, {1.0008, 3, "1.001"}, {1.0, 3, "1.000"}};
+  for (const auto& c : cases) EXPECT_EQ(pile::UtilisationText(c.u, c.decimals), c.text) << c.u;
+}
+
 // A curve names its extreme at its first point with that value; an
 // extreme that prints as zero at the first point that prints as zero.
 TEST(NumberText, AnExtremeThatPrintsAsZeroIsNamedWhereTheCurveFirstPrintsAsZero) {

@@ -830,7 +830,7 @@ TEST(Diagrams, WriteTheNumbersOfTheStoredRecords) {
   ASSERT_GT(DrawDiagram(Diagram::System, s.in, s.res, system), 0.0);
   const std::set<std::string> texts = Texts(system);
   for (const std::string& t :
-       {std::string("h = 6.50 m"), "t_cal = " + Fixed(s.res.tCal, 2) + " m", "A_h,d = " + Fixed(s.res.Governing().anchorH, 2) + " kN/m",
+       {std::string("h = 6.50 m"), "t_cal = " + Fixed(s.res.tCal, 2) + " m", "A_h,d = " + Fixed(s.res.LargestAnchor().anchorH, 2) + " kN/m" + LargestAnchorTag(s.res),
         "C_h,d = " + Fixed(s.res.Governing().equivalentForce, 2) + " kN/m"})
     EXPECT_TRUE(texts.count(t)) << t;
 }
@@ -1244,6 +1244,8 @@ std::vector<PictureCase> PictureCases() {
                    in.wandHw = 1.0, in.tiefeAnker = 0.5, in.system = 2, in.einspannung = 50, in.berart = 1, in.einbindetiefe = 2.0;
                  }});
   out.push_back({"wasser_beidseits", "G2", [](WallInput& in) { in.tgh = 2.0, in.tgv = 4.5; }});
+  // The anchor's force of another combination than the governing one, named.
+  out.push_back({"g3_anker2.6_lk2", "G3", [](WallInput& in) { in.tiefeAnker = 2.6; }});
   for (int n : {16, 19, 40})
     out.push_back({"6m_" + std::to_string(n) + "_lasten", "G2", [=](WallInput& in) { in.wandHw = 6.0, in.loads = ManyLoads(n); }});
   out.push_back({"kragwand_3m_13_lasten", "G1", [](WallInput& in) { in.wandHw = 3.0, in.loads = ManyLoads(13); }});

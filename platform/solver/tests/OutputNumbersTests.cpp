@@ -90,3 +90,76 @@ TEST(OutputNumbers, NoZeroHasASignAndAZeroExtremeIsNamedAtTheHead) {
     }
   }
 }
+
+// The anchor gets the largest force of all combinations, whichever governs
+// the embedment: the result's records, the report's support reactions and
+// the anchor checks give it with its combination where that is another.
+// Fault mended: G2 with the anchor at 2.60 m printed combination 1's
+// 48.18 kN/m (124.69 kN per anchor), the governing one, where combination 2
+// gives 67.96 kN/m; lowering the anchor from 2.40 m made the force drop.
+TEST(OutputNumbers, TheAnchorForceIsTheLargestOfAllCombinations) {
+  const fs::path root(PILE_SOURCE_ROOT);
+  struct Case {
+    const char* file;
+    double anchorDepth;  // 0: the position's
+    int governing, largest;
+    double ahd, perAnchor;  // the largest force, where worked out beside the solver; 0: not
+  };
+  const Case cases[] = {{"G2", 2.40, 2, 2, 0, 0}, {"G2", 2.60, 1, 2, 67.96, 175.89}, {"G3", 0.0, 2, 2, 0, 0}, {"G3", 2.60, 1, 2, 0, 0}};
+  for (const Case& c : cases) {
+    const fs::path path = root / "resources" / "Vorlagen" / ("KV-PILE_" + std::string(c.file) + " Vorbelegung.kvx");
+    const TD_HANDLE doc = TREEDOC_OpenDoc(path.c_str());
+    ASSERT_NE(doc, 0u) << path;
+    WallInput in = ReadWallInput(doc);
+    in.system = 1;
+    in.output.tgfMaterialversagen = true;
+    if (c.anchorDepth > 0.0) in.tiefeAnker = c.anchorDepth;
+    const std::string what = std::string(c.file) + ", anchor at " + Fixed(in.tiefeAnker, 2) + " m";
+    const WallResult r = Solve(in);
+    ASSERT_EQ(r.abbruch, 0) << what << ": " << r.message;
+    const DesignCase& a = r.LargestAnchor();
+    for (const DesignCase& k : r.cases) EXPECT_LE(std::fabs(k.anchorH), std::fabs(a.anchorH)) << what << ", LK " << k.number;
+    EXPECT_EQ(r.Governing().number, c.governing) << what;
+    EXPECT_EQ(a.number, c.largest) << what;
+    if (c.ahd > 0.0) {
+      EXPECT_EQ(Fixed(a.anchorH, 2), Fixed(c.ahd, 2)) << what;
+      EXPECT_EQ(Fixed(a.anchorPerAnchor, 2), Fixed(c.perAnchor, 2)) << what;
+    }
+    const std::string tag = c.largest == c.governing ? "" : " (LK " + std::to_string(c.largest) + ")";
+
+    // The stored anchor force, with its combination's number.
+    WriteResult(doc, r);
+    const TD_HANDLE result = TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "result");
+    for (const auto& [record, value] : {std::pair{"horizontal", a.anchorH}, {"je_Anker", a.anchorPerAnchor}}) {
+      const TD_HANDLE stored = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(result, "Ankerkraft"), record);
+      float values[2] = {0, 0};
+      TREEDOC_GetBinData(stored, "data", values, sizeof values);
+      EXPECT_EQ(values[1], float(value)) << what << ", " << record;
+      EXPECT_EQ(TREEDOC_GetInt(stored, "lkNr"), c.largest) << what << ", " << record;
+    }
+    EXPECT_EQ(TREEDOC_GetDouble(TREEDOC_FindFirstChild(result, "geometrie"), "massgebende_LK"), c.governing) << what;
+    TREEDOC_CloseDoc(doc);
+
+    // The report's support reactions give it with its combination.
+    const std::string report = BuildReport(in, &r, "");
+    for (const auto& [label, value] : {std::pair{"Ankerkraft horizontal A_h,d", a.anchorH}, {"Ankerkraft je Anker", a.anchorPerAnchor}}) {
+      const size_t at = report.find(label);
+      ASSERT_NE(at, std::string::npos) << what << ": " << label;
+      const std::string row = report.substr(at, report.find("\\row", at) - at);
+      EXPECT_NE(row.find(Fixed(value, 2)), std::string::npos) << what << ": " << row;
+      EXPECT_EQ(row.find(" (LK ") != std::string::npos, !tag.empty()) << what << ": " << row;
+      if (!tag.empty()) EXPECT_NE(row.find(tag), std::string::npos) << what << ": " << row;
+    }
+
+    // The anchor checks take it; the deep slip joint starts at its toe.
+    if (!in.IsG3()) continue;
+    const double aq = in.ankerAbstand > 0.0 ? in.ankerAbstand : 1.0;
+    EXPECT_DOUBLE_EQ(r.anchor.ad, std::fabs(a.anchorAxial) * aq) << what;
+    ASSERT_TRUE(r.anchor.material) << what;
+    ASSERT_TRUE(r.kranz.done) << what << ": " << r.kranz.note;
+    EXPECT_DOUBLE_EQ(r.kranz.zToe, a.toe) << what;
+    const size_t ed = report.find("E_d = A_d je Anker");
+    ASSERT_NE(ed, std::string::npos) << what;
+    EXPECT_NE(report.substr(ed, report.find("\\row", ed) - ed).find(Fixed(r.anchor.ed, 2)), std::string::npos) << what;
+  }
+}

@@ -364,7 +364,7 @@ TEST(Report, NumbersAreTheStoredValuesAndSectionsFollowTheSwitches) {
                    r.Governing().anchorH, r.Governing().beam.minMoment.value})
     EXPECT_TRUE(Contains(text, Fixed(v, 2))) << v;
   EXPECT_TRUE(Contains(Decoded(text), Fixed(stored("result/profil", "sigma_d"), 2) + " N/mm"));
-  EXPECT_TRUE(Contains(text, Fixed(stored("result/profil", "ausnutzung"), 3)));
+  EXPECT_TRUE(Contains(text, pile::UtilisationText(stored("result/profil", "ausnutzung"), kUtilisationDecimals)));
   TREEDOC_CloseDoc(doc);
 
   // Switched off: the section is not there.
@@ -457,9 +457,39 @@ TEST(Report, OpensWithASummaryWhereAFailedCheckStandsOut) {
   ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
   TREEDOC_CloseDoc(doc);
   const std::string text = pile::test::ReadFile(dir / "Wand.rtf");
-  const std::string failed = "\\sa60\\b Erdwiderstand: Ausnutzung " + Fixed(r.Governing().mu, 3) + " \\u8211? nicht erf\\'fcllt\\par}";
+  const std::string failed = "\\sa60\\b Erdwiderstand: Ausnutzung " + pile::UtilisationText(r.Governing().mu, kUtilisationDecimals) + " \\u8211? nicht erf\\'fcllt\\par}";
   EXPECT_TRUE(Contains(text, failed)) << failed;
   EXPECT_LT(text.find(failed), text.find("Eingabe"));
+}
+
+// A wall a hair shorter than it needs, its utilisation 1.0008: the message,
+// its warning and the report's summary and check print it above 1, beside
+// "nicht erfüllt". Fault mended: it printed "Ausnutzung 1.00" as not met.
+TEST(Report, AUtilisationJustAboveOnePrintsAboveOne) {
+  walltest::Wall w;
+  w.berart = 1;
+  const auto checked = [&](double t) {
+    w.einbindetiefe = t;
+    return SolvedWall(w);
+  };
+  // The given embedment of a utilisation of 1.0008, by bisection between
+  // a shorter wall and the needed one.
+  double shorter = 6.0, needed = checked(6.0).second.needed;
+  ASSERT_GT(needed, shorter);
+  std::pair<WallInput, WallResult> s;
+  for (int i = 0; i < 60; ++i) {
+    s = checked(0.5 * (shorter + needed));
+    const double u = s.second.horizontal.utilisation;
+    if (u > 1.00075 && u < 1.00085) break;
+    (u > 1.0008 ? shorter : needed) = s.first.einbindetiefe;
+  }
+  const auto& [in, r] = s;
+  ASSERT_NEAR(r.horizontal.utilisation, 1.0008, 5e-5);
+  EXPECT_NE(r.message.find("Nachweis nicht erfüllt: Erdwiderstand (Ausnutzung 1.001)"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("Ausnutzung des Erdwiderstands 1.001 > 1"), std::string::npos) << r.message;
+  const std::string text = Decoded(BuildReport(in, &r, ""));
+  EXPECT_TRUE(Contains(text, "Erdwiderstand: Ausnutzung 1.001 – nicht erfüllt")) << text;
+  EXPECT_FALSE(Contains(text, "1.00 – nicht erfüllt")) << text;
 }
 
 // The pages: numbered from the position's "nPage" (1 when it has none),
@@ -850,7 +880,7 @@ TEST(Report, ACheckNamesTheGivenDepthAndMarksEveryLineNotMet) {
   EXPECT_EQ(longValue("Rechnerische Einbindetiefe t_cal"), Fixed(l.tCal, 2) + " m");
   EXPECT_EQ(longValue("erforderliche Einbindetiefe t_cal"), Fixed(l.needed, 2) + " m");
   EXPECT_EQ(longValue("Reserve unter der erforderlichen Einbindetiefe"), Fixed(5.0 - l.needed, 2) + " m");
-  EXPECT_EQ(longValue("Ausnutzung des Erdwiderstands B_h,d / E_ph,d"), Fixed(l.horizontal.utilisation, 3));
+  EXPECT_EQ(longValue("Ausnutzung des Erdwiderstands B_h,d / E_ph,d"), pile::UtilisationText(l.horizontal.utilisation, kUtilisationDecimals));
   EXPECT_EQ(longValue("Erdwiderstand E_ph,d bis zum Wandfuß t"), Fixed(l.horizontal.ephd, 2) + " kN/m");
   EXPECT_EQ(longValue("mobilisierter Erdwiderstand B_h,d = E_ph,d bis t_cal"), Fixed(l.horizontal.bhd, 2) + " kN/m");
   EXPECT_TRUE(Contains(longText, RtfEscape("die Länge unter der erforderlichen Einbindetiefe ist Reserve"))) << Decoded(longText);
@@ -1058,7 +1088,7 @@ TEST(Report, AShorterWallsCheckNamesTheToeFoundAndTheDesignItIsComparedWith) {
     ExpectRel(r.needed, d.tCal + d.deltaT, 1e-9, "needed");
     EXPECT_EQ(value("erforderliche Einbindetiefe " + needed), Fixed(r.needed, 2) + " m");
     EXPECT_EQ(value("es fehlen " + needed + " − t"), "1.00 m");
-    EXPECT_EQ(value("Ausnutzung des Erdwiderstands B_h,d / E_ph,d"), Fixed(g.utilisation, 3) + " – nicht erfüllt");
+    EXPECT_EQ(value("Ausnutzung des Erdwiderstands B_h,d / E_ph,d"), pile::UtilisationText(g.utilisation, kUtilisationDecimals) + " – nicht erfüllt");
     const std::string text = Decoded(rtf);
     EXPECT_TRUE(Contains(text, system == 1 ? "μ = Summe Momente aktiv / Summe Momente passiv um den Ankerpunkt"
                                            : "μ = (ψ_a − ψ_Ziel) / ψ_p: die Verdrehungen des Fußpunkts"))
@@ -1155,7 +1185,7 @@ TEST(Report, AVerticalCheckWithoutAForceDownwardsSaysWhyItHasNoUtilisation) {
     EXPECT_EQ(record->notMade, kNothingDown);
     EXPECT_TRUE(Contains(text, std::string("Vertikalkomponente: nicht nachgewiesen (") + kNothingDown + ")")) << text;
     EXPECT_EQ(ValueBeside(TableCells(rtf), "Ausnutzung B_v,k / Summe nach unten"), "nicht bestimmbar – nicht erfüllt");
-    EXPECT_FALSE(Contains(text, "Vertikalkomponente: Ausnutzung 0.000")) << text;
+    EXPECT_FALSE(Contains(text, "Vertikalkomponente: Ausnutzung 0.00")) << text;
   }
 }
 
