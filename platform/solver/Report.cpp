@@ -454,13 +454,13 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   } else if (!noEquilibrium) {
     emb.push_back({"Rechnerische Einbindetiefe t_cal", M(res.tCal)});
   }
-  if (noEquilibrium) {
-  } else if (g.model != 1) {
+  // Without equilibrium the design's Δt follows with the design below.
+  if (!noEquilibrium && g.model != 1) {
     emb.push_back({std::string(shorter ? "Rammtiefenzuschlag dort" : "Rammtiefenzuschlag") + " Δt = C_h,d / (2 e_ph,d) = " +
                        F(g.equivalentForce) + " / (2 · " + F(g.backResistance) + ")",
                    M(g.deltaT)});
     if (!shorter) emb.push_back({"zum Vergleich 0.2 · t_cal", M(0.2 * res.tCal)});
-  } else if (!shorter) {
+  } else if (!noEquilibrium && !shorter) {
     emb.push_back({"Rammtiefenzuschlag Δt (freie Auflagerung)", M(res.deltaT)});
   }
   if (!check) {

@@ -14,7 +14,6 @@
 namespace pile::solver {
 namespace {
 
-constexpr double kMaxEmbedment = kEmbedmentReach;
 // The bracketing steps of the embedment searches: from 5 cm, growing by
 // 60 % a step, at most 4 m: a root at a few metres is bracketed in about
 // ten evaluations, one at 100 m in about thirty.
@@ -286,7 +285,7 @@ class SystemSolver {
       return Outcome::Found;
     }
     double lo, hi, flo, fhi;
-    if (!search.Bracket(t0, s0, kMaxEmbedment, lo, hi, flo, fhi)) return Outcome::OutOfReach;
+    if (!search.Bracket(t0, s0, kEmbedmentReach, lo, hi, flo, fhi)) return Outcome::OutOfReach;
     t = search.Close(lo, hi, flo, fhi);
     return Outcome::Found;
   }
@@ -312,7 +311,7 @@ class SystemSolver {
     const double scale = std::fabs(s0.f) + 1.0;
     double lo, hi, flo, fhi;
     if (s0.f < -1e-12 * scale) {
-      if (!search.Bracket(0.0, s0, kMaxEmbedment, lo, hi, flo, fhi)) return ActionsTurn(t, mu, c);
+      if (!search.Bracket(0.0, s0, kEmbedmentReach, lo, hi, flo, fhi)) return ActionsTurn(t, mu, c);
       t0 = hi;
       s0 = search.Eval(t0);
       if (!(s0.f > 0.0)) {
@@ -323,7 +322,7 @@ class SystemSolver {
       t = 0.0;
       return Outcome::Found;
     }
-    if (!search.Bracket(t0, s0, kMaxEmbedment, lo, hi, flo, fhi)) return Outcome::OutOfReach;
+    if (!search.Bracket(t0, s0, kEmbedmentReach, lo, hi, flo, fhi)) return Outcome::OutOfReach;
     t = search.Close(lo, hi, flo, fhi);
     return Outcome::Found;
   }
@@ -350,7 +349,7 @@ class SystemSolver {
     RootSearch search(f, c.residualEvaluations, c.longestSearch);
     const Sample s0 = search.Eval(0.0);
     double lo, hi, flo, fhi;
-    if (!search.Bracket(0.0, s0, kMaxEmbedment, lo, hi, flo, fhi)) return Outcome::NoEquilibrium;
+    if (!search.Bracket(0.0, s0, kEmbedmentReach, lo, hi, flo, fhi)) return Outcome::NoEquilibrium;
     t = search.Close(lo, hi, flo, fhi);
     // At the root the share is 0 up to the root's precision.
     mu = std::clamp(FreeShare(t), 0.0, 1.0);
@@ -385,7 +384,7 @@ struct Problem {
 Problem LowAnchor(const WallInput& in) {
   const std::string turns = "mit dem Anker in " + Fixed(in.tiefeAnker, 2) +
                             " m Tiefe dreht das Moment der Einwirkungen um den Ankerpunkt den Wandfuß bei jeder "
-                            "Einbindetiefe bis " + Fixed(kMaxEmbedment, 2) + " m unter der Baugrubensohle zur Erdseite; ";
+                            "Einbindetiefe bis " + Fixed(kEmbedmentReach, 2) + " m unter der Baugrubensohle zur Erdseite; ";
   std::string text;
   switch (in.system) {
     case 1: text = turns + "eine frei aufgelagerte Wand hat so keine Gleichgewichtslage"; break;
@@ -478,7 +477,7 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
     return false;
   }
   if (found == Outcome::OutOfReach && !check) {
-    problem = {"bis " + Fixed(kMaxEmbedment, 2) + " m unter der Baugrubensohle reicht der Erdwiderstand nicht aus", ""};
+    problem = {"bis " + Fixed(kEmbedmentReach, 2) + " m unter der Baugrubensohle reicht der Erdwiderstand nicht aus", ""};
     return false;
   }
 
@@ -936,7 +935,7 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
   res.anchorInclination = in.Anchored() && in.anker != 0 ? in.ankerNeigung : 0.0;
   res.strut = in.Anchored() && in.anker == 0;
   res.fixity = in.system == 3 ? 100.0 : in.system == 2 ? in.einspannung : 0.0;
-  res.ground = Ground::Build(in, in.wandHw + kMaxEmbedment + (in.berart == 1 ? in.einbindetiefe : 0.0) + 1.0);
+  res.ground = Ground::Build(in, in.wandHw + kEmbedmentReach + (in.berart == 1 ? in.einbindetiefe : 0.0) + 1.0);
   res.layers = res.ground.layers;
   res.ei = EiOf(in);
   res.combinationRule = set.rule;
