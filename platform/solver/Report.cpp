@@ -543,7 +543,7 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
            true);
   else if (reserve)
     r.Para("Die Wand ist länger, als sie sein muss: sie trägt wie bemessen, mit " +
-           std::string(g.mu < 1.0 - 1e-9 ? "dem Anteil μ des Erdwiderstands E_ph,d" : "dem vollen Erdwiderstand E_ph,d") +
+           std::string(PartlyMobilised(res) ? "dem Anteil μ des Erdwiderstands E_ph,d" : "dem vollen Erdwiderstand E_ph,d") +
            " bis zum rechnerischen Fußpunkt t_cal, wo sie sich bewegt; die Länge unter der erforderlichen Einbindetiefe ist "
            "Reserve. Auflagerkräfte, Schnittgrößen und die Nachweise aus ihnen sind die der Bemessung; der Nachweis des "
            "Erdwiderstands stellt deren B_h,d dem Erdwiderstand bis " +
@@ -644,8 +644,8 @@ void ChecksSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   const bool noEquilibrium = res.berart == 1 && g.noEquilibrium;
   r.Table("lr",
           {{noEquilibrium ? "mobilisierter Erdwiderstand der Bemessung B_h,d = μ E_ph,d bis t_cal"
-            : reserve     ? (g.mu < 1.0 - 1e-9 ? "mobilisierter Erdwiderstand B_h,d = μ E_ph,d bis t_cal"
-                                               : "mobilisierter Erdwiderstand B_h,d = E_ph,d bis t_cal")
+            : reserve     ? (PartlyMobilised(res) ? "mobilisierter Erdwiderstand B_h,d = μ E_ph,d bis t_cal"
+                                                  : "mobilisierter Erdwiderstand B_h,d = E_ph,d bis t_cal")
                           : "mobilisierter Erdwiderstand B_h,d = μ E_ph,d",
             KN(res.horizontal.bhd)},
            {noEquilibrium || (reserve && g.model == 1) ? "Erdwiderstand E_ph,d bis zum Wandfuß t"
