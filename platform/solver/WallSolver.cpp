@@ -243,7 +243,7 @@ class SystemSolver {
     double mu = 0.0;
     switch (system_) {
       case 0: mu = a.ma / a.mp; break;
-      case 1: mu = (l * a.fa - a.ma) / (l * a.fp - a.mp); break;
+      case 1: mu = AnchorShare(a, l); break;
       default: {
         double ra, rp;
         Rotations(a, t, ra, rp);
@@ -327,14 +327,11 @@ class SystemSolver {
     return Outcome::Found;
   }
 
-  // The share of the resistance that balances the moments about the anchor
-  // at a toe, 0 ≤ μ ≤ 1 where the wall holds there (negative: the actions
-  // turn the toe to the earth side).
-  double FreeShare(double t) const {
-    const AtToe a = At(t);
-    const double l = Lever(t), den = l * a.fp - a.mp;
-    return den > 0.0 ? (l * a.fa - a.ma) / den : -1.0;
-  }
+  // The share of the whole resistance that balances the moments about the
+  // anchor at a toe (lever l below the anchor): 0 ≤ μ ≤ 1 where the free
+  // support holds there, negative where the actions turn the toe to the
+  // earth side.
+  static double AnchorShare(const AtToe& a, double l) { return (l * a.fa - a.ma) / (l * a.fp - a.mp); }
 
   double BackResistance(double t) const { return pm_.BackResistance(h_ + t, gammaRe_); }
 
@@ -352,7 +349,8 @@ class SystemSolver {
     if (!search.Bracket(0.0, s0, kEmbedmentReach, lo, hi, flo, fhi)) return Outcome::NoEquilibrium;
     t = search.Close(lo, hi, flo, fhi);
     // At the root the share is 0 up to the root's precision.
-    mu = std::clamp(FreeShare(t), 0.0, 1.0);
+    const double share = AnchorShare(At(t), Lever(t));
+    mu = std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0.0;
     return Outcome::Found;
   }
 
@@ -533,7 +531,7 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
         const double l = s.Lever(v), den = l * a.fp - a.mp;
         double ra, rp;
         s.Rotations(a, v, ra, rp);
-        s.SetTarget((1.0 - tau / 100.0) * (den != 0.0 ? ra - (l * a.fa - a.ma) / den * rp : ra));
+        s.SetTarget((1.0 - tau / 100.0) * (den != 0.0 ? ra - SystemSolver::AnchorShare(a, l) * rp : ra));
       };
       int count = 0;
       const auto f = [&](double v) {

@@ -2276,15 +2276,15 @@ namespace {
 struct Residuals {
   Loading act, pas;
   double h, za, target;
-  double Free(double t) const {
-    const double T = h + t, l = T - za;
-    return l * act.Shear(T) - act.Moment(T) - (l * pas.Shear(T) - pas.Moment(T));
+  // The moment about the anchor of the loads down to the toe, positive
+  // turning the toe towards the excavation.
+  double AboutAnchor(const Loading& q, double t) const {
+    const double T = h + t;
+    return (T - za) * q.Shear(T) - q.Moment(T);
   }
-  // The actions' moment about the anchor alone.
-  double Actions(double t) const {
-    const double T = h + t, l = T - za;
-    return l * act.Shear(T) - act.Moment(T);
-  }
+  double Actions(double t) const { return AboutAnchor(act, t); }
+  double Resistance(double t) const { return AboutAnchor(pas, t); }
+  double Free(double t) const { return Actions(t) - Resistance(t); }
   double Blum(double t) const { return act.Moment(h + t) - pas.Moment(h + t); }
   double Rotation(double t) const {
     const double T = h + t, l = T - za;
@@ -2518,19 +2518,14 @@ FreeSupport FreeSupportOf(const WallInput& in) {
   FreeSupport out;
   const Ground ground = Ground::Build(in, in.wandHw + 102.0);
   PressureModel pm(in, ground);
-  const double za = in.tiefeAnker;
   for (const Combination& comb : BuildCombinations(in).list) {
     const ActionSet set = pm.Actions(comb, Weighting{comb.gammaSoil, comb.gammaWater, Weighting::Loads::Design});
-    const Loading act = set.AsLoading(), pas(pm.Passive(comb.gammaRe), {}, {});
+    const Residuals res{set.AsLoading(), Loading(pm.Passive(comb.gammaRe), {}, {}), in.wandHw, in.tiefeAnker, 0.0};
     double from = -1.0;
     bool somewhere = false;
     for (double t = 0.01; t <= 100.0; t += t < 20.0 ? 0.01 : 0.25) {
-      const double T = in.wandHw + t, l = T - za;
-      double fa, ma, fp, mp;
-      act.ShearAndMoment(T, fa, ma);
-      pas.ShearAndMoment(T, fp, mp);
-      const double a = l * fa - ma, p = l * fp - mp;
-      const bool holds = a >= 0.0 && a <= p;
+      const double a = res.Actions(t);
+      const bool holds = a >= 0.0 && a <= res.Resistance(t);
       somewhere = somewhere || holds;
       if (!holds) from = -1.0;
       else if (from < 0.0) from = t;
