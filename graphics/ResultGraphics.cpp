@@ -65,7 +65,7 @@ void AddIfPositive(std::vector<ResultLabel>& labels, const char* name, double va
 // it exceeds 1 (never "1.00").
 void AddUtilisation(std::vector<ResultLabel>& labels, double u) {
   const double bar = Capped(u);
-  if (bar > 0.0) labels.emplace_back(kGreen, kRed, Tr("Ausnutzung"), bar, pile::UtilisationText(u), "");
+  if (bar > 0.0) labels.emplace_back(kGreen, kRed, Tr("Ausnutzung"), bar, pile::UtilisationNumber(u), "");
 }
 
 }  // namespace

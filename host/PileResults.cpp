@@ -30,7 +30,7 @@ void AddRowIfNonZero(Rows& rows, const char* label, double value, const char* un
 
 // A utilisation above 1 shows that it exceeds 1 (never "1.00").
 void AddUtilisationIfNonZero(Rows& rows, const char* label, double value) {
-  if (value != 0.0) AddRow(rows, label, pile::UtilisationText(value));
+  if (value != 0.0) AddRow(rows, label, pile::UtilisationNumber(value));
 }
 
 // The integer part in decimal; values outside the integer range saturate.
@@ -133,7 +133,7 @@ void ResultArea::Parse(TD_HANDLE root) {
       this->*v.member = TREEDOC_GetDoubleWithDefault(nachweise, v.name, kNotWritten, 1);
       if (this->*v.member == kNotWritten) continue;
       const double value = this->*v.member;
-      AddRow(rows, v.label, v.member == &ResultArea::Ausnutzung ? pile::UtilisationText(value) : Number(value, v.unit));
+      AddRow(rows, v.label, v.member == &ResultArea::Ausnutzung ? pile::UtilisationNumber(value) : Number(value, v.unit));
     }
     for (const SentinelValue& v : kNachweise)
       if (this->*v.member == kNotWritten) this->*v.member = 0.0;
@@ -149,7 +149,7 @@ void ResultArea::Parse(TD_HANDLE root) {
     AddRow(rows, "Profil", profilName);
     AddRow(rows, "Design-Spannung", Number(sigma_d, " N/mm²"));
     AddRow(rows, "Design-Widerstand", Number(sigma_rd, " N/mm²"));
-    AddRow(rows, "Ausnutzung", pile::UtilisationText(profilAusnutzung));
+    AddRow(rows, "Ausnutzung", pile::UtilisationNumber(profilAusnutzung));
     AddEntry(0x300, Tr("Profil"), std::move(rows), kIconTable, true, "");
   }
 

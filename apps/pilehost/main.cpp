@@ -358,7 +358,7 @@ void PrintResults(TD_HANDLE root, bool inputCurrent) {
       else if (!TREEDOC_HasAttr(k, "ausnutzung"))
         table.Row(TREEDOC_GetString(k, "name"), "", "", "nicht erfüllt: " + std::string(TREEDOC_GetString(k, "grund")));
       else
-        table.Row(TREEDOC_GetString(k, "name"), pile::UtilisationText(TREEDOC_GetDouble(k, "ausnutzung"), pile::solver::kUtilisationDecimals), "",
+        table.Row(TREEDOC_GetString(k, "name"), pile::UtilisationNumber(TREEDOC_GetDouble(k, "ausnutzung"), pile::solver::kUtilisationDecimals), "",
                   TREEDOC_GetInt(k, "erfuellt") ? "erfüllt" : "nicht erfüllt");
     }
   }

@@ -54,7 +54,7 @@ bool PrintsAsZero(double v, int decimals) {
   return text.find_first_of("123456789") == std::string::npos && text.find_first_of('0') != std::string::npos;
 }
 
-std::string UtilisationText(double u, int decimals) {
+std::string UtilisationNumber(double u, int decimals) {
   std::string text = FixedText(u, decimals);
   if (!(u > 1.0 + kUtilisationTolerance)) return text;
   // "1.00…" reads as met; nine decimals show any excess beyond the tolerance.

@@ -36,7 +36,7 @@ inline constexpr double kUtilisationTolerance = 1e-9;
 // the tolerance with as many more (up to nine) as it takes to show that it
 // exceeds 1: 1.0008 "1.001", 1.00004 "1.00004". A check not met never
 // prints as "1.00".
-std::string UtilisationText(double u, int decimals = 2);
+std::string UtilisationNumber(double u, int decimals = 2);
 
 // Where a curve names its largest (or smallest) value: the first of its
 // `count` points, in the curve's order, with that value, and for an

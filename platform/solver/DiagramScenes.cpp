@@ -2210,7 +2210,7 @@ double SlipJointDiagram(Scene2D& s, const WallInput& in, const WallResult& res) 
                "A_mögl,k = " + Fixed(k.g.possible, 2) + " / " + Fixed(k.q.possible, 2) + " kN/m (g / q)");
   NameWaterLevels(sh, levels, SectionBox(sec, f));
   // The verdict below the section.
-  const auto verdict = [](double u) { return UtilisationText(u, UtilisationMet(u)); };
+  const auto verdict = [](double u) { return UtilisationVerdict(u, UtilisationMet(u)); };
   const double x = 4.0, y = bottom - 1.0;
   sh.Place(x, y, kSmall, "Ausnutzung A_d / A_mögl,d:", 0.0, 1.0);
   sh.Place(x, y - line, kSmall,

@@ -16,10 +16,10 @@ inline std::string Fixed(double v, int decimals) { return FixedText(v, decimals)
 // The decimals of a utilisation in the report and `calc`.
 inline constexpr int kUtilisationDecimals = 3;
 
-// A utilisation as a check's line writes it (`pile::UtilisationText`: one
+// A utilisation as a check's line writes it (`pile::UtilisationNumber`: one
 // above 1 prints above 1); one that is not met says so where it stands.
-inline std::string UtilisationText(double u, bool met) {
-  return pile::UtilisationText(u, kUtilisationDecimals) + (met ? "" : " – nicht erfüllt");
+inline std::string UtilisationVerdict(double u, bool met) {
+  return pile::UtilisationNumber(u, kUtilisationDecimals) + (met ? "" : " – nicht erfüllt");
 }
 
 }  // namespace pile::solver

@@ -146,7 +146,7 @@ std::string KN(double v) { return Fixed(v, 2) + " kN/m"; }
 std::string KNm(double v) { return Fixed(v, 2) + " kNm/m"; }
 std::string KPa(double v) { return Fixed(v, 2) + " kN/m²"; }
 std::string At(double z) { return "bei z = " + Fixed(z, 2) + " m"; }
-std::string Util(double u) { return UtilisationText(u, UtilisationMet(u)); }
+std::string Util(double u) { return UtilisationVerdict(u, UtilisationMet(u)); }
 
 std::string SystemText(int system) {
   switch (system) {
@@ -395,7 +395,7 @@ void CombinationsTable(RtfBody& r, const WallResult& res, bool all) {
     if (!all && i != res.governing) continue;
     const DesignCase& c = res.cases[i];
     combos.push_back({std::to_string(c.number) + (i == res.governing ? " *" : ""), LoadCaseText(c.loadCase), c.comb.text,
-                      F(c.tCal), F(c.deltaT), c.noEquilibrium ? "keine Gleichgewichtslage" : pile::UtilisationText(c.utilisation, kUtilisationDecimals),
+                      F(c.tCal), F(c.deltaT), c.noEquilibrium ? "keine Gleichgewichtslage" : pile::UtilisationNumber(c.utilisation, kUtilisationDecimals),
                       F(anchored ? c.anchorH : c.equivalentForce),
                       F(c.beam.maxMoment.value), F(c.beam.minMoment.value)});
   }
@@ -676,7 +676,7 @@ void ChecksSection(RtfBody& r, const WallInput& in, const WallResult& res) {
              {"B_v,k = B_h,k · tan |δp|", KN(v.bvk)},
              {"Summe nach unten − nach oben", KN(v.sum)},
              {"Ausnutzung B_v,k / Summe nach unten",
-              v.HasUtilisation() ? UtilisationText(v.utilisation, v.Met()) : "nicht bestimmbar – nicht erfüllt"}},
+              v.HasUtilisation() ? UtilisationVerdict(v.utilisation, v.Met()) : "nicht bestimmbar – nicht erfüllt"}},
             false);
     if (!v.HasUtilisation()) r.Para(std::string("Keine Ausnutzung: ") + kNothingDown + ".", true);
     if (!v.Met()) r.Para("Nachweis nicht erfüllt: die Vertikalkomponente des Erdwiderstands ist nicht aufnehmbar.", true);
@@ -693,7 +693,7 @@ void SummarySection(RtfBody& r, const WallResult& res) {
     else if (!k.unmeasured.empty())
       r.Para(k.name + ": " + k.unmeasured + " – nicht erfüllt", true);
     else
-      r.Para(k.name + ": Ausnutzung " + pile::UtilisationText(k.utilisation, kUtilisationDecimals) + " – " +
+      r.Para(k.name + ": Ausnutzung " + pile::UtilisationNumber(k.utilisation, kUtilisationDecimals) + " – " +
                  (k.met ? "erfüllt" : "nicht erfüllt"),
              !k.met);
   }

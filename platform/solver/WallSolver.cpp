@@ -1048,7 +1048,7 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
                            " m drehen die Einwirkungen die Wand zur Erdseite: die vorgegebene Einbindetiefe reicht "
                            "nicht aus" + neededText);
   else if (in.berart == 1 && g.utilisation > 1.0 + 1e-9)
-    res.warnings.push_back("Ausnutzung des Erdwiderstands " + pile::UtilisationText(g.utilisation) +
+    res.warnings.push_back("Ausnutzung des Erdwiderstands " + pile::UtilisationNumber(g.utilisation) +
                            " > 1: die vorgegebene Einbindetiefe reicht nicht aus" + neededText);
   CollectChecks(in, res);
   // A check that is not met is never reported as success: the message
@@ -1061,7 +1061,7 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
       notMade += (notMade.empty() ? "" : ", ") + k.name + " (" + k.notMade + ")";
     else if (!k.met)
       failed += (failed.empty() ? "" : ", ") + k.name + " (" +
-                (k.unmeasured.empty() ? "Ausnutzung " + pile::UtilisationText(k.utilisation) : k.unmeasured) + ")";
+                (k.unmeasured.empty() ? "Ausnutzung " + pile::UtilisationNumber(k.utilisation) : k.unmeasured) + ")";
   }
   std::string warnings;
   for (size_t i = 0; i < res.warnings.size(); ++i) warnings += (i ? "; " : "") + res.warnings[i];

@@ -298,7 +298,7 @@ TEST(NumberText, AUtilisationNotMetPrintsAboveOne) {
                {1.0008, 2, "1.001"},    {1.00004, 2, "1.00004"}, {1.0000000042, 2, "1.000000004"},
                {1.004, 2, "1.004"},     {1.006, 2, "1.01"},    {10.0, 2, "10.00"}, {2.7, 2, "2.70"},
                {0.7712, 3, "0.771"},    {1.0004, 3, "1.0004"}, {1.0008, 3, "1.001"}, {1.0, 3, "1.000"}};
-  for (const auto& c : cases) EXPECT_EQ(pile::UtilisationText(c.u, c.decimals), c.text) << c.u;
+  for (const auto& c : cases) EXPECT_EQ(pile::UtilisationNumber(c.u, c.decimals), c.text) << c.u;
 }
 
 // A curve names its extreme at its first point with that value; an

@@ -364,7 +364,7 @@ TEST(Report, NumbersAreTheStoredValuesAndSectionsFollowTheSwitches) {
                    r.Governing().anchorH, r.Governing().beam.minMoment.value})
     EXPECT_TRUE(Contains(text, Fixed(v, 2))) << v;
   EXPECT_TRUE(Contains(Decoded(text), Fixed(stored("result/profil", "sigma_d"), 2) + " N/mm"));
-  EXPECT_TRUE(Contains(text, pile::UtilisationText(stored("result/profil", "ausnutzung"), kUtilisationDecimals)));
+  EXPECT_TRUE(Contains(text, pile::UtilisationNumber(stored("result/profil", "ausnutzung"), kUtilisationDecimals)));
   TREEDOC_CloseDoc(doc);
 
   // Switched off: the section is not there.
@@ -457,7 +457,7 @@ TEST(Report, OpensWithASummaryWhereAFailedCheckStandsOut) {
   ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
   TREEDOC_CloseDoc(doc);
   const std::string text = pile::test::ReadFile(dir / "Wand.rtf");
-  const std::string failed = "\\sa60\\b Erdwiderstand: Ausnutzung " + pile::UtilisationText(r.Governing().mu, kUtilisationDecimals) + " \\u8211? nicht erf\\'fcllt\\par}";
+  const std::string failed = "\\sa60\\b Erdwiderstand: Ausnutzung " + pile::UtilisationNumber(r.Governing().mu, kUtilisationDecimals) + " \\u8211? nicht erf\\'fcllt\\par}";
   EXPECT_TRUE(Contains(text, failed)) << failed;
   EXPECT_LT(text.find(failed), text.find("Eingabe"));
 }
@@ -880,7 +880,7 @@ TEST(Report, ACheckNamesTheGivenDepthAndMarksEveryLineNotMet) {
   EXPECT_EQ(longValue("Rechnerische Einbindetiefe t_cal"), Fixed(l.tCal, 2) + " m");
   EXPECT_EQ(longValue("erforderliche Einbindetiefe t_cal"), Fixed(l.needed, 2) + " m");
   EXPECT_EQ(longValue("Reserve unter der erforderlichen Einbindetiefe"), Fixed(5.0 - l.needed, 2) + " m");
-  EXPECT_EQ(longValue("Ausnutzung des Erdwiderstands B_h,d / E_ph,d"), pile::UtilisationText(l.horizontal.utilisation, kUtilisationDecimals));
+  EXPECT_EQ(longValue("Ausnutzung des Erdwiderstands B_h,d / E_ph,d"), pile::UtilisationNumber(l.horizontal.utilisation, kUtilisationDecimals));
   EXPECT_EQ(longValue("Erdwiderstand E_ph,d bis zum Wandfuß t"), Fixed(l.horizontal.ephd, 2) + " kN/m");
   EXPECT_EQ(longValue("mobilisierter Erdwiderstand B_h,d = E_ph,d bis t_cal"), Fixed(l.horizontal.bhd, 2) + " kN/m");
   EXPECT_TRUE(Contains(longText, RtfEscape("die Länge unter der erforderlichen Einbindetiefe ist Reserve"))) << Decoded(longText);
@@ -1088,7 +1088,7 @@ TEST(Report, AShorterWallsCheckNamesTheToeFoundAndTheDesignItIsComparedWith) {
     ExpectRel(r.needed, d.tCal + d.deltaT, 1e-9, "needed");
     EXPECT_EQ(value("erforderliche Einbindetiefe " + needed), Fixed(r.needed, 2) + " m");
     EXPECT_EQ(value("es fehlen " + needed + " − t"), "1.00 m");
-    EXPECT_EQ(value("Ausnutzung des Erdwiderstands B_h,d / E_ph,d"), pile::UtilisationText(g.utilisation, kUtilisationDecimals) + " – nicht erfüllt");
+    EXPECT_EQ(value("Ausnutzung des Erdwiderstands B_h,d / E_ph,d"), pile::UtilisationNumber(g.utilisation, kUtilisationDecimals) + " – nicht erfüllt");
     const std::string text = Decoded(rtf);
     EXPECT_TRUE(Contains(text, system == 1 ? "μ = Summe Momente aktiv / Summe Momente passiv um den Ankerpunkt"
                                            : "μ = (ψ_a − ψ_Ziel) / ψ_p: die Verdrehungen des Fußpunkts"))
