@@ -84,20 +84,27 @@ void DrawResultGraphic(CPileData& data, CPlotCanvas2D* canvas, int code) {
 
 namespace {
 
+// "a+b=sum" of two depths, and where the sum printed is not the total
+// printed (rounded up), ", <word> total".
+std::string SumText(double a, double b, double total, const char* word) {
+  const double sum = a + b;
+  return Text(a) + "+" + Text(b) + "=" + Text(sum) + (Text(sum) != Text(total) ? ", " + Tr(word) + " " + Text(total) : "");
+}
+
 // The label of the total: what makes it, the rounding or the reserve.
 std::string EmbedmentSum(const ResultArea& r) {
-  const double sum = r.t_cal + r.delta_t;
-  const std::string parts = Text(r.t_cal) + "+" + Text(r.delta_t);
   // A design: the total rounded up from the sum.
-  if (!r.check) return parts + "=" + Text(sum) + (Text(sum) != Text(r.t_ges) ? ", " + Tr("gerundet") + " " + Text(r.t_ges) : "");
-  // A check shorter than needed adds to its toe what lies below it (the
-  // sum is the given embedment); a longer one keeps the rest as reserve.
-  if (!r.HasReserve()) return parts + "=" + Text(r.t_ges);
-  const double needed = r.t_erforderlich, reserve = r.t_ges - needed;
-  // The needed embedment is the longest of the combinations': another
-  // than the governing one may need it.
-  std::string total = Text(sum) == Text(needed) ? parts : parts + "=" + Text(sum) + ", " + Tr("erforderlich") + " " + Text(needed);
-  if (Text(reserve) != Text(0.0)) total += "+" + Text(reserve) + " " + Tr("Reserve");
+  if (!r.check) return SumText(r.t_cal, r.delta_t, r.t_ges, "gerundet");
+  // A wall at least as long as it needs keeps the rest as reserve. The
+  // needed embedment is the longest of the combinations': another than the
+  // governing one may need it.
+  const double needed = r.t_erforderlich;
+  const std::string parts = Text(r.t_cal) + "+" + Text(r.delta_t), sum = Text(r.t_cal + r.delta_t);
+  std::string total = sum == Text(needed) ? parts : parts + "=" + sum + ", " + Tr("erforderlich") + " " + Text(needed);
+  const bool reserve = Text(r.t_reserve) != Text(0.0);
+  if (reserve) total += "+" + Text(r.t_reserve) + " " + Tr("Reserve");
+  // The given length as long as the needed one printed: said once.
+  if (!reserve && Text(needed) == Text(r.t_ges) && sum != Text(needed)) return total;
   return total + "=" + Text(r.t_ges);
 }
 
@@ -106,9 +113,24 @@ std::string EmbedmentSum(const ResultArea& r) {
 void DrawEmbedmentGraphic(CPileData& data, CPlotCanvas2D* canvas) {
   if (!canvas) return;
   const ResultArea& r = data.m_ResultArea;
+  std::vector<ResultLabel> labels;
+  if (r.check && !r.HasReserve()) {
+    // A wall shorter than needed: its given length, the needed one as the
+    // design makes it, and what is missing, against the needed length.
+    const double needed = r.t_erforderlich, scale = r.needKnown && needed > 0.0 ? needed : r.t_ges;
+    labels.emplace_back(kGreen, kGreen, Tr("Vorh. Einbindet."), r.t_ges / scale, Text(r.t_ges), "");
+    if (r.needKnown) {
+      labels.emplace_back(kBlue, kBlue, Tr("Erf. Einbindet."), 1.0,
+                          SumText(r.t_cal_erforderlich, r.delta_t_erforderlich, needed, "aufgerundet"), "");
+      labels.emplace_back(kRed, kRed, Tr("Es fehlen"), r.t_fehlt / scale, Text(r.t_fehlt), "");
+    } else {
+      labels.emplace_back(kBlue, kBlue, Tr("Erf. Einbindet."), 0.0, Tr("nicht erreichbar"), "");
+    }
+    Draw(data, canvas, Tr("Einbindetiefe"), std::move(labels), 40.0);
+    return;
+  }
   const double tcal = r.t_cal, dt = r.delta_t, t = r.t_ges;
   // A computed depth of 0 makes the ratios not finite: those bars are left out.
-  std::vector<ResultLabel> labels;
   labels.emplace_back(kGreen, kGreen, Tr("Rechn. Einbindet."), tcal / tcal, Text(tcal), "");
   labels.emplace_back(kBlue, kBlue, Tr("Rammtief.zuschlag"), dt / tcal, Text(dt), "");
   labels.emplace_back(kGreen, kBlue, Tr("Gesamtlänge"), t / tcal, EmbedmentSum(r), "");

@@ -92,7 +92,15 @@ void ResultArea::Parse(TD_HANDLE root) {
     t_cal = TREEDOC_GetDouble(geo, "t_cal");
     t_ges = TREEDOC_GetDouble(geo, "t_ges");
     delta_t = TREEDOC_GetDouble(geo, "delta_t");
-    if (check) t_erforderlich = TREEDOC_GetDouble(geo, "t_erforderlich");
+    if (check) {
+      needKnown = TREEDOC_HasAttr(geo, "t_erforderlich");
+      t_erforderlich = TREEDOC_GetDouble(geo, "t_erforderlich");
+      t_cal_erforderlich = TREEDOC_GetDouble(geo, "t_cal_erforderlich");
+      delta_t_erforderlich = TREEDOC_GetDouble(geo, "delta_t_erforderlich");
+      reserve = TREEDOC_HasAttr(geo, "t_reserve");
+      t_reserve = TREEDOC_GetDouble(geo, "t_reserve");
+      t_fehlt = TREEDOC_GetDouble(geo, "t_fehlt");
+    }
     massgebende_LK = TREEDOC_GetDouble(geo, "massgebende_LK");
     Rows rows;
     if (!check) {
@@ -103,24 +111,32 @@ void ResultArea::Parse(TD_HANDLE root) {
       // As the report names them: the given embedment, then what the
       // design needs of it and the rest reserve. A wall shorter than needed
       // has its toe in the given length, not the needed t_cal (a free
-      // support's at the given embedment, no depth of its own), and lacks
-      // the rest of the needed embedment.
-      // A given embedment without equilibrium: the design's t_cal and Δt.
+      // support's at the given embedment, no depth of its own; none
+      // without equilibrium), and lacks the rest of the needed embedment,
+      // which the design's t_cal and Δt make.
       const bool noEquilibrium = TREEDOC_GetIntWithDefault(geo, "ohne_gleichgewicht", 0, 0) != 0;
       AddRow(rows, "Vorhandene Einbindetiefe", Number(t_ges, " m"));
-      if (HasReserve())
+      if (HasReserve()) {
         AddRow(rows, "Rechnerische Einbindetiefe", Number(t_cal, " m"));
-      else if (noEquilibrium)
-        AddRow(rows, "Bemessung: rechnerische Einbindetiefe", Number(t_cal, " m"));
-      else if (system != 1)
-        AddRow(rows, "Rechnerischer Fußpunkt in der vorhandenen Länge", Number(t_cal, " m"));
-      AddRow(rows, noEquilibrium ? "Bemessung: Rammtiefenzuschlag" : "Rammtiefenzuschlag", Number(delta_t, " m"));
-      if (t_erforderlich > 0.0) {
+        AddRow(rows, "Rammtiefenzuschlag", Number(delta_t, " m"));
+      } else if (noEquilibrium) {
+        AddRow(rows, "Rechnerischer Fußpunkt in der vorhandenen Länge", Tr("keine Gleichgewichtslage"));
+      } else {
+        if (system != 1) AddRow(rows, "Rechnerischer Fußpunkt in der vorhandenen Länge", Number(t_cal, " m"));
+        AddRow(rows, system != 1 ? "Rammtiefenzuschlag dort" : "Rammtiefenzuschlag", Number(delta_t, " m"));
+      }
+      if (needKnown) {
+        if (!HasReserve()) {
+          AddRow(rows, "Bemessung: rechnerische Einbindetiefe", Number(t_cal_erforderlich, " m"));
+          AddRow(rows, "Bemessung: Rammtiefenzuschlag", Number(delta_t_erforderlich, " m"));
+        }
         AddRow(rows, "Erforderliche Einbindetiefe", Number(t_erforderlich, " m"));
         if (HasReserve())
-          AddRow(rows, "Reserve unter der erforderlichen Einbindetiefe", Number(t_ges - t_erforderlich, " m"));
+          AddRow(rows, "Reserve unter der erforderlichen Einbindetiefe", Number(t_reserve, " m"));
         else
-          AddRow(rows, "Es fehlen", Number(t_erforderlich - t_ges, " m"));
+          AddRow(rows, "Es fehlen", Number(t_fehlt, " m"));
+      } else {
+        AddRow(rows, "Erforderliche Einbindetiefe", Tr("nicht erreichbar"));
       }
     }
     AddRow(rows, "Maßgebende Lastkombination", IntegerPart(massgebende_LK));
@@ -161,10 +177,10 @@ void ResultArea::Parse(TD_HANDLE root) {
       horizontalAusnutzung = TREEDOC_GetDouble(h, "ausnutzung");
       AddRowIfNonZero(rows, "Bhd (horizontal)", bhd, " kN/m");
       AddRowIfNonZero(rows, "Ephd (horizontal)", ephd, " kN/m");
-      AddUtilisationIfNonZero(rows, "Ausnutzung (horizontal)", horizontalAusnutzung);
-      // A check without equilibrium in the given length has no utilisation.
-      if (const std::string why = TREEDOC_GetString(h, "grund"); !why.empty())
-        AddRow(rows, "Ausnutzung (horizontal)", why + " – nicht erfüllt");
+      if (TREEDOC_HasAttr(h, "ausnutzung")) AddRow(rows, "Ausnutzung (horizontal)", pile::UtilisationNumber(horizontalAusnutzung));
+      // How a wall shorter than needed was measured, or what fixes an
+      // embedment whose resistance is not fully mobilised.
+      if (const std::string why = TREEDOC_GetString(h, "grund"); !why.empty()) AddRow(rows, "Hinweis (horizontal)", why);
     }
     if (TD_HANDLE v = TREEDOC_FindFirstChild(trag, "vertikal")) {
       nach_unten = TREEDOC_GetDouble(v, "nach_unten");

@@ -26,12 +26,20 @@ class ResultArea {
   std::vector<ResultEntry> entries;
 
   // "geometrie"; in a check t_ges is the given embedment, and
-  // t_erforderlich the one the design needs (0 where none lies within reach).
+  // t_erforderlich the one the design needs, rounded up as printed (0 where
+  // none lies within reach), from the design of t_cal_erforderlich and
+  // delta_t_erforderlich; t_reserve what lies below it in a wall at least as
+  // long (`reserve`), t_fehlt what a shorter one lacks.
   bool check = false;
   double t_cal = 0.0;
   double t_ges = 0.0;
   double delta_t = 0.0;
   double t_erforderlich = 0.0;
+  double t_cal_erforderlich = 0.0;
+  double delta_t_erforderlich = 0.0;
+  double t_reserve = 0.0;
+  double t_fehlt = 0.0;
+  bool reserve = false, needKnown = false;
   double massgebende_LK = 0.0;
   // "nachweise"
   double SummeMomente_aktiv = 0.0;
@@ -78,7 +86,7 @@ class ResultArea {
 
   // A check of a wall at least as long as it needs: what lies below the
   // needed embedment is reserve.
-  bool HasReserve() const { return check && t_erforderlich > 0.0 && t_ges >= t_erforderlich; }
+  bool HasReserve() const { return check && reserve; }
 
   // Message "", no entries, every value 0.0, profile name "".
   void Clear();

@@ -29,6 +29,7 @@
 #include "platform/solver/Format.h"
 #include "platform/solver/InputRule.h"
 #include "platform/solver/MethodVersion.h"
+#include "platform/solver/ResultKeys.h"
 #include "apps/pilehost/ShowWindow.h"
 #include "gui/framework/Look.h"
 
@@ -309,34 +310,60 @@ void EmbedmentRows(ResultTable& table, TD_HANDLE root, TD_HANDLE geo, bool input
   const int system = TREEDOC_GetInt(steu, "system");
   const double rounding = TREEDOC_GetDouble(geom, "rundung");
   const double tGes = TREEDOC_GetDouble(geo, "t_ges");
-  // A check of a wall at least as long as it needs: the needed embedment
-  // beside the given one, the rest reserve.
-  const double needed = TREEDOC_HasAttr(geo, "t_erforderlich") ? TREEDOC_GetDouble(geo, "t_erforderlich") : 0.0;
-  const bool reserve = check && needed > 0.0 && tGes >= needed;
-  // A given embedment without equilibrium shows the design it is compared with.
+  const auto row = [&](const std::string& name, const char* key, const std::string& note = "") {
+    table.Row(name, Fixed(TREEDOC_GetDouble(geo, key), 2), "m", note);
+  };
+  // A check: the needed embedment (rounded up, as every reader prints it)
+  // beside the given one, and the verdict on the length as the result
+  // states it: the reserve below a wall at least as long, or what a
+  // shorter one lacks.
+  const bool needed = TREEDOC_HasAttr(geo, "t_erforderlich");
+  const bool reserve = check && TREEDOC_HasAttr(geo, "t_reserve");
+  // A given embedment without equilibrium has no toe of its own.
   const bool noEquilibrium = check && TREEDOC_GetIntWithDefault(geo, "ohne_gleichgewicht", 0, 0) != 0;
   if (check) table.Row("vorhandene Einbindetiefe t", Fixed(tGes, 2), "m");
-  // A check shorter than needed has its toe in the given length (the free
-  // support's at the given embedment), not the needed t_cal.
-  if (!check || reserve)
-    table.Row("Rechnerische Einbindetiefe t_cal", Fixed(TREEDOC_GetDouble(geo, "t_cal"), 2), "m");
-  else if (noEquilibrium)
-    table.Row("Bemessung: rechnerische Einbindetiefe t_cal", Fixed(TREEDOC_GetDouble(geo, "t_cal"), 2), "m");
-  else if (system != 1)
-    table.Row("rechnerischer Fußpunkt in der vorhandenen Länge", Fixed(TREEDOC_GetDouble(geo, "t_cal"), 2), "m");
-  table.Row(noEquilibrium ? "Bemessung: Rammtiefenzuschlag Δt" : "Rammtiefenzuschlag Δt",
-            Fixed(TREEDOC_GetDouble(geo, "delta_t"), 2), "m");
-  if (check && needed > 0.0)
-    table.Row(system == 1 ? "erforderliche Einbindetiefe t_cal" : "erforderliche Einbindetiefe t_cal + Δt", Fixed(needed, 2),
-              "m", reserve ? "die " + Fixed(tGes - needed, 2) + " m darunter sind Reserve"
-                           : "es fehlen " + Fixed(needed - tGes, 2) + " m");
+  if (!check || reserve) {
+    row("Rechnerische Einbindetiefe t_cal", "t_cal");
+    row("Rammtiefenzuschlag Δt", "delta_t");
+  } else if (noEquilibrium) {
+    table.Row("rechnerischer Fußpunkt in der vorhandenen Länge", "", "", "keine Gleichgewichtslage");
+  } else {
+    // A shorter wall has its toe in the given length (the free support's
+    // at the given embedment), not the needed t_cal.
+    if (system != 1) row("rechnerischer Fußpunkt in der vorhandenen Länge", "t_cal");
+    row(system != 1 ? "Rammtiefenzuschlag dort" : "Rammtiefenzuschlag Δt", "delta_t");
+  }
+  const std::string symbol = system == 1 ? "t_cal" : "t_cal + Δt";
+  if (check && needed) {
+    if (!reserve) {
+      const std::string of = fmt::format("Bemessung (LK {}): ", TREEDOC_GetInt(geo, "lk_erforderlich"));
+      row(of + "rechnerische Einbindetiefe t_cal", "t_cal_erforderlich");
+      row(of + "Rammtiefenzuschlag Δt", "delta_t_erforderlich");
+    }
+    row("erforderliche Einbindetiefe " + symbol, "t_erforderlich",
+        reserve ? "die " + Fixed(TREEDOC_GetDouble(geo, "t_reserve"), 2) + " m darunter sind Reserve"
+                : "es fehlen " + Fixed(TREEDOC_GetDouble(geo, "t_fehlt"), 2) + " m");
+  } else if (check) {
+    table.Row("erforderliche Einbindetiefe " + symbol, "", "", "nicht erreichbar (über 100 m)");
+  }
   if (!check)
-    table.Row("Einbindetiefe t_ges" + (rounding > 0.0 ? " (gerundet auf " + Fixed(rounding, 1) + " cm)" : std::string()),
-              Fixed(tGes, 2), "m");
+    row("Einbindetiefe t_ges" + (rounding > 0.0 ? " (gerundet auf " + Fixed(rounding, 1) + " cm)" : std::string(" (aufgerundet auf cm)")),
+        "t_ges");
   if (inputCurrent)
     table.Row(check ? "Wandlänge h + t" : "Wandlänge h + t_ges", Fixed(TREEDOC_GetDouble(geom, "wand_hw") + tGes, 2),
               "m");
 }
+
+// The records of the forces along the wall the console lists: its curve
+// (the governing combination's) and the name of its extreme in the group of
+// the largest and smallest of all combinations.
+struct ForceRecord {
+  const char* curve;
+  const char* largest;
+  const char* smallest;
+};
+constexpr ForceRecord kForces[] = {{"Moment", "größtes Moment max M", "kleinstes Moment min M"},
+                                   {"Querkraft", "größte Querkraft max V", "kleinste Querkraft min V"}};
 
 // The stored results of a position, as the engineer wants them at a glance.
 void PrintResults(TD_HANDLE root, bool inputCurrent) {
@@ -350,20 +377,26 @@ void PrintResults(TD_HANDLE root, bool inputCurrent) {
   // A refusal's message says it all ("Berechnung abgebrochen: …").
   if (TREEDOC_GetInt(result, "abbruch") != 0) return;
   ResultTable table;
+  const TD_HANDLE geo = TREEDOC_FindFirstChild(result, "geometrie");
+  const int governing = geo && TREEDOC_HasAttr(geo, "massgebende_LK") ? static_cast<int>(TREEDOC_GetDouble(geo, "massgebende_LK")) : 0;
   if (TD_HANDLE summary = TREEDOC_FindFirstChild(result, "zusammenfassung")) {
     table.Heading("Nachweise (Ausnutzung)");
     for (TD_HANDLE k = TREEDOC_GetFirstChild(summary); k; k = TREEDOC_GetNextChild(k)) {
-      if (TREEDOC_GetIntWithDefault(k, "nachgewiesen", 1, 1) == 0)
-        table.Row(TREEDOC_GetString(k, "name"), "", "", "nicht nachgewiesen: " + std::string(TREEDOC_GetString(k, "grund")));
-      else if (!TREEDOC_HasAttr(k, "ausnutzung"))
-        table.Row(TREEDOC_GetString(k, "name"), "", "", "nicht erfüllt: " + std::string(TREEDOC_GetString(k, "grund")));
-      else
-        table.Row(TREEDOC_GetString(k, "name"), pile::UtilisationNumber(TREEDOC_GetDouble(k, "ausnutzung"), pile::solver::kUtilisationDecimals), "",
-                  TREEDOC_GetInt(k, "erfuellt") ? "erfüllt" : "nicht erfüllt");
+      const std::string why = TREEDOC_GetString(k, "grund");
+      if (TREEDOC_GetIntWithDefault(k, "nachgewiesen", 1, 1) == 0) {
+        table.Row(TREEDOC_GetString(k, "name"), "", "", "nicht nachgewiesen: " + why);
+        continue;
+      }
+      // The combination a check was made for, and what to know beside it.
+      std::string note = TREEDOC_GetInt(k, "erfuellt") ? "erfüllt" : "nicht erfüllt";
+      const int lk = TREEDOC_GetInt(k, "lk");
+      std::string beside = lk != 0 && lk != governing ? fmt::format("LK {}", lk) : "";
+      if (!why.empty()) beside += (beside.empty() ? "" : "; ") + why;
+      table.Row(TREEDOC_GetString(k, "name"),
+                pile::UtilisationNumber(TREEDOC_GetDouble(k, "ausnutzung"), pile::solver::kUtilisationDecimals), "",
+                beside.empty() ? note : note + " (" + beside + ")");
     }
   }
-  const TD_HANDLE geo = TREEDOC_FindFirstChild(result, "geometrie");
-  const int governing = geo && TREEDOC_HasAttr(geo, "massgebende_LK") ? static_cast<int>(TREEDOC_GetDouble(geo, "massgebende_LK")) : 0;
   if (governing != 0)
     table.Heading(fmt::format("Ergebnisse der maßgebenden Lastkombination {}", governing));
   else
@@ -372,6 +405,12 @@ void PrintResults(TD_HANDLE root, bool inputCurrent) {
   std::vector<Series> series;
   for (TD_HANDLE child = TREEDOC_GetFirstChild(result); child; child = TREEDOC_GetNextChild(child))
     CollectSeries(child, "", series);
+  const std::string envelope = std::string(pile::solver::kEnvelopeGroup) + " ";
+  const auto envelopeOf = [&](const char* name) -> const Series* {
+    for (const Series& s : series)
+      if (s.name == envelope + name) return &s;
+    return nullptr;
+  };
   // In the report's order: the forces at the supports, then the moments
   // and the shear forces, then the rest as stored.
   std::stable_sort(series.begin(), series.end(),
@@ -380,7 +419,7 @@ void PrintResults(TD_HANDLE root, bool inputCurrent) {
     // Only curves of one value over the depth: a record of two series (the
     // earth pressure with the resistance drawn negative) has no single
     // extreme worth a line; the report lists it.
-    if (s.type != 0 || s.values.size() < 2) continue;
+    if (s.type != 0 || s.values.size() < 2 || s.name.rfind(envelope, 0) == 0) continue;
     if (s.values.size() == 2) {
       // The anchor force is the largest of all combinations: one of another
       // than the governing combination says whose it is.
@@ -390,15 +429,28 @@ void PrintResults(TD_HANDLE root, bool inputCurrent) {
       continue;
     }
     // Both extremes with the depth (the x of the curve) where they lie,
-    // named where the report names them.
+    // named where the report names them: the moment and the shear force
+    // the largest and smallest of all combinations, with the governing
+    // combination's beside where another gives them.
     const size_t points = s.values.size() / 2;
     const auto value = [&](size_t i) { return double(s.values[2 * i + 1]); };
     const size_t hi = 2 * pile::ExtremeIndex(points, value, true, kDecimals);
     const size_t lo = 2 * pile::ExtremeIndex(points, value, false, kDecimals);
-    table.Row(ExtremeName(s.name, true), Fixed(s.values[hi + 1], kDecimals), s.unit,
-              "bei z = " + Fixed(s.values[hi], kDecimals) + " m");
-    table.Row(ExtremeName(s.name, false), Fixed(s.values[lo + 1], kDecimals), s.unit,
-              "bei z = " + Fixed(s.values[lo], kDecimals) + " m");
+    const ForceRecord* force = nullptr;
+    for (const ForceRecord& f : kForces)
+      if (s.name == f.curve) force = &f;
+    for (const auto& [at, largest] : {std::pair{hi, true}, {lo, false}}) {
+      const std::string own = Fixed(s.values[at + 1], kDecimals);
+      const std::string where = "bei z = " + Fixed(s.values[at], kDecimals) + " m";
+      const Series* e = force ? envelopeOf(largest ? force->largest : force->smallest) : nullptr;
+      if (!e || e->values.size() != 2 || e->combination == governing) {
+        table.Row(ExtremeName(s.name, largest), own, s.unit, where);
+        continue;
+      }
+      table.Row(ExtremeName(s.name, largest), Fixed(e->values[1], kDecimals), s.unit,
+                fmt::format("bei z = {} m, LK {} (maßgebend LK {}: {} {})", Fixed(e->values[0], kDecimals), e->combination,
+                            governing, own, where));
+    }
   }
   table.Print();
 }

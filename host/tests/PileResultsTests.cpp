@@ -82,7 +82,9 @@ TEST_F(PileResults, GeometryRowsWithTwoDecimalsAndTheIntegerPartOfTheCombination
 
 // A check names the given embedment, and where the wall is at least as
 // long as it needs, the needed one and the reserve below it, as the report
-// does; a free support shorter than needed has no depth of its own.
+// does; a wall shorter than needed has its toe in the given length (a free
+// support none of its own, one without equilibrium none at all) and the
+// design's t_cal and Δt that make the needed length, and what is missing.
 TEST_F(PileResults, GeometryRowsOfACheckNameTheGivenAndTheNeededEmbedment) {
   const struct Case {
     const char* what;
@@ -101,19 +103,22 @@ TEST_F(PileResults, GeometryRowsOfACheckNameTheGivenAndTheNeededEmbedment) {
         {"Maßgebende Lastkombination", "2"}}},
       {"shorter", 3, 2.1, 0.4, 2.5, 2.68,
        {{"Vorhandene Einbindetiefe", "2.50 m"}, {"Rechnerischer Fußpunkt in der vorhandenen Länge", "2.10 m"},
-        {"Rammtiefenzuschlag", "0.40 m"}, {"Erforderliche Einbindetiefe", "2.68 m"}, {"Es fehlen", "0.18 m"},
+        {"Rammtiefenzuschlag dort", "0.40 m"}, {"Bemessung: rechnerische Einbindetiefe", "2.59 m"},
+        {"Bemessung: Rammtiefenzuschlag", "0.09 m"}, {"Erforderliche Einbindetiefe", "2.68 m"}, {"Es fehlen", "0.18 m"},
         {"Maßgebende Lastkombination", "2"}}},
       {"shorter free support", 1, 1.2, 0.0, 1.2, 1.54,
-       {{"Vorhandene Einbindetiefe", "1.20 m"}, {"Rammtiefenzuschlag", "0.00 m"}, {"Erforderliche Einbindetiefe", "1.54 m"},
-        {"Es fehlen", "0.34 m"}, {"Maßgebende Lastkombination", "2"}}},
+       {{"Vorhandene Einbindetiefe", "1.20 m"}, {"Rammtiefenzuschlag", "0.00 m"},
+        {"Bemessung: rechnerische Einbindetiefe", "1.54 m"}, {"Bemessung: Rammtiefenzuschlag", "0.00 m"},
+        {"Erforderliche Einbindetiefe", "1.54 m"}, {"Es fehlen", "0.34 m"}, {"Maßgebende Lastkombination", "2"}}},
       {"none needed within reach", 3, 2.1, 0.4, 2.5, -1.0,
        {{"Vorhandene Einbindetiefe", "2.50 m"}, {"Rechnerischer Fußpunkt in der vorhandenen Länge", "2.10 m"},
-        {"Rammtiefenzuschlag", "0.40 m"}, {"Maßgebende Lastkombination", "2"}}},
-      // No equilibrium in the given length: the design's t_cal and Δt.
+        {"Rammtiefenzuschlag dort", "0.40 m"}, {"Erforderliche Einbindetiefe", "nicht erreichbar"},
+        {"Maßgebende Lastkombination", "2"}}},
+      // No equilibrium in the given length: no toe of its own.
       {"no equilibrium", 3, 2.59, 0.09, 0.8, 2.68,
-       {{"Vorhandene Einbindetiefe", "0.80 m"}, {"Bemessung: rechnerische Einbindetiefe", "2.59 m"},
-        {"Bemessung: Rammtiefenzuschlag", "0.09 m"}, {"Erforderliche Einbindetiefe", "2.68 m"}, {"Es fehlen", "1.88 m"},
-        {"Maßgebende Lastkombination", "2"}},
+       {{"Vorhandene Einbindetiefe", "0.80 m"}, {"Rechnerischer Fußpunkt in der vorhandenen Länge", "keine Gleichgewichtslage"},
+        {"Bemessung: rechnerische Einbindetiefe", "2.59 m"}, {"Bemessung: Rammtiefenzuschlag", "0.09 m"},
+        {"Erforderliche Einbindetiefe", "2.68 m"}, {"Es fehlen", "1.88 m"}, {"Maßgebende Lastkombination", "2"}},
        true},
   };
   const TD_HANDLE steu = Child(Child(root, "input"), "steu");
@@ -126,7 +131,15 @@ TEST_F(PileResults, GeometryRowsOfACheckNameTheGivenAndTheNeededEmbedment) {
     TREEDOC_SetDouble(g, "t_cal", c.tCal);
     TREEDOC_SetDouble(g, "delta_t", c.deltaT);
     TREEDOC_SetDouble(g, "t_ges", c.tGes);
-    if (c.needed >= 0.0) TREEDOC_SetDouble(g, "t_erforderlich", c.needed);
+    // As the solver writes it: the needed length, the design that makes
+    // it, and the verdict on the length.
+    if (c.needed >= 0.0) {
+      TREEDOC_SetDouble(g, "t_erforderlich", c.needed);
+      TREEDOC_SetDouble(g, "t_cal_erforderlich", c.system == 1 ? c.needed : 2.59);
+      TREEDOC_SetDouble(g, "delta_t_erforderlich", c.system == 1 ? 0.0 : 0.09);
+      if (c.tGes >= c.needed) TREEDOC_SetDouble(g, "t_reserve", c.tGes - c.needed);
+      else TREEDOC_SetDouble(g, "t_fehlt", c.needed - c.tGes);
+    }
     if (c.noEquilibrium) TREEDOC_SetInt(g, "ohne_gleichgewicht", 1);
     TREEDOC_SetDouble(g, "massgebende_LK", 2);
     ResultArea area;
@@ -205,20 +218,19 @@ TEST_F(PileResults, BearingCapacityRowsOnlyForNonZeroValues) {
                            {"Summe (vertikal)", "-3.00 kN/m"}}));
 }
 
-// A passive check without equilibrium in its given length says so where
-// its utilisation would stand.
-TEST_F(PileResults, APassiveCheckWithoutEquilibriumSaysWhyItHasNoUtilisation) {
+// A passive check of a wall shorter than needed shows its utilisation
+// above 1 and, beside it, how it was found and what is missing.
+TEST_F(PileResults, APassiveCheckOfAShortWallSaysHowItsUtilisationWasFound) {
   TD_HANDLE h = Child(Child(Result(), "trag"), "horizontal");
-  TREEDOC_SetDouble(h, "bhd", 40.0);
-  TREEDOC_SetDouble(h, "ephd", 10.0);
-  TREEDOC_SetString(h, "grund", "in der vorgegebenen Einbindetiefe keine Gleichgewichtslage");
+  const std::string why = "Ausnutzung = erforderliche / vorhandene Einbindetiefe; in der vorgegebenen Einbindetiefe keine "
+                          "Gleichgewichtslage; erforderlich t_cal = 2.69 m, es fehlen 1.89 m";
+  TREEDOC_SetDouble(h, "ausnutzung", 3.3625);
+  TREEDOC_SetString(h, "grund", why.c_str());
   ResultArea area;
   area.Parse(root);
   const ResultEntry* e = Find(area, 0x400);
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->rows, (Rows{{"Bhd (horizontal)", "40.00 kN/m"},
-                           {"Ephd (horizontal)", "10.00 kN/m"},
-                           {"Ausnutzung (horizontal)", "in der vorgegebenen Einbindetiefe keine Gleichgewichtslage – nicht erfüllt"}}));
+  EXPECT_EQ(e->rows, (Rows{{"Ausnutzung (horizontal)", "3.36"}, {"Hinweis (horizontal)", why}}));
 }
 
 TEST_F(PileResults, BearingCapacityWithOnlyZerosGivesNoEntry) {

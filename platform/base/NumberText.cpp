@@ -48,6 +48,14 @@ void DropSignOfZero(std::string& number) {
   }
 }
 
+double RoundedUp(double v, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  const double n = std::ceil(v * scale - 1e-9);
+  return std::isfinite(n) ? n / scale : v;
+}
+
+std::string FixedUpText(double v, int decimals) { return FixedText(RoundedUp(v, decimals), decimals); }
+
 bool PrintsAsZero(double v, int decimals) {
   // Beyond the decimals of the smallest double every digit is zero.
   const std::string text = FixedText(v, std::min(decimals, 1074));

@@ -14,6 +14,13 @@ namespace pile {
 // the "C" locale, but without the sign where every digit is zero.
 std::string FixedText(double v, int decimals);
 
+// v rounded up to `decimals` decimals, beyond the noise of a calculation (a
+// value a billionth of the last digit above a step stays on it), and its
+// text: a length the wall needs or lacks prints so, so that the printed
+// length, typed back, is long enough and a shortfall never prints as 0.
+double RoundedUp(double v, int decimals);
+std::string FixedUpText(double v, int decimals);
+
 // v as a message names it: FixedText up to a million, beyond it (where the
 // digits before the point say less than the exponent) the exponent form with
 // as many decimals, "1.00e+300" rather than 301 digits.

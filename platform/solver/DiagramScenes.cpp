@@ -1877,8 +1877,9 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   double anchorRoom = 0.0;
   if (in.Anchored()) {
     anchorName = (in.anker == 0 ? "Steife in z = " : "Anker in z = ") + Fixed(in.tiefeAnker, 2) + " m";
-    // The anchor's force is the largest of all combinations.
-    anchorForce = "A_h,d = " + Fixed(res.LargestAnchor().anchorH, 2) + " kN/m" + LargestAnchorTag(res);
+    // The anchor's force is the largest of all combinations; a wall
+    // without a state in its given length has none.
+    if (!res.noEquilibrium) anchorForce = "A_h,d = " + Fixed(res.LargestAnchor().anchorH, 2) + " kN/m" + LargestAnchorTag(res);
     anchorRoom = 1.5 + std::max(s.TextWidth(kText, anchorName), s.TextWidth(kText, anchorForce)) + 2.0;
   }
   std::vector<size_t> crests;
@@ -2122,7 +2123,8 @@ double SystemDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
 
 double SlipJointDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
   const Ground& g = res.ground;
-  const KranzCheck& k = res.kranz;
+  // The body of the q check's combination; each check's numbers of its own.
+  const KranzCheck& k = res.kranzQ;
   const double length = res.excavation + res.tGes;
   const double aa = Rad(in.ankerNeigung);
   const Point head{g.WallX(in.tiefeAnker), in.tiefeAnker};
@@ -2147,7 +2149,7 @@ double SlipJointDiagram(Scene2D& s, const WallInput& in, const WallResult& res) 
     SectionExtent(sec, g, 1.12 * deep, length);
   }
   Sheet sh(s, kDiagramWidthMm, height);
-  sh.Place(0.5 * kDiagramWidthMm, height - 1.0, kTitle, "Tiefe Gleitfuge (Kranz), Lastkombination " + std::to_string(res.LargestAnchor().number), 0.5, 1.0);
+  sh.Place(0.5 * kDiagramWidthMm, height - 1.0, kTitle, "Tiefe Gleitfuge (Kranz), Lastkombination " + std::to_string(k.comb), 0.5, 1.0);
 
   sh.Clip(SectionBox(sec, f));
   DrawGroundFills(sh, f, g, sec);
@@ -2207,15 +2209,18 @@ double SlipJointDiagram(Scene2D& s, const WallInput& in, const WallResult& res) 
   if (!sh.Place(mid.x + 1.0, mid.y - 1.0, kSmall, joint, 0.0, 1.0) && !sh.Place(mid.x - 1.0, mid.y + 1.0, kSmall, joint, 1.0, 0.0))
     sh.PlaceNear({{a, b}}, kSmall, joint);
   sh.PlaceNear({{f.P(head), f.P(anchorEnd)}}, kSmall,
-               "A_mögl,k = " + Fixed(k.g.possible, 2) + " / " + Fixed(k.q.possible, 2) + " kN/m (g / q)");
+               "A_mögl,k = " + Fixed(res.kranzG.g.possible, 2) + " / " + Fixed(k.q.possible, 2) + " kN/m (g / q)");
   NameWaterLevels(sh, levels, SectionBox(sec, f));
   // The verdict below the section.
   const auto verdict = [](double u) { return UtilisationVerdict(u, UtilisationMet(u)); };
   const double x = 4.0, y = bottom - 1.0;
   sh.Place(x, y, kSmall, "Ausnutzung A_d / A_mögl,d:", 0.0, 1.0);
+  const KranzCheck& kg = res.kranzG;
+  // The g check of another combination says so.
+  const std::string of = kg.comb == k.comb ? "" : " (LK " + std::to_string(kg.comb) + ")";
   sh.Place(x, y - line, kSmall,
-           "g (ständig): " + Fixed(k.g.ad, 2) + " kN / " + Fixed(k.g.amd, 2) + " kN = " + verdict(k.g.utilisation), 0.0,
-           1.0);
+           "g (ständig" + of + "): " + Fixed(kg.g.ad, 2) + " kN / " + Fixed(kg.g.amd, 2) + " kN = " + verdict(kg.g.utilisation),
+           0.0, 1.0);
   sh.Place(x, y - 2.0 * line, kSmall,
            "q (mit veränderlichen): " + Fixed(k.q.ad, 2) + " kN / " + Fixed(k.q.amd, 2) + " kN = " +
                verdict(k.q.utilisation),
@@ -2269,7 +2274,7 @@ double DrawDiagram(Diagram d, const WallInput& in, const WallResult& res, plot::
       return PanelPage(scene, res, "Verdrehung und Biegelinie, " + lk, {r, w});
     }
     case Diagram::SlipJoint:
-      if (!res.kranz.done || !in.Anchored()) return 0.0;
+      if (!res.kranzQ.done || !in.Anchored()) return 0.0;
       return SlipJointDiagram(scene, in, res);
   }
   return 0.0;

@@ -113,13 +113,13 @@ bool SolveLamellae(std::vector<Lamella>& lam, double e1, double eah, double eav,
   return true;
 }
 
-KranzCheck RunKranz(const WallInput& in, const PressureModel& pm, const WallResult& res) {
+KranzCheck RunKranz(const WallInput& in, const PressureModel& pm, const WallResult& res, const DesignCase& c) {
   KranzCheck k;
+  k.comb = c.number;
   const Ground& g = res.ground;
-  // The combination of the largest anchor force: its own equilibrium (its
-  // toe, the wall's earth pressure down to it, its anchor force's shares)
-  // is the state the joint must hold.
-  const DesignCase& c = res.LargestAnchor();
+  // The combination's own equilibrium (its toe, the wall's earth pressure
+  // down to it, its anchor force's shares) is the state the joint must
+  // hold.
   const AnchorInput& an = in.anchor;
   if (!(in.ankerLaenge > 0.0)) {
     k.note = "tiefe Gleitfuge nicht nachgewiesen: die Ankerlänge fehlt";

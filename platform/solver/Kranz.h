@@ -10,8 +10,8 @@
 
 namespace pile::solver {
 
-// Needs the solved wall (the combination of the largest anchor force and its toe).
-KranzCheck RunKranz(const WallInput& in, const PressureModel& pm, const WallResult& res);
+// The joint of one solved combination: its toe, its loads, its factors.
+KranzCheck RunKranz(const WallInput& in, const PressureModel& pm, const WallResult& res, const DesignCase& c);
 
 // The force polygons of the lamellae, from the anchor wall (index 0) to the
 // wall (last): each lamella's weight and horizontal load, its joint's

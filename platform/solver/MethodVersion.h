@@ -12,7 +12,7 @@ namespace pile::solver {
 // Raise it with every change that alters any value the solver calculates
 // (an embedment, a force, a moment, a utilisation, whether a check is met,
 // whether a wall is refused).
-inline constexpr int kMethodVersion = 1;
+inline constexpr int kMethodVersion = 2;
 
 inline constexpr const char* kMethodVersionKey = "verfahren";
 

@@ -61,7 +61,13 @@ Stations WedgeStations(const Ground& g, const SoilLayer& soil, double p, double 
     return Wedge{z, w.force, w.ordinate, part};
   };
   std::vector<double> zs = {z0};
-  const double last = std::min(z1, g.zMax), deep = std::clamp(fine, z0, last);
+  // The fine stations lie on a grid of the spacing from the stratum's top,
+  // whatever depth they must reach: a design and a check of the same wall
+  // see the same ordinates above their toes, and so need the same
+  // embedment.
+  const double last = std::min(z1, g.zMax);
+  const double reach = std::clamp(fine, z0, last);
+  const double deep = std::min(last, z0 + spacing * std::ceil((reach - z0) / spacing - 1e-9));
   const auto fill = [&](double from, double to, int n) {
     // The last station is the span's end itself: from + (to - from) n / n
     // can round beyond it into the next stratum.

@@ -147,6 +147,10 @@ std::string KNm(double v) { return Fixed(v, 2) + " kNm/m"; }
 std::string KPa(double v) { return Fixed(v, 2) + " kN/m²"; }
 std::string At(double z) { return "bei z = " + Fixed(z, 2) + " m"; }
 std::string Util(double u) { return UtilisationVerdict(u, UtilisationMet(u)); }
+std::string Lk(int number) { return "Lastkombination " + std::to_string(number); }
+// The support at the head as the report names it: a strut is no anchor.
+std::string SupportName(bool strut) { return strut ? "Steife" : "Anker"; }
+std::string ForceName(bool strut) { return strut ? "Steifenkraft" : "Ankerkraft"; }
 
 std::string SystemText(int system) {
   switch (system) {
@@ -229,7 +233,7 @@ void InputSection(RtfBody& r, const WallInput& in, const WallResult* res) {
   rows.push_back({"Wasserstand vor der Wand", in.tgv > 0.0 ? M(in.tgv) + " unter Wandkopf" : "kein Wasser"});
   if (in.Anchored()) {
     rows.push_back({"Stützung", in.anker == 0 ? "Steife (horizontal)" : "Anker"});
-    rows.push_back({"Ankerlage t_a unter Wandkopf", M(in.tiefeAnker)});
+    rows.push_back({std::string(in.anker == 0 ? "Steifenlage" : "Ankerlage") + " t_a unter Wandkopf", M(in.tiefeAnker)});
     if (in.anker != 0) {
       rows.push_back({"Ankerneigung α_a", Deg(in.ankerNeigung)});
       rows.push_back({"Ankerabstand a_q", in.ankerAbstand > 0.0 ? M(in.ankerAbstand) : "–"});
@@ -241,7 +245,8 @@ void InputSection(RtfBody& r, const WallInput& in, const WallResult* res) {
   // A check takes the embedment as given: nothing is rounded.
   if (in.berart == 0)
     rows.push_back({"Rundung der Einbindetiefe",
-                    in.rundung > 0.0 ? F(in.rundung, 1) + " cm (auf die Gesamtlänge der Einbindung, aufgerundet)" : "keine"});
+                    in.rundung > 0.0 ? F(in.rundung, 1) + " cm (auf die Gesamtlänge der Einbindung, aufgerundet)"
+                                     : "keine (auf ganze Zentimeter aufgerundet)"});
   if (!in.profileName.empty()) rows.push_back({"Profil", in.profileName});
   if (!in.steelName.empty()) rows.push_back({"Stahlgüte", in.steelName});
   r.Table("ll", rows, false);
@@ -277,7 +282,7 @@ void InputSection(RtfBody& r, const WallInput& in, const WallResult* res) {
     loads.push_back({std::to_string(i + 1), LoadKindText(l.art), std::to_string(l.lf), KindText(KindOf(in, l.lf)), l.bez,
                      F(l.v) + vUnit, crest || strip || line ? F(l.h) : "", crest ? F(l.m) : "",
                      strip || line ? F(l.x) : "", strip ? F(l.b) : "", strip || line ? F(l.y) : "",
-                     crest && in.Anchored() ? (l.stelle == 1 ? "Ankerkopf" : "Wandkopf") : ""});
+                     crest && in.Anchored() ? (l.stelle == 1 ? (in.anker == 0 ? "Steifenanschluss" : "Ankerkopf") : "Wandkopf") : ""});
   }
   r.Table("llllnrrrrrrl", loads, true);
   r.Para(in.combination.present ? "Einwirkungen der Lastfälle aus den Lastkombinationsdaten der Position."
@@ -327,12 +332,12 @@ void CoefficientsSection(RtfBody& r, const WallInput& in, const WallResult& res)
   if (res.ground.hasBerm) r.Para("Berme: der aktive Erddruck folgt aus ebenen Gleitkeilen über der Geländelinie mit Berme.");
 }
 
-// Every depth where a diagram breaks, down to the toe.
-std::vector<double> BreakDepths(const DesignCase& c) {
-  std::vector<double> z = {0.0, c.toe};
+// Every depth where a diagram breaks, down to `foot`.
+std::vector<double> BreakDepths(const DesignCase& c, double foot) {
+  std::vector<double> z = {0.0, foot};
   for (const Piecewise* p : {&c.characteristic.earth, &c.characteristic.water, &c.passive, &c.design.earth})
     for (double b : p->Breaks())
-      if (b >= 0.0 && b <= c.toe) z.push_back(b);
+      if (b >= 0.0 && b <= foot) z.push_back(b);
   std::sort(z.begin(), z.end());
   z.erase(std::unique(z.begin(), z.end()), z.end());
   return z;
@@ -342,9 +347,10 @@ void OrdinatesSection(RtfBody& r, const WallResult& res) {
   const DesignCase& c = res.Governing();
   r.Heading("Erddruckordinaten (maßgebende Lastkombination " + std::to_string(c.number) + ")");
   std::vector<Row> rows = {{"z [m]", "e_ah,k", "e_ah,d", "e_ph,k", "e_ph,d"}};
-  for (double z : BreakDepths(c)) {
+  const double foot = ShownFoot(res, c);
+  for (double z : BreakDepths(c, foot)) {
     for (bool below : {false, true}) {
-      if ((z == 0.0 && !below) || (z == c.toe && below)) continue;
+      if ((z == 0.0 && !below) || (z == foot && below)) continue;
       const auto at = [&](const Piecewise& p) { return below ? p.ValueBelow(z) : p.ValueAbove(z); };
       if (below && at(c.characteristic.earth) == c.characteristic.earth.ValueAbove(z) &&
           at(c.design.earth) == c.design.earth.ValueAbove(z) && at(c.passive) == c.passive.ValueAbove(z) && z != 0.0)
@@ -373,65 +379,98 @@ void WaterSection(RtfBody& r, const WallResult& res) {
     return;
   }
   const DesignCase& c = res.Governing();
-  std::vector<double> z = {0.0, c.toe};
+  const double foot = ShownFoot(res, c);
+  std::vector<double> z = {0.0, foot};
   for (double w : {g.waterBehind, g.waterFront})
-    if (w < c.toe) z.push_back(w);
+    if (w < foot) z.push_back(w);
   std::sort(z.begin(), z.end());
   std::vector<Row> rows = {{"z [m]", "u hinten [kN/m²]", "u vorn [kN/m²]", "w = u hinten − u vorn [kN/m²]"}};
   for (double v : z) rows.push_back({F(v), F(g.WaterBehind(v)), F(g.WaterFront(v)), F(g.NetWater(v))});
   r.Table("rrrr", rows, true);
   r.Para("Hydrostatischer Wasserdruck auf beiden Seiten, ohne Umströmung der Wand; der Wasserüberdruck wirkt bis zum "
-         "rechnerischen Wandfuß. Resultierende (maßgebende Kombination, Bemessungswert): " + KN(c.waterForce) + ".");
+         "rechnerischen Wandfuß." +
+         (c.noEquilibrium ? std::string() : " Resultierende (maßgebende Kombination, Bemessungswert): " + KN(c.waterForce) + "."));
+}
+
+// Where a wall shorter than needed holds no equilibrium, what is not shown
+// instead of its forces, with the combination.
+std::string StatelessText(const WallResult& res) {
+  if (!res.noEquilibrium) return {};
+  return std::string(kNoEquilibriumInGivenLength) + " (" + Lk(StatelessCase(res).number) + ")";
 }
 
 void CombinationsTable(RtfBody& r, const WallResult& res, bool all) {
-  const bool anchored = res.system != 0;
+  const bool anchored = res.system != 0, check = res.berart == 1;
   r.Heading("Lastkombinationen");
-  // A check lists each combination's passive utilisation: its state's μ
-  // over the resistance the given length offers.
-  std::vector<Row> combos = {{"LK", "Situation", "Einwirkungen", "t_cal [m]", "Δt [m]", res.berart == 0 ? "μ" : "B_h,d / E_ph,d",
-                              anchored ? "A_h,d [kN/m]" : "C_h,d [kN/m]", "max M [kNm/m]", "min M [kNm/m]"}};
-  for (size_t i = 0; i < res.cases.size(); ++i) {
-    if (!all && i != res.governing) continue;
+  // A check lists each combination's needed embedment and the utilisation
+  // of its passive check at the given one.
+  Row head = {"LK", "Situation", "Einwirkungen", "t_cal [m]", "Δt [m]"};
+  if (check) head.push_back(NeededSymbol(res) + " erf. [m]");
+  head.insert(head.end(), {check ? "Ausnutzung" : "μ", anchored ? "A_h,d [kN/m]" : "C_h,d [kN/m]", "max M [kNm/m]",
+                           "min M [kNm/m]"});
+  std::vector<Row> combos = {head};
+  std::vector<size_t> listed;
+  if (all)
+    for (size_t i = 0; i < res.cases.size(); ++i) listed.push_back(i);
+  else
+    listed = PrintedCases(res);
+  for (size_t i : listed) {
     const DesignCase& c = res.cases[i];
-    combos.push_back({std::to_string(c.number) + (i == res.governing ? " *" : ""), LoadCaseText(c.loadCase), c.comb.text,
-                      F(c.tCal), F(c.deltaT), c.noEquilibrium ? "keine Gleichgewichtslage" : pile::UtilisationNumber(c.utilisation, kUtilisationDecimals),
-                      F(anchored ? c.anchorH : c.equivalentForce),
-                      F(c.beam.maxMoment.value), F(c.beam.minMoment.value)});
+    // A combination without equilibrium in the given length has no state.
+    const auto state = [&](const std::string& v) { return c.noEquilibrium ? std::string("–") : v; };
+    Row row = {std::to_string(c.number) + (i == res.governing ? " *" : ""), LoadCaseText(c.loadCase), c.comb.text,
+               state(F(c.tCal)), state(F(c.deltaT))};
+    if (check) row.push_back(c.needed >= 0.0 ? FixedUpText(c.needed, 2) : "–");
+    row.insert(row.end(), {pile::UtilisationNumber(c.utilisation, kUtilisationDecimals) +
+                               (c.noEquilibrium ? " (keine Gleichgewichtslage)" : ""),
+                           state(F(anchored ? c.anchorH : c.equivalentForce)), state(F(c.beam.maxMoment.value)),
+                           state(F(c.beam.minMoment.value))});
+    combos.push_back(row);
   }
-  r.Table("lllrrrrrr", combos, true);
+  r.Table(check ? "lllrrrrrrr" : "lllrrrrrr", combos, true);
   r.Para("* maßgebende Lastkombination" +
-         std::string(res.berart == 0 ? " (größte Einbindetiefe t_cal + Δt, dann größte Ankerkraft)." : " (größte Ausnutzung)."));
+         std::string(res.berart == 0 ? " (größte Einbindetiefe t_cal + Δt, dann größte " + ForceName(res.strut) + ")"
+                                   : " (größte Ausnutzung)") +
+         (all ? "." : "; aufgeführt sind sie und jede, deren Werte der Bericht nennt."));
 }
 
 // How a check of a wall shorter than needed finds the share μ of the
 // resistance at the toe it takes, by the system the combination meets.
-std::string MuText(int model) {
+std::string MuText(int model, bool strut) {
   switch (model) {
     case 0: return "μ = Summe Momente aktiv / Summe Momente passiv um den Fußpunkt";
-    case 1: return "μ = Summe Momente aktiv / Summe Momente passiv um den Ankerpunkt";
+    case 1: return "μ = Summe Momente aktiv / Summe Momente passiv um " + SupportPointWords(strut);
     default:
-      return "μ = (ψ_a − ψ_Ziel) / ψ_p: die Verdrehungen des Fußpunkts gegen die Sehne Anker–Fußpunkt aus den "
-             "Einwirkungen, weniger der Zielverdrehung, und aus dem vollen Erdwiderstand verglichen";
+      return "μ = (ψ_a − ψ_Ziel) / ψ_p: die Verdrehungen des Fußpunkts gegen die Sehne " + SupportName(strut) +
+             "–Fußpunkt aus den Einwirkungen, weniger der Zielverdrehung, und aus dem vollen Erdwiderstand verglichen";
   }
 }
 
-// The combination whose design needs the longest embedment (a check's
-// needed t_cal + Δt).
-const DesignCase& LongestDesign(const WallResult& res) {
-  const DesignCase* d = &res.Governing();
-  for (const DesignCase& c : res.cases)
-    if (c.needed > d->needed) d = &c;
-  return *d;
-}
-
-// Whether the governing state is a free support's design that holds with
-// part of the resistance (a low anchor: the actions never reach the whole
-// resistance's moment about the anchor), as a design or kept by a check.
+// Whether the governing state is the design of a free support that holds
+// with part of the resistance (a low anchor: the actions never reach the
+// whole resistance's moment about the anchor), as a design or kept by a
+// check of a wall at least as long.
 bool PartlyMobilised(const WallResult& res) {
   const DesignCase& g = res.Governing();
-  const bool designState = res.berart == 0 || g.longEnough || g.noEquilibrium;
-  return designState && g.model == 1 && g.mu < 1.0 - 1e-9;
+  return (res.berart == 0 || g.longEnough) && g.PartlyMobilised();
+}
+
+// A check of a wall shorter than needed: how its passive utilisation was
+// found, where it is not the share of its own length.
+std::string ShortMeasureText(const WallResult& res, const DesignCase& c) {
+  if (c.lengthRatio)
+    return "Keine Einbindetiefe von der vorhandenen bis zur erforderlichen braucht mehr als den vollen Erdwiderstand; " +
+           std::string(c.noEquilibrium ? "die vorhandene hat keine Gleichgewichtslage"
+                                       : "die vorhandene hält mit μ = " + F(c.mu, 3) + ", doch kürzere als die erforderliche "
+                                                                                         "haben teils keine Gleichgewichtslage") +
+           ". Die Ausnutzung ist das Verhältnis der erforderlichen zur vorhandenen Einbindetiefe.";
+  if (c.checkedLength > res.tGes)
+    return "Ausnutzung ist der größte Anteil μ des Erdwiderstands, den eine Einbindetiefe von der vorhandenen bis zur "
+           "erforderlichen verlangt: bei t = " + M(c.checkedLength) + " μ = " + F(c.utilisation, 3) + " > 1 " +
+           (c.noEquilibrium ? std::string("(die vorhandene hat keine Gleichgewichtslage)")
+                            : "(die vorhandene hält mit μ = " + F(c.mu, 3) + ")") +
+           ". Die Bemessung nimmt die kleinste Einbindetiefe, von der an die Wand bei jeder größeren im Gleichgewicht ist.";
+  return {};
 }
 
 void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
@@ -440,60 +479,75 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   const bool check = res.berart == 1;
   std::vector<Row> emb;
   const bool reserve = check && g.longEnough;
-  // A check without equilibrium in its given length shows the design it is
-  // compared with.
-  const bool noEquilibrium = check && g.noEquilibrium;
   // A check of a wall shorter than needed: the toe it takes in its given
-  // length, then the design it is compared with.
-  const bool shorter = check && !reserve && !noEquilibrium;
+  // length (none without equilibrium), then the design it is compared with.
+  const bool shorter = check && !reserve;
+  const bool noEquilibrium = shorter && g.noEquilibrium;
   if (check) emb.push_back({"vorhandene Einbindetiefe t", M(res.tGes)});
-  if (shorter) {
+  if (noEquilibrium) {
+    emb.push_back({"rechnerischer Fußpunkt in der vorhandenen Länge", "keine Gleichgewichtslage"});
+  } else if (shorter) {
     emb.push_back({g.model == 1 ? "rechnerischer Fußpunkt in der vorhandenen Länge (am Wandfuß)"
                                 : "rechnerischer Fußpunkt in der vorhandenen Länge (mit Δt bis zum Wandfuß)",
                    M(res.tCal)});
-  } else if (!noEquilibrium) {
+  } else {
     emb.push_back({"Rechnerische Einbindetiefe t_cal", M(res.tCal)});
   }
-  // Without equilibrium the design's Δt follows with the design below.
   if (!noEquilibrium && g.model != 1) {
     emb.push_back({std::string(shorter ? "Rammtiefenzuschlag dort" : "Rammtiefenzuschlag") + " Δt = C_h,d / (2 e_ph,d) = " +
                        F(g.equivalentForce) + " / (2 · " + F(g.backResistance) + ")",
                    M(g.deltaT)});
     if (!shorter) emb.push_back({"zum Vergleich 0.2 · t_cal", M(0.2 * res.tCal)});
-  } else if (!noEquilibrium && !shorter) {
+  } else if (!shorter) {
     emb.push_back({"Rammtiefenzuschlag Δt (freie Auflagerung)", M(res.deltaT)});
   }
   if (!check) {
-    emb.push_back({"Einbindetiefe t_ges" + std::string(in.rundung > 0.0 ? " (gerundet auf " + F(in.rundung, 1) + " cm)" : ""),
+    emb.push_back({"Einbindetiefe t_ges" + std::string(in.rundung > 0.0 ? " (gerundet auf " + F(in.rundung, 1) + " cm)"
+                                                                          : " (aufgerundet auf cm)"),
                    M(res.tGes)});
   } else {
     if (reserve) {
-      emb.push_back({"erforderliche Einbindetiefe " + NeededSymbol(res), M(res.needed)});
-      emb.push_back({"Reserve unter der erforderlichen Einbindetiefe", M(res.tGes - res.needed)});
-    } else if (res.needed > 0.0) {
-      const DesignCase& d = LongestDesign(res);
-      const std::string of = "Bemessung (Lastkombination " + std::to_string(d.number) + "): ";
+      emb.push_back({"erforderliche Einbindetiefe " + NeededSymbol(res), FixedUpText(res.needed, 2) + " m"});
+      emb.push_back({"Reserve unter der erforderlichen Einbindetiefe", M(ReserveBelow(res))});
+    } else if (res.NeedKnown()) {
+      const DesignCase& d = res.LongestDesign();
+      const std::string of = "Bemessung (" + Lk(d.number) + "): ";
       emb.push_back({of + "rechnerische Einbindetiefe t_cal", M(d.designTCal)});
       if (d.model != 1) emb.push_back({of + "Rammtiefenzuschlag Δt", M(d.designDeltaT)});
-      emb.push_back({"erforderliche Einbindetiefe " + NeededSymbol(res), M(res.needed)});
-      emb.push_back({"es fehlen " + NeededSymbol(res) + " − t", M(res.needed - res.tGes)});
+      emb.push_back({"erforderliche Einbindetiefe " + NeededSymbol(res), FixedUpText(res.needed, 2) + " m"});
+      emb.push_back({"es fehlen " + NeededSymbol(res) + " − t", FixedUpText(res.needed - res.tGes, 2) + " m"});
     } else {
       emb.push_back({"erforderliche Einbindetiefe " + NeededSymbol(res), "nicht erreichbar"});
     }
-    emb.push_back({"Ausnutzung des Erdwiderstands B_h,d / E_ph,d",
-                   noEquilibrium ? std::string(kNoEquilibriumInGivenLength) + " – nicht erfüllt" : Util(g.utilisation)});
+    const DesignCase& h = res.cases[res.horizontalCase];
+    emb.push_back({h.lengthRatio ? "Ausnutzung des Erdwiderstands (erforderliche / vorhandene Einbindetiefe)"
+                   : h.checkedLength > res.tGes ? "Ausnutzung des Erdwiderstands (größtes B_h,d / E_ph,d bis zur erforderlichen Einbindetiefe)"
+                                                : "Ausnutzung des Erdwiderstands B_h,d / E_ph,d",
+                   Util(res.horizontal.utilisation)});
   }
   emb.push_back({check ? "Wandlänge h + t" : "Wandlänge h + t_ges", M(res.excavation + res.tGes)});
   r.Table("lr", emb, false);
+  if (shorter) {
+    const std::string measure = ShortMeasureText(res, res.cases[res.horizontalCase]);
+    if (!measure.empty()) r.Para(measure);
+  }
 
   r.Heading(res.system != 0 ? "Auflagerkräfte" : "Ersatzkraft am Wandfuß");
+  if (res.noEquilibrium) {
+    // The given wall has no state in that combination: no force of it is
+    // known, and none of the needed wall is passed off as its own.
+    r.Para("Keine Auflagerkräfte und Schnittgrößen: " + StatelessText(res) + "; die Einwirkungen drehen die Wand zur "
+           "Erdseite. Die erforderliche Einbindetiefe und wie die Bemessung sie findet stehen unter „Gleichgewicht“.",
+           true);
+    return;
+  }
   std::vector<Row> support;
   // The anchor force is the largest of all combinations, named where it
   // is another than the governing one's.
   const DesignCase& a = res.LargestAnchor();
   const std::string tag = LargestAnchorTag(res);
   if (res.system != 0) {
-    support.push_back({"Ankerkraft horizontal A_h,d" + tag, KN(a.anchorH)});
+    support.push_back({ForceName(res.strut) + " horizontal A_h,d" + tag, KN(a.anchorH)});
     if (in.anker != 0) {
       support.push_back({"Ankerkraft in Ankerrichtung A_d = A_h,d / cos α_a" + tag, KN(a.anchorAxial)});
       if (res.anchorSpacing > 0.0)
@@ -508,40 +562,46 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   }
   r.Table("lr", support, false);
   if (res.system != 0 && !tag.empty())
-    r.Para("Die Ankerkraft ist die größte aller Lastkombinationen, die der Lastkombination " + std::to_string(a.number) +
-           " (maßgebende Lastkombination " + std::to_string(g.number) + ": A_h,d = " + KN(g.anchorH) + ")" +
-           (in.IsG3() && in.anker != 0 ? "; die Nachweise des Ankers gehen von ihr aus." : "."));
+    r.Para("Die " + ForceName(res.strut) + " ist die größte aller Lastkombinationen, die der " + Lk(a.number) + " (maßgebende " +
+           Lk(g.number) + ": A_h,d = " + KN(g.anchorH) + ").");
 
   r.Heading("Schnittgrößen");
+  // The largest and smallest of all combinations, each with its own; the
+  // governing combination's beside where another gives it.
+  const Envelope& e = res.envelope;
   const Beam& b = g.beam;
-  std::vector<Row> forces = {{"", "Wert", "Tiefe"},
-                             {"größtes Moment max M", KNm(b.maxMoment.value), At(b.maxMoment.z)},
-                             {"kleinstes Moment min M", KNm(b.minMoment.value), At(b.minMoment.z)},
-                             {"größte Querkraft max V", KN(b.maxShear.value), At(b.maxShear.z)},
-                             {"kleinste Querkraft min V", KN(b.minShear.value), At(b.minShear.z)}};
+  std::vector<Row> forces = {{"", "Wert", "Tiefe", "Lastkombination"}};
+  const auto row = [&](const char* name, const EnvelopeValue& v, const Extreme& own, std::string (*unit)(double)) {
+    const int n = res.cases[v.index].number;
+    forces.push_back({name, unit(v.value), At(v.z),
+                      std::to_string(n) + (v.index == res.governing
+                                               ? ""
+                                               : " (maßgebende " + std::to_string(g.number) + ": " + unit(own.value) + " " +
+                                                     At(own.z) + ")")});
+  };
+  row("größtes Moment max M", e.maxMoment, b.maxMoment, KNm);
+  row("kleinstes Moment min M", e.minMoment, b.minMoment, KNm);
+  row("größte Querkraft max V", e.maxShear, b.maxShear, KN);
+  row("kleinste Querkraft min V", e.minShear, b.minShear, KN);
   if (b.HasDeflection()) {
     // The largest deflection among the written stations.
     double wmax = 0.0, zw = 0.0;
     for (const Station& s : DiagramStations(g, false))
       if (std::fabs(b.Deflection(s.z)) > std::fabs(wmax)) wmax = b.Deflection(s.z), zw = s.z;
-    forces.push_back({"größte Verschiebung gegen die Sehne Anker–Fußpunkt", F(1000.0 * wmax) + " mm", At(zw)});
+    forces.push_back({"größte Verschiebung gegen die Sehne " + SupportName(res.strut) + "–Fußpunkt", F(1000.0 * wmax) + " mm", At(zw),
+                      std::to_string(g.number)});
   }
-  r.Table("lrr", forces, true);
-  r.Para("Bemessungswerte je Meter Wand. Tiefen z ab Wandkopf; Horizontalkräfte positiv zur Baugrube; Momente positiv "
-         "bei Zug auf der Erdseite.");
+  r.Table("lrrl", forces, true);
+  r.Para("Bemessungswerte je Meter Wand, die größten und kleinsten aller Lastkombinationen. Tiefen z ab Wandkopf; "
+         "Horizontalkräfte positiv zur Baugrube; Momente positiv bei Zug auf der Erdseite.");
   if (PartlyMobilised(res))
     r.Para("Der Erdwiderstand ist am rechnerischen Fußpunkt nicht voll mobilisiert (μ = " + F(g.mu, 3) +
-           " < 1): mit dem Anker in " + M(res.anchorDepth) + " Tiefe erreicht das Moment der Einwirkungen um den "
-           "Ankerpunkt bei keiner Einbindetiefe das des vollen Erdwiderstands; t_cal ist die kleinste Einbindetiefe, von der an die Wand bei "
-           "jeder größeren mit einem Anteil 0 ≤ μ ≤ 1 des Erdwiderstands im Gleichgewicht ist (siehe Gleichgewicht).");
-  if (noEquilibrium)
-    r.Para(std::string("Die vorhandene Einbindetiefe ist kürzer, als die Bemessung verlangt") +
-           (res.needed > 0.0 ? " (" + NeededSymbol(res) + " = " + M(res.needed) + ")" : "") +
-           ": mit ihr drehen die Einwirkungen die Wand zur Erdseite, sie hat in ihrer Länge keine Gleichgewichtslage. "
-           "Auflagerkräfte, Schnittgrößen und die Nachweise aus ihnen sind die der Bemessung mit der erforderlichen "
-           "Einbindetiefe.",
-           true);
-  else if (reserve)
+           " < 1): mit " + SupportWords(res.strut) + " in " + M(res.anchorDepth) + " Tiefe erreicht das Moment der "
+           "Einwirkungen um " + SupportPointWords(res.strut) + " bei keiner Einbindetiefe das des vollen Erdwiderstands; "
+           "t_cal ist die kleinste Einbindetiefe, von der an die Wand bei jeder größeren mit einem Anteil 0 ≤ μ ≤ 1 des "
+           "Erdwiderstands im Gleichgewicht ist; eine kürzere Wand ist frei aufgelagert nicht im Gleichgewicht (siehe "
+           "Gleichgewicht).");
+  if (reserve)
     r.Para("Die Wand ist länger, als sie sein muss: sie trägt wie bemessen, mit " +
            std::string(PartlyMobilised(res) ? "dem Anteil μ des Erdwiderstands E_ph,d" : "dem vollen Erdwiderstand E_ph,d") +
            " bis zum rechnerischen Fußpunkt t_cal, wo sie sich bewegt; die Länge unter der erforderlichen Einbindetiefe ist "
@@ -550,18 +610,14 @@ void ResultSection(RtfBody& r, const WallInput& in, const WallResult& res) {
            std::string(g.model == 1 ? "zum Wandfuß" : "t − Δt") + " gegenüber.");
   else if (check)
     r.Para(std::string("Die vorhandene Einbindetiefe ist kürzer, als die Bemessung verlangt") +
-           (res.needed > 0.0 ? " (" + NeededSymbol(res) + " = " + M(res.needed) + ")" : "") + ": die Schnittgrößen" +
-           (res.profile.done ? " und der Spannungsnachweis" : "") +
-           " beruhen auf dem Erdwiderstand, den die Wand bis zum rechnerischen Fußpunkt braucht, B_h,d = μ · E_ph,d "
-           "mit μ = " + F(g.mu, 3) + ". " +
+           (res.NeedKnown() ? " (" + NeededSymbol(res) + " = " + FixedUpText(res.needed, 2) + " m)" : "") +
+           ": die Schnittgrößen" + (res.profile.done ? " und der Spannungsnachweis" : "") +
+           " beruhen auf dem Erdwiderstand, den die Wand in ihrer Länge bis zum rechnerischen Fußpunkt braucht, "
+           "B_h,d = μ · E_ph,d mit μ = " + F(g.mu, 3) + ". " +
            (g.model == 1 ? "Der Fußpunkt liegt am Wandfuß; "
                          : "Der Fußpunkt liegt so, dass er mit seinem Rammtiefenzuschlag Δt die vorhandene "
                            "Einbindetiefe ausfüllt; ") +
-           MuText(g.model) + " (siehe Gleichgewicht)." +
-           (UtilisationMet(g.utilisation)
-                ? " Die Wand ist in ihrer Länge mit μ ≤ 1 im Gleichgewicht; die Bemessung nimmt die kleinste "
-                  "Einbindetiefe, von der an sie es bei jeder größeren ist."
-                : ""));
+           MuText(g.model, res.strut) + " (siehe Gleichgewicht).");
 }
 
 // "a − b = c" for depths (c = a − b): with the digits (two to four) at
@@ -574,25 +630,22 @@ std::string DepthDifference(double a, double b, double c) {
   return F(a, 4) + " − " + F(b, 4) + " = " + F(c, 4) + " m (gerundet)";
 }
 
-void ChecksSection(RtfBody& r, const WallInput& in, const WallResult& res) {
-  const DesignCase& g = res.Governing();
-  r.Heading("Gleichgewicht");
-  std::vector<Row> eq = {{"Erddruck E_ah,d bis zum Fußpunkt", KN(g.earthForce)},
-                         {"Wasserüberdruck W_d bis zum Fußpunkt", KN(g.waterForce)},
-                         {"Horizontallasten", KN(g.loadForce)},
-                         {"Erdwiderstand E_ph,d bis zum Fußpunkt", KN(g.passiveForce)}};
-  switch (g.model) {
+// The sums of a balance (the state's or the design's) at its toe `tCal`
+// as the system it meets has them.
+void BalanceRows(std::vector<Row>& eq, const WallInput& in, const WallResult& res, const Balance& b, const DesignCase& c,
+                 double tCal, bool shorterThanFree) {
+  switch (b.model) {
     case 0:
-      eq.push_back({"Summe Momente aktiv um den Fußpunkt", F(std::fabs(g.sumActions)) + " kNm/m"});
-      eq.push_back({"Summe Momente passiv um den Fußpunkt", F(std::fabs(g.sumResistance)) + " kNm/m"});
+      eq.push_back({"Summe Momente aktiv um den Fußpunkt", F(std::fabs(b.sumActions)) + " kNm/m"});
+      eq.push_back({"Summe Momente passiv um den Fußpunkt", F(std::fabs(b.sumResistance)) + " kNm/m"});
       break;
     case 1:
       // The moments about the anchor fix the toe, the horizontal sum the
       // anchor force.
-      eq.push_back({"Summe Momente aktiv um den Ankerpunkt", KNm(g.anchorMomentActions)});
-      eq.push_back({"Summe Momente passiv um den Ankerpunkt", KNm(g.anchorMomentResistance)});
-      eq.push_back({"Summe Querkräfte aktiv B_h,d = E_ah,d + W_d + H − A_h,d", KN(std::fabs(g.sumActions))});
-      eq.push_back({"Summe Querkräfte passiv E_ph,d", KN(std::fabs(g.sumResistance))});
+      eq.push_back({"Summe Momente aktiv um " + SupportPointWords(res.strut), KNm(b.anchorMomentActions)});
+      eq.push_back({"Summe Momente passiv um " + SupportPointWords(res.strut), KNm(b.anchorMomentResistance)});
+      eq.push_back({"Summe Querkräfte aktiv B_h,d = E_ah,d + W_d + H − A_h,d", KN(std::fabs(b.sumActions))});
+      eq.push_back({"Summe Querkräfte passiv E_ph,d", KN(std::fabs(b.sumResistance))});
       break;
     default: {
       const std::string unit = res.ei > 0.0 ? " mrad" : " kNm²/m (· 1/EI)";
@@ -603,9 +656,9 @@ void ChecksSection(RtfBody& r, const WallInput& in, const WallResult& res) {
       eq.push_back({"Elastizitätsmodul des Stahls E", e > 0.0 ? F(e, 0) + " N/mm²" : "fehlt"});
       eq.push_back({"Trägheitsmoment des Profils I_y", iy > 0.0 ? F(iy, 1) + " cm⁴/m" : "fehlt"});
       if (res.ei > 0.0) eq.push_back({"Biegesteifigkeit EI = E · I_y", F(res.ei, 0) + " kNm²/m"});
-      if (g.freeTCal >= 0.0) {
-        eq.push_back({"frei aufgelagerte Wand: Einbindetiefe t_cal,frei", M(g.freeTCal)});
-        eq.push_back({"frei aufgelagerte Wand: Verdrehung am Fußpunkt ψ_frei", F(std::fabs(g.freeRotation * f)) + unit});
+      if (c.freeTCal >= 0.0) {
+        eq.push_back({"frei aufgelagerte Wand: Einbindetiefe t_cal,frei", M(c.freeTCal)});
+        eq.push_back({"frei aufgelagerte Wand: Verdrehung am Fußpunkt ψ_frei", F(std::fabs(c.freeRotation * f)) + unit});
       } else {
         eq.push_back({"frei aufgelagerte Wand", "ohne Gleichgewichtslage: ψ_Ziel = 0"});
       }
@@ -613,52 +666,117 @@ void ChecksSection(RtfBody& r, const WallInput& in, const WallResult& res) {
       // the free support of its own toe (the moments about the anchor in
       // balance).
       const double share = 1.0 - res.fixity / 100.0;
-      if (res.berart == 1 && !g.longEnough && res.system == 2 && g.freeTCal >= 0.0 && g.tCal < g.freeTCal && share > 0.0)
+      if (shorterThanFree && res.system == 2 && c.freeTCal >= 0.0 && tCal < c.freeTCal && share > 0.0)
         eq.push_back({"ψ_frei der frei aufgelagerten Wand mit dem Fußpunkt in der vorhandenen Länge",
-                      F(std::fabs(g.targetRotation / share * f)) + unit});
-      eq.push_back({"Zielverdrehung am Fußpunkt (1 − τ) · ψ_frei", F(std::fabs(g.targetRotation * f)) + unit});
-      eq.push_back({"Summe Verdrehung aktiv ψ_a − ψ_Ziel", F(std::fabs(g.sumActions * f)) + unit});
-      eq.push_back({"Summe Verdrehung passiv ψ_p", F(std::fabs(g.sumResistance * f)) + unit});
+                      F(std::fabs(b.targetRotation / share * f)) + unit});
+      eq.push_back({"Zielverdrehung am Fußpunkt (1 − τ) · ψ_frei", F(std::fabs(b.targetRotation * f)) + unit});
+      eq.push_back({"Summe Verdrehung aktiv ψ_a − ψ_Ziel", F(std::fabs(b.sumActions * f)) + unit});
+      eq.push_back({"Summe Verdrehung passiv ψ_p", F(std::fabs(b.sumResistance * f)) + unit});
     }
   }
-  eq.push_back({"mobilisierter Anteil des Erdwiderstands μ", Util(g.mu)});
-  r.Table("lr", eq, false);
-  if (g.model == 1)
-    r.Para("Freie Auflagerung: die Momente um den Ankerpunkt sind im Gleichgewicht, Summe aktiv = μ · Summe passiv "
+  eq.push_back({"mobilisierter Anteil des Erdwiderstands μ", Util(b.mu)});
+}
+
+// What the free support's and the fixed wall's sums mean.
+void BalanceNotes(RtfBody& r, const WallResult& res, const Balance& b, bool partly) {
+  if (b.model == 1)
+    r.Para("Freie Auflagerung: die Momente um " + SupportPointWords(res.strut) + " sind im Gleichgewicht, Summe aktiv = μ · Summe passiv "
            "(passiv: der volle Erdwiderstand E_ph,d bis zum Fußpunkt); " +
-           std::string(PartlyMobilised(res)
-                           ? "das Moment der Einwirkungen erreicht bei keiner Einbindetiefe bis " + M(kEmbedmentReach) +
-                                 " das des vollen Erdwiderstands, t_cal ist die kleinste Einbindetiefe, von der an es "
-                                 "nicht negativ ist (μ ≥ 0) und es bei jeder größeren bleibt"
-                           : "mit μ = 1 bestimmt das t_cal") +
+           std::string(partly ? "das Moment der Einwirkungen erreicht bei keiner Einbindetiefe bis " + M(kEmbedmentReach) +
+                                    " das des vollen Erdwiderstands, t_cal ist die kleinste Einbindetiefe, von der an es "
+                                    "nicht negativ ist (μ ≥ 0) und es bei jeder größeren bleibt"
+                              : "mit μ = 1 bestimmt das t_cal") +
            ". A_h,d folgt aus der Summe der Horizontalkräfte.");
-  if (g.model >= 2)
-    r.Para("Verdrehung des Wandfußes gegen die Sehne Anker–Fußpunkt: ψ = ∫ M (z − t_a) dz / (EI (t − t_a)); Einspanngrad "
+  if (b.model >= 2)
+    r.Para("Verdrehung des Wandfußes gegen die Sehne " + SupportName(res.strut) +
+           "–Fußpunkt: ψ = ∫ M (z − t_a) dz / (EI (t − t_a)); Einspanngrad "
            "τ = " + F(res.fixity, 1) + " %: ψ = (1 − τ) · ψ_frei, ψ_frei die Verdrehung der frei aufgelagerten Wand an "
            "ihrem Fußpunkt t_cal,frei; μ = (ψ_a − ψ_Ziel) / ψ_p.");
+}
 
-  r.Heading("Nachweis der horizontalen Tragfähigkeit");
+void ChecksSection(RtfBody& r, const WallInput& in, const WallResult& res) {
+  const DesignCase& g = res.Governing();
+  const bool check = res.berart == 1;
+  r.Heading("Gleichgewicht" + std::string(res.cases.size() > 1 ? " (" + Lk(g.number) + ")" : ""));
+  if (g.noEquilibrium) {
+    r.Para("In der vorhandenen Einbindetiefe t = " + M(res.tGes) + " keine Gleichgewichtslage: die Einwirkungen drehen "
+           "die Wand bei jedem Fußpunkt, den sie bietet, zur Erdseite.");
+  } else {
+    std::vector<Row> eq = {{"Erddruck E_ah,d bis zum Fußpunkt", KN(g.earthForce)},
+                           {"Wasserüberdruck W_d bis zum Fußpunkt", KN(g.waterForce)},
+                           {"Horizontallasten", KN(g.loadForce)},
+                           {"Erdwiderstand E_ph,d bis zum Fußpunkt", KN(g.passiveForce)}};
+    BalanceRows(eq, in, res, g, g, g.tCal, check && !g.longEnough);
+    r.Table("lr", eq, false);
+    BalanceNotes(r, res, g, PartlyMobilised(res));
+  }
+  // A check shows how the needed embedment was found: the design's
+  // equilibrium of the combination that needs the longest wall, wherever
+  // the state above is not that design.
+  const DesignCase& d = res.LongestDesign();
+  if (check && res.NeedKnown() && !(d.longEnough && &d == &g)) {
+    r.Heading("Gleichgewicht der Bemessung (" + Lk(d.number) + ", erforderliche Einbindetiefe)");
+    std::vector<Row> eq = {{"rechnerische Einbindetiefe t_cal", M(d.designTCal)}};
+    BalanceRows(eq, in, res, d.sized, d, d.designTCal, false);
+    if (d.sized.model != 1) {
+      eq.push_back({"Ersatzkraft C_h,d", KN(d.sized.equivalentForce)});
+      eq.push_back({"Rammtiefenzuschlag Δt = C_h,d / (2 e_ph,d) = " + F(d.sized.equivalentForce) + " / (2 · " +
+                        F(d.sized.backResistance) + ")",
+                    M(d.designDeltaT)});
+    }
+    eq.push_back({"erforderliche Einbindetiefe " + NeededSymbol(res), FixedUpText(res.needed, 2) + " m"});
+    r.Table("lr", eq, false);
+    BalanceNotes(r, res, d.sized, d.PartlyMobilised());
+  }
+
+  r.Heading("Nachweis der horizontalen Tragfähigkeit" +
+            std::string(res.cases.size() > 1 ? " (" + Lk(res.cases[res.horizontalCase].number) + ")" : ""));
   // A wall longer than it needs offers the resistance down to its toe, less
   // the added depth that Blum's force takes.
-  const bool reserve = res.berart == 1 && g.longEnough;
-  const bool noEquilibrium = res.berart == 1 && g.noEquilibrium;
-  r.Table("lr",
-          {{noEquilibrium ? "mobilisierter Erdwiderstand der Bemessung B_h,d = μ E_ph,d bis t_cal"
-            : reserve     ? (PartlyMobilised(res) ? "mobilisierter Erdwiderstand B_h,d = μ E_ph,d bis t_cal"
-                                                  : "mobilisierter Erdwiderstand B_h,d = E_ph,d bis t_cal")
-                          : "mobilisierter Erdwiderstand B_h,d = μ E_ph,d",
-            KN(res.horizontal.bhd)},
-           {noEquilibrium || (reserve && g.model == 1) ? "Erdwiderstand E_ph,d bis zum Wandfuß t"
-            : !reserve ? "Erdwiderstand E_ph,d bis zum Fußpunkt"
-                       : "Erdwiderstand E_ph,d bis t − Δt = " + DepthDifference(res.tGes, g.deltaT, res.horizontal.depth - res.excavation),
-            KN(res.horizontal.ephd)},
-           {"Ausnutzung B_h,d / E_ph,d",
-            noEquilibrium ? std::string(kNoEquilibriumInGivenLength) + " – nicht erfüllt" : Util(res.horizontal.utilisation)}},
-          false);
+  const DesignCase& h = res.cases[res.horizontalCase];
+  const bool reserve = check && h.longEnough;
+  std::vector<Row> rows;
+  if (check && h.lengthRatio) {
+    rows = {{"erforderliche Einbindetiefe " + NeededSymbol(res), res.NeedKnown() ? FixedUpText(res.needed, 2) + " m" : "nicht erreichbar"},
+            {"vorhandene Einbindetiefe t", M(res.tGes)},
+            {"Ausnutzung erforderliche / vorhandene Einbindetiefe", Util(res.horizontal.utilisation)}};
+  } else if (check && !reserve) {
+    const bool elsewhere = h.checkedLength > res.tGes;
+    rows = {{elsewhere ? "mobilisierter Erdwiderstand bei t = " + M(h.checkedLength) + ": B_h,d = μ E_ph,d"
+                       : "mobilisierter Erdwiderstand B_h,d = μ E_ph,d",
+             KN(res.horizontal.bhd)},
+            {elsewhere ? "Erdwiderstand E_ph,d bis zu dessen Fußpunkt" : "Erdwiderstand E_ph,d bis zum Fußpunkt",
+             KN(res.horizontal.ephd)},
+            {elsewhere ? "Ausnutzung: größter Anteil B_h,d / E_ph,d bis zur erforderlichen Einbindetiefe"
+                       : "Ausnutzung B_h,d / E_ph,d",
+             Util(res.horizontal.utilisation)}};
+  } else {
+    rows = {{reserve ? (h.PartlyMobilised() ? "mobilisierter Erdwiderstand B_h,d = μ E_ph,d bis t_cal"
+                                            : "mobilisierter Erdwiderstand B_h,d = E_ph,d bis t_cal")
+                     : "mobilisierter Erdwiderstand B_h,d = μ E_ph,d",
+             KN(res.horizontal.bhd)},
+            {reserve && h.model == 1 ? "Erdwiderstand E_ph,d bis zum Wandfuß t"
+             : !reserve ? "Erdwiderstand E_ph,d bis zum Fußpunkt"
+                        : "Erdwiderstand E_ph,d bis t − Δt = " +
+                              DepthDifference(res.tGes, h.deltaT, res.horizontal.depth - res.excavation),
+             KN(res.horizontal.ephd)},
+            {"Ausnutzung B_h,d / E_ph,d", Util(res.horizontal.utilisation)}};
+  }
+  r.Table("lr", rows, false);
+  if (check && !reserve) {
+    const std::string measure = ShortMeasureText(res, h);
+    r.Para("Nachweis nicht erfüllt: die vorhandene Einbindetiefe ist kürzer als die erforderliche" +
+               (res.NeedKnown() ? " (" + NeededSymbol(res) + " = " + FixedUpText(res.needed, 2) + " m, es fehlen " +
+                                       FixedUpText(res.needed - res.tGes, 2) + " m)"
+                                 : std::string()) +
+               "." + (measure.empty() ? "" : " " + measure),
+           true);
+  }
 
-  r.Heading("Nachweis der Vertikalkomponente (charakteristisch)");
+  r.Heading("Nachweis der Vertikalkomponente (charakteristisch" +
+            std::string(res.vertical.done && res.cases.size() > 1 ? ", " + Lk(res.vertical.comb) : "") + ")");
   if (!res.vertical.done) {
-    r.Para("Nicht geführt: das Wandgewicht „g“ des Profils fehlt.");
+    r.Para("Nicht geführt: " + (res.noEquilibrium ? StatelessText(res) : std::string(kNoWallWeight)) + ".");
   } else {
     const VerticalCheck& v = res.vertical;
     r.Table("lr",
@@ -687,15 +805,18 @@ void ChecksSection(RtfBody& r, const WallInput& in, const WallResult& res) {
 // could not be made; one that is not met in bold.
 void SummarySection(RtfBody& r, const WallResult& res) {
   r.Heading("Zusammenfassung der Nachweise");
+  // The combination of each check where the position has more than one.
+  const bool several = res.cases.size() > 1;
   for (const CheckRecord& k : res.checks) {
-    if (!k.notMade.empty())
+    if (!k.notMade.empty()) {
       r.Para(k.name + ": nicht nachgewiesen (" + k.notMade + ")", true);
-    else if (!k.unmeasured.empty())
-      r.Para(k.name + ": " + k.unmeasured + " – nicht erfüllt", true);
-    else
-      r.Para(k.name + ": Ausnutzung " + pile::UtilisationNumber(k.utilisation, kUtilisationDecimals) + " – " +
-                 (k.met ? "erfüllt" : "nicht erfüllt"),
-             !k.met);
+      continue;
+    }
+    std::string beside = several && k.combination != 0 ? Lk(k.combination) : "";
+    if (!k.reason.empty()) beside += (beside.empty() ? "" : "; ") + k.reason;
+    r.Para(k.name + ": Ausnutzung " + pile::UtilisationNumber(k.utilisation, kUtilisationDecimals) + " – " +
+               (k.met ? "erfüllt" : "nicht erfüllt") + (beside.empty() ? "" : " (" + beside + ")"),
+           !k.met);
   }
 }
 
@@ -703,7 +824,7 @@ void ProfileSection(RtfBody& r, const WallResult& res) {
   r.Heading("Spannungsnachweis des Profils");
   const ProfileCheck& p = res.profile;
   if (!p.done) {
-    r.Para("Nicht geführt: " + p.missing + ".");
+    r.Para("Nicht geführt: " + (p.missing.empty() ? StatelessText(res) : p.missing) + ".");
     return;
   }
   r.Table("lr",
@@ -717,7 +838,8 @@ void ProfileSection(RtfBody& r, const WallResult& res) {
            {"σ_Rd = f_y,k / γ_M = " + F(p.fyk) + " / " + F(p.gammaM), F(p.sigmaRd) + " N/mm²"},
            {"Ausnutzung σ_d / σ_Rd", Util(p.utilisation)}},
           false);
-  r.Para("N_d(z) = V_d + A_v,d (unter dem Anker) + E_av,d oberhalb z; elastischer Nachweis.");
+  r.Para(res.strut ? "N_d(z) = V_d + E_av,d oberhalb z (die Steife ist horizontal); elastischer Nachweis."
+                   : "N_d(z) = V_d + A_v,d (unter dem Anker) + E_av,d oberhalb z; elastischer Nachweis.");
 }
 
 // The diagrams the switches ask for, as pictures when the report can draw
@@ -733,11 +855,22 @@ std::vector<std::string> AbsentDiagrams(const WallInput& in, const WallResult& r
   if (in.output.grafikVerdrehung) {
     if (res.system < 2)
       absent(Diagram::Rotation, ": es wird nur für die teilweise oder voll eingespannte Wand (System 2 und 3) gezeichnet");
+    else if (res.noEquilibrium)
+      absent(Diagram::Rotation, ": " + StatelessText(res));
     else if (!res.Governing().beam.HasDeflection())
       absent(Diagram::Rotation, ": die Biegesteifigkeit der Wand fehlt (I_y des Profils, E des Stahls)");
   }
-  if (in.IsG3() && in.output.grafikTgf && !res.kranz.done)
-    absent(Diagram::SlipJoint, res.kranz.note.empty() ? ": die tiefe Gleitfuge ist nicht berechnet" : " (" + res.kranz.note + ")");
+  if (in.IsG3() && in.output.grafikTgf && !res.kranzG.done)
+    absent(Diagram::SlipJoint, res.noEquilibrium      ? ": " + StatelessText(res)
+                               : res.kranzG.note.empty() ? ": die tiefe Gleitfuge ist nicht berechnet"
+                                                         : " (" + res.kranzG.note + ")");
+  // Without a state of the given wall there is nothing to draw along it.
+  if (res.noEquilibrium) {
+    const OutputSwitches& o = in.output;
+    for (const auto& [wanted, d] : {std::pair{o.grafikDruckBeanspr, Diagram::EarthPressure}, {o.grafikSchnittgroessen, Diagram::Forces},
+                                    {o.grafikMomentenverlauf, Diagram::Moment}, {o.grafikQuerkraftverlauf, Diagram::Shear}})
+      if (wanted) absent(d, ": " + StatelessText(res));
+  }
   return out;
 }
 
@@ -768,13 +901,17 @@ void DiagramSection(RtfBody& r, const WallInput& in, const WallResult& res, cons
 
 void AnchorSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   const AnchorCheck& a = res.anchor;
+  const std::string aq = res.anchorSpacing > 0.0 ? " · a_q" : "";
   if (in.output.tgfMaterialversagen) {
     r.Heading("Innere Tragfähigkeit des Ankers: Materialversagen");
-    if (!a.material) {
+    if (res.noEquilibrium) {
+      r.Para("Nicht geführt: " + StatelessText(res) + ".");
+    } else if (!a.material) {
       r.Para("Nicht geführt: " + a.materialMissing + ".");
     } else {
       r.Table("lr",
-              {{"E_d = A_d je Anker = A_h,d · a_q / cos α_a" + LargestAnchorTag(res), F(a.ed) + " kN"},
+              {{"maßgebend: " + Lk(a.materialComb) + " (größte Ausnutzung aller Lastkombinationen)", ""},
+               {"E_d = A_d je Anker = A_h,d" + aq + " / cos α_a", F(a.ed) + " kN"},
                {a.materialFormula, F(a.rmd) + " kN"},
                {"Ausnutzung E_d / R_t,d", Util(a.materialUtil)}},
               false);
@@ -782,31 +919,37 @@ void AnchorSection(RtfBody& r, const WallInput& in, const WallResult& res) {
   }
   if (in.output.tgfHerausziehen) {
     r.Heading("Nachweis gegen Herausziehen");
-    if (!a.pullout) {
+    if (res.noEquilibrium) {
+      r.Para("Nicht geführt: " + StatelessText(res) + ".");
+    } else if (!a.pullout) {
       r.Para("Nicht geführt: " + a.pulloutMissing + ".");
     } else {
+      // A tie rod's plate takes its combination's resistance factor.
+      const std::string formula =
+          in.anchor.typ == 1 ? a.pulloutFormula + " = " + F(in.anchor.qsk) + " / " + F(a.gammaRe) : a.pulloutFormula;
       r.Table("lr",
-              {{"A_d je Anker" + LargestAnchorTag(res), F(a.ad) + " kN"}, {a.pulloutFormula, F(a.rad) + " kN"}, {"Ausnutzung A_d / R_a,d", Util(a.pulloutUtil)}},
+              {{"maßgebend: " + Lk(a.pulloutComb) + " (größte Ausnutzung aller Lastkombinationen)", ""},
+               {"A_d je Anker = A_h,d" + aq + " / cos α_a", F(a.ad) + " kN"},
+               {formula, F(a.rad) + " kN"},
+               {"Ausnutzung A_d / R_a,d", Util(a.pulloutUtil)}},
               false);
     }
   }
 }
 
 void KranzSection(RtfBody& r, const WallInput& in, const WallResult& res) {
-  const KranzCheck& k = res.kranz;
   const OutputSwitches& o = in.output;
   if (!o.tgfDruckBeiwerte && !o.tgfDruckOrdinaten && !o.tgfAnkerkraft) return;
   r.Heading("Tiefe Gleitfuge (Kranz)");
-  if (!k.done) {
-    r.Para(k.note.empty() ? "Nicht geführt." : k.note + ".");
+  if (res.noEquilibrium) {
+    r.Para("Nicht geführt: " + StatelessText(res) + ".");
     return;
   }
-  r.Para("Gerade Gleitfuge vom rechnerischen Wandfuß (x = " + F(k.xToe) + " m, z = " + F(k.zToe) + " m) zum " +
-         (in.anchor.typ == 0 ? "Mittelpunkt des Verpresskörpers" : "Fuß der Ankertafel") + " (x = " + F(k.xEnd) +
-         " m, z = " + F(k.zEnd) + " m), Neigung " + Deg(k.joint) + "; lotrechte Ersatzankerwand durch den Endpunkt "
-         "mit E_1 (δ = 0). Der Körper ist an den Schichtgrenzen der Gleitfuge in Lamellen geteilt; Kräfte zwischen den "
-         "Lamellen horizontal; Kohäsion in der Fuge nicht angesetzt. Wandfuß, Erddruck auf die Wand und Ankerkraft "
-         "der Lastkombination " + std::to_string(res.LargestAnchor().number) + ", der mit der größten Ankerkraft.");
+  const KranzCheck& kg = res.kranzG;
+  if (!kg.done) {
+    r.Para(kg.note.empty() ? "Nicht geführt." : kg.note + ".");
+    return;
+  }
   if (o.tgfDruckBeiwerte) {
     std::vector<Row> rows = {{"Schicht", "φ [°]", "K_agh (δ = 0)", "K_aph (δ = 0)", "K_ach (δ = 0)"}};
     for (const SoilLayer& s : res.layers)
@@ -814,10 +957,29 @@ void KranzSection(RtfBody& r, const WallInput& in, const WallResult& res) {
                       F(s.kaAnchorWall.kach, 4)});
     r.Table("lrrrr", rows, true);
   }
+  // The joint of one combination: each check takes the combination of its
+  // largest utilisation, and says it.
+  const auto joint = [&](const KranzCheck& k) {
+    r.Para("Gerade Gleitfuge der " + Lk(k.comb) + " vom rechnerischen Wandfuß (x = " + F(k.xToe) + " m, z = " + F(k.zToe) +
+           " m) zum " + (in.anchor.typ == 0 ? "Mittelpunkt des Verpresskörpers" : "Fuß der Ankertafel") + " (x = " +
+           F(k.xEnd) + " m, z = " + F(k.zEnd) + " m), Neigung " + Deg(k.joint) + "; lotrechte Ersatzankerwand durch den "
+           "Endpunkt mit E_1 (δ = 0). Der Körper ist an den Schichtgrenzen der Gleitfuge in Lamellen geteilt; Kräfte "
+           "zwischen den Lamellen horizontal; Kohäsion in der Fuge nicht angesetzt. Wandfuß, Erddruck auf die Wand, "
+           "Lasten, Ankerkraft und Teilsicherheitsbeiwerte dieser Lastkombination.");
+  };
+  const bool one = kg.comb == res.kranzQ.comb;
+  if (one) joint(kg);
   for (int variant = 0; variant < 2; ++variant) {
+    const KranzCheck& k = variant == 0 ? kg : res.kranzQ;
     const KranzCheck::Variant& v = variant == 0 ? k.g : k.q;
-    r.Para(variant == 0 ? "Ständige Einwirkungen (g):" : "Ständige und veränderliche Einwirkungen (q):", true);
-    if (variant == 1 && res.LargestAnchor().comb.withVariable)
+    r.Para(std::string(variant == 0 ? "Ständige Einwirkungen (g)" : "Ständige und veränderliche Einwirkungen (q)") +
+               ", größte Ausnutzung aller Lastkombinationen: " + Lk(k.comb) + ":",
+           true);
+    if (!one) joint(k);
+    const DesignCase* c = nullptr;
+    for (const DesignCase& x : res.cases)
+      if (x.number == k.comb) c = &x;
+    if (variant == 1 && c && c->comb.withVariable)
       r.Para(k.variableOnBody ? "Veränderliche Lasten auf dem Gleitkörper und hinter der Ersatzankerwand: so ungünstiger als "
                                 "nur hinter der Ersatzankerwand."
                               : "Veränderliche Lasten nur hinter der Ersatzankerwand, nicht auf dem Gleitkörper: so "
@@ -845,10 +1007,11 @@ void KranzSection(RtfBody& r, const WallInput& in, const WallResult& res) {
                {variant == 0 ? "A_d = γ_G · A_G,k · a_q" : "A_d = (γ_G · A_G,k + γ_Q · A_Q,k) · a_q", F(v.ad) + " kN"},
                {"Ausnutzung A_d / A_mögl,d", Util(v.utilisation)}},
               false);
+      if (variant == 1 || !one)
+        r.Para("Charakteristische Ankerkraft in Ankerrichtung (" + Lk(k.comb) + "): A_G,k = " + KN(k.agk) + ", A_Q,k = " +
+               KN(k.aqk) + ".");
     }
   }
-  if (o.tgfAnkerkraft)
-    r.Para("Charakteristische Ankerkraft in Ankerrichtung: A_G,k = " + KN(k.agk) + ", A_Q,k = " + KN(k.aqk) + ".");
 }
 
 }  // namespace
@@ -871,13 +1034,15 @@ std::vector<Diagram> WantedDiagrams(const WallInput& in, const WallResult& res) 
   if (res.abbruch != 0 || res.cases.empty()) return out;
   const OutputSwitches& o = in.output;
   if (o.grafikSystem) out.push_back(Diagram::System);
-  if (o.grafikDruckBeanspr) out.push_back(Diagram::EarthPressure);
-  if (o.grafikSchnittgroessen) out.push_back(Diagram::Forces);
-  if (o.grafikMomentenverlauf) out.push_back(Diagram::Moment);
-  if (o.grafikQuerkraftverlauf) out.push_back(Diagram::Shear);
+  // A wall without a state in its given length has no forces to draw.
+  const bool state = !res.noEquilibrium;
+  if (o.grafikDruckBeanspr && state) out.push_back(Diagram::EarthPressure);
+  if (o.grafikSchnittgroessen && state) out.push_back(Diagram::Forces);
+  if (o.grafikMomentenverlauf && state) out.push_back(Diagram::Moment);
+  if (o.grafikQuerkraftverlauf && state) out.push_back(Diagram::Shear);
   // The elastic line needs the wall's bending stiffness.
-  if (o.grafikVerdrehung && res.system >= 2 && res.Governing().beam.HasDeflection()) out.push_back(Diagram::Rotation);
-  if (in.IsG3() && o.grafikTgf && res.kranz.done) out.push_back(Diagram::SlipJoint);
+  if (o.grafikVerdrehung && state && res.system >= 2 && res.Governing().beam.HasDeflection()) out.push_back(Diagram::Rotation);
+  if (in.IsG3() && o.grafikTgf && res.kranzG.done) out.push_back(Diagram::SlipJoint);
   return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/solver/Format.h"
@@ -139,10 +140,13 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
         ++notMade;
         continue;
       }
-      // A check not met without a utilisation says why instead.
-      if (k.unmeasured.empty()) TREEDOC_SetDouble(e, "ausnutzung", k.utilisation);
-      else TREEDOC_SetString(e, "grund", k.unmeasured.c_str());
+      // Every check made has its utilisation (one not met above 1), the
+      // combination it was made for and what the engineer must know
+      // beside it.
+      TREEDOC_SetDouble(e, "ausnutzung", k.utilisation);
       TREEDOC_SetInt(e, "erfuellt", k.met ? 1 : 0);
+      if (!k.reason.empty()) TREEDOC_SetString(e, "grund", k.reason.c_str());
+      if (k.combination != 0) TREEDOC_SetInt(e, "lk", k.combination);
       failed += k.met ? 0 : 1;
     }
     TREEDOC_SetInt(summary, "nicht_erfuellt", failed);
@@ -155,8 +159,20 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
   TREEDOC_SetDouble(geo, "delta_t", r.deltaT);
   TREEDOC_SetDouble(geo, "t_ges", r.tGes);
   TREEDOC_SetDouble(geo, "massgebende_LK", c.number);
-  // A check: the embedment the design needs, beside the given one.
-  if (r.berart == 1 && r.needed > 0.0) TREEDOC_SetDouble(geo, "t_erforderlich", r.needed);
+  // A check: the embedment the design needs, beside the given one, rounded
+  // up to the centimetres every reader prints (so that the printed length,
+  // typed back, is long enough), and the design that needs it.
+  if (r.berart == 1 && r.NeedKnown()) {
+    const DesignCase& d = r.LongestDesign();
+    TREEDOC_SetDouble(geo, "t_erforderlich", RoundedUp(r.needed, kValueDecimals));
+    TREEDOC_SetDouble(geo, "t_cal_erforderlich", d.designTCal);
+    TREEDOC_SetDouble(geo, "delta_t_erforderlich", d.designDeltaT);
+    TREEDOC_SetInt(geo, "lk_erforderlich", d.number);
+    // The verdict on the length, as printed: what lies below the needed
+    // embedment, or what is missing (never 0.00 m).
+    if (LongEnough(r.tGes, r.needed)) TREEDOC_SetDouble(geo, "t_reserve", ReserveBelow(r));
+    else TREEDOC_SetDouble(geo, "t_fehlt", RoundedUp(r.needed - r.tGes, kValueDecimals));
+  }
   // A check whose given embedment holds no equilibrium: t_cal and delta_t
   // are the design's.
   if (c.noEquilibrium) TREEDOC_SetInt(geo, "ohne_gleichgewicht", 1);
@@ -164,7 +180,10 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
   // The sums of the system the governing combination meets, as positive
   // magnitudes.
   const TD_HANDLE checks = TREEDOC_AddChildElement(result, "nachweise");
-  switch (c.model) {
+  // No state in the given length: no sums of it.
+  switch (c.noEquilibrium ? -1 : c.model) {
+    case -1:
+      break;
     case 0:
       SetPositive(checks, "SummeMomente_aktiv", c.sumActions);
       SetPositive(checks, "SummeMomente_passiv", c.sumResistance);
@@ -181,7 +200,7 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
         SetPositive(checks, "SummeVerdrehung_passiv", 1000.0 * c.sumResistance / r.ei);
       }
   }
-  if (!c.noEquilibrium) TREEDOC_SetDouble(checks, "Ausnutzung", c.utilisation);
+  TREEDOC_SetDouble(checks, "Ausnutzung", r.horizontal.utilisation);
 
   if (r.profile.done) {
     const TD_HANDLE p = TREEDOC_AddChildElement(result, "profil");
@@ -193,10 +212,16 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
   {
     const TD_HANDLE trag = TREEDOC_AddChildElement(result, "trag");
     const TD_HANDLE h = TREEDOC_AddChildElement(trag, "horizontal");
-    TREEDOC_SetDouble(h, "bhd", r.horizontal.bhd);
-    TREEDOC_SetDouble(h, "ephd", r.horizontal.ephd);
-    if (c.noEquilibrium) TREEDOC_SetString(h, "grund", kNoEquilibriumInGivenLength);
-    else TREEDOC_SetDouble(h, "ausnutzung", r.horizontal.utilisation);
+    const DesignCase& p = r.cases[r.horizontalCase];
+    // A utilisation of the lengths needed over the given one has no
+    // resistance of its own.
+    if (!p.lengthRatio) {
+      TREEDOC_SetDouble(h, "bhd", r.horizontal.bhd);
+      TREEDOC_SetDouble(h, "ephd", r.horizontal.ephd);
+    }
+    TREEDOC_SetDouble(h, "ausnutzung", r.horizontal.utilisation);
+    if (!r.checks.empty() && !r.checks.front().reason.empty()) TREEDOC_SetString(h, "grund", r.checks.front().reason.c_str());
+    TREEDOC_SetInt(h, "lk", p.number);
     if (r.vertical.done) {
       const VerticalCheck& v = r.vertical;
       const TD_HANDLE e = TREEDOC_AddChildElement(trag, "vertikal");
@@ -208,34 +233,53 @@ void WriteResult(TD_HANDLE doc, const WallResult& r, bool allCombinations) {
       TREEDOC_SetDouble(e, "gk", v.gk);
       TREEDOC_SetDouble(e, "bvk", v.bvk);
       TREEDOC_SetDouble(e, "summe", v.sum);
+      TREEDOC_SetInt(e, "lk", v.comb);
     }
   }
-  if (r.kranz.done || r.anchor.material || r.anchor.pullout) {
+  // The anchor's checks, each of its own combination.
+  const bool material = r.anchor.material && r.anchor.materialComb != 0, pullout = r.anchor.pullout && r.anchor.pulloutComb != 0;
+  if (r.kranzG.done || material || pullout) {
     const TD_HANDLE tgf = TREEDOC_AddChildElement(result, "tgf");
-    if (r.kranz.done) {
+    if (r.kranzG.done) {
       const TD_HANDLE a = TREEDOC_AddChildElement(tgf, "ankerkraft");
-      TREEDOC_SetDouble(a, "agd", r.kranz.g.ad);
-      TREEDOC_SetDouble(a, "amgd", r.kranz.g.amd);
-      TREEDOC_SetDouble(a, "ausnutzung_g", r.kranz.g.utilisation);
-      TREEDOC_SetDouble(a, "aqd", r.kranz.q.ad);
-      TREEDOC_SetDouble(a, "amqd", r.kranz.q.amd);
-      TREEDOC_SetDouble(a, "ausnutzung_q", r.kranz.q.utilisation);
+      TREEDOC_SetDouble(a, "agd", r.kranzG.g.ad);
+      TREEDOC_SetDouble(a, "amgd", r.kranzG.g.amd);
+      TREEDOC_SetDouble(a, "ausnutzung_g", r.kranzG.g.utilisation);
+      TREEDOC_SetInt(a, "lk_g", r.kranzG.comb);
+      TREEDOC_SetDouble(a, "aqd", r.kranzQ.q.ad);
+      TREEDOC_SetDouble(a, "amqd", r.kranzQ.q.amd);
+      TREEDOC_SetDouble(a, "ausnutzung_q", r.kranzQ.q.utilisation);
+      TREEDOC_SetInt(a, "lk_q", r.kranzQ.comb);
     }
-    if (r.anchor.material) {
+    if (material) {
       const TD_HANDLE m = TREEDOC_AddChildElement(tgf, "materialversagen");
       TREEDOC_SetDouble(m, "ed", r.anchor.ed);
       TREEDOC_SetDouble(m, "rmd", r.anchor.rmd);
       TREEDOC_SetDouble(m, "ausnutzung", r.anchor.materialUtil);
+      TREEDOC_SetInt(m, "lk", r.anchor.materialComb);
     }
-    if (r.anchor.pullout) {
+    if (pullout) {
       const TD_HANDLE h = TREEDOC_AddChildElement(tgf, "herausziehen");
       TREEDOC_SetDouble(h, "ad", r.anchor.ad);
       TREEDOC_SetDouble(h, "td", r.anchor.rad);
       TREEDOC_SetDouble(h, "ausnutzung", r.anchor.pulloutUtil);
+      TREEDOC_SetInt(h, "lk", r.anchor.pulloutComb);
     }
   }
 
+  // A wall without a state in its given length has no forces: no curves,
+  // and none of the needed wall passed off as its own.
+  if (r.noEquilibrium) return;
   WriteCurves(result, r, c, r.LargestAnchor());
+  // The largest and smallest forces of all combinations, each with its
+  // combination (the curves above are the governing one's).
+  const TD_HANDLE extremes = Group(result, kEnvelopeGroup);
+  const Envelope& e = r.envelope;
+  for (const auto& [title, v, unit] : {std::tuple{"größtes Moment max M", &e.maxMoment, "kNm/m"},
+                                       {"kleinstes Moment min M", &e.minMoment, "kNm/m"},
+                                       {"größte Querkraft max V", &e.maxShear, "kN/m"},
+                                       {"kleinste Querkraft min V", &e.minShear, "kN/m"}})
+    WriteRecord(extremes, title, 0, unit, 0, r.cases[v->index].number, 2, {float(v->z), float(v->value)});
   if (allCombinations)
     for (const DesignCase& k : r.cases) WriteCurves(Group(result, "LK " + std::to_string(k.number)), r, k, k);
 }

@@ -2,16 +2,20 @@
 // it (MethodVersion.h), the abort flag and message, the embedment
 // ("geometrie"), the sums of the system ("nachweise"), the checks
 // ("profil", "trag", "tgf"), the summary of every check
-// ("zusammenfassung": one "nachweis" each with "name", "ausnutzung" and
-// "erfuellt", or "nachgewiesen" 0 and the "grund" when it could not be made;
-// "nicht_erfuellt", the number made and not met, "nicht_nachgewiesen", the
-// number not made) and the generic
-// result records of earth pressure, shear force, moment, the elastic line
-// and the anchor force.
+// ("zusammenfassung": one "nachweis" each with "name", "ausnutzung" (above
+// 1 for one not met), "erfuellt", "lk" its combination and "grund" what
+// to know beside it, or "nachgewiesen" 0 and the "grund" when it could
+// not be made; "nicht_erfuellt", the number made and not met,
+// "nicht_nachgewiesen", the number not made) and the generic result
+// records of earth pressure, shear force, moment, the elastic line and the
+// anchor force, and the largest and smallest forces of all combinations
+// (group `kEnvelopeGroup`). A check whose given length holds no
+// equilibrium writes no records: the wall has no state.
 #pragma once
 #include <vector>
 
 #include "platform/docstore/TREEDOC.h"
+#include "platform/solver/ResultKeys.h"
 #include "platform/solver/WallSolver.h"
 
 namespace pile::solver {

@@ -26,8 +26,6 @@ constexpr int kDipDepth = 4;
 
 double Rad(double deg) { return deg * std::numbers::pi / 180.0; }
 
-constexpr const char* kNoWallWeight = "das Wandgewicht „g“ des Profils fehlt";
-
 // Variant G3 checks the anchor and the deep slip joint; a strut has neither.
 bool InAnchorChecks(const WallInput& in) { return in.IsG3() && in.Anchored() && in.anker != 0; }
 
@@ -371,6 +369,7 @@ double EiOf(const WallInput& in) {
   return iy > 0.0 && e > 0.0 ? e * 1e3 * iy * 1e-8 : 0.0;
 }
 
+
 // Why a combination has no solution; `key` names the input to change where
 // one input is the place (the anchor's depth).
 struct Problem {
@@ -380,9 +379,10 @@ struct Problem {
 // The words of a low anchor for a wall without equilibrium, as its system
 // has it; the anchor's depth is the place to change.
 Problem LowAnchor(const WallInput& in) {
-  const std::string turns = "mit dem Anker in " + Fixed(in.tiefeAnker, 2) +
-                            " m Tiefe dreht das Moment der Einwirkungen um den Ankerpunkt den Wandfuß bei jeder "
-                            "Einbindetiefe bis " + Fixed(kEmbedmentReach, 2) + " m unter der Baugrubensohle zur Erdseite; ";
+  const std::string turns = "mit " + SupportWords(in.anker == 0) + " in " + Fixed(in.tiefeAnker, 2) +
+                            " m Tiefe dreht das Moment der Einwirkungen um " + SupportPointWords(in.anker == 0) +
+                            " den Wandfuß bei jeder Einbindetiefe bis " + Fixed(kEmbedmentReach, 2) +
+                            " m unter der Baugrubensohle zur Erdseite; ";
   std::string text;
   switch (in.system) {
     case 1: text = turns + "eine frei aufgelagerte Wand hat so keine Gleichgewichtslage"; break;
@@ -392,9 +392,9 @@ Problem LowAnchor(const WallInput& in) {
       break;
     default:
       text = turns + "eine im Boden eingespannte Wand findet mit dem vollen Erdwiderstand vor der Wand auch keine "
-                     "Einspannung (die Tangente am Fußpunkt durch den Ankerpunkt) und hat so keine Gleichgewichtslage";
+                     "Einspannung (die Tangente am Fußpunkt durch " + SupportPointWords(in.anker == 0) + ") und hat so keine Gleichgewichtslage";
   }
-  return {text + ": den Anker höher setzen", "tiefe_anker"};
+  return {text + (in.anker == 0 ? ": die Steife höher setzen" : ": den Anker höher setzen"), "tiefe_anker"};
 }
 
 // Designs or checks one combination; false with `problem` set when it has
@@ -407,7 +407,7 @@ Problem LowAnchor(const WallInput& in) {
 // and its extra length is reserve; only the passive check sees it, against
 // the resistance down to the given toe less delta_t. A shorter wall is
 // checked with the resistance scaled (mu > 1), which meets the design's
-// state at the needed length.
+// state at the needed length; it never meets the passive check.
 bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCase& c, Problem& problem,
                std::vector<std::string>& warnings) {
   const Weighting design{c.comb.gammaSoil, c.comb.gammaWater, Weighting::Loads::Design};
@@ -454,9 +454,9 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
         found = Outcome::Found;
         c.model = 1;
         s.UseModel(1);
-        warnings.push_back("Lastkombination " + std::to_string(c.number) + ": mit dem Anker in " +
-                           Fixed(in.tiefeAnker, 2) + " m Tiefe biegt sich die Wand unter dem Anker schon frei "
-                           "aufgelagert zur Erdseite; die Einspannung des Wandfußes verlangt keine größere "
+        warnings.push_back("Lastkombination " + std::to_string(c.number) + ": mit " + SupportWords(in.anker == 0) + " in " +
+                           Fixed(in.tiefeAnker, 2) + " m Tiefe biegt sich die Wand unter " + SupportWords(in.anker == 0) +
+                           " schon frei aufgelagert zur Erdseite; die Einspannung des Wandfußes verlangt keine größere "
                            "Einbindetiefe: frei aufgelagert gerechnet (C = 0, Δt = 0)");
       }
     } else if (found == Outcome::NoEquilibrium && system == 3) {
@@ -467,7 +467,6 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
       found = s.FirstRoot([&](double v) { return s.Residual(v); }, 0.0, t, c, false);
       if (found == Outcome::OutOfReach) found = Outcome::NoEquilibrium;
     }
-    c.targetRotation = s.Target();
   }
   if (found == Outcome::NoEquilibrium) {
     problem = system == 0 ? Problem{"die Einwirkungen drehen die Wand zur Erdseite; es gibt keine Gleichgewichtslage", ""}
@@ -490,10 +489,43 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
     const double back = s.BackResistance(v);
     return back > 0.0 ? m.c / (2.0 * back) : 0.0;
   };
+  // The balance of a state at the toe `tc` with the reactions `m`, against
+  // the solver's present target rotation.
+  const auto balanceAt = [&](double tc, const Mobilised& m) {
+    Balance b;
+    b.model = c.model;
+    b.mu = std::max(0.0, m.mu);
+    b.targetRotation = c.model >= 2 ? s.Target() : 0.0;
+    const AtToe a = s.At(tc);
+    switch (b.model) {
+      case 0:
+        b.sumActions = a.ma;
+        b.sumResistance = a.mp;
+        break;
+      case 1: {
+        b.sumActions = b.mu * a.fp;
+        b.sumResistance = a.fp;
+        const double l = s.Lever(tc);
+        b.anchorMomentActions = l * a.fa - a.ma;
+        b.anchorMomentResistance = l * a.fp - a.mp;
+        break;
+      }
+      default: {
+        double ra, rp;
+        s.Rotations(a, tc, ra, rp);
+        b.sumActions = ra - b.targetRotation;
+        b.sumResistance = rp;
+      }
+    }
+    b.anchorH = in.Anchored() ? m.anchor : 0.0;
+    b.equivalentForce = b.model == 1 ? 0.0 : m.c;
+    b.backResistance = b.model == 1 ? 0.0 : s.BackResistance(tc);
+    return b;
+  };
 
-  // The designed toe mobilises the whole resistance; the reactions follow
-  // from it, so that the wall is in equilibrium however closely the root
-  // was found.
+  // The designed toe mobilises the whole resistance (a low anchor's free
+  // support its share); the reactions follow from it, so that the wall is
+  // in equilibrium however closely the root was found.
   Mobilised m;
   if (found == Outcome::Found) {
     c.tCal = t;
@@ -501,93 +533,154 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
     c.designTCal = t;
     c.designDeltaT = deltaTAt(t, m);
     c.needed = t + c.designDeltaT;
+    c.sized = balanceAt(t, m);
   }
   const double tg = in.einbindetiefe;
-  c.longEnough = check && found == Outcome::Found && tg >= c.needed;
+  c.longEnough = check && found == Outcome::Found && LongEnough(tg, c.needed);
   const double designTarget = s.Target();
   const Mobilised designed = m;
-  if (check && !c.longEnough) {
-    // Shorter than needed: the resistance is scaled until the system's
-    // condition holds.
-    if (c.model == 1) {
-      c.tCal = tg;
-      m = s.Solve(tg, 1.0);
-    } else {
-      // The given embedment holds the theoretical toe and the added depth
-      // below it: t + delta_t(t) = given, the largest such t. Partial
-      // fixity measures its rotation against the free support: at a toe
-      // the free support's own design reaches, against that design (so
-      // that the needed length checks as the design); above it, against
-      // the free support of the same wall with the resistance share that
-      // balances the moments about the anchor. So τ 0 checks as the free
-      // support and τ 100 as full fixity.
-      const auto aimAt = [&](double v) {
-        if (system != 2) return;
-        if (tFree >= 0.0 && v >= tFree) {
-          s.SetTarget(designTarget);
-          return;
-        }
-        const AtToe a = s.At(v);
-        const double l = s.Lever(v), den = l * a.fp - a.mp;
-        double ra, rp;
-        s.Rotations(a, v, ra, rp);
-        s.SetTarget((1.0 - tau / 100.0) * (den != 0.0 ? ra - SystemSolver::AnchorShare(a, l) * rp : ra));
-      };
-      int count = 0;
-      const auto f = [&](double v) {
-        ++count, ++c.residualEvaluations;
-        aimAt(v);
-        return v + deltaTAt(v, s.Solve(v, kappaAt(v))) - tg;
-      };
-      // Downwards from the given embedment in growing steps, then Brent.
-      double hi = tg, fhi = f(tg), best = tg, bestF = fhi;
-      t = tg;
-      bool fits = fhi <= 0.0;
-      for (double step = kFirstStep; !fits && hi > 0.0; step = std::min(step * kStepGrowth, kLargestStep)) {
-        const double tk = std::max(0.0, hi - step);
-        const double fk = f(tk);
-        if (!std::isfinite(fk)) break;
-        if (fk <= 0.0) {
-          t = Brent(f, tk, hi, fk, fhi);
-          fits = true;
-          break;
-        }
-        if (fk < bestF) bestF = fk, best = tk;
-        hi = tk, fhi = fk;
-      }
-      c.longestSearch = std::max(c.longestSearch, count);
-      if (!fits) {
-        t = best;
-        c.embedmentNeeded = bestF + tg;
-        warnings.push_back("Lastkombination " + std::to_string(c.number) +
-                           ": die vorgegebene Einbindetiefe reicht für den rechnerischen Fußpunkt und den "
-                           "Rammtiefenzuschlag nicht aus");
-      }
-      aimAt(t);
-      c.targetRotation = s.Target();
-      c.tCal = t;
-      m = s.Solve(t, kappaAt(t));
+
+  // A given length shorter than needed holds the toe the scaled method
+  // finds in it: the free support at its toe, with the share of the
+  // resistance that balances the moments about the anchor; the other
+  // systems at the deepest t with t + delta_t(t) within the length (or,
+  // where none fits, the toe of the least excess), with the resistance
+  // scaled to meet their condition. Partial fixity measures its target at
+  // a toe the free support's own design reaches against that design (so
+  // that the needed length checks as the design); above it against the
+  // free support of the same wall, with the share of the resistance that
+  // balances the moments about the anchor there. So τ 0 checks as the free
+  // support and τ 100 as full fixity.
+  struct Scaled {
+    double t = 0, target = 0, excess = 0;
+    Mobilised m;
+    bool fits = true;
+    bool Holds() const { return std::isfinite(m.mu) && m.mu >= -1e-12; }
+  };
+  const auto aimAt = [&](double v) {
+    if (system != 2 || c.model != 2) return;
+    if (tFree >= 0.0 && v >= tFree) {
+      s.SetTarget(designTarget);
+      return;
     }
-  }
-  if (check && !c.longEnough && found == Outcome::Found && (!std::isfinite(m.mu) || m.mu < -1e-12)) {
-    // The given embedment holds no equilibrium, while the design has one:
-    // a check not met. The case shows the design's state, the wall the
-    // check asks for.
-    c.noEquilibrium = true;
-    c.tCal = c.designTCal;
-    s.SetTarget(designTarget);
-    c.targetRotation = designTarget;
-    m = designed;
+    const AtToe a = s.At(v);
+    const double l = s.Lever(v), den = l * a.fp - a.mp;
+    double ra, rp;
+    s.Rotations(a, v, ra, rp);
+    s.SetTarget((1.0 - tau / 100.0) * (den != 0.0 ? ra - SystemSolver::AnchorShare(a, l) * rp : ra));
+  };
+  const auto scaledAt = [&](double length) {
+    Scaled k;
+    if (c.model == 1) {
+      k.t = length;
+      k.m = s.Solve(length, 1.0);
+      return k;
+    }
+    int count = 0;
+    const auto f = [&](double v) {
+      ++count, ++c.residualEvaluations;
+      aimAt(v);
+      return v + deltaTAt(v, s.Solve(v, kappaAt(v))) - length;
+    };
+    // Downwards from the given embedment in growing steps, then Brent.
+    double hi = length, fhi = f(length), best = length, bestF = fhi;
+    k.t = length;
+    k.fits = fhi <= 0.0;
+    for (double step = kFirstStep; !k.fits && hi > 0.0; step = std::min(step * kStepGrowth, kLargestStep)) {
+      const double tk = std::max(0.0, hi - step);
+      const double fk = f(tk);
+      if (!std::isfinite(fk)) break;
+      if (fk <= 0.0) {
+        k.t = Brent(f, tk, hi, fk, fhi);
+        k.fits = true;
+        break;
+      }
+      if (fk < bestF) bestF = fk, best = tk;
+      hi = tk, fhi = fk;
+    }
+    c.longestSearch = std::max(c.longestSearch, count);
+    if (!k.fits) k.t = best, k.excess = bestF;
+    aimAt(k.t);
+    k.target = s.Target();
+    k.m = s.Solve(k.t, kappaAt(k.t));
+    return k;
+  };
+
+  if (check && !c.longEnough) {
+    const Scaled own = scaledAt(tg);
+    if (!own.fits) {
+      c.embedmentNeeded = own.excess + tg;
+      warnings.push_back("Lastkombination " + std::to_string(c.number) +
+                         ": die vorgegebene Einbindetiefe reicht für den rechnerischen Fußpunkt und den "
+                         "Rammtiefenzuschlag nicht aus");
+    }
+    if (!own.Holds() && found != Outcome::Found) {
+      problem = {"die Einwirkungen drehen die Wand zur Erdseite; es gibt keine Gleichgewichtslage", ""};
+      return false;
+    }
+    // The passive check: the largest share of the resistance any length
+    // from the given one up to the needed one asks for. It is the given
+    // length's own where the share falls as the wall grows; a low anchor
+    // can leave a length that holds with part of the resistance above
+    // lengths that need more than the whole, and those decide: a wall is
+    // met exactly from the needed length on.
+    double best = own.Holds() ? own.m.mu : -1.0, bestLength = tg;
+    Scaled bestState = own;
+    const double upTo = found == Outcome::Found ? c.needed : tg;
+    if (upTo > tg) {
+      constexpr int kSamples = 24;
+      const auto take = [&](double length) {
+        const Scaled k = scaledAt(length);
+        if (k.Holds() && k.m.mu > best) best = k.m.mu, bestLength = length, bestState = k;
+        return k.Holds() ? k.m.mu : -1.0;
+      };
+      for (int i = 1; i < kSamples; ++i) take(tg + (upTo - tg) * i / kSamples);
+      // An inner maximum is closed in by golden sections.
+      if (bestLength > tg) {
+        const double step = (upTo - tg) / kSamples;
+        double a = std::max(tg, bestLength - step), b = std::min(upTo, bestLength + step);
+        const double r = 0.5 * (std::sqrt(5.0) - 1.0);
+        double x1 = b - r * (b - a), x2 = a + r * (b - a), f1 = take(x1), f2 = take(x2);
+        for (int i = 0; i < 30 && b - a > 1e-9 * (1.0 + b); ++i) {
+          if (f1 >= f2) b = x2, x2 = x1, f2 = f1, x1 = b - r * (b - a), f1 = take(x1);
+          else a = x1, x1 = x2, f1 = f2, x2 = a + r * (b - a), f2 = take(x2);
+        }
+      }
+    }
+    if (best > 1.0 + kUtilisationTolerance) {
+      c.utilisation = best;
+      c.checkedLength = bestLength;
+      c.resistanceDepth = h + bestState.t;
+      c.resistance = s.At(bestState.t).fp;
+      c.mobilised = best * c.resistance;
+    } else {
+      // No length up to the needed one asks for more than the whole
+      // resistance: some hold no equilibrium instead. The wall lacks
+      // length, and the utilisation says by how much.
+      c.lengthRatio = true;
+      c.utilisation = (found == Outcome::Found ? c.needed : kEmbedmentReach) / tg;
+    }
+    // The state is the given length's own, where it holds one.
+    if (c.model >= 2) s.SetTarget(own.target);
+    c.tCal = own.t;
+    m = own.m;
+    if (!own.Holds()) {
+      // No equilibrium in the given length: the case keeps the design's
+      // state, the wall the check asks for, and prints nothing of it.
+      c.noEquilibrium = true;
+      c.tCal = c.designTCal;
+      s.SetTarget(designTarget);
+      m = designed;
+    }
   }
   if (!std::isfinite(m.mu) || m.mu < -1e-12) {
     problem = {"die Einwirkungen drehen die Wand zur Erdseite; es gibt keine Gleichgewichtslage", ""};
     return false;
   }
-  c.mu = std::max(0.0, m.mu);
+  static_cast<Balance&>(c) = balanceAt(c.tCal, m);
   const double toe = h + c.tCal;
   c.toe = toe;
   c.deltaT = deltaTAt(c.tCal, m);
-  c.backResistance = c.model == 1 ? 0.0 : s.BackResistance(c.tCal);
   const AtToe a = s.At(c.tCal);
   c.earthForce = c.design.earth.Force(toe);
   c.waterForce = c.design.water.Force(toe);
@@ -595,40 +688,20 @@ bool DesignOne(const WallInput& in, const PressureModel& pm, double ei, DesignCa
   for (const PointForce& f : c.design.forces)
     if (f.z <= toe) c.loadForce += f.f;
   c.passiveForce = a.fp;
-  // The passive check: the mobilised resistance against the resistance the
-  // wall offers, down to its toe; a wall longer than needed down to the
-  // given toe less the design's added depth.
-  // Without equilibrium in the given length it offers its resistance down
-  // to its toe, and the check has no utilisation.
-  c.resistanceDepth = c.longEnough ? h + tg - c.deltaT : c.noEquilibrium ? h + tg : toe;
-  c.resistance = c.longEnough || c.noEquilibrium ? c.passive.Force(c.resistanceDepth) : a.fp;
-  c.utilisation = c.noEquilibrium ? 0.0 : c.resistance > 0.0 ? c.mu * a.fp / c.resistance : c.mu;
-  switch (c.model) {
-    case 0:
-      c.sumActions = a.ma;
-      c.sumResistance = a.mp;
-      break;
-    case 1: {
-      c.sumActions = c.mu * a.fp;
-      c.sumResistance = a.fp;
-      const double l = s.Lever(c.tCal);
-      c.anchorMomentActions = l * a.fa - a.ma;
-      c.anchorMomentResistance = l * a.fp - a.mp;
-      break;
-    }
-    default: {
-      double ra, rp;
-      s.Rotations(a, c.tCal, ra, rp);
-      c.sumActions = ra - c.targetRotation;
-      c.sumResistance = rp;
-    }
+  if (!check || c.longEnough) {
+    // The mobilised resistance against the resistance the wall offers,
+    // down to its toe; a wall longer than needed down to the given toe
+    // less the design's added depth (the free support: to its toe).
+    c.checkedLength = check ? tg : c.tCal;
+    c.mobilised = c.mu * a.fp;
+    c.resistanceDepth = c.longEnough ? h + tg - c.deltaT : toe;
+    c.resistance = c.longEnough ? c.passive.Force(c.resistanceDepth) : a.fp;
+    c.utilisation = c.resistance > 0.0 ? c.mobilised / c.resistance : c.mu;
   }
   if (in.Anchored()) {
-    c.anchorH = m.anchor;
     c.anchorAxial = in.anker == 0 ? m.anchor : m.anchor / std::cos(Rad(in.ankerNeigung));
     c.anchorPerAnchor = in.anker != 0 && in.ankerAbstand > 0.0 ? c.anchorAxial * in.ankerAbstand : 0.0;
   }
-  c.equivalentForce = c.model == 1 ? 0.0 : m.c;
   c.normalForceTop = c.design.crestV;
 
   std::vector<PointForce> forces = c.design.forces;
@@ -664,10 +737,12 @@ Mobilised SolveCharacteristic(const WallInput& in, const PressureModel& pm, cons
   return s.Solve(c.tCal, kappa);
 }
 
-void VerticalCheckOf(const WallInput& in, const PressureModel& pm, const WallResult& r, VerticalCheck& v) {
-  const DesignCase& c = r.Governing();
+// The vertical check of one combination at its toe.
+void VerticalCheckOf(const WallInput& in, const PressureModel& pm, const WallResult& r, const DesignCase& c,
+                     VerticalCheck& v) {
   const double g = in.profile.Get("g");
   if (!(g > 0.0)) return;
+  v.comb = c.number;
   const Mobilised k = SolveCharacteristic(in, pm, c, c.characteristic);
   const double toe = c.toe;
   v.g = g;
@@ -755,13 +830,8 @@ std::string MissingInputs(std::initializer_list<std::pair<const char*, double>> 
 void AnchorChecks(const WallInput& in, WallResult& r) {
   AnchorCheck& k = r.anchor;
   const AnchorInput& a = in.anchor;
-  // The combination of the largest anchor force, its design situation's
-  // resistance factor with it.
-  const DesignCase& c = r.LargestAnchor();
   const double aq = in.ankerAbstand > 0.0 ? in.ankerAbstand : 1.0;
   if (!(in.ankerAbstand > 0.0)) r.notes.push_back("Ankerabstand fehlt: die Ankernachweise gelten je Meter Wand");
-  k.ad = std::fabs(c.anchorAxial) * aq;
-  const double gammaRe = c.gammaRe;
   if (a.typ == 0) {
     k.materialMissing = MissingInputs({{"A_s", a.asMin}, {"f_t0.1,k", a.ft01k}});
     k.pulloutMissing = MissingInputs({{"d_vk", a.dvk}, {"l_v", a.lv}, {"q_sk", a.qsk}, {"γ_a", a.gammaM}});
@@ -769,10 +839,7 @@ void AnchorChecks(const WallInput& in, WallResult& r) {
       k.rmd = a.asMin * a.ft01k * 0.1 / 1.15;
       k.materialFormula = "R_t,d = A_s · f_t0.1,k / 1.15";
     }
-    if (k.pulloutMissing.empty()) {
-      k.rad = std::numbers::pi * a.dvk / 100.0 * a.lv * a.qsk / a.gammaM;
-      k.pulloutFormula = "R_a,d = π · d_vk · l_v · q_sk / γ_a";
-    }
+    if (k.pulloutMissing.empty()) k.pulloutFormula = "R_a,d = π · d_vk · l_v · q_sk / γ_a";
   } else {
     k.materialMissing = MissingInputs({{"A_Sch", a.aShaft}, {"f_y,k", a.fyk}, {"γ_M0", a.gammaM0}, {"A_Kern", a.aCore},
                                        {"f_ua,k", a.fuak}, {"k_t*", a.kt}, {"γ_Mb", a.gammaMb}});
@@ -781,10 +848,7 @@ void AnchorChecks(const WallInput& in, WallResult& r) {
       k.rmd = std::min(a.aShaft * a.fyk * 0.1 / a.gammaM0, a.kt * a.aCore * a.fuak * 0.1 / a.gammaMb);
       k.materialFormula = "R_t,d = min(A_Sch · f_y,k / γ_M0; k_t* · A_Kern · f_ua,k / γ_Mb)";
     }
-    if (k.pulloutMissing.empty()) {
-      k.rad = a.qsk / gammaRe;
-      k.pulloutFormula = "R_a,d = Q_sk / γ_R,e";
-    }
+    if (k.pulloutMissing.empty()) k.pulloutFormula = "R_a,d = Q_sk / γ_R,e";
   }
   k.material = k.materialMissing.empty();
   k.pullout = k.pulloutMissing.empty();
@@ -794,44 +858,103 @@ void AnchorChecks(const WallInput& in, WallResult& r) {
   if (!k.pullout)
     r.notes.push_back(std::string(a.typ == 0 ? "Herausziehen des Ankers" : "Herausziehen der Ankertafel") +
                       " nicht nachgewiesen: " + k.pulloutMissing);
-  k.ed = k.ad;
-  if (k.material) k.materialUtil = k.ad / k.rmd;
-  if (k.pullout) k.pulloutUtil = k.ad / k.rad;
+  // Every combination with its own force and its own resistance factor:
+  // the largest force need not be the largest utilisation.
+  for (const DesignCase& c : r.cases) {
+    const double ad = std::fabs(c.anchorAxial) * aq;
+    if (k.material && (k.materialComb == 0 || ad / k.rmd > k.materialUtil)) {
+      k.materialComb = c.number, k.ed = ad, k.materialUtil = ad / k.rmd;
+    }
+    if (k.pullout) {
+      const double rad = a.typ == 0 ? std::numbers::pi * a.dvk / 100.0 * a.lv * a.qsk / a.gammaM : a.qsk / c.gammaRe;
+      if (k.pulloutComb == 0 || ad / rad > k.pulloutUtil)
+        k.pulloutComb = c.number, k.ad = ad, k.rad = rad, k.gammaRe = c.gammaRe, k.pulloutUtil = ad / rad;
+    }
+  }
+}
+
+// What the passive check says beside its number: for a wall shorter than
+// needed how its utilisation was found, the needed length and what is
+// missing; for a design (or a wall as long as it needs) whose resistance
+// is not fully mobilised what fixes the embedment.
+std::string PassiveReason(const WallResult& r, const DesignCase& c) {
+  const DesignCase& d = r.LongestDesign();
+  if (r.berart == 0 || c.longEnough) {
+    if (!d.PartlyMobilised()) return {};
+    return "Erdwiderstand am rechnerischen Fußpunkt nicht voll mobilisiert (μ = " + Fixed(d.sized.mu, 3) +
+           ", Lastkombination " + std::to_string(d.number) + "): die Einbindetiefe t_cal bestimmt das Moment der "
+           "Einwirkungen um " + SupportPointWords(r.strut) + ", das den Wandfuß erst von ihr an zur Baugrube dreht; "
+           "eine kürzere Wand ist frei aufgelagert nicht im Gleichgewicht";
+  }
+  const std::string own = c.noEquilibrium ? std::string("in der vorgegebenen Einbindetiefe keine Gleichgewichtslage")
+                                          : "in der vorgegebenen Länge μ = " + Fixed(c.mu, 3);
+  std::string how;
+  if (c.lengthRatio)
+    how = "Ausnutzung = erforderliche / vorhandene Einbindetiefe; " + own +
+          (c.noEquilibrium ? "" : ", bis zur erforderlichen teils ohne Gleichgewichtslage") + "; ";
+  else if (c.checkedLength > r.tGes)
+    how = "größter Anteil μ der Einbindetiefen bis zur erforderlichen, bei t = " + Fixed(c.checkedLength, 2) + " m; " +
+          own + "; ";
+  const std::string need = r.NeedKnown() ? "erforderlich " + NeededSymbol(r) + " = " + FixedUpText(r.needed, 2) +
+                                                " m, es fehlen " + FixedUpText(r.needed - r.tGes, 2) + " m"
+                                          : "erforderlich mehr als " + Fixed(kEmbedmentReach, 2) + " m";
+  return how + need;
 }
 
 // Every check of the position with its utilisation; met when it is at most
 // 1 (up to the rounding of the root search). A check that could not be made
 // is listed with the reason.
 void CollectChecks(const WallInput& in, WallResult& r) {
-  const auto add = [&](std::string name, double utilisation, bool met) { r.checks.push_back({std::move(name), utilisation, met, {}, {}}); };
-  const auto notMade = [&](std::string name, std::string why) { r.checks.push_back({std::move(name), 0.0, false, std::move(why), {}}); };
-  if (r.Governing().noEquilibrium) r.checks.push_back({"Erdwiderstand", 0.0, false, {}, kNoEquilibriumInGivenLength});
-  else add("Erdwiderstand", r.horizontal.utilisation, UtilisationMet(r.horizontal.utilisation));
+  const auto add = [&](std::string name, double utilisation, bool met, int comb) {
+    r.checks.push_back({std::move(name), utilisation, met, {}, {}, comb});
+  };
+  const auto notMade = [&](std::string name, std::string why, int comb = 0) {
+    r.checks.push_back({std::move(name), 0.0, false, std::move(why), {}, comb});
+  };
+  const DesignCase& p = r.cases[r.horizontalCase];
+  // A check is met exactly from the needed length on; a design meets it.
+  r.checks.push_back({"Erdwiderstand", r.horizontal.utilisation,
+                      r.berart == 1 ? r.NeedKnown() && LongEnough(r.tGes, r.needed) : UtilisationMet(r.horizontal.utilisation),
+                      {}, PassiveReason(r, p), p.number});
   if (in.berart == 1) {
     // The given embedment must hold the theoretical toe and its added depth.
     double need = 0.0;
-    for (const DesignCase& c : r.cases) need = std::max(need, c.embedmentNeeded);
-    if (need > 0.0 && r.tGes > 0.0) add("Einbindetiefe mit Rammtiefenzuschlag", need / r.tGes, false);
+    int comb = 0;
+    for (const DesignCase& c : r.cases)
+      if (c.embedmentNeeded > need) need = c.embedmentNeeded, comb = c.number;
+    if (need > 0.0 && r.tGes > 0.0) add("Einbindetiefe mit Rammtiefenzuschlag", need / r.tGes, false, comb);
   }
+  // Without a state of the given wall there are no forces to check.
+  const int statelessComb = r.noEquilibrium ? StatelessCase(r).number : 0;
+  const std::string stateless = r.noEquilibrium ? std::string(kNoEquilibriumInGivenLength) + " (Lastkombination " +
+                                                      std::to_string(statelessComb) + ")"
+                                                : std::string();
   // Without a force downwards no share of it can carry B_v,k: no
   // utilisation, the reason instead.
-  if (!r.vertical.done) notMade("Vertikalkomponente", kNoWallWeight);
+  if (!stateless.empty()) notMade("Vertikalkomponente", stateless, statelessComb);
+  else if (!r.vertical.done) notMade("Vertikalkomponente", kNoWallWeight);
   else if (!r.vertical.HasUtilisation()) notMade("Vertikalkomponente", kNothingDown);
-  else add("Vertikalkomponente", r.vertical.utilisation, r.vertical.Met());
-  if (r.profile.done) add("Spannungen im Profil", r.profile.utilisation, UtilisationMet(r.profile.utilisation));
+  else add("Vertikalkomponente", r.vertical.utilisation, r.vertical.Met(), r.vertical.comb);
+  if (!stateless.empty()) notMade("Spannungen im Profil", stateless, statelessComb);
+  else if (r.profile.done) add("Spannungen im Profil", r.profile.utilisation, UtilisationMet(r.profile.utilisation), r.profile.comb);
   else notMade("Spannungen im Profil", r.profile.missing);
   if (!InAnchorChecks(in)) return;
   const AnchorCheck& a = r.anchor;
-  if (a.material) add("Tragfähigkeit des Zugglieds", a.materialUtil, UtilisationMet(a.materialUtil));
+  if (!stateless.empty()) notMade("Tragfähigkeit des Zugglieds", stateless, statelessComb);
+  else if (a.material) add("Tragfähigkeit des Zugglieds", a.materialUtil, UtilisationMet(a.materialUtil), a.materialComb);
   else notMade("Tragfähigkeit des Zugglieds", a.materialMissing);
-  if (a.pullout) add("Herausziehen des Ankers", a.pulloutUtil, UtilisationMet(a.pulloutUtil));
+  if (!stateless.empty()) notMade("Herausziehen des Ankers", stateless, statelessComb);
+  else if (a.pullout) add("Herausziehen des Ankers", a.pulloutUtil, UtilisationMet(a.pulloutUtil), a.pulloutComb);
   else notMade("Herausziehen des Ankers", a.pulloutMissing);
-  if (r.kranz.done) {
-    add("tiefe Gleitfuge, ständige Einwirkungen", r.kranz.g.utilisation, UtilisationMet(r.kranz.g.utilisation));
-    add("tiefe Gleitfuge, ständige und veränderliche Einwirkungen", r.kranz.q.utilisation, UtilisationMet(r.kranz.q.utilisation));
+  if (!stateless.empty()) {
+    notMade("tiefe Gleitfuge", stateless, statelessComb);
+  } else if (r.kranzG.done) {
+    add("tiefe Gleitfuge, ständige Einwirkungen", r.kranzG.g.utilisation, UtilisationMet(r.kranzG.g.utilisation), r.kranzG.comb);
+    add("tiefe Gleitfuge, ständige und veränderliche Einwirkungen", r.kranzQ.q.utilisation,
+        UtilisationMet(r.kranzQ.q.utilisation), r.kranzQ.comb);
   } else {
     // The note is "tiefe Gleitfuge nicht nachgewiesen: <why>".
-    const std::string& note = r.kranz.note;
+    const std::string& note = r.kranzG.note;
     const size_t colon = note.find(": ");
     notMade("tiefe Gleitfuge", colon == std::string::npos ? note : note.substr(colon + 2));
   }
@@ -850,6 +973,40 @@ std::string NeededSymbol(const WallResult& r) {
 
 std::string LargestAnchorTag(const WallResult& r) {
   return r.largestAnchor == r.governing ? "" : " (LK " + std::to_string(r.LargestAnchor().number) + ")";
+}
+
+std::string SupportWords(bool strut) { return strut ? "der Steife" : "dem Anker"; }
+std::string SupportPointWords(bool strut) { return strut ? "den Auflagerpunkt der Steife" : "den Ankerpunkt"; }
+
+const DesignCase& StatelessCase(const WallResult& r) {
+  if (r.Governing().noEquilibrium) return r.Governing();
+  for (const DesignCase& c : r.cases)
+    if (c.noEquilibrium) return c;
+  return r.Governing();
+}
+
+double ShownFoot(const WallResult& r, const DesignCase& c) { return c.noEquilibrium ? r.excavation + r.tGes : c.toe; }
+
+double ReserveBelow(const WallResult& r) { return std::max(0.0, r.tGes - RoundedUp(r.needed, 2)); }
+
+bool LongEnough(double given, double needed) { return given >= needed - 1e-7 * std::max(1.0, needed); }
+
+std::vector<size_t> PrintedCases(const WallResult& r) {
+  std::vector<size_t> out = {r.governing, r.horizontalCase};
+  if (r.berart == 1) out.push_back(r.longestDesign);
+  if (!r.noEquilibrium) {
+    if (r.system != 0) out.push_back(r.largestAnchor);
+    for (const EnvelopeValue* v : {&r.envelope.maxMoment, &r.envelope.minMoment, &r.envelope.maxShear, &r.envelope.minShear})
+      if (r.envelope.done) out.push_back(v->index);
+  }
+  const auto byNumber = [&](int n) {
+    for (size_t i = 0; i < r.cases.size(); ++i)
+      if (n != 0 && r.cases[i].number == n) out.push_back(i);
+  };
+  for (const CheckRecord& k : r.checks) byNumber(k.combination);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 double RoundUpDepth(double t, double roundingCm) {
@@ -952,6 +1109,7 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
     res.warnings.resize(warningsBefore);
     double deepest = 0.0;
     for (const Combination& comb : set.list) {
+      if (options.onlyCombination != 0 && comb.number != options.onlyCombination) continue;
       DesignCase c;
       c.comb = comb;
       c.number = comb.number;
@@ -968,7 +1126,7 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
       }
       // A check's toes lie within the given embedment, a toe it needs may
       // lie below.
-      deepest = std::max({deepest, c.toe, in.wandHw + c.needed});
+      deepest = std::max({deepest, c.toe, in.wandHw + std::max(0.0, c.needed)});
       res.cases.push_back(std::move(c));
     }
     if (!pm.usesTrialWedges() || deepest <= pm.StationDepth()) break;
@@ -977,29 +1135,31 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
   if (res.cases.empty()) return abort("keine Lastkombination");
 
   // The governing combination: design, the longest wall (then the largest
-  // anchor force); check, one without equilibrium in the given length,
-  // else the largest utilisation.
+  // anchor force); check, the largest utilisation of the passive check.
   for (size_t i = 1; i < res.cases.size(); ++i) {
     const DesignCase& a = res.cases[i];
     const DesignCase& g = res.cases[res.governing];
-    if (a.noEquilibrium != g.noEquilibrium) {
-      if (a.noEquilibrium) res.governing = i;
-      continue;
-    }
     const double ta = in.berart == 0 ? a.tCal + a.deltaT : a.utilisation, tg = in.berart == 0 ? g.tCal + g.deltaT : g.utilisation;
     if (ta > tg + 1e-9 || (std::fabs(ta - tg) <= 1e-9 && std::fabs(a.anchorH) > std::fabs(g.anchorH) + 1e-9))
       res.governing = i;
   }
+  res.noEquilibrium = std::any_of(res.cases.begin(), res.cases.end(), [](const DesignCase& c) { return c.noEquilibrium; });
   // The anchor gets the largest force of all combinations; another than
   // the governing one only where it is larger.
   res.largestAnchor = res.governing;
   for (size_t i = 0; i < res.cases.size(); ++i)
     if (std::fabs(res.cases[i].anchorH) > std::fabs(res.LargestAnchor().anchorH) * (1.0 + 1e-12)) res.largestAnchor = i;
+  res.longestDesign = res.governing;
+  if (in.berart == 1)
+    for (size_t i = 0; i < res.cases.size(); ++i)
+      if (res.cases[i].needed > res.LongestDesign().needed) res.longestDesign = i;
   const DesignCase& g = res.Governing();
   res.tCal = g.tCal;
   if (in.berart == 0) {
     res.deltaT = g.deltaT;
-    res.tGes = RoundUpDepth(g.tCal + g.deltaT, in.rundung);
+    // Rounded as asked, then to the centimetres printed: the length
+    // printed is never shorter than the one needed.
+    res.tGes = RoundUpDepth(RoundUpDepth(g.tCal + g.deltaT, in.rundung), 1.0);
   } else {
     // A wall at least as long as it needs keeps the design's added depth;
     // a shorter one adds what lies below its toe.
@@ -1007,13 +1167,56 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
     res.deltaT = g.longEnough || g.noEquilibrium ? g.deltaT : in.einbindetiefe - g.tCal;
     // The embedment the wall needs: the longest of its combinations' designs.
     for (const DesignCase& c : res.cases) res.needed = std::max(res.needed, c.needed);
-    if (std::any_of(res.cases.begin(), res.cases.end(), [](const DesignCase& c) { return !(c.needed > 0.0); }))
-      res.needed = 0.0;
+    if (std::any_of(res.cases.begin(), res.cases.end(), [](const DesignCase& c) { return !(c.needed >= 0.0); }))
+      res.needed = -1.0;
   }
-  // Bearing capacity.
-  res.horizontal = {true, g.mu * g.passiveForce, g.resistance, g.utilisation, g.resistanceDepth};
-  VerticalCheckOf(in, pm, res, res.vertical);
-  if (!res.vertical.done) res.notes.push_back(std::string("Nachweis der Vertikalkomponente nicht geführt: ") + kNoWallWeight);
+  // Bearing capacity: every check takes the combination of its largest
+  // utilisation.
+  // The governing combination where none needs more.
+  res.horizontalCase = res.governing;
+  for (size_t i = 0; i < res.cases.size(); ++i)
+    if (res.cases[i].utilisation > res.cases[res.horizontalCase].utilisation + 1e-12) res.horizontalCase = i;
+  {
+    const DesignCase& h = res.cases[res.horizontalCase];
+    res.horizontal = {true, h.mobilised, h.resistance, h.utilisation, h.resistanceDepth};
+  }
+  // Without a state of the given wall (no equilibrium in its length) no
+  // force of it is known: no envelope, no check from forces.
+  const bool state = !res.noEquilibrium;
+  if (state) {
+    for (const DesignCase& c : res.cases) {
+      VerticalCheck v;
+      VerticalCheckOf(in, pm, res, c, v);
+      if (!v.done) break;
+      // The combination least met: one without a force downwards first.
+      const VerticalCheck& w = res.vertical;
+      if (!w.done || (v.HasUtilisation() ? w.HasUtilisation() && v.utilisation > w.utilisation : w.HasUtilisation()))
+        res.vertical = v;
+    }
+  }
+  if (!res.vertical.done && !(in.profile.Get("g") > 0.0))
+    res.notes.push_back(std::string("Nachweis der Vertikalkomponente nicht geführt: ") + kNoWallWeight);
+  if (state) {
+    // The governing combination's own where no other exceeds it.
+    Envelope& e = res.envelope;
+    e.done = true;
+    const Beam& own = g.beam;
+    e.maxMoment = {own.maxMoment.value, own.maxMoment.z, res.governing};
+    e.minMoment = {own.minMoment.value, own.minMoment.z, res.governing};
+    e.maxShear = {own.maxShear.value, own.maxShear.z, res.governing};
+    e.minShear = {own.minShear.value, own.minShear.z, res.governing};
+    for (size_t i = 0; i < res.cases.size(); ++i) {
+      const Beam& b = res.cases[i].beam;
+      const auto take = [&](EnvelopeValue& v, const Extreme& x, bool largest) {
+        const double margin = 1e-12 * std::max(1.0, std::fabs(v.value));
+        if (largest ? x.value > v.value + margin : x.value < v.value - margin) v = {x.value, x.z, i};
+      };
+      take(e.maxMoment, b.maxMoment, true);
+      take(e.minMoment, b.minMoment, false);
+      take(e.maxShear, b.maxShear, true);
+      take(e.minShear, b.minShear, false);
+    }
+  }
 
   // The section.
   ProfileCheck& p = res.profile;
@@ -1024,35 +1227,38 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
   p.gammaM = in.steel.Get("gammaM");
   p.missing = MissingInputs({{"W_y", p.wy}, {"A", p.area}, {"f_y,k", p.fyk}, {"γ_M", p.gammaM}});
   if (p.missing.empty()) {
-    for (const DesignCase& c : res.cases) ProfileStress(in, c, p);
-    p.sigmaRd = p.fyk / p.gammaM;
-    p.utilisation = p.sigmaD / p.sigmaRd;
-    p.done = true;
+    if (state) {
+      for (const DesignCase& c : res.cases) ProfileStress(in, c, p);
+      p.sigmaRd = p.fyk / p.gammaM;
+      p.utilisation = p.sigmaD / p.sigmaRd;
+      p.done = true;
+    }
   } else {
     res.notes.push_back("Spannungsnachweis des Profils nicht geführt: " + p.missing);
   }
   if (in.system >= 2 && !(res.ei > 0.0))
     res.notes.push_back("Verdrehungen und Biegelinie nicht angegeben: I_y des Profils oder E des Stahls fehlt");
 
-  // The anchor and the deep slip joint.
-  if (InAnchorChecks(in)) {
+  // The anchor and the deep slip joint, each check over every combination.
+  if (InAnchorChecks(in) && state) {
     AnchorChecks(in, res);
-    res.kranz = RunKranz(in, pm, res);
-    if (!res.kranz.done && !res.kranz.note.empty()) res.notes.push_back(res.kranz.note);
+    for (const DesignCase& c : res.cases) {
+      const KranzCheck k = RunKranz(in, pm, res, c);
+      if (!k.done) {
+        // A joint one combination cannot form leaves the check unmade.
+        res.kranzG = res.kranzQ = k;
+        if (res.cases.size() > 1 && !k.note.empty()) res.kranzG.note = res.kranzQ.note = k.note + " (Lastkombination " + std::to_string(c.number) + ")";
+        break;
+      }
+      if (!res.kranzG.done || k.g.utilisation > res.kranzG.g.utilisation) res.kranzG = k;
+      if (!res.kranzQ.done || k.q.utilisation > res.kranzQ.q.utilisation) res.kranzQ = k;
+    }
+    if (!res.kranzG.done && !res.kranzG.note.empty()) res.notes.push_back(res.kranzG.note);
   }
 
-  const std::string neededText =
-      res.needed > 0.0 ? " (erforderlich " + NeededSymbol(res) + " = " + Fixed(res.needed, 2) + " m)" : "";
-  if (in.berart == 1 && g.noEquilibrium)
-    res.warnings.push_back("mit der vorgegebenen Einbindetiefe t = " + Fixed(res.tGes, 2) +
-                           " m drehen die Einwirkungen die Wand zur Erdseite: die vorgegebene Einbindetiefe reicht "
-                           "nicht aus" + neededText);
-  else if (in.berart == 1 && g.utilisation > 1.0 + 1e-9)
-    res.warnings.push_back("Ausnutzung des Erdwiderstands " + pile::UtilisationNumber(g.utilisation) +
-                           " > 1: die vorgegebene Einbindetiefe reicht nicht aus" + neededText);
   CollectChecks(in, res);
   // A check that is not met is never reported as success: the message
-  // names it first.
+  // names it first, with what the engineer must know beside its number.
   // A check that could not be made is no success either: the message names
   // it and what it misses.
   std::string failed, notMade;
@@ -1060,8 +1266,8 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
     if (!k.notMade.empty())
       notMade += (notMade.empty() ? "" : ", ") + k.name + " (" + k.notMade + ")";
     else if (!k.met)
-      failed += (failed.empty() ? "" : ", ") + k.name + " (" +
-                (k.unmeasured.empty() ? "Ausnutzung " + pile::UtilisationNumber(k.utilisation) : k.unmeasured) + ")";
+      failed += (failed.empty() ? "" : ", ") + k.name + " (Ausnutzung " + pile::UtilisationNumber(k.utilisation) +
+                (k.reason.empty() ? "" : "; " + k.reason) + ")";
   }
   std::string warnings;
   for (size_t i = 0; i < res.warnings.size(); ++i) warnings += (i ? "; " : "") + res.warnings[i];
@@ -1075,9 +1281,9 @@ WallResult Solve(const WallInput& in, const SolveOptions& options) {
   else
     res.message = "Berechnung erfolgreich abgeschlossen.";
   // A wall longer than it needs: the engineer reads how much is reserve.
-  if (in.berart == 1 && res.needed > 0.0 && res.tGes >= res.needed)
-    res.message += " Vorhandene Einbindetiefe t = " + Fixed(res.tGes, 2) + " m, erforderlich " + NeededSymbol(res) + " = " + Fixed(res.needed, 2) + " m" +
-                   ": die " + Fixed(res.tGes - res.needed, 2) + " m darunter sind Reserve.";
+  if (in.berart == 1 && res.NeedKnown() && LongEnough(res.tGes, res.needed))
+    res.message += " Vorhandene Einbindetiefe t = " + Fixed(res.tGes, 2) + " m, erforderlich " + NeededSymbol(res) + " = " +
+                   FixedUpText(res.needed, 2) + " m: die " + Fixed(ReserveBelow(res), 2) + " m darunter sind Reserve.";
   return res;
 }
 

@@ -22,39 +22,16 @@ namespace pile::solver {
 // needs more is reported as not found.
 inline constexpr double kEmbedmentReach = 100.0;
 
-// The result of one design combination.
-struct DesignCase {
-  Combination comb;
-  int number = 0;         // combination number, from 1
-  int loadCase = 1;       // design situation 1, 2 or 3
-  double gammaRe = 1;
-
-  double tCal = 0, deltaT = 0, toe = 0;  // toe = excavation depth + tCal
-  double mu = 1;                         // mobilised share of the design resistance down to the toe
-  // The system whose conditions the wall meets: the position's, or 1 where
-  // a low anchor leaves a fixed toe nothing to fix (the free support).
+// What the equilibrium of one state of a combination consists of: the
+// share of the design resistance it mobilises, the sums of the condition
+// of the system it meets (moments about the toe for 0, the horizontal sums
+// and the moments about the anchor for 1, chord rotations times EI for 2
+// and 3) and the reactions.
+struct Balance {
+  // The system whose conditions the state meets: the position's, or 1
+  // where a low anchor leaves a fixed toe nothing to fix (the free support).
   int model = 0;
-  // The embedment the design of this combination needs (t_cal + delta_t),
-  // 0 when none lies within reach; in check mode whether the given one is
-  // at least as long (the design's state holds, the rest is reserve).
-  double needed = 0;
-  bool longEnough = false;
-  // Check mode: the given embedment holds no equilibrium (the actions turn
-  // the wall to the earth side at every toe it offers) while the design
-  // has one: a check not met without a utilisation; the case keeps the
-  // design's state.
-  bool noEquilibrium = false;
-  // The design's own t_cal and delta_t, whose sum is `needed` (a check of a
-  // shorter wall takes another toe); 0 where none lies within reach.
-  double designTCal = 0, designDeltaT = 0;
-  // The passive check: the design resistance the wall offers, down to
-  // `resistanceDepth` (the toe; a wall longer than needed, the given toe
-  // less delta_t), and B_h,d = mu E_ph,d (to the toe) over it.
-  double resistance = 0, resistanceDepth = 0, utilisation = 1;
-  double anchorH = 0, anchorAxial = 0, anchorPerAnchor = 0;  // anchored; per anchor 0 without a spacing
-  double equivalentForce = 0;  // Blum's C (systems 0, 2, 3)
-  double backResistance = 0;   // design resistance behind the wall at the toe
-  double earthForce = 0, waterForce = 0, loadForce = 0, passiveForce = 0;  // over the height to the toe
+  double mu = 1;  // mobilised share of the design resistance down to the toe
   // The sums of the system: moments about the toe (0), forces (1), chord
   // rotations times EI (2, 3) for the actions and the full resistance.
   double sumActions = 0, sumResistance = 0, targetRotation = 0;
@@ -63,6 +40,52 @@ struct DesignCase {
   // (actions = mu · resistance) fixes the toe; positive turning the toe
   // towards the excavation.
   double anchorMomentActions = 0, anchorMomentResistance = 0;
+  double anchorH = 0;
+  double equivalentForce = 0;  // Blum's C (systems 0, 2, 3)
+  double backResistance = 0;   // design resistance behind the wall at the toe
+};
+
+// The result of one design combination: its state (the balance of the
+// wall as the check takes it) and the design's own balance.
+struct DesignCase : Balance {
+  Combination comb;
+  int number = 0;         // combination number, from 1
+  int loadCase = 1;       // design situation 1, 2 or 3
+  double gammaRe = 1;
+
+  double tCal = 0, deltaT = 0, toe = 0;  // toe = excavation depth + tCal
+  // The embedment the design of this combination needs (t_cal + delta_t),
+  // -1 when none lies within reach (0 is a wall that needs none); in check
+  // mode whether the given one is at least as long (the design's state
+  // holds, the rest is reserve).
+  double needed = -1;
+  bool longEnough = false;
+  // Check mode: the given embedment holds no equilibrium (the actions turn
+  // the wall to the earth side at every toe it offers) while the design
+  // has one. The wall has no state in this combination: no forces, and no
+  // check from them. The case keeps the design's state for the pictures of
+  // the needed wall only.
+  bool noEquilibrium = false;
+  // The design's own t_cal and delta_t, whose sum is `needed` (a check of a
+  // shorter wall takes another toe), and its balance there; 0 where none
+  // lies within reach.
+  double designTCal = 0, designDeltaT = 0;
+  Balance sized;
+  // The passive check: B_h,d `mobilised` against the design resistance
+  // `resistance` the wall offers down to `resistanceDepth` (the toe; a
+  // wall longer than needed, the given toe less delta_t). A wall shorter
+  // than needed takes the largest share over the lengths from its own to
+  // the needed one: `checkedLength` the given length where it lies (the
+  // wall's own where the share falls as the wall grows). Where no length
+  // in between needs more than the whole resistance (some of them hold no
+  // equilibrium instead), the utilisation is the needed over the given
+  // embedment (`lengthRatio`). Either is above 1: a wall shorter than
+  // needed never meets the check.
+  double mobilised = 0, resistance = 0, resistanceDepth = 0, utilisation = 1;
+  double checkedLength = 0;
+  bool lengthRatio = false;
+  double anchorAxial = 0, anchorPerAnchor = 0;  // anchored; per anchor 0 without a spacing
+  double earthForce = 0, waterForce = 0, loadForce = 0, passiveForce = 0;  // over the height to the toe
   double freeRotation = 0;  // systems 2, 3: chord rotation times EI of the free support
   double freeTCal = -1;     // systems 2, 3: the free support's t_cal; -1 where it has none
   // Every evaluation of a residual by the embedment searches of this
@@ -76,13 +99,22 @@ struct DesignCase {
   Piecewise passive;                 // design resistance (full)
   Beam beam;                         // the wall in equilibrium
   double normalForceTop = 0;         // design vertical crest load
+  // Whether the design mobilises part of the resistance only (a low
+  // anchor: the free support holds from the root of the actions' moment
+  // about the anchor on).
+  bool PartlyMobilised() const { return sized.model == 1 && sized.mu < 1.0 - 1e-9; }
 };
 
+// The passive check of the combination of the largest utilisation (see
+// DesignCase), `WallResult::horizontalCase`.
 struct HorizontalCheck {
   bool done = false;
   double bhd = 0, ephd = 0, utilisation = 0;
   double depth = 0;  // E_ph,d counts down to this depth
 };
+
+// Why the vertical check is not made without the wall's weight.
+inline constexpr const char* kNoWallWeight = "das Wandgewicht „g“ des Profils fehlt";
 
 // Why the vertical check has no utilisation: nothing pushes the wall down.
 inline constexpr const char* kNothingDown =
@@ -94,6 +126,7 @@ struct VerticalCheck {
   double gk = 0, eavk = 0, avk = 0, vk = 0, cvk = 0, bvk = 0, bhk = 0;
   double muK = 0, ephk = 0;  // B_h,k = muK · ephk, ephk the resistance down to the toe
   double down = 0, up = 0, sum = 0, utilisation = 0;
+  int comb = 0;  // the combination checked: the one least met
   // Met while the downward forces take the upward component (a sum of 0 or more).
   bool Met() const { return sum >= -1e-9 * (down + up); }
   // A check not met has a utilisation above 1 only with a force downwards.
@@ -110,13 +143,15 @@ struct ProfileCheck {
   int comb = 0;
 };
 
+// The checks of the anchor, each in the combination of its largest
+// utilisation, with that combination's force and factors.
 struct AnchorCheck {
   bool material = false, pullout = false;
   // The inputs a check misses, as "q_sk fehlt"; empty when it was made.
   std::string materialMissing, pulloutMissing;
-  double ad = 0;          // design force per anchor along the anchor
-  double ed = 0, rmd = 0;  // material: action and resistance
-  double rad = 0;          // pull-out resistance
+  int materialComb = 0, pulloutComb = 0;
+  double ed = 0, rmd = 0;                 // material: design force per anchor along the anchor, resistance
+  double ad = 0, rad = 0, gammaRe = 0;    // pull-out: the same force, the resistance and its γ_R,e
   double materialUtil = 0, pulloutUtil = 0;
   std::string materialFormula, pulloutFormula;
 };
@@ -133,9 +168,13 @@ struct Lamella {
   double closure = 0;          // the polygon's remaining force
 };
 
+// The deep slip joint of one combination: its toe starts the joint, its
+// loads and earth pressure load the body, its factors weigh the anchor
+// force.
 struct KranzCheck {
   bool done = false;
   std::string note;
+  int comb = 0;
   double xToe = 0, zToe = 0, xEnd = 0, zEnd = 0, joint = 0;  // the joint (angle to the horizontal, degrees)
   struct Variant {
     double e1 = 0, eah = 0, eav = 0, weight = 0, possible = 0;  // characteristic
@@ -160,14 +199,28 @@ struct CheckRecord {
   double utilisation = 0;
   bool met = true;
   std::string notMade;  // e.g. "q_sk fehlt"; empty for a check made
-  // Why a check made and not met has no utilisation; empty where it has one.
-  std::string unmeasured;
+  // What the engineer must know beside the number: how a wall shorter than
+  // needed was measured, or what fixes an embedment whose resistance is not
+  // fully mobilised; empty for none.
+  std::string reason;
+  int combination = 0;  // the combination it was made for; 0 for all alike
 };
 
-// Why the passive check of a wall whose given embedment holds no
-// equilibrium has no utilisation.
+// Why a wall whose given embedment holds no equilibrium in a combination
+// has no state: no forces, no check from them.
 inline constexpr const char* kNoEquilibriumInGivenLength =
     "in der vorgegebenen Einbindetiefe keine Gleichgewichtslage";
+
+// The largest or smallest value of a force along the wall over all
+// combinations, where it lies and in which (an index into the cases).
+struct EnvelopeValue {
+  double value = 0, z = 0;
+  size_t index = 0;
+};
+struct Envelope {
+  bool done = false;
+  EnvelopeValue maxMoment, minMoment, maxShear, minShear;
+};
 
 struct WallResult {
   int abbruch = 0;
@@ -182,28 +235,41 @@ struct WallResult {
   std::vector<DesignCase> cases;
   size_t governing = 0;  // index into cases
   // The combination of the largest anchor force (the governing one where
-  // none is larger): every anchor force printed and every check of the
-  // anchor take it, whichever combination governs the embedment.
+  // none is larger): the anchor force printed.
   size_t largestAnchor = 0;
+  // The combination whose design needs the longest wall (in a design the
+  // governing one), and the one of the passive check (its largest
+  // utilisation).
+  size_t longestDesign = 0, horizontalCase = 0;
+  // Check mode: some combination finds no equilibrium in the given length:
+  // the wall has no state, so no forces and no check from them.
+  bool noEquilibrium = false;
   int system = 0, berart = 0;
   bool strut = false;  // "anker" 0: a horizontal strut, not an anchor
   double excavation = 0, anchorDepth = 0, anchorSpacing = 0, anchorInclination = 0;
   double tCal = 0, deltaT = 0, tGes = 0;  // tGes rounded in design mode, given in check mode
   // Check mode: the embedment the design needs, the longest t_cal + delta_t
-  // of the combinations (unrounded); 0 when one needs more than lies within
-  // reach.
-  double needed = 0;
+  // of the combinations (unrounded); -1 when one needs more than lies
+  // within reach.
+  double needed = -1;
+  bool NeedKnown() const { return needed >= 0.0; }
   double ei = 0;                         // kNm²/m, 0 without profile and steel values
   double fixity = 0;                     // system 2, percent
   HorizontalCheck horizontal;
   VerticalCheck vertical;
   ProfileCheck profile;
   AnchorCheck anchor;
-  KranzCheck kranz;
+  // The deep slip joint's checks, g and q, each of the combination of its
+  // largest utilisation (the same joint where one combination has both).
+  KranzCheck kranzG, kranzQ;
+  // The forces along the wall over all combinations (not with
+  // `noEquilibrium`).
+  Envelope envelope;
   std::vector<CheckRecord> checks;  // every check of the position, in the report's order
 
   const DesignCase& Governing() const { return cases[governing]; }
   const DesignCase& LargestAnchor() const { return cases[largestAnchor]; }
+  const DesignCase& LongestDesign() const { return cases[longestDesign]; }
   // No check that was made fails (those that could not be made aside).
   bool AllChecksMet() const;
 };
@@ -213,6 +279,10 @@ struct SolveOptions {
   // The largest distance of the trial-wedge stations (berm) above the
   // deepest toe, m.
   double bermStationSpacing = 0.5;
+  // One combination alone (its number), as if the position had no other;
+  // 0 for all. The tests compare each check with the largest of the
+  // combinations solved one by one.
+  int onlyCombination = 0;
 };
 
 WallResult Solve(const WallInput& in, const SolveOptions& options = {});
@@ -221,6 +291,12 @@ WallResult Solve(const WallInput& in, const SolveOptions& options = {});
 // combination (characteristic shares): the resistance keeps its shape and
 // is scaled, partial fixity keeps its share of the free rotation.
 double CharacteristicAnchor(const WallInput& in, const PressureModel& pm, const DesignCase& c, const ActionSet& set);
+
+// The support at the head as a sentence names it after "mit" or "unter"
+// ("dem Anker", "der Steife"), and the point the moments are taken about:
+// a strut is no anchor.
+std::string SupportWords(bool strut);
+std::string SupportPointWords(bool strut);
 
 // The symbol of a check's needed embedment: "t_cal + Δt", or "t_cal" where
 // every combination is a free support.
@@ -231,8 +307,34 @@ std::string NeededSymbol(const WallResult& r);
 // "" else.
 std::string LargestAnchorTag(const WallResult& r);
 
-// t rounded up to a multiple of `roundingCm` centimetres; no rounding for 0 or less.
+// t rounded up to a multiple of `roundingCm` centimetres; no rounding for 0
+// or less.
 double RoundUpDepth(double t, double roundingCm);
+
+// The length below the needed embedment of a wall at least as long, as
+// printed: the given embedment less the needed one rounded up (so that
+// the three printed numbers add up); 0 for a shorter wall.
+double ReserveBelow(const WallResult& r);
+
+// Whether a given embedment is at least the needed one: up to the
+// precision of the embedment searches, so that the needed length printed
+// (rounded up), typed back, is long enough.
+bool LongEnough(double given, double needed);
+
+// The combination that leaves the wall without a state in its given
+// length (the governing one where it is one of them); the governing one
+// where none does.
+const DesignCase& StatelessCase(const WallResult& r);
+
+// How deep the values of a case are shown: its toe, or for a case without
+// equilibrium in the given length the given wall's foot (its design's toe
+// lies below the wall the check is of).
+double ShownFoot(const WallResult& r, const DesignCase& c);
+
+// The combinations whose values the report prints (the governing one, that
+// of the largest anchor force, of each envelope value, of each check, the
+// one whose design needs the longest wall), as indices, in order.
+std::vector<size_t> PrintedCases(const WallResult& r);
 
 // One point of a diagram; `below` tells which side of a jump it is.
 struct Station {

@@ -18,6 +18,7 @@
 #include "apps/pilehost/tests/PilehostFixture.h"
 #include "apps/pilehost/tests/SavedInput.h"
 #include "foundation/Settings.h"
+#include "platform/base/NumberText.h"
 #include "platform/docstore/TREEDOC.h"
 #include "platform/solver/MethodVersion.h"
 #include "testsupport/OtherWriters.h"
@@ -246,11 +247,11 @@ TEST_F(PilehostTest, ACheckOfALongerWallNamesTheNeededEmbedmentAndTheReserve) {
 // keine Gleichgewichtslage", status 1) while 1.2 m failed its check.
 TEST_F(PilehostTest, AShortFixedWallFailsItsCheckNamingTheNeededEmbedment) {
   const fs::path pos = Example();
-  for (const auto& [t, passive] : {std::pair{0.3, std::string("Erdwiderstand +nicht erfüllt: in der vorgegebenen "
-                                                             "Einbindetiefe keine Gleichgewichtslage")},
-                                   {0.8, std::string("Erdwiderstand +nicht erfüllt: in der vorgegebenen "
-                                                     "Einbindetiefe keine Gleichgewichtslage")},
-                                   {1.2, std::string("Erdwiderstand +[0-9]+\\.[0-9]+ +nicht erfüllt")}}) {
+  // Without equilibrium in the given length (0.3 and 0.8 m) the wall has no
+  // state: no forces, no check from them; every short wall's passive check
+  // is not met, above 1, with the needed length (rounded up) and what is
+  // missing.
+  for (const auto& [t, stateless] : {std::pair{0.3, true}, {0.8, true}, {1.2, false}}) {
     CheckWithEmbedment(pos, t);
     TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
     TREEDOC_SetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu"), "system", 3);
@@ -258,10 +259,16 @@ TEST_F(PilehostTest, AShortFixedWallFailsItsCheckNamingTheNeededEmbedment) {
     TREEDOC_CloseDoc(doc);
     const Outcome run = Pilehost("calc " + Quoted(pos));
     EXPECT_EQ(run.status, 3) << t << "\n" << run.output;
-    EXPECT_NE(run.output.find("die vorgegebene Einbindetiefe reicht nicht aus (erforderlich t_cal + Δt = 2.68 m)"),
+    EXPECT_NE(run.output.find("erforderlich t_cal + Δt = 2.69 m, es fehlen " + pile::FixedText(2.69 - t, 2) + " m"),
               std::string::npos)
         << run.output;
-    EXPECT_TRUE(std::regex_search(run.output, std::regex("\n  " + passive + "\n"))) << passive << "\n" << run.output;
+    EXPECT_TRUE(std::regex_search(run.output, std::regex("\n  Erdwiderstand +[1-9][0-9]*\\.[0-9]+ +nicht erfüllt")))
+        << t << "\n" << run.output;
+    EXPECT_EQ(run.output.find("größtes Moment") == std::string::npos, stateless) << run.output;
+    if (stateless)
+      EXPECT_TRUE(std::regex_search(run.output, std::regex("\n  Spannungen im Profil +nicht nachgewiesen: in der vorgegebenen "
+                                                           "Einbindetiefe keine Gleichgewichtslage")))
+          << run.output;
   }
 }
 

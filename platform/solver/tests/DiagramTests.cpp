@@ -915,11 +915,11 @@ TEST(Diagrams, SlipJointOfAWallLeaningBackWithABermAtTheWall) {
   w.output = {{"grafik_tgf_darstellung", 1}};
   const Solved s = SolveWall(w);
   ASSERT_EQ(s.res.abbruch, 0) << s.res.message;
-  ASSERT_TRUE(s.res.kranz.done) << s.res.kranz.note;
-  ASSERT_LT(s.res.kranz.xToe, -1.0);
-  ASSERT_EQ(s.res.kranz.q.lamellae.size(), 2u);
-  ASSERT_LT(s.res.kranz.q.lamellae[0].x0, 0.0);
-  for (double x : {s.res.kranz.xToe, -1.0, -1e-9, 0.0}) EXPECT_EQ(s.res.ground.SurfaceDepth(x), 0.0) << x;
+  ASSERT_TRUE(s.res.kranzQ.done) << s.res.kranzQ.note;
+  ASSERT_LT(s.res.kranzQ.xToe, -1.0);
+  ASSERT_EQ(s.res.kranzQ.q.lamellae.size(), 2u);
+  ASSERT_LT(s.res.kranzQ.q.lamellae[0].x0, 0.0);
+  for (double x : {s.res.kranzQ.xToe, -1.0, -1e-9, 0.0}) EXPECT_EQ(s.res.ground.SurfaceDepth(x), 0.0) << x;
   EXPECT_NEAR(s.res.ground.SurfaceDepth(1.0), -1.0 * std::tan(30 * std::numbers::pi / 180), 1e-12);
   CheckLayout("leaning_back_berm_at_wall", s);
 }

@@ -5,6 +5,7 @@
 // calculation leaves the curve at the toe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -92,11 +93,11 @@ TEST(OutputNumbers, NoZeroHasASignAndAZeroExtremeIsNamedAtTheHead) {
 }
 
 // The anchor gets the largest force of all combinations, whichever governs
-// the embedment: the result's records, the report's support reactions and
-// the anchor checks give it with its combination where that is another.
-// Fault mended: G2 with the anchor at 2.60 m printed combination 1's
-// 48.18 kN/m (124.69 kN per anchor), the governing one, where combination 2
-// gives 67.96 kN/m; lowering the anchor from 2.40 m made the force drop.
+// the embedment: the result's records and the report's support reactions
+// give it with its combination where that is another (G2 with the anchor
+// at 2.60 m: combination 2's 67.96 kN/m, where combination 1 governs with
+// 48.18 kN/m). The anchor's checks take each combination's own force and
+// the deep slip joint its own toe.
 TEST(OutputNumbers, TheAnchorForceIsTheLargestOfAllCombinations) {
   const fs::path root(PILE_SOURCE_ROOT);
   struct Case {
@@ -151,13 +152,18 @@ TEST(OutputNumbers, TheAnchorForceIsTheLargestOfAllCombinations) {
       if (!tag.empty()) EXPECT_NE(row.find(tag), std::string::npos) << what << ": " << row;
     }
 
-    // The anchor checks take it; the deep slip joint starts at its toe.
+    // The anchor checks take their combination's force; the deep slip
+    // joint starts at its combination's toe.
     if (!in.IsG3()) continue;
     const double aq = in.ankerAbstand > 0.0 ? in.ankerAbstand : 1.0;
-    EXPECT_DOUBLE_EQ(r.anchor.ad, std::fabs(a.anchorAxial) * aq) << what;
+    const auto caseOf = [&](int number) {
+      return *std::find_if(r.cases.begin(), r.cases.end(), [&](const DesignCase& c) { return c.number == number; });
+    };
+    EXPECT_DOUBLE_EQ(r.anchor.ad, std::fabs(caseOf(r.anchor.pulloutComb).anchorAxial) * aq) << what;
     ASSERT_TRUE(r.anchor.material) << what;
-    ASSERT_TRUE(r.kranz.done) << what << ": " << r.kranz.note;
-    EXPECT_DOUBLE_EQ(r.kranz.zToe, a.toe) << what;
+    EXPECT_DOUBLE_EQ(r.anchor.ed, std::fabs(caseOf(r.anchor.materialComb).anchorAxial) * aq) << what;
+    ASSERT_TRUE(r.kranzQ.done) << what << ": " << r.kranzQ.note;
+    EXPECT_DOUBLE_EQ(r.kranzQ.zToe, caseOf(r.kranzQ.comb).toe) << what;
     const size_t ed = report.find("E_d = A_d je Anker");
     ASSERT_NE(ed, std::string::npos) << what;
     EXPECT_NE(report.substr(ed, report.find("\\row", ed) - ed).find(Fixed(r.anchor.ed, 2)), std::string::npos) << what;

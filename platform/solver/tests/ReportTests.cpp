@@ -24,6 +24,7 @@
 #include "platform/solver/tests/WallDocs.h"
 
 using namespace pile::solver;
+using pile::FixedUpText;
 using rtf::TextTwips;
 using walltest::ExpectRel;
 namespace fs = std::filesystem;
@@ -383,11 +384,17 @@ TEST(Report, NumbersAreTheStoredValuesAndSectionsFollowTheSwitches) {
     EXPECT_FALSE(Contains(off, RtfEscape(heading))) << key << " at " << off.find(RtfEscape(heading)) << ": "
                                                    << off.substr(off.find(RtfEscape(heading)) - 200, 300);
   }
-  // All combinations or the governing one only.
+  // All combinations or those whose values the report prints.
   walltest::Wall s = w;
-  // (the governing combination holds the variable loads; "G" alone is the other one)
+  // (the governing combination holds the variable loads; "G" alone is the
+  // other one, listed where the report prints a value of it)
   s.output = {{"relevante_lastfaelle", 1}, {"alle_lastfaelle", 0}};
-  EXPECT_FALSE(Contains(ReportOf(s), " G\\cell "));
+  {
+    const WallResult sRes = SolvedWall(s).second;
+    const std::vector<size_t> printed = PrintedCases(sRes);
+    const bool gPrinted = std::any_of(printed.begin(), printed.end(), [&](size_t i) { return sRes.cases[i].comb.text == "G"; });
+    EXPECT_EQ(Contains(ReportOf(s), " G\\cell "), gPrinted);
+  }
   s.output["alle_lastfaelle"] = 1;
   EXPECT_TRUE(Contains(ReportOf(s), " G\\cell "));
   // The table is there when either switch asks for it, and only then.
@@ -457,7 +464,8 @@ TEST(Report, OpensWithASummaryWhereAFailedCheckStandsOut) {
   ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
   TREEDOC_CloseDoc(doc);
   const std::string text = pile::test::ReadFile(dir / "Wand.rtf");
-  const std::string failed = "\\sa60\\b Erdwiderstand: Ausnutzung " + pile::UtilisationNumber(r.Governing().mu, kUtilisationDecimals) + " \\u8211? nicht erf\\'fcllt\\par}";
+  const std::string failed = "\\sa60\\b Erdwiderstand: Ausnutzung " + pile::UtilisationNumber(r.Governing().mu, kUtilisationDecimals) +
+                             " \\u8211? nicht erf\\'fcllt (erforderlich t_cal";
   EXPECT_TRUE(Contains(text, failed)) << failed;
   EXPECT_LT(text.find(failed), text.find("Eingabe"));
 }
@@ -485,8 +493,8 @@ TEST(Report, AUtilisationJustAboveOnePrintsAboveOne) {
   }
   const auto& [in, r] = s;
   ASSERT_NEAR(r.horizontal.utilisation, 1.0008, 5e-5);
-  EXPECT_NE(r.message.find("Nachweis nicht erfüllt: Erdwiderstand (Ausnutzung 1.001)"), std::string::npos) << r.message;
-  EXPECT_NE(r.message.find("Ausnutzung des Erdwiderstands 1.001 > 1"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("Nachweis nicht erfüllt: Erdwiderstand (Ausnutzung 1.001; erforderlich"), std::string::npos)
+      << r.message;
   const std::string text = Decoded(BuildReport(in, &r, ""));
   EXPECT_TRUE(Contains(text, "Erdwiderstand: Ausnutzung 1.001 – nicht erfüllt")) << text;
   EXPECT_FALSE(Contains(text, "1.00 – nicht erfüllt")) << text;
@@ -858,14 +866,16 @@ TEST(Report, ACheckNamesTheGivenDepthAndMarksEveryLineNotMet) {
   for (size_t i = 0; i + 1 < cells.size(); ++i) {
     if (cells[i].text.rfind("Ausnutzung", 0) != 0 && cells[i].text != "mobilisierter Anteil des Erdwiderstands μ") continue;
     const std::string& value = cells[i + 1].text;
+    // A table's heading names the column, not a value.
+    if (value.empty() || !std::isdigit(static_cast<unsigned char>(value[0]))) continue;
     const bool over = std::stod(value) > 1.0;
     above += over;
     EXPECT_EQ(Contains(value, " – nicht erfüllt"), over) << cells[i].text << ": " << value;
   }
   EXPECT_GE(above, 3) << "the resistance's lines: embedment, equilibrium, horizontal capacity";
   const std::string scaled = ReportRtf(rtf::GlueUnits(
-      "Die vorhandene Einbindetiefe ist kürzer, als die Bemessung verlangt (t_cal = " + Fixed(r.needed, 2) +
-      " m): die Schnittgrößen und der Spannungsnachweis beruhen auf dem Erdwiderstand, den die Wand bis zum "
+      "Die vorhandene Einbindetiefe ist kürzer, als die Bemessung verlangt (t_cal = " + FixedUpText(r.needed, 2) +
+      " m): die Schnittgrößen und der Spannungsnachweis beruhen auf dem Erdwiderstand, den die Wand in ihrer Länge bis zum "
       "rechnerischen Fußpunkt braucht, B_h,d = μ · E_ph,d mit μ = " + Fixed(r.Governing().mu, 3) + "."));
   EXPECT_EQ(walltest::Occurrences(text, scaled), 1u) << Decoded(text);
 
@@ -994,7 +1004,8 @@ TEST(Report, TheVerticalCheckAndTheCoefficientsStateTheirValues) {
   ASSERT_TRUE(r.vertical.done);
   const VerticalCheck& v = r.vertical;
   ExpectRel(v.muK * v.ephk, v.bhk, 1e-12, "B_h,k = mu_k E_ph,k");
-  const DesignCase& g = r.Governing();
+  // The combination the check names: the one least met.
+  const DesignCase& g = *std::find_if(r.cases.begin(), r.cases.end(), [&](const DesignCase& c) { return c.number == v.comb; });
   ExpectRel(v.ephk, g.passive.Force(g.toe) * g.gammaRe, 1e-12, "E_ph,k to the toe");
   const std::string rtf = BuildReport(in, &r, "");
   const std::string text = Decoded(rtf);
@@ -1086,8 +1097,8 @@ TEST(Report, AShorterWallsCheckNamesTheToeFoundAndTheDesignItIsComparedWith) {
     EXPECT_EQ(value(of + "Rammtiefenzuschlag Δt"), system == 1 ? "(keine Zeile)" : Fixed(d.deltaT, 2) + " m");
     const std::string needed = system == 1 ? "t_cal" : "t_cal + Δt";
     ExpectRel(r.needed, d.tCal + d.deltaT, 1e-9, "needed");
-    EXPECT_EQ(value("erforderliche Einbindetiefe " + needed), Fixed(r.needed, 2) + " m");
-    EXPECT_EQ(value("es fehlen " + needed + " − t"), "1.00 m");
+    EXPECT_EQ(value("erforderliche Einbindetiefe " + needed), FixedUpText(r.needed, 2) + " m");
+    EXPECT_EQ(value("es fehlen " + needed + " − t"), FixedUpText(r.needed - w.einbindetiefe, 2) + " m");
     EXPECT_EQ(value("Ausnutzung des Erdwiderstands B_h,d / E_ph,d"), pile::UtilisationNumber(g.utilisation, kUtilisationDecimals) + " – nicht erfüllt");
     const std::string text = Decoded(rtf);
     EXPECT_TRUE(Contains(text, system == 1 ? "μ = Summe Momente aktiv / Summe Momente passiv um den Ankerpunkt"
@@ -1191,8 +1202,9 @@ TEST(Report, AVerticalCheckWithoutAForceDownwardsSaysWhyItHasNoUtilisation) {
 
 // A low anchor: the design holds with part of the resistance, and the
 // report says so, in the design and in a check of a longer wall; a check
-// so short that its length holds no equilibrium names the design it is
-// compared with and has no utilisation, in every place that shows one.
+// so short that its length holds no equilibrium has no forces and no check
+// from them, names the design it is compared with, and a utilisation above
+// 1 (the needed over the given embedment) in every place that shows one.
 TEST(Report, ALowAnchorAndAShortWallWithoutEquilibriumSayWhatHolds) {
   walltest::Wall w;
   w.module = "G2";
@@ -1210,6 +1222,11 @@ TEST(Report, ALowAnchorAndAShortWallWithoutEquilibriumSayWhatHolds) {
                                  " < 1): mit dem Anker in 4.50 m Tiefe"))
       << text;
   EXPECT_FALSE(Contains(text, "mit μ = 1 bestimmt das t_cal")) << text;
+  // The summary says what fixes the embedment: no reserve in the 0.000.
+  EXPECT_TRUE(Contains(text, "Erdwiderstand: Ausnutzung 0.000 – erfüllt (Erdwiderstand am rechnerischen Fußpunkt nicht voll "
+                             "mobilisiert"))
+      << text;
+  EXPECT_TRUE(Contains(text, "eine kürzere Wand ist frei aufgelagert nicht im Gleichgewicht")) << text;
 
   w.berart = 1;
   w.einbindetiefe = 1.5 * (d.tCal + d.deltaT);
@@ -1222,27 +1239,42 @@ TEST(Report, ALowAnchorAndAShortWallWithoutEquilibriumSayWhatHolds) {
   const auto [in, r] = SolvedWall(w);
   ASSERT_EQ(r.abbruch, 0) << r.message;
   ASSERT_TRUE(r.Governing().noEquilibrium);
+  ASSERT_TRUE(r.Governing().lengthRatio);
+  const double ratio = r.needed / w.einbindetiefe;
+  ExpectRel(r.horizontal.utilisation, ratio, 1e-12, "needed over given");
   const std::string rtf = BuildReport(in, &r, "");
   const std::vector<Cell> cells = TableCells(rtf);
   const auto value = [&](const std::string& label) { return ValueBeside(cells, label); };
-  const std::string none = std::string(kNoEquilibriumInGivenLength) + " – nicht erfüllt";
-  EXPECT_EQ(value("Ausnutzung des Erdwiderstands B_h,d / E_ph,d"), none);
-  EXPECT_EQ(value("Ausnutzung B_h,d / E_ph,d"), none);
+  const std::string u = pile::UtilisationNumber(ratio, kUtilisationDecimals) + " – nicht erfüllt";
+  EXPECT_EQ(value("Ausnutzung des Erdwiderstands (erforderliche / vorhandene Einbindetiefe)"), u);
+  EXPECT_EQ(value("Ausnutzung erforderliche / vorhandene Einbindetiefe"), u);
   EXPECT_EQ(value("Rechnerische Einbindetiefe t_cal"), "(keine Zeile)");
+  EXPECT_EQ(value("rechnerischer Fußpunkt in der vorhandenen Länge"), "keine Gleichgewichtslage");
   EXPECT_EQ(value("Bemessung (Lastkombination " + std::to_string(d.number) + "): rechnerische Einbindetiefe t_cal"),
             Fixed(d.tCal, 2) + " m");
-  EXPECT_EQ(value("erforderliche Einbindetiefe t_cal"), Fixed(d.tCal, 2) + " m");
+  EXPECT_EQ(value("erforderliche Einbindetiefe t_cal"), FixedUpText(d.tCal, 2) + " m");
+  // No forces of a state it has not, and the design's equilibrium that
+  // fixes the needed length.
+  EXPECT_EQ(value("Ankerkraft horizontal A_h,d"), "(keine Zeile)");
+  EXPECT_EQ(value("Summe Momente passiv um den Ankerpunkt"), Fixed(d.anchorMomentResistance, 2) + " kNm/m");
   const std::string shortText = Decoded(rtf);
-  EXPECT_TRUE(Contains(shortText, "Erdwiderstand: " + none)) << shortText;
-  EXPECT_TRUE(Contains(shortText, "sie hat in ihrer Länge keine Gleichgewichtslage")) << shortText;
-  // The stored result: not met, with the reason in place of a number.
+  EXPECT_TRUE(Contains(shortText, "Erdwiderstand: Ausnutzung " + u)) << shortText;
+  EXPECT_TRUE(Contains(shortText, "Keine Auflagerkräfte und Schnittgrößen: in der vorgegebenen Einbindetiefe keine "
+                                  "Gleichgewichtslage"))
+      << shortText;
+  EXPECT_TRUE(Contains(shortText, "Gleichgewicht der Bemessung (Lastkombination")) << shortText;
+  // The stored result: not met, with a utilisation above 1 and the reason
+  // beside it; no records of forces.
   const TD_HANDLE doc = walltest::BuildDoc(w);
   WriteResult(doc, r);
   const TD_HANDLE passive = TREEDOC_GetFirstChild(walltest::Find(doc, "result/zusammenfassung"));
   EXPECT_EQ(TREEDOC_GetInt(walltest::Find(doc, "result/zusammenfassung"), "nicht_erfuellt"), 1);
   EXPECT_EQ(TREEDOC_GetInt(passive, "erfuellt"), 0);
-  EXPECT_FALSE(TREEDOC_HasAttr(passive, "ausnutzung"));
-  EXPECT_STREQ(TREEDOC_GetString(passive, "grund"), kNoEquilibriumInGivenLength);
+  ExpectRel(TREEDOC_GetDouble(passive, "ausnutzung"), ratio, 1e-12, "stored utilisation");
+  EXPECT_NE(std::string(TREEDOC_GetString(passive, "grund")).find(kNoEquilibriumInGivenLength), std::string::npos);
+  ExpectRel(TREEDOC_GetDouble(walltest::Find(doc, "result/trag/horizontal"), "ausnutzung"), ratio, 1e-12, "trag");
+  ExpectRel(TREEDOC_GetDouble(walltest::Find(doc, "result/nachweise"), "Ausnutzung"), ratio, 1e-12, "nachweise");
+  EXPECT_EQ(walltest::Find(doc, "result/Moment"), 0u);
   EXPECT_EQ(TREEDOC_GetInt(walltest::Find(doc, "result/geometrie"), "ohne_gleichgewicht"), 1);
   TREEDOC_CloseDoc(doc);
 }

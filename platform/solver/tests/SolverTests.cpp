@@ -25,6 +25,8 @@
 #include "platform/solver/WallSolver.h"
 
 using namespace pile::solver;
+using pile::FixedUpText;
+using pile::kUtilisationTolerance;
 using walltest::Find;
 using walltest::Layer;
 using walltest::Load;
@@ -243,7 +245,8 @@ TEST(HandCase, UnanchoredBlum) {
   ExpectRel(c.tCal, 7.327179, 1e-6, "t_cal");
   ExpectRel(c.equivalentForce, 419.96745, 1e-6, "C");
   ExpectRel(c.deltaT, 0.4416276, 1e-6, "delta_t");
-  ExpectRel(r.tGes, 7.7688066, 1e-6, "t_ges without rounding");
+  // Without a rounding of its own, up to the centimetres printed.
+  ExpectRel(r.tGes, 7.77, 1e-12, "t_ges rounded up to cm");
   ExpectRel(c.beam.maxMoment.value, 574.98707, 1e-6, "max M");
   ExpectRel(c.beam.maxMoment.z, 9.2294783, 1e-6, "z of max M");
   ExpectRel(c.beam.maxShear.value, 128.16456, 1e-6, "max V");
@@ -278,7 +281,7 @@ TEST(HandCase, AnchoredFreeEarthSupport) {
 TEST(HandCase, RoundingOfTheUsualCase) {
   const struct {
     double cm, expected;
-  } cases[] = {{0, 7.7688066}, {10, 7.8}, {50, 8.0}, {25, 7.75 + 0.25}, {1, 7.77}};
+  } cases[] = {{0, 7.77}, {10, 7.8}, {50, 8.0}, {25, 7.75 + 0.25}, {1, 7.77}, {0.5, 7.77}, {2.5, 7.775 + 0.005}};
   for (const auto& c : cases) {
     Wall w;
     w.rundung = c.cm;
@@ -312,7 +315,7 @@ TEST(HandCase, Blum) {
   ExpectRel(c.beam.maxMoment.z, 4.5, 1e-10, "z of max M");
   ExpectRel(c.backResistance, 54 * T, 1e-10, "e_ph behind at the toe");
   ExpectRel(c.deltaT, (27 * t * t - 3 * T * T) / (2 * 54 * T), 1e-10, "delta t");
-  ExpectRel(r.tGes, t + c.deltaT, 1e-12, "t_ges without rounding");
+  ExpectRel(r.tGes, std::ceil(100.0 * (t + c.deltaT)) / 100.0, 1e-12, "t_ges rounded up to cm");
   EXPECT_DOUBLE_EQ(c.mu, 1.0);
   ExpectRel(c.sumActions, T * T * T, 1e-10, "moment of the actions");
   ExpectRel(c.sumResistance, 9 * t * t * t, 1e-10, "moment of the resistance");
@@ -1291,7 +1294,8 @@ TEST(Checks, BearingByHand) {
   ExpectRel(v.eavk, tan20 * ka * T * T / 2, 1e-9, "E_av,k");
   ExpectRel(v.avk, ah * tan10, 1e-9, "A_v,k");
   ExpectRel(v.vk, 50, 1e-12, "V_k");
-  ExpectRel(v.gk, 100 * 9.81e-3 * (6 + t), 1e-10, "G_k");
+  // The wall as built: its embedment rounded up to the centimetres printed.
+  ExpectRel(v.gk, 100 * 9.81e-3 * (6 + std::ceil(100 * t) / 100), 1e-10, "G_k");
   EXPECT_DOUBLE_EQ(v.cvk, 0.0);
   ExpectRel(v.bvk, bh * tan15, 1e-9, "B_v,k");
   ExpectRel(v.down, v.gk + v.eavk + v.avk + v.vk, 1e-12, "down");
@@ -1388,7 +1392,7 @@ TEST(Checks, AnchorByHand) {
   w.anker = 0;
   w.module = "G2";
   const WallResult s = SolveWall(w);
-  EXPECT_FALSE(s.anchor.material || s.anchor.pullout || s.kranz.done);
+  EXPECT_FALSE(s.anchor.material || s.anchor.pullout || s.kranzQ.done);
   EXPECT_DOUBLE_EQ(s.Governing().anchorAxial, s.Governing().anchorH);
   EXPECT_DOUBLE_EQ(s.Governing().anchorPerAnchor, 0.0);
 }
@@ -1462,7 +1466,7 @@ TEST(Checks, ACheckThatCannotBeMadeNamesTheInputsItMisses) {
 TEST(Checks, DeepSlipJointByHand) {
   const WallResult r = SolveWall(DeepSlipWall(0));
   ASSERT_EQ(r.abbruch, 0) << r.message;
-  const KranzCheck& k = r.kranz;
+  const KranzCheck& k = r.kranzQ;
   ASSERT_TRUE(k.done) << k.note;
   const double T = r.Governing().toe, xk = 10 * std::cos(Rad(20)), zk = 1 + 10 * std::sin(Rad(20));
   EXPECT_NEAR(k.xEnd, xk, 1e-12);
@@ -1482,26 +1486,26 @@ TEST(Checks, DeepSlipJointByHand) {
   }
   // The grouted anchor's tie rod variant ends at the plate's foot.
   const WallResult p = SolveWall(DeepSlipWall(1));
-  ASSERT_TRUE(p.kranz.done) << p.kranz.note;
-  EXPECT_NEAR(p.kranz.zEnd, 1 + 12 * std::sin(Rad(20)) + 0.5, 1e-12);
+  ASSERT_TRUE(p.kranzQ.done) << p.kranzQ.note;
+  EXPECT_NEAR(p.kranzQ.zEnd, 1 + 12 * std::sin(Rad(20)) + 0.5, 1e-12);
   // An anchor rising out of the ground: no joint, and the report says why.
   Wall rising = DeepSlipWall(0);
   rising.ankerNeigung = -20;
   const WallResult u = SolveWall(rising);
   ASSERT_EQ(u.abbruch, 0) << u.message;
-  EXPECT_FALSE(u.kranz.done);
-  EXPECT_EQ(u.kranz.note, "tiefe Gleitfuge nicht nachgewiesen: das Ankerende liegt nicht im Boden");
+  EXPECT_FALSE(u.kranzQ.done);
+  EXPECT_EQ(u.kranzQ.note, "tiefe Gleitfuge nicht nachgewiesen: das Ankerende liegt nicht im Boden");
   // Layers: every lamella's polygon closes.
   Wall layered = DeepSlipWall(0);
   layered.layers = {Layer{2.5, 18, 30}, Layer{3.0, 19, 32.5}, Layer{50, 20, 35, 5}};
   layered.loads = {Load{1, 2, 10}, Load{3, 1, 40, 5, 0, 4.0, 0.0}};
   const WallResult l = SolveWall(layered);
   ASSERT_EQ(l.abbruch, 0) << l.message;
-  ASSERT_TRUE(l.kranz.done) << l.kranz.note;
-  EXPECT_GT(l.kranz.q.lamellae.size(), 1u);
-  for (const KranzCheck::Variant* v : {&l.kranz.g, &l.kranz.q})
+  ASSERT_TRUE(l.kranzQ.done) << l.kranzQ.note;
+  EXPECT_GT(l.kranzQ.q.lamellae.size(), 1u);
+  for (const KranzCheck::Variant* v : {&l.kranzG.g, &l.kranzQ.q})
     for (const Lamella& m : v->lamellae) EXPECT_LE(m.closure, 1e-9 * (v->weight + v->eah + v->e1));
-  EXPECT_GT(l.kranz.q.ad, l.kranz.g.ad);
+  EXPECT_GT(l.kranzQ.q.ad, l.kranzG.g.ad);
 }
 
 // Leading layers without weight are air: a wall whose head stands 1.5 m
@@ -1702,7 +1706,7 @@ TEST(Documents, SumsOfEverySystemAndTheDeepSlipJoint) {
   doc = walltest::BuildDoc(DeepSlipWall(0));
   const WallResult r3 = Solve(ReadWallInput(doc));
   WriteResult(doc, r3);
-  EXPECT_NEAR(TREEDOC_GetDouble(Find(doc, "result/tgf/ankerkraft"), "amgd"), r3.kranz.g.amd, 1e-9);
+  EXPECT_NEAR(TREEDOC_GetDouble(Find(doc, "result/tgf/ankerkraft"), "amgd"), r3.kranzG.g.amd, 1e-9);
   EXPECT_NEAR(TREEDOC_GetDouble(Find(doc, "result/tgf/materialversagen"), "rmd"), r3.anchor.rmd, 1e-9);
   EXPECT_NEAR(TREEDOC_GetDouble(Find(doc, "result/tgf/herausziehen"), "td"), r3.anchor.rad, 1e-9);
   TREEDOC_CloseDoc(doc);
@@ -2220,7 +2224,8 @@ TEST(Checks, AFailedCheckIsNamedAndNeverSuccess) {
     w.profile = {{"g", Fixed(c.g, 0)}};
     const WallResult r = SolveWall(w);
     ASSERT_EQ(r.abbruch, 0) << r.message;
-    const double u = bvk / (c.g * 9.81e-3 * (6 + t));
+    // The wall as built: its embedment rounded up to the centimetres printed.
+    const double u = bvk / (c.g * 9.81e-3 * (6 + std::ceil(100 * t) / 100));
     // The profile has its weight only: its stress check is listed as not made.
     ASSERT_EQ(r.checks.size(), 3u);
     EXPECT_EQ(r.checks[2].name, "Spannungen im Profil");
@@ -2253,7 +2258,8 @@ TEST(Checks, AFailedCheckIsNamedAndNeverSuccess) {
     EXPECT_EQ(TREEDOC_GetInt(k, "erfuellt"), c.met ? 1 : 0);
     TREEDOC_CloseDoc(doc);
   }
-  // A check with a warning as well: both are named, the failed check first.
+  // A short wall: both failed checks are named, the passive one first with
+  // the needed length and what is missing.
   w.profile = {{"g", "20"}};
   w.berart = 1;
   w.einbindetiefe = 0.5 * t;
@@ -2262,7 +2268,9 @@ TEST(Checks, AFailedCheckIsNamedAndNeverSuccess) {
   EXPECT_FALSE(s.checks[0].met);
   EXPECT_EQ(s.message.rfind("Berechnung abgeschlossen, Nachweis nicht erfüllt: Erdwiderstand (Ausnutzung ", 0), 0u) << s.message;
   EXPECT_NE(s.message.find("Vertikalkomponente (Ausnutzung "), std::string::npos) << s.message;
-  EXPECT_NE(s.message.find("; Ausnutzung des Erdwiderstands "), std::string::npos) << s.message;
+  EXPECT_NE(s.message.find("; erforderlich t_cal = " + FixedUpText(t, 2) + " m, es fehlen " + FixedUpText(0.5 * t, 2) + " m)"),
+            std::string::npos)
+      << s.message;
 }
 
 namespace {
@@ -2448,7 +2456,7 @@ TEST(Checks, DeepSlipJointTakesTheVariableLoadWhereItIsUnfavourable) {
   TREEDOC_CloseDoc(doc);
   const WallResult r = Solve(in);
   ASSERT_EQ(r.abbruch, 0) << r.message;
-  const KranzCheck& k = r.kranz;
+  const KranzCheck& k = r.kranzQ;
   ASSERT_TRUE(k.done) << k.note;
   ASSERT_TRUE(r.Governing().comb.withVariable);
   const double T = r.Governing().toe, xk = 10 * std::cos(Rad(20)), zk = 1 + 10 * std::sin(Rad(20)), q = 10;
@@ -2598,16 +2606,13 @@ TEST(Systems, ALowAnchorHoldsWithTheResistancePartlyMobilised) {
             EXPECT_TRUE(passive.met) << at << ": " << c.message;
             continue;
           }
-          if (passive.met) {
-            // The shorter wall holds in its own length: its free support
-            // with mu <= 1 at its toe.
-            EXPECT_EQ(c.Governing().model, 1) << at;
-            EXPECT_NEAR(c.Governing().tCal, in.einbindetiefe, 1e-12) << at;
-            continue;
-          }
+          // Shorter than needed: never met, even where the wall holds in its
+          // own length with part of the resistance, and the utilisation
+          // says so.
           ++shortNotMet;
-          EXPECT_NE(c.message.find("die vorgegebene Einbindetiefe reicht nicht aus (erforderlich " + NeededSymbol(c) + " = " +
-                                   Fixed(c.needed, 2) + " m)"),
+          EXPECT_FALSE(passive.met) << at << ": " << c.message;
+          EXPECT_GT(passive.utilisation, 1.0 + kUtilisationTolerance) << at;
+          EXPECT_NE(c.message.find("erforderlich " + NeededSymbol(c) + " = " + FixedUpText(c.needed, 2) + " m, es fehlen "),
                     std::string::npos)
               << at << ": " << c.message;
         }
@@ -2630,9 +2635,7 @@ TEST(Systems, ALowAnchorHoldsWithTheResistancePartlyMobilised) {
       ExpectEquilibrium(c, name + ", System 0, x" + Fixed(factor, 1), 0.0);
       if (c.abbruch != 0) continue;
       EXPECT_FALSE(c.checks[0].met) << name << " x" << factor;
-      EXPECT_NE(c.message.find("die vorgegebene Einbindetiefe reicht nicht aus (erforderlich t_cal + Δt = " +
-                               Fixed(c.needed, 2) + " m)"),
-                std::string::npos)
+      EXPECT_NE(c.message.find("erforderlich t_cal + Δt = " + FixedUpText(c.needed, 2) + " m, es fehlen "), std::string::npos)
           << c.message;
     }
   }
