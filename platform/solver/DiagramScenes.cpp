@@ -1551,7 +1551,9 @@ struct Stack {
 
 struct LoadsLayout {
   std::vector<Stack> stacks;
-  double areaLift = kStripArrow;  // the first area band's line lies 1 mm below this above the ground
+  // The area bands' lines this high above the ground, their tags' lines.
+  std::vector<double> bandLifts;
+  std::vector<std::vector<std::string>> bandTags;
   double above = 0.0;             // how far the figures reach above the section's top, mm
 };
 
@@ -1682,7 +1684,7 @@ LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, co
     stacks.push_back(st);
   }
   const size_t n = stacks.size();
-  const double h = kSmall, clear = kGap + 0.2;
+  const double h = kSmall, clear = kGap + 0.6;  // (an arrow's head reaches 0.4 mm beside its line)
   // Where each one's tag may stand, along the page: the style and its
   // left and right edges (an inline tag's by its centre), best first.
   struct Place {
@@ -1854,6 +1856,13 @@ LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, co
     for (size_t j = 0; j < n; ++j) {
       if (!placed[j]) continue;
       const Stack& o = stacks[j];
+      // Its arrows pass a tag they stand behind whole, else stay apart.
+      if (o.cuts && !o.tag.empty)
+        for (double x : {st.px0, st.px1})
+          if (x > o.tag.x1 - kGap - 0.2 && x < o.tag.x2 + kGap + 0.2) {
+            const double top = k.Base(st, x) + (!st.single ? 0.0 : st.OnTop() ? -0.5 * kSmall - kPad - 0.05 : 0.5 * kSmall);
+            forbidden.push_back({o.tag.y1 - kGap - 0.5 - top, o.tag.y2 + kGap + 2.0 - top});
+          }
       const auto [oa, ob] = k.Footprint(o);
       if (a > ob + kStackMargin || oa > b + kStackMargin) continue;
       const double lo = std::max(a, oa), hi = std::min(b, ob);
@@ -1866,17 +1875,27 @@ LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, co
         forbidden.push_back({over ? -1e9 : bar - kStackPitch - k.Over(st) - base, bar + kStackPitch + k.Over(o) - base});
       }
     }
-    // A tag others' arrows pass behind stands above their places, where
-    // their heads are.
+    // A tag others' arrows pass behind stands where they pass it whole,
+    // clear of their heads and of their ends; those placed so far.
     const auto aboveHeads = [&](const Box& b) {
       if (!st.cuts) return true;
       for (size_t j = 0; j < n; ++j) {
         if (j == i) continue;
         const Stack& o = stacks[j];
-        for (double x : {o.px0, o.px1})
-          if (x > b.x1 - kGap - 0.2 && x < b.x2 + kGap + 0.2 && b.y1 < k.Base(o, x, true) + 2.5 &&
-              b.y2 > k.Base(o, x, true) - 2.5)
-            return false;
+        for (double x : {o.px0, o.px1}) {
+          if (x < b.x1 - kGap - 0.2 || x > b.x2 + kGap + 0.2) continue;
+          // (Where one not placed yet ends, its height keeps clear of the tag.)
+          const double lo = k.Base(o, x, true), hi = placed[j] ? k.Top(o, x) + (o.single ? 0.5 * kSmall : 0.0) : 1e9;
+          const bool apart = hi < b.y1 - kGap - 0.5 || lo > b.y2 + kGap + 0.5;
+          const bool through = lo < b.y1 - kGap - 2.0 && hi > b.y2 + kGap + 2.0;
+          if (!apart && !through) return false;
+          // (A single arrow's every place, where one of its heads is.)
+          if (o.single)
+            for (const LoadFigure::Place& p : k.Figure(o).places) {
+              const double y = f.P(0.0, p.z).y;
+              if (y > b.y1 - kGap - 2.0 && y < b.y2 + kGap + 2.0) return false;
+            }
+        }
       }
       return true;
     };
@@ -1901,14 +1920,32 @@ LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, co
     }
   }
   out.stacks = std::move(stacks);
-  const size_t areaBands = std::count_if(figures.begin(), figures.end(), [](const LoadFigure& fig) {
-    return fig.kind == LoadFigure::kAreaBand;
-  });
-  out.areaLift = std::max(kStripArrow, overGround + 1.0 + kStripArrow);
-  if (areaBands > 0) {
+  // The area bands above all others, each tagged before its start (in
+  // lines as wide as the room there leaves), a tag's lines from the next.
+  const double room = f.P(0.0, 0.0).x - kGap - 0.5;
+  double lift = 0.0, lastHalf = 0.0;
+  for (const LoadFigure& fig : figures) {
+    if (fig.kind != LoadFigure::kAreaBand) continue;
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < fig.loads.size();) {
+      size_t end = at + 1;
+      while (end < fig.loads.size() &&
+             s.TextWidth(kSmall, TagOf({fig.loads.begin() + long(at), fig.loads.begin() + long(end + 1)})) <= room)
+        ++end;
+      lines.push_back(TagOf({fig.loads.begin() + long(at), fig.loads.begin() + long(end)}));
+      at = end;
+    }
+    const double half = 0.5 * (double(lines.size()) * (kSmall + kPad) - kPad);
+    lift = out.bandLifts.empty() ? std::max(overGround + 1.0 + kStripArrow, overGround + 1.0 + half)
+                                 : lift + std::max(kAreaPitch, lastHalf + half + kPad + 0.3);
+    out.bandLifts.push_back(lift);
+    out.bandTags.push_back(std::move(lines));
+    lastHalf = half;
+  }
+  if (!out.bandLifts.empty()) {
     double band = 0.0;
     for (const Point& p : SurfaceTo(g, sec.xR)) band = std::max(band, f.P(p.x, p.z).y - top);
-    out.above = std::max(out.above, band + out.areaLift - 1.0 + kAreaPitch * double(areaBands - 1) + 0.5 * kSmall + kPad);
+    out.above = std::max(out.above, band + lift + std::max(lastHalf, 0.5 * kSmall) + kPad);
   }
   const bool crests = std::any_of(figures.begin(), figures.end(), [](const LoadFigure& fig) {
     return fig.kind == LoadFigure::kHeadCrest;
@@ -1931,7 +1968,8 @@ void Verticals(Sheet& sh, const LoadFigure& fig, double x, double base, double t
   // The pieces of the line left clear of the tags, bottom up.
   std::vector<std::pair<double, double>> pieces = {{base, top}};
   for (const Box& b : behind) {
-    if (x < b.x1 - 0.1 || x > b.x2 + 0.1) continue;
+    // (Also where they would pass it nearer than its own figure.)
+    if (x < b.x1 - kGap - 0.2 || x > b.x2 + kGap + 0.2) continue;
     const double lo = b.y1 - kGap, hi = b.y2 + kGap;
     std::vector<std::pair<double, double>> cut;
     for (const auto& [a, c] : pieces) {
@@ -2096,8 +2134,7 @@ std::vector<int> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in, const
     for (Pt& p : place) p.y = k.Base(st, p.x);
     sh.AddRoom(fig.Id(), line, place);
   }
-  // The area bands above all others, each tagged in its line near the
-  // wall, its arrows clear of its tag.
+  // The area bands above all others, each tagged before its start.
   const std::vector<Pt> surface = ToPage(SurfaceTo(g, sec.xR), f);
   const auto surfaceAt = [&](double x) {
     size_t j = 0;
@@ -2105,47 +2142,35 @@ std::vector<int> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in, const
     const Pt a = surface[j], b = surface[j + 1];
     return b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : a.y;
   };
-  int band = 0;
+  size_t band = 0;
   for (const LoadFigure& fig : figures) {
     if (fig.kind != LoadFigure::kAreaBand) continue;
     sh.SetId(fig.Id());
-    const double lift = layout.areaLift + kAreaPitch * band++ - 1.0;
+    const double lift = layout.bandLifts[band];
+    const std::vector<std::string>& lines = layout.bandTags[band++];
     const double x0 = surface.front().x, x1 = surface.back().x;
     // Ground falling below the section is cut off, and so is the load on it.
     const double yBottom = f.P(0, sec.zBot).y;
     std::vector<Pt> line;
     for (const Pt& p : surface) line.push_back({p.x, p.y + lift});
-    const double w = sh.s.TextWidth(kSmall, fig.tag);
-    Box tag;
-    for (double cx = x0 + 2.0 + 0.5 * w; cx + 0.5 * w < x1 - 1.0 && tag.empty; cx += 1.0) {
-      const double y = surfaceAt(cx) + lift;
-      const Box b{cx - 0.5 * w, y - 0.5 * kSmall, cx + 0.5 * w, y + 0.5 * kSmall, false};
-      if (surfaceAt(cx) >= yBottom && sh.PlaceLoadTag(fig.Id(), b, kSmall, {fig.tag}, 0.0, {})) tag = b;
-    }
     sh.Clip(Box{x0, yBottom + lift, x1, std::numeric_limits<double>::max(), false});
-    for (size_t j = 0; j + 1 < line.size(); ++j) {
-      const Pt a = line[j], b = line[j + 1];
-      if (tag.empty || b.x <= tag.x1 - kPad || a.x >= tag.x2 + kPad) {
-        sh.Line(a, b, kBlack, 0, true);
-        continue;
-      }
-      const auto at = [&](double x) { return Pt{x, b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : a.y}; };
-      if (a.x < tag.x1 - kPad) sh.Line(a, at(tag.x1 - kPad), kBlack, 0, true);
-      if (b.x > tag.x2 + kPad) sh.Line(at(tag.x2 + kPad), b, kBlack, 0, true);
-    }
+    for (size_t j = 0; j + 1 < line.size(); ++j) sh.Line(line[j], line[j + 1], kBlack, 0, true);
     sh.Clip(Box{});
     const int n = std::max(2, static_cast<int>((x1 - x0) / 6.0));
     // The arrows stand in the middle of their stretches: the band's line
     // starts at the wall, where a crest load may stand.
     for (int j = 0; j < n; ++j) {
       const double x = x0 + (x1 - x0) * (j + 0.5) / n, y = surfaceAt(x);
-      if (y < yBottom || (!tag.empty && x > tag.x1 - kPad - 0.6 && x < tag.x2 + kPad + 0.6)) continue;
-      sh.Arrow({x, y + lift - 4.0}, 0.0, -1.0, 4.0);
+      if (y >= yBottom) sh.Arrow({x, y + lift - 4.0}, 0.0, -1.0, 4.0);
     }
     std::vector<Pt> tips = line;
     for (Pt& p : tips) p.y -= 4.0;
     sh.AddRoom(fig.Id(), line, tips);
-    if (tag.empty && !TagNear(sh, fig, {})) unnamed.push_back(fig.Id());
+    double w = 0.0;
+    for (const std::string& l : lines) w = std::max(w, sh.s.TextWidth(kSmall, l));
+    const double height = double(lines.size()) * (kSmall + kPad) - kPad, y = surfaceAt(x0) + lift;
+    const Box tag{x0 - kGap - w, y - 0.5 * height, x0 - kGap, y + 0.5 * height, false};
+    if (!sh.PlaceLoadTag(fig.Id(), tag, kSmall, lines, 1.0, {}) && !TagNear(sh, fig, {})) unnamed.push_back(fig.Id());
   }
   // The crest loads without a vertical force, on their own.
   for (const LoadFigure& fig : figures) {
