@@ -212,6 +212,9 @@ class Sheet {
   // Every line drawn from now on keeps texts off it, not only those drawn
   // with `keep` (a drawing where no line may run through a text).
   void KeepEveryLine() { keepEveryLine_ = true; }
+  // Leaders placed from now on may cross the layers' boundaries (a water
+  // level's or a support force's, whose figure is its own colour).
+  void LeadersCrossLayers(bool on) { crossesLayers_ = on; }
   // Texts may stand beyond the page (a trial of what may stand where).
   void Unbounded() { page_ = Box{-1e9, -1e9, 1e9, 1e9, false}; }
   // Texts placed from now on that share a line with another keep a
@@ -375,14 +378,18 @@ class Sheet {
   }
 
   // The same with a leader that first runs level from `from` to the x
-  // `knee` (past the ends of lines beside the figure), then to the text.
+  // `knee` (past the ends of lines beside the figure), then to the text:
+  // to the middle of its side where the knee is beside it (texts stacked
+  // beside one another each take theirs between them, none at another's
+  // corner).
   bool PlaceLedVia(Pt from, double knee, double x, double y, double h, const std::string& text, double fx, double fy) {
     if (text.empty() || !Finite(Pt{x, y}) || !Finite(from)) return false;
     Record();
     Pt anchor;
     const Box b = TextBox(x, y, h, text, fx, fy, 0.0, anchor);
     if (!Fits(b)) return false;
-    const Pt bend{knee, from.y}, to = NearestInBox(bend, b);
+    const Pt bend{knee, from.y};
+    const Pt to = knee < b.x1 || knee > b.x2 ? Pt{std::clamp(knee, b.x1, b.x2), 0.5 * (b.y1 + b.y2)} : NearestInBox(bend, b);
     if (!(PointDistance(bend, to) > kPad + 0.2) || (bend.x >= b.x1 && bend.x <= b.x2 && bend.y >= b.y1 && bend.y <= b.y2))
       return false;
     return PutLed({from, bend, StopShort(bend, to)}, b, anchor, h, text);
@@ -607,7 +614,9 @@ class Sheet {
       const Pt a = path[i], b = path[i + 1];
       if (!ClearOfTexts(a, b)) return false;
       const bool clear = strokes_.Near(BoxOf(a, b), 0.0, [&](const Box&, const Segment& o) {
-        return own(o) || !SegmentsCross(a, b, o.a, o.b);
+        return own(o) || !SegmentsCross(a, b, o.a, o.b) ||
+               (crossesLayers_ && o.id == 0 && s.Elements()[o.element].style.colour == kGrey &&
+                s.Elements()[o.element].kind == plot::Kind2D::Line);
       });
       if (!clear) return false;
       const double length = PointDistance(a, b);
@@ -675,9 +684,12 @@ class Sheet {
     return true;
   }
 
-  // A line that no text covers or comes near.
+  // A line that no text covers or comes near (measured from the line
+  // itself: a slanting leader passes close by a text's corner).
   bool ClearOfTexts(Pt a, Pt b) const {
-    return EachPiece(a, b, [&](const Box& piece) { return texts_.Free(piece, 0.5 * kPad); });
+    if (!Finite(a) || !Finite(b)) return false;
+    return texts_.Near(BoxOf(a, b), 0.5 * kPad,
+                       [&](const Box& o, const auto&) { return SegmentBoxDistance(a, b, o) >= 0.5 * kPad; });
   }
 
   // Liang-Barsky: false when nothing of the line is inside.
@@ -722,6 +734,7 @@ class Sheet {
   int id_ = 0;
   bool keepEveryLine_ = false;
   double blank_ = 0.0;
+  bool crossesLayers_ = false;
   mutable std::string measured_;
   mutable double measuredHeight_ = 0.0, measuredWidth_ = 0.0;
 };
@@ -1149,9 +1162,12 @@ void NameWaterLevels(Sheet& sh, const std::vector<WaterLevel>& levels, const Box
       return !avoid.empty && b.x1 < avoid.x2 && avoid.x1 < b.x2 && b.y1 < avoid.y2 && avoid.y1 < b.y2;
     };
     // Beside the triangle above the line, else below it.
+    // (Where a leader's search has drawn the triangle, only beside it.)
+    bool marked = false;
     const auto beside = [&](bool keepOff, bool above) {
-      return std::find_if(xs.begin(), xs.end(), [&](double x) {
-        const double y = above ? w.mark.y + kPad : w.mark.y - kPad, fy = above ? 0.0 : 1.0;
+      const auto end = marked ? xs.begin() + 1 : xs.end();
+      const auto place = std::find_if(xs.begin(), end, [&](double x) {
+        const double y = above ? w.mark.y + kPad + 0.05 : w.mark.y - kPad - 0.05, fy = above ? 0.0 : 1.0;
         for (const double fx : {0.0, 1.0}) {
           const double at = fx == 0.0 ? x + 1.8 : x - 1.8;
           Box b = sh.TextBox(at, y, kSmall, text, fx, fy);
@@ -1160,10 +1176,12 @@ void NameWaterLevels(Sheet& sh, const std::vector<WaterLevel>& levels, const Box
         }
         return false;
       });
+      if (place == end) return false;
+      if (!marked) mark({*place, w.mark.y}), marked = true;
+      return true;
     };
     // Else further off the line, led to it (beside its triangle where that
     // has room), ever further from where it would stand.
-    bool marked = false;
     const auto led = [&](bool keepOff) {
       const std::vector<Segment> ink = {{{lo, w.mark.y}, {hi, w.mark.y}}};
       double from = w.mark.x;
@@ -1179,22 +1197,24 @@ void NameWaterLevels(Sheet& sh, const std::vector<WaterLevel>& levels, const Box
               const double y = w.mark.y + side * (2.0 + row * (kSmall + 0.6)), fy = side > 0.0 ? 0.0 : 1.0;
               const Box b = sh.TextBox(x, y, kSmall, text, fx, fy);
               if (b.x1 < over.x1 || b.x2 > over.x2 || (keepOff && meets(b))) continue;
+              // (Its leader, from the line's nearest point, off `avoid` too.)
+              const auto [p, q] = NearestSegmentBox(ink.front().a, ink.front().b, b);
+              if (keepOff && !avoid.empty && SegmentBoxDistance(p, q, avoid) < kPad) continue;
               if (sh.PlaceLed(ink, x, y, kSmall, text, fx, fy, true)) return true;
             }
         }
       return false;
     };
-    // Off `avoid` where it can, then anywhere over its line.
-    for (const bool keepOff : {true, false}) {
-      if (!marked) {
-        auto at = beside(keepOff, true);
-        if (at == xs.end()) at = beside(keepOff, false);
-        if (at != xs.end()) {
-          mark({*at, w.mark.y});
-          break;
-        }
-      }
-      if (led(keepOff)) break;
+    // Off `avoid` where it can, beside its triangle or led to the line,
+    // then anywhere over its line.
+    bool named = false;
+    for (const bool keepOff : {true, false})
+      if (!named) named = beside(keepOff, true) || beside(keepOff, false) || led(keepOff);
+    // (Led across the layers' boundaries, where nothing nearer is left.)
+    if (!named) {
+      sh.LeadersCrossLayers(true);
+      led(false);
+      sh.LeadersCrossLayers(false);
     }
   }
 }
@@ -1706,7 +1726,7 @@ LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, co
         std::vector<double> cxs = {0.5 * (from + to)};
         for (const Stack& o : stacks)
           for (double x : {o.px0, o.px1})
-            if (&o != &st) cxs.insert(cxs.end(), {x - 0.5 * w - kPad - 0.3, x + 0.5 * w + kPad + 0.3});
+            if (&o != &st) cxs.insert(cxs.end(), {x - 0.5 * w - kPad - 0.7, x + 0.5 * w + kPad + 0.7});
         const double mid = cxs.front();
         std::sort(cxs.begin(), cxs.end(), [&](double a, double b) { return std::fabs(a - mid) < std::fabs(b - mid); });
         for (double cx : cxs)
@@ -1727,7 +1747,7 @@ LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, co
   // single arrow's), at the room a text keeps from them.
   const auto inPlace = [&](size_t j, const Place& p) {
     const Stack& o = stacks[j];
-    const double c = p.style == Stack::kInline ? kPad + 0.2 : clear;
+    const double c = p.style == Stack::kInline ? kPad + 0.6 : clear;  // (a head 0.4 mm beside its line)
     return (o.px0 > p.a - c && o.px0 < p.b + c) || (o.px1 > p.a - c && o.px1 < p.b + c);
   };
   // Each takes the place fewest others' arrows stand in of `first` (those
@@ -1859,7 +1879,7 @@ LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, co
       // Its arrows pass a tag they stand behind whole, else stay apart.
       if (o.cuts && !o.tag.empty)
         for (double x : {st.px0, st.px1})
-          if (x > o.tag.x1 - kGap - 0.2 && x < o.tag.x2 + kGap + 0.2) {
+          if (x > o.tag.x1 - kGap - 0.6 && x < o.tag.x2 + kGap + 0.6) {
             const double top = k.Base(st, x) + (!st.single ? 0.0 : st.OnTop() ? -0.5 * kSmall - kPad - 0.05 : 0.5 * kSmall);
             forbidden.push_back({o.tag.y1 - kGap - 0.5 - top, o.tag.y2 + kGap + 2.0 - top});
           }
@@ -1883,7 +1903,7 @@ LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, co
         if (j == i) continue;
         const Stack& o = stacks[j];
         for (double x : {o.px0, o.px1}) {
-          if (x < b.x1 - kGap - 0.2 || x > b.x2 + kGap + 0.2) continue;
+          if (x < b.x1 - kGap - 0.6 || x > b.x2 + kGap + 0.6) continue;
           // (Where one not placed yet ends, its height keeps clear of the tag.)
           const double lo = k.Base(o, x, true), hi = placed[j] ? k.Top(o, x) + (o.single ? 0.5 * kSmall : 0.0) : 1e9;
           const bool apart = hi < b.y1 - kGap - 0.5 || lo > b.y2 + kGap + 0.5;
@@ -1969,7 +1989,7 @@ void Verticals(Sheet& sh, const LoadFigure& fig, double x, double base, double t
   std::vector<std::pair<double, double>> pieces = {{base, top}};
   for (const Box& b : behind) {
     // (Also where they would pass it nearer than its own figure.)
-    if (x < b.x1 - kGap - 0.2 || x > b.x2 + kGap + 0.2) continue;
+    if (x < b.x1 - kGap - 0.6 || x > b.x2 + kGap + 0.6) continue;
     const double lo = b.y1 - kGap, hi = b.y2 + kGap;
     std::vector<std::pair<double, double>> cut;
     for (const auto& [a, c] : pieces) {
@@ -2107,9 +2127,10 @@ std::vector<int> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in, const
     }
     const auto free = [&](double x) {
       if (std::fabs(x - st.px0) < kArrowClear + 0.5 || std::fabs(x - st.px1) < kArrowClear + 0.5) return false;
-      const double base = k.Base(st, x), bar = k.Bar(st, x);
+      // (Nor its tip just over a tag: it would point at it.)
+      const double base = k.Base(st, x), bar = k.Bar(st, x), c = kGap + 0.6;
       for (const Box& t : tags)
-        if (x > t.x1 - kGap - 0.2 && x < t.x2 + kGap + 0.2 && t.y2 > base && t.y1 < bar) return false;
+        if (x > t.x1 - c && x < t.x2 + c && t.y2 + c > base && t.y1 - c < bar) return false;
       for (const Stack& o : layout.stacks) {
         if (&o == &st) continue;
         for (double ox : {o.px0, o.px1})
@@ -2363,8 +2384,9 @@ std::vector<std::string> ShorterCheckNote(const WallResult& res) {
 // The system picture with the load figures (those of the loads `drawn`,
 // raised to `minLift` by their ids), the legend listing those but the
 // `unlisted`, in as few rows as the page leaves it; those whose tag found
-// no room come back in `unnamed` with the lift to try next, those whose
-// line found none in the legend in `unplaced`.
+// no room, or took the room of the anchor's texts at its head, come back
+// in `unnamed` with the lift to try next, those whose line found none in
+// the legend in `unplaced`.
 double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Section sec,
                   const std::vector<size_t>& drawn,
                   const std::map<int, double>& minLift, const std::vector<size_t>& unlisted,
@@ -2402,6 +2424,7 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     anchorForce = "A_h,d = " + Fixed(res.LargestAnchor().anchorH, 2) + " kN/m" + LargestAnchorTag(res);
     anchorRoom = 1.5 + std::max(s.TextWidth(kText, anchorName), s.TextWidth(kText, anchorForce)) + 2.0;
   }
+  const double waterRoom = s.TextWidth(kSmall, "Wasserstand " + Fixed(g.waterFront, 2) + " m") + 7.0;
 
   // The layers' bands in the section (down from the highest ground in it:
   // falling ground leaves a wedge, widest at the wall; the surface keeps
@@ -2436,13 +2459,49 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     return widest > 0.0 ? widest + 4.0 : 0.0;
   };
 
+  // The dimensions on the left, in an inner and an outer column: the
+  // excavation, the theoretical embedment and what is added to it, and
+  // the embedment of the wall; a check names the given embedment t; a wall
+  // shorter than it needs the toe it finds in its given length, as the
+  // report does; a wall longer than needed shows the reserve below the
+  // needed embedment; a check without equilibrium no toe.
+  struct Span {
+    bool outer;
+    double z0, z1;
+    std::string label;
+  };
+  std::vector<Span> spans;
+  const auto dimension = [&](bool outer, double z0, double z1, const std::string& symbol, double value) {
+    if (z1 - z0 > 0.005) spans.push_back({outer, z0, z1, symbol + " = " + Fixed(value, 2) + " m"});
+  };
+  const double rest = length - c.toe;
+  dimension(false, 0.0, res.excavation, "h", res.excavation);
+  if (!c.noEquilibrium) {
+    if (!check || rest > 0.005) dimension(false, res.excavation, c.toe, shorter ? "Fußpunkt" : "t_cal", res.tCal);
+    if (reserve) {
+      dimension(false, c.toe, c.toe + c.deltaT, "Δt", c.deltaT);
+      dimension(false, c.toe + c.deltaT, length, "Reserve", length - c.toe - c.deltaT);
+    } else {
+      dimension(false, c.toe, length, shorter || std::fabs(rest - res.deltaT) < 0.005 ? "Δt" : "t_ges − t_cal", rest);
+    }
+  }
+  if (g.hG > 0.0) dimension(true, 0.0, g.hG, "h_G", g.hG);
+  dimension(true, res.excavation, length, check ? "t" : "t_ges", res.tGes);
+  // A label too long for its span stands across in front of the wall:
+  // the section reaches far enough in front of it there.
+  const auto labelsLack = [&](const Frame& f) {
+    double lack = 0.0;
+    for (const Span& d : spans) {
+      const double w = s.TextWidth(kSmall, d.label);
+      if (d.z0 < res.excavation - 1e-9 || (d.z1 - d.z0) * f.k >= w + 2.0 * kPad) continue;
+      const double wall = std::min(g.WallX(d.z0), g.WallX(d.z1));
+      lack = std::max(lack, 1.0 + w + kGap + 0.5 - (wall - sec.xL) * f.k);
+    }
+    return lack;
+  };
+
   // The section's figures, before any text: ground, water, anchor, the
-  // toe with its force, the dimensions on the left (the excavation, the
-  // theoretical embedment and what is added to it, and the embedment of
-  // the wall; a check names the given embedment t; a wall shorter than it
-  // needs the toe it finds in its given length, as the report does; a
-  // wall longer than needed shows the reserve below the needed embedment;
-  // a check without equilibrium no toe).
+  // toe with its force, the dimensions.
   struct SectionDrawn {
     std::vector<WaterLevel> levels;
     std::vector<Dim> dims;
@@ -2465,22 +2524,8 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     out.withC = res.system != 1 && c.equivalentForce > 0.0 && !c.noEquilibrium;
     if (out.withC) out.cArrow = sh.Arrow({out.toe.x + 0.4, out.toe.y}, -1.0, 0.0, 8.0, kSupport);
     out.left = f.P(sec.xL, 0).x, out.x1 = out.left - 5.0, out.x2 = out.x1 - 8.0;
-    const double rest = length - c.toe;
-    const auto dimension = [&](double x, double z0, double z1, const std::string& symbol, double value) {
-      if (z1 - z0 > 0.005) out.dims.push_back({x, f.P(0, z0).y, f.P(0, z1).y, symbol + " = " + Fixed(value, 2) + " m"});
-    };
-    dimension(out.x1, 0.0, res.excavation, "h", res.excavation);
-    if (!c.noEquilibrium) {
-      if (!check || rest > 0.005) dimension(out.x1, res.excavation, c.toe, shorter ? "Fußpunkt" : "t_cal", res.tCal);
-      if (reserve) {
-        dimension(out.x1, c.toe, c.toe + c.deltaT, "Δt", c.deltaT);
-        dimension(out.x1, c.toe + c.deltaT, length, "Reserve", length - c.toe - c.deltaT);
-      } else {
-        dimension(out.x1, c.toe, length, shorter || std::fabs(rest - res.deltaT) < 0.005 ? "Δt" : "t_ges − t_cal", rest);
-      }
-    }
-    if (g.hG > 0.0) dimension(out.x2, 0.0, g.hG, "h_G", g.hG);
-    dimension(out.x2, res.excavation, length, check ? "t" : "t_ges", res.tGes);
+    for (const Span& d : spans)
+      out.dims.push_back({d.outer ? out.x2 : out.x1, f.P(0, d.z0).y, f.P(0, d.z1).y, d.label});
     for (const Dim& d : out.dims) DrawDimension(sh, d);
     const double toeDepth = std::min(c.toe, length);
     for (double z : {0.0, res.excavation, toeDepth, reserve ? c.toe + c.deltaT : toeDepth, length})
@@ -2515,29 +2560,39 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
       if (inSoil) DrawSection(trial, f);
       layout = LayoutLoads(f, in, g, sec, figures, minLift, s, [&](const Box& b) { return trial.Fits(b, nullptr, true); });
     }
-    if (i == 6) break;
-    bool again = false;
-    if ((sec.zBot - length) * f.k < 25.0) sec.zBot = length + 26.0 / f.k, again = true;
-    const double lack = anchorRoom - (g.WallX(in.tiefeAnker) - sec.xL) * f.k;
-    if (lack > 0.0) sec.xL -= 1.1 * lack / f.k, again = true;
     // Where its height sets the scale, the section shows more of the
     // ground behind the wall and fills the page's width: the layers'
     // names find room beside the figures. Ground rising there is shown
-    // whole.
-    const double spare = (kDiagramWidthMm - sectionLeft - 2.0 - margin) / f.k - (sec.xR - sec.xL);
-    if (spare > 1e-6 * (sec.xR - sec.xL)) {
+    // whole. (Last of all too: that keeps the scale.)
+    const auto fill = [&] {
+      const double spare = (kDiagramWidthMm - sectionLeft - 2.0 - margin) / f.k - (sec.xR - sec.xL);
+      if (!(spare > 1e-6 * (sec.xR - sec.xL))) return false;
       sec.xR += spare;
       for (const Point& p : SurfaceTo(g, sec.xR)) sec.zTop = std::min(sec.zTop, p.z);
-      again = true;
+      return true;
+    };
+    if (i == 12) {
+      if (fill()) height = FitSection(sec, sectionLeft, top, bottom, room(), f, kDiagramWidthMm - 2.0 - margin);
+      break;
     }
+    bool again = false;
+    if ((sec.zBot - length) * f.k < 25.0) sec.zBot = length + 26.0 / f.k, again = true;
+    // (And for the water level's text in front, on its side of the wall.)
+    const double lack = std::max({anchorRoom - (g.WallX(in.tiefeAnker) - sec.xL) * f.k,
+                                  g.waterFront < sec.zBot ? waterRoom - (g.WallX(g.waterFront) - sec.xL) * f.k : 0.0,
+                                  labelsLack(f)});
+    if (lack > 0.0) sec.xL -= 1.1 * lack / f.k, again = true;
+    if (fill()) again = true;
     // (A little more than they need: the scale changes with the band.
     // Less only at first, lest it swing.)
     const double need = loadsTop() + 0.5;
     if (!drawn.empty() && (need > top + 1e-9 || (i < 2 && need < top - 2.0))) top = need, again = true;
     while (top + bottom + least > page && legendRows > 1) --legendRows, fitLegend(), again = true;
-    // Layers too thin for a line of text are named beside the section.
+    // Layers too thin for a line of text are named beside the section
+    // (as many as are thin at this scale: less room, a smaller scale,
+    // none thicker).
     const double wants = marginFor(f.k);
-    if (wants > margin) margin = wants, again = true;
+    if (wants != margin) margin = wants, again = true;
     if (!again) break;
   }
   // The loads reach as high as they need: the picture grows with them.
@@ -2647,50 +2702,80 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
   // below, in front of the wall, else behind it; where the ground, a load
   // or a line leaves no room, both above or both below, the nearer one at
   // the head, or one on either side (further away they would name a place
-  // the anchor is not). A strut's end plate stands 2 mm above and below
-  // it. Failing that, each led to the head.
+  // the anchor is not); where a load's symbol at the head leaves no room
+  // next to it, up to 3 mm further from it. A strut's end plate stands
+  // 2 mm above and below it. Failing that, both in one line beside the
+  // head, else led to it; at last each led to it.
   if (in.Anchored()) {
     const Pt head = f.P(g.WallX(in.tiefeAnker), in.tiefeAnker);
-    const double clear = (in.anker == 0 ? 2.0 : 0.0) + kPad + 0.05, up = head.y + clear, down = head.y - clear,
-                 row = kText + kPad + 0.05;
+    const double clear = (in.anker == 0 ? 2.0 : 0.0) + kPad + 0.05, row = kText + kPad + 0.05;
     // Where a text may stand at the head: on a side (-1 in front, +1
-    // behind), above or below it, next to it or a row further.
+    // behind), above or below it, next to it or a row further, `off`
+    // further from it.
     struct Slot {
       double side, y, fy;
     };
-    const Slot above{0, up, 0.0}, below{0, down, 1.0}, higher{0, up + row, 0.0}, lower{0, down - row, 1.0};
-    const auto on = [](const Slot& s, double side) { return Slot{side, s.y, s.fy}; };
     std::vector<std::pair<Slot, Slot>> pairs;  // the name's, the force's
-    for (const double side : {-1.0, 1.0})
-      for (const auto& [a, b] : {std::pair{above, below}, {higher, above}, {below, lower}})
-        pairs.push_back({on(a, side), on(b, side)});
-    for (const double side : {-1.0, 1.0})
-      for (const Slot& a : {above, below})
-        for (const Slot& b : {below, above}) pairs.push_back({on(a, side), on(b, -side)});
+    for (const double off : {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0}) {
+      const double up = head.y + clear + off, down = head.y - clear - off;
+      const Slot above{0, up, 0.0}, below{0, down, 1.0}, higher{0, up + row, 0.0}, lower{0, down - row, 1.0};
+      const auto on = [](const Slot& s, double side) { return Slot{side, s.y, s.fy}; };
+      for (const double side : {-1.0, 1.0})
+        for (const auto& [a, b] : {std::pair{above, below}, {higher, above}, {below, lower}})
+          pairs.push_back({on(a, side), on(b, side)});
+      for (const double side : {-1.0, 1.0})
+        for (const Slot& a : {above, below})
+          for (const Slot& b : {below, above}) pairs.push_back({on(a, side), on(b, -side)});
+    }
     const auto textAt = [&](const Slot& slot, const std::string& text) {
       return Sheet::TextAt{head.x + slot.side * 1.5, slot.y, text, slot.side < 0.0 ? 1.0 : 0.0, slot.fy};
     };
     const bool placed = std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) {
       return sh.PlaceAll(kText, {textAt(p.first, anchorName), textAt(p.second, anchorForce)});
     });
-    if (!placed) {
+    const std::string both = anchorName + ", " + anchorForce;
+    if (!placed &&
+        !std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return sh.PlaceAll(kText, {textAt(p.first, both)}); })) {
+      // (The next drawing lifts the tags over the head that take their
+      // room.)
+      const double reach = std::max(s.TextWidth(kText, anchorName), s.TextWidth(kText, anchorForce)) + 1.5;
+      for (const Stack& st : layout.stacks)
+        if (!st.tag.empty && st.tag.x1 < head.x + reach && st.tag.x2 > head.x - reach && st.tag.y2 > head.y &&
+            st.tag.y1 < head.y + clear + 3.0 + 2.0 * row) {
+          double& lift = unnamed[figures[st.figure].Id()];
+          lift = std::max(lift, st.lift + 2.0 * row + 3.0);
+        }
       Box at;
       at.Add(head);
-      sh.PlaceNear(at, kText, anchorName);
-      sh.PlaceNear(at, kText, anchorForce);
+      if (!sh.PlaceNear(at, kText, both)) {
+        sh.PlaceNear(at, kText, anchorName);
+        sh.PlaceNear(at, kText, anchorForce);
+      }
     }
   }
-  double widest = 0.0;
-  for (const Dim& d : dims) widest = std::max(widest, s.TextWidth(kSmall, d.label));
-  NameWaterLevels(sh, levels, SectionBox(sec, f),
-                  Box{left, f.P(0, length).y, left + 2.0 + widest, f.P(0, res.excavation).y, false});
+  // (Off the places in front of the section's edge that the labels too
+  // long for their spans take, a few lines above and below them.)
+  Box labelsRoom;
+  for (const Dim& d : dims) {
+    const double w = s.TextWidth(kSmall, d.label), rows = 2.0 * (kSmall + 0.6);
+    if (d.yt - d.yb >= w + 2.0 * kPad) continue;
+    labelsRoom.Add(Pt{left, d.yb - rows});
+    labelsRoom.Add(Pt{left + 2.0 + w, d.yt + rows});
+  }
+  NameWaterLevels(sh, levels, SectionBox(sec, f), labelsRoom);
   std::vector<const Dim*> open;
   for (const Dim& d : dims)
     if (!LabelBetweenTicks(sh, d)) open.push_back(&d);
   if (withC) {
     const std::string text = "C_h,d = " + Fixed(c.equivalentForce, 2) + " kN/m";
-    if (!sh.Place(cArrow.x2 + kGap, toe.y, kText, text, 0.0, 0.5))
-      sh.PlaceNear({{{toe.x + 0.4, toe.y}, {cArrow.x2, toe.y}}}, kText, text);
+    const std::vector<Segment> arrow = {{{toe.x + 0.4, toe.y}, {cArrow.x2, toe.y}}};
+    // (Led across the layers' boundaries where a water level and a
+    // boundary leave no room at the arrow: it has its own colour.)
+    if (!sh.Place(cArrow.x2 + kGap, toe.y, kText, text, 0.0, 0.5) && !sh.PlaceNear(arrow, kText, text)) {
+      sh.LeadersCrossLayers(true);
+      sh.PlaceNear(arrow, kText, text);
+      sh.LeadersCrossLayers(false);
+    }
   }
   // The labels that do not fit between their ticks beside them: the
   // inner column's across the section's edge, its leader running past the

@@ -147,6 +147,13 @@ void CheckTextsClear(const Scene2D& scene) {
     if (elements[i].kind != pile::plot::Kind2D::Text)
       of[i] = StrokesOf(scene, [&](const auto& o) { return &o == &elements[i]; }, true);
   for (const std::vector<Pt>& leader : Leaders(scene)) {
+    // A water level's or the support force's leader may cross the
+    // layers' boundaries (grey lines of no figure): its figure has its own
+    // colour.
+    const bool ownColour = std::any_of(labels.begin(), labels.end(), [&](const Label& l) {
+      return (l.text.rfind("Wasserstand ", 0) == 0 || l.text.rfind("C_h,d ", 0) == 0) &&
+             PointBoxDistance(leader.back(), l.box) < 0.5;
+    });
     // The figure it starts from: the elements it starts on, with the
     // others of a load's figure.
     std::set<size_t> figure;
@@ -159,6 +166,7 @@ void CheckTextsClear(const Scene2D& scene) {
     for (size_t i = 0; i < elements.size(); ++i) {
       const pile::plot::Element2D& e = elements[i];
       if (e.kind == pile::plot::Kind2D::Text || figure.count(i) || (e.id > 0 && ids.count(e.id))) continue;
+      if (ownColour && e.kind == pile::plot::Kind2D::Line && e.id == 0 && e.style.colour == 0x808080) continue;
       for (const Piece& p : e.pieces) {
         if (!(p.type == Piece::Type::Stroke && e.style.lineType != 4)) continue;
         for (size_t j = 0; j + 1 < p.points.size(); ++j)
@@ -438,17 +446,34 @@ void CheckAnchorNamedAtItsHead(const Scene2D& scene, const WallInput& in, const 
   const std::vector<Label> labels = Labels(scene);
   const std::vector<std::vector<Pt>> leaders = Leaders(scene);
   const double plate = in.anker == 0 ? 2.0 : 0.0;
-  for (const std::string prefix : {in.anker == 0 ? "Steife in z = " : "Anker in z = ", "A_h,d = "}) {
-    const auto named = std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.text.rfind(prefix, 0) == 0; });
-    ASSERT_NE(named, labels.end()) << "„" << prefix << "…“ fehlt";
-    const Box& b = named->box;
-    const double across = Gap(b.y1, b.y2, head->y, head->y), along = Gap(b.x1, b.x2, head->x, head->x);
-    const bool beside = across <= plate + named->height + 1.0 && along <= 1.6;
-    const bool led = std::any_of(leaders.begin(), leaders.end(), [&](const std::vector<Pt>& l) {
-      return std::hypot(l.front().x - head->x, l.front().y - head->y) < 0.1 && PointBoxDistance(l.back(), b) < 0.5;
+  // Each in a line of its own, or both in one ("Anker in z = 1.50 m, A_h,d = …").
+  const std::string name = in.anker == 0 ? "Steife in z = " : "Anker in z = ";
+  std::vector<const Label*> lines;
+  for (const std::string& prefix : {name, std::string("A_h,d = ")}) {
+    const auto named = std::find_if(labels.begin(), labels.end(), [&](const Label& l) {
+      return l.text.rfind(prefix, 0) == 0 || (l.text.rfind(name, 0) == 0 && l.text.find(", " + prefix) != std::string::npos);
     });
-    EXPECT_TRUE(beside || led) << "„" << named->text << "“ steht " << across << " mm über oder unter dem Ankerkopf, "
-                               << along << " mm neben ihm";
+    ASSERT_NE(named, labels.end()) << "„" << prefix << "…“ fehlt";
+    lines.push_back(&*named);
+  }
+  // Beside the head: on its side within a line's height and a millimetre
+  // of it (beyond a strut's end plate), or stacked on the other line
+  // that is; else led from it.
+  const auto across = [&](const Box& b) { return Gap(b.y1, b.y2, head->y, head->y); };
+  const auto beside = [&](const Label& l) {
+    return across(l.box) <= plate + l.height + 1.0 && Gap(l.box.x1, l.box.x2, head->x, head->x) <= 1.6;
+  };
+  for (const Label* l : lines) {
+    const Box& b = l->box;
+    const Label* other = lines[l == lines[0] ? 1 : 0];
+    const Box& o = other->box;
+    const bool stacked = other != l && beside(*other) && across(o) < across(b) && Gap(b.y1, b.y2, o.y1, o.y2) <= 1.0 &&
+                         Gap(b.x1, b.x2, o.x1, o.x2) <= 0.0;
+    const bool led = std::any_of(leaders.begin(), leaders.end(), [&](const std::vector<Pt>& p) {
+      return std::hypot(p.front().x - head->x, p.front().y - head->y) < 0.1 && PointBoxDistance(p.back(), b) < 0.5;
+    });
+    EXPECT_TRUE(beside(*l) || stacked || led) << "„" << l->text << "“ steht " << across(b) << " mm über oder unter dem Ankerkopf, "
+                                              << Gap(b.x1, b.x2, head->x, head->x) << " mm neben ihm";
   }
 }
 
