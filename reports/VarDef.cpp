@@ -761,34 +761,38 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
   // A text as the preface prints it, in `room` twips at its size: a word
   // wider than the room broken into pieces that fit even a wider
   // substitute face, as the report's own paragraphs are, so that no reader
-  // breaks it itself; a word of a description with a hyphen, a formula or
-  // a name without one (it would read as a minus). The conversion keeps
-  // the text as it is: the report editor lays it out anew.
+  // breaks it itself; a word of a description with a hyphen, a formula
+  // without one (it would read as a minus), a name (the first `names`
+  // bytes: a variable's before its formula, a path of names) with one only
+  // inside its words. The conversion keeps the text as it is: the report
+  // editor lays it out anew.
   // A formula is set in lines of its own that the reader takes as they
   // are, each counted whole with the name before it and the value after
   // it (`tail`, written by the caller).
-  const auto fitted = [&](const std::string& text, int room, int halfPoints, bool bold, bool names,
-                          std::string_view tail = {}) {
+  const auto fitted = [&](const std::string& text, int room, int halfPoints, bool bold, bool formula,
+                          std::string_view tail = {}, std::size_t names = 0) {
     if (conversion) return rtf::EscapeText(text);
     const double fit = room / rtf::kSubstituteFace;
-    return rtf::EscapeText(names ? rtf::BreakFormula(text, fit, halfPoints, bold, tail)
-                                 : rtf::BreakLongWords(text, fit, halfPoints, bold));
+    return rtf::EscapeText(formula ? rtf::BreakFormula(text, fit, halfPoints, bold, tail, names)
+                                   : rtf::BreakLongWords(text, fit, halfPoints, bold));
   };
   // The engineer's own text (a description, a heading, a text, the path of
-  // a value taken over) in the size and weight of its format; units kept
-  // with their numbers.
-  const auto ownText = [&](const std::string& text, const CVarDefEntry& e, int room, bool heading, bool names) {
+  // names of a value taken over) in the size and weight of its format;
+  // units kept with their numbers.
+  const auto ownText = [&](const std::string& text, const CVarDefEntry& e, int room, bool heading, bool path) {
     const int halfPoints =
         e.textHeight > 0 ? 2 * e.textHeight : heading ? rtfkit::kHeadingHalfPoints : rtfkit::kTextHalfPoints;
     const bool bold = heading || (e.format & kBold) != 0;
-    return FormatRtfText(fitted(conversion || names ? text : rtf::GlueUnits(text), room, halfPoints, bold, names),
+    return FormatRtfText(fitted(conversion || path ? text : rtf::GlueUnits(text), room, halfPoints, bold, path, {},
+                                path ? text.size() : 0),
                          e.format, e.textHeight);
   };
   // The two cells of a line: a description (a value taken over: the path
-  // of names it comes from), then the formula; the value in colour 2 when
-  // converting, so it becomes a formula of the report.
+  // of names it comes from), then the formula, which begins with a name of
+  // `name` bytes; the value in colour 2 when converting, so it becomes a
+  // formula of the report.
   const auto row = [&](Table kind, const CVarDefEntry& e, const std::string& first, const std::string& formula,
-                       const std::string& value, const std::string& unit) {
+                       std::size_t name, const std::string& value, const std::string& unit) {
     begin(kind);
     // "\ql " first: an alignment of the format must come after it to act.
     rtfkit::Cell("\\ql " + ownText(first, e, rtfkit::CellRoom(0), false, kind == Table::TakeOver));
@@ -797,7 +801,7 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
     else  // the unit whole and on the line of its number: a no-break space, a joiner after each "/"
       rtfkit::Cell("\\ql " +
                    fitted(formula, rtfkit::CellRoom(1), rtfkit::kTextHalfPoints, false, true,
-                          value + (unit.empty() ? "" : "\u00A0" + rtf::UnbrokenUnit(unit))) +
+                          value + (unit.empty() ? "" : "\u00A0" + rtf::UnbrokenUnit(unit)), name) +
                    value + (unit.empty() ? " " : "\\~") + rtf::EscapeText(rtf::UnbrokenUnit(unit)));
     if (conversion) close();
   };
@@ -811,25 +815,25 @@ int CVarDef::WriteRtf(const std::string& fileName, int conversion, int firstPage
         const auto& v = static_cast<const CVarDefVariable&>(e);
         if (v.val.IsEmpty()) break;  // a row left blank: an empty slot
         const std::string formula = v.val.IsValue() ? "" : v.val.GetText() + " = ";
-        row(Table::Values, e, v.desc, v.varName + " = " + formula, Fixed(v.lastValue, d), v.unit);
+        row(Table::Values, e, v.desc, v.varName + " = " + formula, v.varName.size(), Fixed(v.lastValue, d), v.unit);
         break;
       }
       case kFormula: {
         const auto& f = static_cast<const CVarDefFormula&>(e);
         if (f.val.IsEmpty()) break;
-        row(Table::Values, e, f.desc, f.val.GetText() + " = ", Fixed(f.val.GetValue(), d), f.unit);
+        row(Table::Values, e, f.desc, f.val.GetText() + " = ", 0, Fixed(f.val.GetValue(), d), f.unit);
         break;
       }
       case kTableSum: {
         const auto& s = static_cast<const CVarDefTableSum&>(e);
-        row(Table::Values, e, s.desc, s.varName + " = ", Fixed(s.val, d), s.unit);
+        row(Table::Values, e, s.desc, s.varName + " = ", s.varName.size(), Fixed(s.val, d), s.unit);
         break;
       }
       case kImpVal: {
         const auto& imp = static_cast<const CVarDefImpVal&>(e).impVal;
         std::string path = imp.varPath;
         pile::rtfscan::ReplaceAll(path, "\\", " - ");
-        row(Table::TakeOver, e, path, imp.varName + (conversion ? " == " : " = "),
+        row(Table::TakeOver, e, path, imp.varName + (conversion ? " == " : " = "), imp.varName.size(),
             Fixed(imp.value, d), imp.unit);
         break;
       }

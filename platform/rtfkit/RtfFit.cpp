@@ -71,15 +71,29 @@ bool IsNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
 
-// Where a formula may break: after an operator, or before a binary minus,
-// which at a line's end would read as a hyphen (`afterOperator`); between
-// words, before an underscore of a name or where a name meets another
-// sign, which keeps the words of a name whole (`betweenWords`); or anywhere
-// else but inside a number, an operator of two letters, after a binary
-// minus or between a sign and its operand (`inside`).
+// Where a formula may break: at an operator, after it or before a binary
+// minus, which at a line's end would read as a hyphen (`atOperator`);
+// between words, before an underscore of a name, after a "-" inside a name
+// or where a name meets another sign, which keeps the words of a name
+// whole (`betweenWords`); or anywhere else but inside a number, an
+// operator of two letters, after a binary minus or between a sign and its
+// operand (`inside`). A name (`name`) holds no operator: a "-" in it is
+// part of it, and a piece that ends inside one of its words takes a
+// hyphen.
 struct FormulaBreaks {
-  std::vector<bool> afterOperator, betweenWords, inside;
+  std::vector<bool> atOperator, betweenWords, inside;
+  bool name = false;
 };
+
+FormulaBreaks NameBreaksOf(std::string_view w) {
+  FormulaBreaks b{std::vector<bool>(w.size() + 1, false), std::vector<bool>(w.size() + 1, false),
+                  std::vector<bool>(w.size() + 1, false), true};
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    b.inside[i] = (static_cast<unsigned char>(w[i]) & 0xC0) != 0x80;
+    b.betweenWords[i] = b.inside[i] && ((w[i] == '_' && w[i - 1] != '_') || w[i - 1] == '-');
+  }
+  return b;
+}
 
 FormulaBreaks BreaksOf(std::string_view w) {
   FormulaBreaks b{std::vector<bool>(w.size() + 1, false), std::vector<bool>(w.size() + 1, false),
@@ -112,9 +126,9 @@ FormulaBreaks BreaksOf(std::string_view w) {
         b.inside[i + 1] = false;
       } else if (c == '-') {
         b.inside[i + 1] = false;
-        b.afterOperator[i] = i > 0;
+        b.atOperator[i] = i > 0;
       } else {
-        b.afterOperator[i + 1] = true;
+        b.atOperator[i + 1] = true;
       }
     }
     ++i;
@@ -127,22 +141,28 @@ FormulaBreaks BreaksOf(std::string_view w) {
 }
 
 // Where a formula's piece from `at` may end within `room`: the last place
-// after an operator where it fits, the last between words, the
+// at an operator where it fits, the last between words, the
 // last place inside where it fits, the first place at all (for a piece
 // wider than the room alone), or the word's end when the rest fits. Each
-// piece is measured once per place it may end, so a long formula costs in
-// proportion to its length.
+// piece is measured once per place it may end (a name's piece inside a
+// word with its hyphen), so a long formula costs in proportion to its
+// length.
 struct Cut {
-  std::size_t afterOperator = 0, betweenWords = 0, inside = 0, first = 0;
+  std::size_t atOperator = 0, betweenWords = 0, inside = 0, first = 0;
   bool rest = false;
 };
+
+// Whether a piece of the word that ends at `i` takes a hyphen: one of a
+// name that ends inside its words.
+bool Hyphenated(const FormulaBreaks& b, std::size_t i) { return b.name && !b.betweenWords[i]; }
 
 Cut CutOf(std::string_view word, const FormulaBreaks& b, std::size_t at, double room, int halfPoints, bool bold) {
   Cut c;
   for (std::size_t i = at + 1; i <= word.size(); ++i) {
     const bool end = i == word.size();
-    if (!end && !b.inside[i] && !b.afterOperator[i] && !b.betweenWords[i]) continue;
-    if (TextTwips(word.substr(at, i - at), halfPoints, bold) > room) {
+    if (!end && !b.inside[i] && !b.atOperator[i] && !b.betweenWords[i]) continue;
+    const std::string_view piece = word.substr(at, i - at);
+    if (TextTwips(piece, halfPoints, bold) > room) {
       if (!c.first && !end) c.first = i;
       break;
     }
@@ -151,9 +171,11 @@ Cut CutOf(std::string_view word, const FormulaBreaks& b, std::size_t at, double 
       break;
     }
     if (!c.first) c.first = i;
-    if (b.afterOperator[i]) c.afterOperator = i;
+    // A place whose hyphen does not fit: one between words further on may.
+    if (Hyphenated(b, i) && TextTwips(std::string(piece) + "-", halfPoints, bold) > room) continue;
+    if (b.atOperator[i]) c.atOperator = i;
     if (b.betweenWords[i]) c.betweenWords = i;
-    c.inside = i;
+    else c.inside = i;
   }
   return c;
 }
@@ -168,13 +190,13 @@ std::string_view FormulaPieces(std::string_view word, const FormulaBreaks& b, st
                                double room, int halfPoints, bool bold, std::vector<std::string>& pieces) {
   for (;;) {
     const Cut c = CutOf(word, b, at, pieces.empty() ? firstRoom : room, halfPoints, bold);
-    const std::size_t cut = c.rest            ? 0
-                            : c.afterOperator ? c.afterOperator
-                            : c.betweenWords  ? c.betweenWords
-                            : c.inside        ? c.inside
-                                              : c.first;
+    const std::size_t cut = c.rest           ? 0
+                            : c.atOperator   ? c.atOperator
+                            : c.betweenWords ? c.betweenWords
+                            : c.inside       ? c.inside
+                                             : c.first;
     if (!cut) return word.substr(at);
-    pieces.push_back(std::string(word.substr(at, cut - at)));
+    pieces.push_back(std::string(word.substr(at, cut - at)) + (Hyphenated(b, cut) ? "-" : ""));
     at = cut;
   }
 }
@@ -204,7 +226,8 @@ std::string BreakLongWords(std::string_view text, double room, int halfPoints, b
   });
 }
 
-std::string BreakFormula(std::string_view text, double room, int halfPoints, bool bold, std::string_view tail) {
+std::string BreakFormula(std::string_view text, double room, int halfPoints, bool bold, std::string_view tail,
+                         std::size_t names) {
   const auto width = [&](std::string_view s) { return TextTwips(s, halfPoints, bold); };
   std::string out;
   // The line being filled; its trailing blank, where it has one, is not
@@ -218,6 +241,9 @@ std::string BreakFormula(std::string_view text, double room, int halfPoints, boo
     out += line + "\n";
     line.clear();
   };
+  // Whether the last word on the line is a name (a "-" at its end is part
+  // of it).
+  bool lastName = false;
   // Ends the line where the next word does not fit; a binary minus at its
   // end (it would read as a hyphen) goes to the next line, which it begins.
   const auto breakLine = [&] {
@@ -225,7 +251,8 @@ std::string BreakFormula(std::string_view text, double room, int halfPoints, boo
     while (end > 0 && line[end - 1] == ' ') --end;
     std::size_t before = end > 0 ? end - 1 : 0;
     while (before > 0 && line[before - 1] == ' ') --before;
-    if (end == 0 || line[end - 1] != '-' || before == 0 || IsOperator(line[before - 1])) {
+    if (end == 0 || line[end - 1] != '-' || before == 0 || IsOperator(line[before - 1]) ||
+        (lastName && before == end - 1)) {
       endLine();
       return std::string();
     }
@@ -254,7 +281,10 @@ std::string BreakFormula(std::string_view text, double room, int halfPoints, boo
     if (at > 0) endLine();
     bool first = true;
     ForEachWord(text.substr(at, end - at), [&](std::string_view word) {
-      const FormulaBreaks b = BreaksOf(word);
+      const bool name = static_cast<std::size_t>(word.data() - text.data()) < names;
+      const FormulaBreaks b = name ? NameBreaksOf(word) : BreaksOf(word);
+      const bool previousName = lastName;
+      lastName = name;
       if (first) {
         first = false;
         startWith(word, b, 0, {});
@@ -268,12 +298,15 @@ std::string BreakFormula(std::string_view text, double room, int halfPoints, boo
       // Everything on the line counts: a first piece that ends after an
       // operator where one fits beside it, else the word on the next line.
       const Cut c = CutOf(word, b, 0, room - width(line), halfPoints, bold);
-      if (c.afterOperator) {
-        line += word.substr(0, c.afterOperator);
+      if (c.atOperator) {
+        line += word.substr(0, c.atOperator);
         endLine();
-        startWith(word, b, c.afterOperator, {});
+        startWith(word, b, c.atOperator, {});
       } else {
-        startWith(word, b, 0, breakLine());
+        lastName = previousName;
+        const std::string lead = breakLine();
+        lastName = name;
+        startWith(word, b, 0, lead);
       }
     });
     at = end + 1;

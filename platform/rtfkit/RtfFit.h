@@ -43,16 +43,21 @@ std::string BreakLongWords(std::string_view text, double room, int halfPoints, b
 // `room` twips, every line counted whole (a name and " = " before a
 // formula too), so that no reader breaks a line again: the words fill a
 // line while they fit; a word that does not fit beside what the line holds
-// puts a first piece there where one ends after an operator, else begins
-// the next line; a word wider than a line is broken into pieces that fit,
-// with a line break and no sign added (a hyphen would read as a minus). A
-// piece ends after an operator where one fits, else inside a name; a
+// puts a first piece there where one ends at an operator, else begins the
+// next line; a word wider than a line is broken into pieces that fit. A
+// formula's piece ends at an operator where one fits (after it, before a
+// binary minus), else before an underscore of a name, else inside a name,
+// with a line break and no sign added (a hyphen would read as a minus); a
 // number, an operator of two letters and a sign with its operand stay
-// whole. `tail`, the text that follows on the last line (a value and its
-// unit), is counted there and not written: where it does not fit, the
-// text ends with a line break. The text joined without its line breaks
-// is the text.
-std::string BreakFormula(std::string_view text, double room, int halfPoints, bool bold, std::string_view tail = {});
+// whole. The first `names` bytes of the text are names (a variable's
+// before its formula, a path of names): a "-" in a name is part of it, a
+// piece ends before an underscore or after such a "-", else inside a
+// word with a hyphen. `tail`, the text that follows on the last line (a
+// value and its unit), is counted there and not written: where it does
+// not fit, the text ends with a line break. The text joined without its
+// line breaks (and the hyphens added to names) is the text.
+std::string BreakFormula(std::string_view text, double room, int halfPoints, bool bold, std::string_view tail = {},
+                         std::size_t names = 0);
 
 // A text with every unit that follows a number joined to it by a no-break
 // space, and no line break inside a unit (a word joiner after each "/"),

@@ -2,12 +2,16 @@
 #include "platform/solver/DiagramScenes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <limits>
 #include <map>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -208,6 +212,14 @@ class Sheet {
   // Every line drawn from now on keeps texts off it, not only those drawn
   // with `keep` (a drawing where no line may run through a text).
   void KeepEveryLine() { keepEveryLine_ = true; }
+  // Leaders placed from now on may cross the layers' boundaries (a water
+  // level's or a support force's, whose figure is its own colour).
+  void LeadersCrossLayers(bool on) { crossesLayers_ = on; }
+  // Texts may stand beyond the page (a trial of what may stand where).
+  void Unbounded() { page_ = Box{-1e9, -1e9, 1e9, 1e9, false}; }
+  // Texts placed from now on that share a line with another keep a
+  // blank's width from it, so that none reads as running into the other.
+  void SpaceTexts() { blank_ = s.TextWidth(kSmall, " "); }
 
   // The id the elements drawn from now on carry (kLeaderId is the
   // leaders').
@@ -244,12 +256,16 @@ class Sheet {
   // Whether a text's box is free: on the page (and within `within`), clear
   // of every text, kept line and figure, and outside the room of every
   // load's figure but that of the id drawn now.
-  bool Fits(const Box& b, const Box* within = nullptr) const {
+  // A load's tag in its own bar may stand in the rooms of the loads
+  // stacked over it (`inRooms`).
+  bool Fits(const Box& b, const Box* within = nullptr, bool inRooms = false) const {
     const auto inside = [&](const Box& area) {
       return b.x1 >= area.x1 && b.x2 <= area.x2 && b.y1 >= area.y1 && b.y2 <= area.y2;
     };
+    const double across = 0.25 * std::min(b.y2 - b.y1, b.x2 - b.x1);
     return inside(page_) && (!within || inside(*within)) && texts_.Free(b, kPad) && kept_.Free(b, kPad) &&
-           std::none_of(rooms_.begin(), rooms_.end(), [&](const Room& r) { return r.id != id_ && r.Reaches(b); });
+           (blank_ == 0.0 || texts_.Free(Box{b.x1 - blank_, b.y1 + across, b.x2 + blank_, b.y2 - across, false}, 0.0)) &&
+           (inRooms || std::none_of(rooms_.begin(), rooms_.end(), [&](const Room& r) { return r.id != id_ && r.Reaches(b); }));
   }
 
   // (x, y) is the point at fractions (fx, fy) of the text's box (TextBox).
@@ -315,6 +331,27 @@ class Sheet {
     return fits;
   }
 
+  // The tag of the stacked load figure `id` in the box its layout found
+  // for it, its lines `h` high top down, aligned at fraction `fx` of the
+  // box's width, clear of `pending`, lines of the figures still to be
+  // drawn.
+  bool PlaceLoadTag(int id, const Box& b, double h, const std::vector<std::string>& lines, double fx,
+                    const std::vector<std::pair<Pt, Pt>>& pending) {
+    if (lines.empty() || b.empty || !Finite(Pt{b.x1, b.y1}) || !Finite(Pt{b.x2, b.y2})) return false;
+    const int was = id_;
+    SetId(id);
+    bool fits = Fits(b, nullptr, true);
+    for (size_t i = 0; fits && i < pending.size(); ++i)
+      fits = SegmentBoxDistance(pending[i].first, pending[i].second, b) >= kPad;
+    for (size_t i = 0; fits && i < lines.size(); ++i) {
+      const double w = s.TextWidth(h, lines[i]), y = b.y2 - double(i + 1) * h - double(i) * kPad;
+      const double x = b.x1 + fx * (b.x2 - b.x1 - w);
+      Put(Box{x, y, x + w, y + h, false}, {x, y}, 0.0, h, lines[i]);
+    }
+    SetId(was);
+    return fits;
+  }
+
   // A text away from the figure it names (its strokes `ink`), read
   // across, with a leader from the figure's nearest point to it that
   // crosses no line and no text. A text beside the figure needs none,
@@ -341,14 +378,18 @@ class Sheet {
   }
 
   // The same with a leader that first runs level from `from` to the x
-  // `knee` (past the ends of lines beside the figure), then to the text.
+  // `knee` (past the ends of lines beside the figure), then to the text:
+  // to the middle of its side where the knee is beside it (texts stacked
+  // beside one another each take theirs between them, none at another's
+  // corner).
   bool PlaceLedVia(Pt from, double knee, double x, double y, double h, const std::string& text, double fx, double fy) {
     if (text.empty() || !Finite(Pt{x, y}) || !Finite(from)) return false;
     Record();
     Pt anchor;
     const Box b = TextBox(x, y, h, text, fx, fy, 0.0, anchor);
     if (!Fits(b)) return false;
-    const Pt bend{knee, from.y}, to = NearestInBox(bend, b);
+    const Pt bend{knee, from.y};
+    const Pt to = knee < b.x1 || knee > b.x2 ? Pt{std::clamp(knee, b.x1, b.x2), 0.5 * (b.y1 + b.y2)} : NearestInBox(bend, b);
     if (!(PointDistance(bend, to) > kPad + 0.2) || (bend.x >= b.x1 && bend.x <= b.x2 && bend.y >= b.y1 && bend.y <= b.y2))
       return false;
     return PutLed({from, bend, StopShort(bend, to)}, b, anchor, h, text);
@@ -573,7 +614,9 @@ class Sheet {
       const Pt a = path[i], b = path[i + 1];
       if (!ClearOfTexts(a, b)) return false;
       const bool clear = strokes_.Near(BoxOf(a, b), 0.0, [&](const Box&, const Segment& o) {
-        return own(o) || !SegmentsCross(a, b, o.a, o.b);
+        return own(o) || !SegmentsCross(a, b, o.a, o.b) ||
+               (crossesLayers_ && o.id == 0 && s.Elements()[o.element].style.colour == kGrey &&
+                s.Elements()[o.element].kind == plot::Kind2D::Line);
       });
       if (!clear) return false;
       const double length = PointDistance(a, b);
@@ -641,9 +684,12 @@ class Sheet {
     return true;
   }
 
-  // A line that no text covers or comes near.
+  // A line that no text covers or comes near (measured from the line
+  // itself: a slanting leader passes close by a text's corner).
   bool ClearOfTexts(Pt a, Pt b) const {
-    return EachPiece(a, b, [&](const Box& piece) { return texts_.Free(piece, 0.5 * kPad); });
+    if (!Finite(a) || !Finite(b)) return false;
+    return texts_.Near(BoxOf(a, b), 0.5 * kPad,
+                       [&](const Box& o, const auto&) { return SegmentBoxDistance(a, b, o) >= 0.5 * kPad; });
   }
 
   // Liang-Barsky: false when nothing of the line is inside.
@@ -687,6 +733,8 @@ class Sheet {
   size_t recorded_;
   int id_ = 0;
   bool keepEveryLine_ = false;
+  double blank_ = 0.0;
+  bool crossesLayers_ = false;
   mutable std::string measured_;
   mutable double measuredHeight_ = 0.0, measuredWidth_ = 0.0;
 };
@@ -970,8 +1018,9 @@ struct Section {
 // Fits the section into the page width from `left` mm, at most `maxHeight`
 // mm high, between bands of `top` and `bottom` mm; the page height comes
 // back.
-double FitSection(const Section& sec, double left, double top, double bottom, double maxHeight, Frame& f) {
-  const double w = kDiagramWidthMm - left - 2.0;
+double FitSection(const Section& sec, double left, double top, double bottom, double maxHeight, Frame& f,
+                  double right = kDiagramWidthMm - 2.0) {
+  const double w = right - left;
   f.k = std::min(w / (sec.xR - sec.xL), maxHeight / (sec.zBot - sec.zTop));
   const double height = top + f.k * (sec.zBot - sec.zTop) + bottom;
   f.ox = left - f.k * sec.xL;
@@ -1091,53 +1140,82 @@ std::vector<WaterLevel> DrawGroundLines(Sheet& sh, const Frame& f, const Ground&
 // failing that, at the nearest place with room for it, the text led to
 // it; with no room for the triangle, the text led to the line.
 void NameWaterLevels(Sheet& sh, const std::vector<WaterLevel>& levels, const Box& sec, const Box& avoid = Box{}) {
-  const Box over{sec.x1, 0.0, sec.x2, std::numeric_limits<double>::max(), false};
   const auto mark = [&](Pt at) {
     sh.Fill({at, {at.x - 1.1, at.y + 1.8}, {at.x + 1.1, at.y + 1.8}}, kWaterFill, true);
     sh.Keep(Box{at.x - 1.1, at.y, at.x + 1.1, at.y + 1.8, false});
   };
   for (const WaterLevel& w : levels) {
     const std::string text = "Wasserstand " + Fixed(w.z, 2) + " m";
+    // On its own side of the wall, over its line.
+    const double lo = std::min(w.x1, w.x2), hi = std::max(w.x1, w.x2);
+    const Box over{std::max(lo, sec.x1), 0.0, std::min(hi, sec.x2), std::numeric_limits<double>::max(), false};
     // The places along the line, nearest first, where the triangle (on
     // the line, which is kept) has room.
     std::vector<double> xs;
     for (int k = 0; k <= 200; ++k) {
       const double x = w.mark.x + (k % 2 ? 1.0 : -1.0) * 1.5 * double((k + 1) / 2);
-      if (x - 1.5 >= std::min(w.x1, w.x2) && x + 1.5 <= std::max(w.x1, w.x2) &&
-          sh.Fits(Box{x - 1.1, w.mark.y + kPad + 0.01, x + 1.1, w.mark.y + 1.8, false}))
+      if (x - 1.5 >= lo && x + 1.5 <= hi && sh.Fits(Box{x - 1.1, w.mark.y + kPad + 0.01, x + 1.1, w.mark.y + 1.8, false}))
         xs.push_back(x);
     }
     // Off `avoid` where it can.
     const auto meets = [&](const Box& b) {
       return !avoid.empty && b.x1 < avoid.x2 && avoid.x1 < b.x2 && b.y1 < avoid.y2 && avoid.y1 < b.y2;
     };
-    // Above the line, else below it off `avoid`, else above it anywhere.
-    auto named = xs.end();
-    for (const std::pair<bool, bool>& pass : {std::pair{true, true}, {true, false}, {false, true}})
-      if (named == xs.end())
-        named = std::find_if(xs.begin(), xs.end(), [&](double x) {
-          const bool keepOff = pass.first, above = pass.second;
-          const double y = above ? w.mark.y + kPad : w.mark.y - kPad, fy = above ? 0.0 : 1.0;
-          for (const double fx : {0.0, 1.0}) {
-            const double at = fx == 0.0 ? x + 1.8 : x - 1.8;
-            Box b = sh.TextBox(at, y, kSmall, text, fx, fy);
-            b.Add(Pt{x - 1.1, w.mark.y + 1.8});  // with its triangle
-            if (!(keepOff && meets(b)) && sh.Place(at, y, kSmall, text, fx, fy, 0.0, &over)) return true;
-          }
-          return false;
-        });
-    if (named != xs.end()) {
-      mark({*named, w.mark.y});
-      continue;
+    // Beside the triangle above the line, else below it.
+    // (Where a leader's search has drawn the triangle, only beside it.)
+    bool marked = false;
+    const auto beside = [&](bool keepOff, bool above) {
+      const auto end = marked ? xs.begin() + 1 : xs.end();
+      const auto place = std::find_if(xs.begin(), end, [&](double x) {
+        const double y = above ? w.mark.y + kPad + 0.05 : w.mark.y - kPad - 0.05, fy = above ? 0.0 : 1.0;
+        for (const double fx : {0.0, 1.0}) {
+          const double at = fx == 0.0 ? x + 1.8 : x - 1.8;
+          Box b = sh.TextBox(at, y, kSmall, text, fx, fy);
+          b.Add(Pt{x - 1.1, w.mark.y + 1.8});  // with its triangle
+          if (!(keepOff && meets(b)) && sh.Place(at, y, kSmall, text, fx, fy, 0.0, &over)) return true;
+        }
+        return false;
+      });
+      if (place == end) return false;
+      if (!marked) mark({*place, w.mark.y}), marked = true;
+      return true;
+    };
+    // Else further off the line, led to it (beside its triangle where that
+    // has room), ever further from where it would stand.
+    const auto led = [&](bool keepOff) {
+      const std::vector<Segment> ink = {{{lo, w.mark.y}, {hi, w.mark.y}}};
+      double from = w.mark.x;
+      if (!xs.empty()) {
+        from = xs.front();
+        if (!marked) mark({xs.front(), w.mark.y}), marked = true;
+      }
+      for (int row = 1; row <= 12; ++row)
+        for (int k = 0; k <= 120; ++k) {
+          const double x = from + (k % 2 ? 1.0 : -1.0) * 2.0 * double((k + 1) / 2);
+          for (const double side : {1.0, -1.0})
+            for (const double fx : {0.0, 1.0}) {
+              const double y = w.mark.y + side * (2.0 + row * (kSmall + 0.6)), fy = side > 0.0 ? 0.0 : 1.0;
+              const Box b = sh.TextBox(x, y, kSmall, text, fx, fy);
+              if (b.x1 < over.x1 || b.x2 > over.x2 || (keepOff && meets(b))) continue;
+              // (Its leader, from the line's nearest point, off `avoid` too.)
+              const auto [p, q] = NearestSegmentBox(ink.front().a, ink.front().b, b);
+              if (keepOff && !avoid.empty && SegmentBoxDistance(p, q, avoid) < kPad) continue;
+              if (sh.PlaceLed(ink, x, y, kSmall, text, fx, fy, true)) return true;
+            }
+        }
+      return false;
+    };
+    // Off `avoid` where it can, beside its triangle or led to the line,
+    // then anywhere over its line.
+    bool named = false;
+    for (const bool keepOff : {true, false})
+      if (!named) named = beside(keepOff, true) || beside(keepOff, false) || led(keepOff);
+    // (Led across the layers' boundaries, where nothing nearer is left.)
+    if (!named) {
+      sh.LeadersCrossLayers(true);
+      led(false);
+      sh.LeadersCrossLayers(false);
     }
-    // A triangle with no room would cover a text: the line alone is named.
-    if (xs.empty()) {
-      sh.PlaceNear({{{w.x1, w.mark.y}, {w.x2, w.mark.y}}}, kSmall, text);
-      continue;
-    }
-    const Pt at{xs.front(), w.mark.y};
-    mark(at);
-    sh.PlaceNear(Box{at.x - 1.1, at.y, at.x + 1.1, at.y + 1.8, false}, kSmall, text);
   }
 }
 
@@ -1256,18 +1334,11 @@ constexpr size_t kAreaBands = 4;
 
 bool HasValue(const LoadInput& l) { return l.v != 0.0 || l.h != 0.0 || (l.art == kCrest && l.m != 0.0); }
 
-// The loads drawn, by index: every load with a value, strips and lines
-// within the section.
-std::vector<size_t> LoadsToDraw(const WallInput& in, const Ground& g, const Section& sec) {
+// The loads drawn, by index: every load with a value.
+std::vector<size_t> LoadsToDraw(const WallInput& in) {
   std::vector<size_t> out;
-  for (size_t i = 0; i < in.loads.size(); ++i) {
-    const LoadInput& l = in.loads[i];
-    if (!HasValue(l) || l.art < kCrest || l.art > kLine) continue;
-    if ((l.art == kPartialArea || l.art == kLine) &&
-        (g.WallX(l.y) + l.x + (l.art == kPartialArea ? l.b : 0.0) > sec.xR || l.y > sec.zBot))
-      continue;
-    out.push_back(i);
-  }
+  for (size_t i = 0; i < in.loads.size(); ++i)
+    if (HasValue(in.loads[i]) && in.loads[i].art >= kCrest && in.loads[i].art <= kLine) out.push_back(i);
   return out;
 }
 
@@ -1307,24 +1378,23 @@ std::string LegendLine(const WallInput& in, size_t i) {
   return "(" + std::to_string(i + 1) + ") " + kind + ": " + Forces(l, unit) + " (LF " + std::to_string(l.lf) + ")";
 }
 
-// The loads drawn: area loads as bands of arrows above the ground, one
+// The loads drawn: area loads as bands of arrows above all others, one
 // band each; strip and line loads at their place, on the ground where
 // they lie no deeper than the ground at the wall (rising ground carries
-// them on its slope), else at their depth; crest loads at the wall head
-// or the anchor, all those at one point as one figure. Strip and line
-// loads that would cover one another stand one above the other (their
-// arrows reach down to their place), so each one's extent can be read:
-// a strip lying within another's extent above it (the wider one's tag
-// finds room beside it), a load drawn as one arrow (a line load, the
-// crest loads at the wall head) above every strip it lies in or wholly
-// below its place, never inside its frame or along its edge where it
-// would read as one of its arrows. The area bands float above them.
+// them on its slope), else at their depth, each with its arrows at its
+// place (a strip's at its ends and between them), stacked over one
+// another as high as they need; crest loads at the wall head or the
+// anchor, all those at one point as one figure, and so are the strip or
+// line loads of one place.
 constexpr double kStripArrow = 5.0, kLineArrow = 7.0, kCrestArrow = 7.0;
-constexpr double kStripPitch = kSmall + 1.3;  // between stacked strips: room for a tag
+// Stacked loads: their bars (one arrow's: the middle of its tag) this far
+// apart where they stand over one another, a tag's line between two.
+constexpr double kStackPitch = kSmall + 0.8;
 constexpr double kAreaPitch = 6.0;
-// A single arrow stands this far beside a strip's edge, at least this far
-// off it (mm).
-constexpr double kEdgeShift = 1.2, kEdgeClear = 0.9;
+// Figures at one height stand this far apart (mm); a strip's arrows
+// between its ends this far from any other's arrow, so that none reads as
+// another's.
+constexpr double kStackMargin = 1.2, kArrowClear = 1.0;
 
 // The depth at which a strip or line load is drawn at x.
 double LoadDepth(const LoadInput& l, const Ground& g, double x) {
@@ -1332,170 +1402,39 @@ double LoadDepth(const LoadInput& l, const Ground& g, double x) {
   return l.y <= g.hG ? ground : std::max(l.y, ground);
 }
 
-// A strip or line load on the page: from x0 to x1 (m), its band this
-// many mm above its place.
-struct StripAt {
-  size_t load;
-  double x0, x1;
-  double lift;
-  double shift = 0.0;  // mm: a single arrow stands this far beside its place, off a strip's edge
-  bool Single() const { return !(x1 > x0); }  // drawn as one arrow
-};
-
-struct LoadsLayout {
-  std::vector<StripAt> strips;
-  double crestLift = kCrestArrow;  // the crest loads' arrow at the wall head
-  double crestShift = 0.0;         // mm: that arrow in front of the wall, off the edge of a strip from the wall
-  double areaLift = kStripArrow;   // the first area band's line lies 1 mm below this above the ground
-  double above = 0.0;              // how far the figures reach above the section's top, mm
-  std::optional<size_t> highest;   // the strip or line load that reaches highest
-  std::vector<std::pair<double, size_t>> reach;  // how far each strip or line load reaches above the top, mm
-};
-
-// The page height of the ground's surface at x (m).
-double SurfaceY(const Frame& f, const Ground& g, double x) { return f.P(0.0, g.SurfaceDepth(x)).y; }
-
-// Loads `raised` (whose tag found no room among the others) stand above
-// every load they would cover, with room for their tag above them.
-LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, const Section& sec,
-                        const std::vector<size_t>& which, const std::vector<size_t>& raised) {
-  LoadsLayout out;
-  const double top = f.P(0.0, sec.zTop).y;
-  // Page height of a strip's place at x, and of its band.
-  const auto base = [&](const StripAt& st, double x) { return f.P(0.0, LoadDepth(in.loads[st.load], g, x)).y; };
-  // Loads nearer than this (m) stand apart.
-  const double margin = 2.0 / f.k;
-  // Whether an arrow from `tip` up to `tail` (page heights) at x stands
-  // clear of the strip o: above its bar with room for a tag, wholly below
-  // its place, or wholly above its bar.
-  const auto clearOfStrip = [&](const StripAt& o, double x, double tip, double tail) {
-    const double c = std::clamp(x, o.x0, o.x1), bar = base(o, c) + o.lift;
-    return tail >= bar + kStripPitch - 1e-9 || tail <= base(o, c) - 1.0 || tip >= bar + 1.0;
-  };
-  std::vector<StripAt> pending;
-  const size_t areaBands = AreaBands(in, which).size();
-  for (size_t i : which) {
-    const LoadInput& l = in.loads[i];
-    if (l.art != kPartialArea && l.art != kLine) continue;
-    pending.push_back({i, g.WallX(l.y) + l.x, g.WallX(l.y) + l.x + (l.art == kPartialArea ? l.b : 0.0), 0.0});
-  }
-  // The strips first, the widest lowest, then the single arrows; of each
-  // the raised ones last.
-  const auto isRaised = [&](const StripAt& st) { return std::find(raised.begin(), raised.end(), st.load) != raised.end(); };
-  std::stable_sort(pending.begin(), pending.end(), [&](const StripAt& a, const StripAt& b) {
-    if (a.Single() != b.Single()) return b.Single();
-    if (isRaised(a) != isRaised(b)) return isRaised(b);
-    return a.x1 - a.x0 > b.x1 - b.x0;
-  });
-  double overGround = 0.0;
-  for (StripAt st : pending) {
-    double arrow = in.loads[st.load].art == kLine ? kLineArrow : kStripArrow;
-    if (isRaised(st))
-      for (const StripAt& o : out.strips) {
-        const double lo = std::max(st.x0, o.x0), hi = std::min(st.x1, o.x1);
-        if (lo - margin > hi + margin) continue;
-        const double x = 0.5 * (lo + hi);
-        arrow = std::max(arrow, base(o, std::clamp(x, o.x0, o.x1)) + o.lift - base(st, std::clamp(x, st.x0, st.x1)) +
-                                    kStripPitch + kSmall);
-      }
-    // The lowest band that stands clear of every band it would cover, and
-    // of the ground (a load below it would seem to lie on it).
-    for (int level = 0; level < 40; ++level) {
-      st.lift = arrow + level * kStripPitch;
-      bool clear = true;
-      for (double x : {st.x0, 0.5 * (st.x0 + st.x1), st.x1})
-        if (std::fabs(base(st, x) + st.lift - SurfaceY(f, g, x)) < 1.5) clear = false;
-      for (const StripAt& o : out.strips) {
-        const double lo = std::max(st.x0, o.x0), hi = std::min(st.x1, o.x1);
-        if (lo - margin > hi + margin) continue;
-        const double x = 0.5 * (lo + hi);  // the middle of their overlap, or of the gap between them
-        const double own = base(st, std::clamp(x, st.x0, st.x1)), bar = own + st.lift;
-        if (st.Single() && !o.Single()) {
-          if (!clearOfStrip(o, x, own, bar)) clear = false;
-          continue;
-        }
-        const double other = base(o, std::clamp(x, o.x0, o.x1)) + o.lift;
-        if (std::fabs(bar - other) < kStripPitch - 1e-9) clear = false;
-        // One lying within the other's extent stands above it.
-        if (!st.Single() && st.x0 >= o.x0 - margin && st.x1 <= o.x1 + margin && bar < other) clear = false;
-      }
-      if (clear) break;
-    }
-    // A single arrow on a strip's edge would read as that one's: it stands
-    // beside the edge, out of the strip where nothing else stands there,
-    // else in front of the strip, a little inside it.
-    // (Where edges stand closer than that, as far from them as it can.)
-    const auto edgeGap = [&](double shift) {
-      const double x = f.P(st.x0, 0).x + shift;
-      double gap = std::numeric_limits<double>::max();
-      for (const StripAt& o : out.strips)
-        if (!o.Single())
-          for (double e : {o.x0, o.x1}) gap = std::min(gap, std::fabs(f.P(e, 0).x - x));
-      return gap;
-    };
-    if (st.Single() && edgeGap(0.0) < kEdgeClear) {
-      const double inside = std::any_of(out.strips.begin(), out.strips.end(), [&](const StripAt& o) {
-        return !o.Single() && std::fabs(f.P(o.x0, 0).x - f.P(st.x0, 0).x) < kEdgeClear;
-      }) ? 1.0 : -1.0;
-      double best = edgeGap(0.0);
-      for (double k = 1.0; k <= 4.0 && best < kEdgeClear; k += 0.5)
-        for (double shift : {-inside * k * kEdgeShift, inside * k * kEdgeShift})
-          if (best < kEdgeClear && edgeGap(shift) > best) best = edgeGap(shift), st.shift = shift;
-    }
-    out.strips.push_back(st);
-    // A raised load keeps room for its tag above it, below the area bands.
-    const double tagRoom = isRaised(st) ? kStripPitch : 0.0;
-    for (double x : {st.x0, st.x1}) {
-      overGround = std::max(overGround, base(st, x) + st.lift + tagRoom - SurfaceY(f, g, x));
-      if (base(st, x) + st.lift - top > out.above) out.above = base(st, x) + st.lift - top, out.highest = st.load;
-      out.reach.push_back({base(st, x) + st.lift - top, st.load});
-    }
-  }
-  // The crest loads' arrow at the wall head: as a line load's there.
-  const bool crestAtHead = std::any_of(which.begin(), which.end(), [&](size_t i) {
-    const LoadInput& l = in.loads[i];
-    return l.art == kCrest && l.v != 0.0 && !(l.stelle == 1 && in.Anchored());
-  });
-  if (crestAtHead) {
-    const double head = f.P(0.0, 0.0).y;
-    for (int level = 0; level < 40; ++level) {
-      out.crestLift = kCrestArrow + level * kStripPitch;
-      const bool clear = std::all_of(out.strips.begin(), out.strips.end(), [&](const StripAt& o) {
-        if (o.x0 - margin > 0.0 || o.x1 + margin < 0.0) return true;
-        if (!o.Single()) return clearOfStrip(o, 0.0, head, head + out.crestLift);
-        return std::fabs(head + out.crestLift - base(o, o.x0) - o.lift) >= kStripPitch - 1e-9;
-      });
-      if (clear) break;
-    }
-    overGround = std::max(overGround, head + out.crestLift - SurfaceY(f, g, 0.0));
-    const double wall = f.P(g.WallX(0.0), 0.0).x;
-    // (Or off a line load's arrow at the wall, which it would continue.)
-    if (std::any_of(out.strips.begin(), out.strips.end(), [&](const StripAt& o) {
-          return std::fabs(f.P(o.x0, 0.0).x + o.shift - wall) < kEdgeClear;
-        }))
-      out.crestShift = -kEdgeShift;
-  }
-  out.areaLift = std::max(kStripArrow, overGround + 1.0 + kStripArrow);
-  if (areaBands > 0) out.above = std::max(out.above, out.areaLift - 1.0 + kAreaPitch * double(areaBands - 1));
-  if (std::any_of(which.begin(), which.end(), [&](size_t i) { return in.loads[i].art == kCrest; }))
-    out.above = std::max(out.above, f.P(0.0, 0.0).y + out.crestLift - top);
-  return out;
-}
-
-// Where a tag may stand at its figure, best first: (x, y) the point at
-// fractions (fx, fy) of its box.
-struct TagAt {
-  double x, y, fx, fy;
-};
-
-// A load figure drawn: the loads it stands for (by index), its tag and
-// the places for it.
+// A figure of the loads: the loads it stands for (by index), drawn at
+// one place, and its tag.
 struct LoadFigure {
+  enum Kind { kHeadCrest, kAnchorCrest, kAreaBand, kStrip, kLineLoad };
+  Kind kind = kStrip;
   std::vector<size_t> loads;
   std::string tag;
-  std::vector<TagAt> places;
-  bool wide = false;  // an area band: tagged after the others, it finds room anywhere along it
+  // A stacked figure's tag in lines of a few numbers, top down: the loads
+  // at one point may be many.
+  std::vector<std::string> tagLines;
+  double x0 = 0.0, x1 = 0.0;  // m: a strip's ends, a single arrow's places (the outermost)
+  // A strip's arrows, down or up (its vertical force).
+  bool down = false, up = false;
+  // A single arrow's places: the loads of one x, or of places nearer
+  // than an arrow's room on the page (at the head, at the anchor's, on the
+  // ground, deeper), are one figure, each with its arrow at its place up
+  // to one tag; apart they would read as one all the same. A crest's
+  // place also holds its horizontal forces (to the excavation, to the
+  // earth) and its moment.
+  struct Place {
+    double x, z;
+    bool down = false, up = false, left = false, right = false, turns = false;
+    bool crest = false;
+  };
+  std::vector<Place> places;
   int Id() const { return static_cast<int>(loads.front()) + 1; }
+  // Drawn over the others: a band of arrows up to its bar, or one arrow
+  // up to its tag. (Crest loads with no vertical force stand at their
+  // point alone.)
+  bool Stacked() const {
+    return kind == kStrip || std::any_of(places.begin(), places.end(), [](const Place& p) { return p.down || p.up; });
+  }
+  bool Single() const { return kind != kStrip; }
 };
 
 // The tag of a figure: the numbers of the loads it stands for.
@@ -1505,190 +1444,610 @@ std::string TagOf(const std::vector<size_t>& loads) {
   return t;
 }
 
-// A band of arrows along `line` (page points, left to right) whose
-// arrows, at the xs given, reach `depth` mm down from it: the places of
-// its tag below the line between its arrows, from the middle outwards,
-// above it (first, for a band with nothing above it), then beside its
-// ends.
-std::vector<TagAt> BandPlaces(const std::vector<Pt>& line, const std::vector<double>& arrows, double depth, double width,
-                              bool top) {
-  const auto lineY = [&](double x) {
-    size_t k = 0;
-    while (k + 2 < line.size() && x > line[k + 1].x) ++k;
-    const Pt a = line[k], b = line[k + 1];
-    return b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : a.y;
-  };
-  const auto lowest = [&](double x0, double x1) {
-    double y = std::min(lineY(x0), lineY(x1));
-    for (const Pt& p : line)
-      if (p.x > x0 && p.x < x1) y = std::min(y, p.y);
-    return y;
-  };
-  const auto highest = [&](double x0, double x1) {
-    double y = std::max(lineY(x0), lineY(x1));
-    for (const Pt& p : line)
-      if (p.x > x0 && p.x < x1) y = std::max(y, p.y);
-    return y;
-  };
-  const double middle = 0.5 * (line.front().x + line.back().x);
-  const TagAt above{middle, highest(middle - 0.5 * width, middle + 0.5 * width) + kPad + 0.05, 0.5, 0.0};
-  std::vector<TagAt> out;
-  if (top) out.push_back(above);
-  std::vector<double> gaps;
-  for (size_t k = 0; k + 1 < arrows.size(); ++k) gaps.push_back(0.5 * (arrows[k] + arrows[k + 1]));
-  std::stable_sort(gaps.begin(), gaps.end(), [&](double a, double b) { return std::fabs(a - middle) < std::fabs(b - middle); });
-  for (double x : gaps) {
-    const double y = lowest(x - 0.5 * width, x + 0.5 * width) - kPad - 0.05;
-    if (y - kSmall > lineY(x) - depth - 1.0) out.push_back({x, y, 0.5, 1.0});
+// The figures of the loads `which`, in the order of their first loads;
+// single arrows nearer than `together` (m) to one another one figure.
+std::vector<LoadFigure> LoadFigures(const WallInput& in, const Ground& g, const std::vector<size_t>& which,
+                                    double together) {
+  const std::vector<std::vector<size_t>> bands = AreaBands(in, which);
+  std::vector<LoadFigure> out;
+  // Deep below the ground a strip lies at its own depth; on it, on the ground.
+  const auto depth = [&](const LoadInput& k) { return k.y <= g.hG ? -1.0 : k.y; };
+  for (size_t i : which) {
+    const LoadInput& l = in.loads[i];
+    LoadFigure f;
+    f.loads = {i};
+    LoadFigure::Place at;
+    if (l.art == kCrest) {
+      const bool anchor = l.stelle == 1 && in.Anchored();
+      f.kind = anchor ? LoadFigure::kAnchorCrest : LoadFigure::kHeadCrest;
+      at.z = anchor ? in.tiefeAnker : 0.0;
+      at.x = g.WallX(at.z);
+      at.crest = true;
+      at.down = l.v > 0.0, at.up = l.v < 0.0, at.left = l.h > 0.0, at.right = l.h < 0.0, at.turns = l.m != 0.0;
+    } else if (l.art == kArea) {
+      f.kind = LoadFigure::kAreaBand;
+    } else {
+      f.x0 = g.WallX(l.y) + l.x;
+      f.x1 = f.x0 + (l.art == kPartialArea ? std::max(0.0, l.b) : 0.0);
+      f.kind = f.x1 > f.x0 ? LoadFigure::kStrip : LoadFigure::kLineLoad;
+      // (A horizontal force alone: it stands on its place as the others do.)
+      f.down = l.v >= 0.0, f.up = l.v < 0.0;
+      at.x = f.x0, at.z = LoadDepth(l, g, f.x0), at.down = f.down, at.up = f.up;
+    }
+    if (f.kind == LoadFigure::kHeadCrest || f.kind == LoadFigure::kAnchorCrest || f.kind == LoadFigure::kLineLoad) {
+      f.x0 = f.x1 = at.x;
+      f.places = {at};
+    }
+    const auto same = std::find_if(out.begin(), out.end(), [&](const LoadFigure& o) {
+      if (f.kind == LoadFigure::kAreaBand)
+        return o.kind == f.kind && std::any_of(bands.begin(), bands.end(), [&](const std::vector<size_t>& b) {
+                 return std::count(b.begin(), b.end(), i) && std::count(b.begin(), b.end(), o.loads.front());
+               });
+      if (f.kind == LoadFigure::kStrip)
+        return o.kind == f.kind && o.x0 == f.x0 && o.x1 == f.x1 && depth(in.loads[o.loads.front()]) == depth(l);
+      // The crest loads at one point are one figure.
+      if (!o.Single() || o.kind == LoadFigure::kAreaBand || o.places.empty()) return false;
+      if (at.crest && std::any_of(o.places.begin(), o.places.end(), [&](const LoadFigure::Place& p) {
+            return p.crest && p.x == at.x && p.z == at.z;
+          }))
+        return true;
+      return f.Stacked() && o.Stacked() && f.x0 >= o.x0 - together && f.x0 <= o.x1 + together;
+    });
+    if (same == out.end()) {
+      out.push_back(std::move(f));
+      continue;
+    }
+    LoadFigure& fig = *same;
+    fig.loads.push_back(i);
+    fig.down |= f.down, fig.up |= f.up;
+    // A crest at the head names the figure: its tag goes in front of the wall.
+    if (f.kind == LoadFigure::kHeadCrest || (f.kind == LoadFigure::kAnchorCrest && fig.kind == LoadFigure::kLineLoad))
+      fig.kind = f.kind;
+    for (const LoadFigure::Place& p : f.places) {
+      const auto q = std::find_if(fig.places.begin(), fig.places.end(), [&](const LoadFigure::Place& o) {
+        return o.x == p.x && o.z == p.z && o.crest == p.crest;
+      });
+      if (q == fig.places.end()) {
+        fig.places.push_back(p);
+      } else {
+        q->down |= p.down, q->up |= p.up, q->left |= p.left, q->right |= p.right, q->turns |= p.turns;
+      }
+      fig.x0 = std::min(fig.x0, p.x), fig.x1 = std::max(fig.x1, p.x);
+    }
   }
-  if (!top) out.push_back(above);
-  out.push_back({line.back().x + kGap, line.back().y, 0.0, 0.5});
-  out.push_back({line.front().x - kGap, line.front().y, 1.0, 0.5});
-  out.push_back({line.front().x - kGap, line.front().y - 0.5 * depth, 1.0, 0.5});
+  // A crest figure that gained a vertical force may now join the single
+  // arrows beside it; one without joins the single arrow on its line,
+  // where there is one, which carries its tag.
+  for (size_t a = 0; a < out.size(); ++a)
+    for (size_t b = 0; b < out.size();) {
+      LoadFigure& fa = out[a];
+      const LoadFigure& fb = out[b];
+      const bool singles = fa.Single() && fb.Single() && fa.kind != LoadFigure::kAreaBand &&
+                           fb.kind != LoadFigure::kAreaBand && fb.x0 <= fa.x1 + together && fb.x1 >= fa.x0 - together;
+      if (a == b || !singles || !fa.Stacked() || (b < a && fb.Stacked())) {
+        ++b;
+        continue;
+      }
+      fa.loads.insert(fa.loads.end(), fb.loads.begin(), fb.loads.end());
+      std::sort(fa.loads.begin(), fa.loads.end());
+      fa.places.insert(fa.places.end(), fb.places.begin(), fb.places.end());
+      fa.x0 = std::min(fa.x0, fb.x0), fa.x1 = std::max(fa.x1, fb.x1);
+      if (fb.kind == LoadFigure::kHeadCrest || (fb.kind == LoadFigure::kAnchorCrest && fa.kind == LoadFigure::kLineLoad))
+        fa.kind = fb.kind;
+      out.erase(out.begin() + long(b));
+      if (b < a) --a;
+      b = 0;
+    }
+  for (LoadFigure& f : out) {
+    f.tag = TagOf(f.loads);
+    constexpr size_t kPerLine = 4;
+    for (size_t at = 0; at < f.loads.size(); at += kPerLine)
+      f.tagLines.push_back(TagOf({f.loads.begin() + long(at), f.loads.begin() + long(std::min(f.loads.size(), at + kPerLine))}));
+  }
   return out;
 }
 
-std::vector<LoadFigure> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in, const Ground& g, const Section& sec,
-                                  const std::vector<size_t>& which, const LoadsLayout& layout) {
-  std::vector<LoadFigure> out;
-  // Crest loads by their point: the wall head, the anchor.
-  std::vector<std::pair<double, std::vector<size_t>>> crests;
-  for (size_t i : which) {
-    const LoadInput& l = in.loads[i];
-    if (l.art != kCrest) continue;
-    const double z = l.stelle == 1 && in.Anchored() ? in.tiefeAnker : 0.0;
-    auto it = std::find_if(crests.begin(), crests.end(), [&](const auto& c) { return c.first == z; });
-    if (it == crests.end()) crests.push_back({z, {i}});
-    else it->second.push_back(i);
+// A figure stacked over the others on the page: its ends, its bar (one
+// arrow's: the middle of its tag) this far above its place, its tag's box
+// and where that stands.
+struct Stack {
+  // In its bar, beside its end (right, left), on top of its arrow
+  // (centred, reaching left or right from above it).
+  enum Style { kInline, kRight, kLeft, kOnTop, kOnTopLeft, kOnTopRight };
+  bool OnTop() const { return style == kOnTop || style == kOnTopLeft || style == kOnTopRight; }
+  size_t figure = 0;
+  double px0 = 0.0, px1 = 0.0;  // page x of its ends; one arrow's twice
+  bool single = false;
+  double least = 0.0, lift = 0.0;  // mm
+  Style style = kInline;
+  double cx = 0.0;          // an inline tag's centre
+  double ta = 0.0, tb = 0.0;  // its tag's left and right edges
+  Box tag;  // empty where it found no place
+  // Its tag stands where others' arrows pass (the last resort of a
+  // crowded picture): they pass behind it, cut short around it.
+  bool cuts = false;
+  double Px() const { return 0.5 * (px0 + px1); }
+};
+
+struct LoadsLayout {
+  std::vector<Stack> stacks;
+  // The area bands' lines this high above the ground, their tags' lines.
+  std::vector<double> bandLifts;
+  std::vector<std::vector<std::string>> bandTags;
+  double above = 0.0;             // how far the figures reach above the section's top, mm
+};
+
+// The page height of the ground's surface at x (m).
+double SurfaceY(const Frame& f, const Ground& g, double x) { return f.P(0.0, g.SurfaceDepth(x)).y; }
+
+// The geometry of the stacked figures on the page.
+class Stacking {
+ public:
+  Stacking(const Frame& f, const WallInput& in, const Ground& g, const std::vector<LoadFigure>& figures, const Scene2D& s)
+      : f_(f), in_(in), g_(g), figures_(figures) {
+    for (const LoadFigure& fig : figures) {
+      double w = 0.0;
+      for (const std::string& line : fig.tagLines) w = std::max(w, s.TextWidth(kSmall, line));
+      widths_.push_back(w);
+    }
   }
-  const std::vector<Pt> surface = ToPage(SurfaceTo(g, sec.xR), f);
-  const auto surfaceAt = [&](double x) {
-    size_t k = 0;
-    while (k + 2 < surface.size() && x > surface[k + 1].x) ++k;
-    const Pt a = surface[k], b = surface[k + 1];
-    return b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : a.y;
+
+  const LoadFigure& Figure(const Stack& st) const { return figures_[st.figure]; }
+  double Width(const Stack& st) const { return widths_[st.figure]; }
+  // How far its tag reaches above its bar beyond a line's half height.
+  double Over(const Stack& st) const { return double(Figure(st).tagLines.size() - 1) * (kSmall + kPad); }
+  double Metre(double px) const { return (px - f_.ox) / f_.k; }
+
+  // The page height of its place at page x (within its ends); a single
+  // arrow's highest place (its arrow rises above all), or its deepest.
+  double Base(const Stack& st, double px, bool deepest = false) const {
+    const LoadFigure& fig = Figure(st);
+    if (st.single) {
+      double z = fig.places.front().z;
+      for (const LoadFigure::Place& p : fig.places) z = deepest ? std::max(z, p.z) : std::min(z, p.z);
+      return f_.P(0.0, z).y;
+    }
+    // (At its ends where it is entered: its arrows there stand on the ground drawn.)
+    const double x = px <= st.px0 ? fig.x0 : px >= st.px1 ? fig.x1 : Metre(px);
+    return f_.P(0.0, LoadDepth(in_.loads[fig.loads.front()], g_, x)).y;
+  }
+  double Bar(const Stack& st, double px) const { return Base(st, px) + st.lift; }
+  // Where a single arrow ends: below its tag on top of it, else level
+  // with the top of the tag beside it.
+  double Tail(const Stack& st) const {
+    const double bar = Bar(st, st.Px());
+    return st.OnTop() ? bar - 0.5 * kSmall - kPad - 0.05 : bar + 0.5 * kSmall;
+  }
+  // The highest point of its arrows at page x.
+  double Top(const Stack& st, double px) const { return st.single ? Tail(st) : Bar(st, px); }
+  double Surface(double px) const { return SurfaceY(f_, g_, Metre(std::max(px, f_.P(0.0, 0.0).x))); }
+
+  // The bar at page heights: along the ground it stands on, from end to end.
+  std::vector<Pt> BarLine(const Stack& st) const {
+    std::vector<Pt> line = {{st.px0, Bar(st, st.px0)}};
+    for (const Point& p : g_.surface) {
+      const double px = f_.P(p.x, 0.0).x;
+      if (px > st.px0 && px < st.px1) line.push_back({px, Bar(st, px)});
+    }
+    line.push_back({st.px1, Bar(st, st.px1)});
+    return line;
+  }
+
+  // The tag's box in a style (inline at `cx`).
+  Box TagBox(const Stack& st, Stack::Style style, double cx = 0.0) const {
+    const double w = Width(st), h = kSmall;
+    double x1 = 0.0, y = 0.0;
+    switch (style) {
+      case Stack::kInline: x1 = cx - 0.5 * w, y = Bar(st, cx); break;
+      case Stack::kOnTop: x1 = st.Px() - 0.5 * w, y = Bar(st, st.Px()); break;
+      case Stack::kOnTopLeft: x1 = st.Px() + 1.0 - w, y = Bar(st, st.Px()); break;
+      case Stack::kOnTopRight: x1 = st.Px() - 1.0, y = Bar(st, st.Px()); break;
+      case Stack::kRight: x1 = st.px1 + kGap, y = Bar(st, st.px1); break;
+      case Stack::kLeft: x1 = st.px0 - kGap - w, y = Bar(st, st.px0); break;
+    }
+    return Box{x1, y - 0.5 * h, x1 + w, y + 0.5 * h + Over(st), false};
+  }
+  // Whether an inline tag leaves the bar showing on either side of it.
+  bool InlineFits(const Stack& st) const { return st.px1 - st.px0 >= Width(st) + 2.0 * (kPad + 1.0); }
+
+  // How far it reaches sideways at its height: its bar and its tag.
+  std::pair<double, double> Footprint(const Stack& st) const {
+    return {std::min(st.px0, st.ta), std::max(st.px1, st.tb)};
+  }
+
+ private:
+  const Frame& f_;
+  const WallInput& in_;
+  const Ground& g_;
+  const std::vector<LoadFigure>& figures_;
+  std::vector<double> widths_;
+};
+
+// The lowest lift at or above `from` outside every open interval.
+double LowestOutside(double from, std::vector<std::pair<double, double>> forbidden) {
+  std::sort(forbidden.begin(), forbidden.end());
+  double lift = from;
+  for (const auto& [a, b] : forbidden)
+    if (a < lift + 1e-9 && b > lift) lift = b;
+  return lift;
+}
+
+// Places the stacked figures. Each one's tag takes its place along the
+// figure first (in its bar, a strip's, where no other's arrow stands;
+// on top of a single arrow or beside it), then the figures are stacked in
+// an order in which every figure with an arrow where another's tag stands
+// comes before it and so stands below it: no arrow crosses a tag. Each
+// stands at the lowest height where its bar keeps a tag's line from every
+// other's it stands over or under (the single arrows first, low beside
+// the ground, then the strips from left to right: as few heights as they
+// lie over one another), its tag clear of the section's lines
+// (`clearOfLines`: a deep load's of the layers' and the water's), higher
+// where they are in the way. `minLift` raises figures (by their id) whose
+// tag the drawing found no room for.
+LoadsLayout LayoutLoads(const Frame& f, const WallInput& in, const Ground& g, const Section& sec,
+                        const std::vector<LoadFigure>& figures, const std::map<int, double>& minLift, const Scene2D& s,
+                        const std::function<bool(const Box&)>& clearOfLines) {
+  LoadsLayout out;
+  Stacking k(f, in, g, figures, s);
+  std::vector<Stack> stacks;
+  for (size_t i = 0; i < figures.size(); ++i) {
+    const LoadFigure& fig = figures[i];
+    if (!fig.Stacked()) continue;
+    Stack st;
+    st.figure = i;
+    st.single = fig.Single();
+    st.px0 = f.P(fig.x0, 0.0).x;
+    st.px1 = f.P(fig.x1, 0.0).x;
+    st.least = !st.single ? kStripArrow : fig.kind == LoadFigure::kLineLoad ? kLineArrow : kCrestArrow;
+    const auto raised = minLift.find(fig.Id());
+    if (raised != minLift.end()) st.least = std::max(st.least, raised->second);
+    stacks.push_back(st);
+  }
+  const size_t n = stacks.size();
+  const double h = kSmall, clear = kGap + 0.6;  // (an arrow's head reaches 0.4 mm beside its line)
+  // Where each one's tag may stand, along the page: the style and its
+  // left and right edges (an inline tag's by its centre), best first.
+  struct Place {
+    Stack::Style style;
+    double cx, a, b;
   };
-  int band = 0;
-  const std::vector<std::vector<size_t>> bands = AreaBands(in, which);
-  const int areaBands = static_cast<int>(bands.size());
-  for (size_t i : which) {
-    const LoadInput& l = in.loads[i];
-    LoadFigure fig;
-    fig.loads = {i};
-    if (l.art == kCrest) {
-      const auto it = std::find_if(crests.begin(), crests.end(), [&](const auto& c) { return c.second.front() == i; });
-      if (it == crests.end()) continue;  // drawn with the first one at its point
-      fig.loads = it->second;
-    } else if (l.art == kArea) {
-      const auto it = std::find_if(bands.begin(), bands.end(), [&](const auto& b) { return b.front() == i; });
-      if (it == bands.end()) continue;  // drawn in the band of the first one of its load case
-      fig.loads = *it;
-    }
-    fig.tag = TagOf(fig.loads);
-    sh.SetId(fig.Id());
-    const double width = sh.s.TextWidth(kSmall, fig.tag);
-    if (l.art == kArea) {
-      const double lift = layout.areaLift + kAreaPitch * band++;
-      const double x0 = surface.front().x, x1 = surface.back().x;
-      // Ground falling below the section is cut off, and so is the load on it.
-      const double yBottom = f.P(0, sec.zBot).y;
-      const int n = std::max(2, static_cast<int>((x1 - x0) / 6.0));
-      // The arrows stand in the middle of their stretches: the band's line
-      // starts at the wall, where a crest load may stand.
-      std::vector<double> arrows;
-      for (int k = 0; k < n; ++k) {
-        const double x = x0 + (x1 - x0) * (k + 0.5) / n, y = surfaceAt(x);
-        if (y < yBottom) continue;
-        sh.Arrow({x, y + lift - 5.0}, 0.0, -1.0, 4.0);
-        arrows.push_back(x);
+  const auto places = [&](const Stack& st) {
+    std::vector<Place> out;
+    const auto add = [&](Stack::Style style, double cx = 0.0) {
+      Stack as = st;
+      as.style = style;
+      const Box b = k.TagBox(as, style, cx);
+      if (b.x1 >= 0.5 && b.x2 <= kDiagramWidthMm - 0.5) out.push_back({style, cx, b.x1, b.x2});
+    };
+    if (!st.single) {
+      if (k.InlineFits(st)) {
+        const double w = k.Width(st), from = st.px0 + 1.0 + kPad + 0.5 * w, to = st.px1 - 1.0 - kPad - 0.5 * w;
+        // From the middle outwards, and beside every other's arrow in the bar.
+        std::vector<double> cxs = {0.5 * (from + to)};
+        for (const Stack& o : stacks)
+          for (double x : {o.px0, o.px1})
+            if (&o != &st) cxs.insert(cxs.end(), {x - 0.5 * w - kPad - 0.7, x + 0.5 * w + kPad + 0.7});
+        const double mid = cxs.front();
+        std::sort(cxs.begin(), cxs.end(), [&](double a, double b) { return std::fabs(a - mid) < std::fabs(b - mid); });
+        for (double cx : cxs)
+          if (cx >= from - 1e-9 && cx <= to + 1e-9) add(Stack::kInline, cx);
       }
-      sh.Clip(Box{x0, yBottom + lift - 1.0, x1, std::numeric_limits<double>::max(), false});
-      std::vector<Pt> line;
-      for (const Pt& p : surface) line.push_back({p.x, p.y + lift - 1.0});
-      for (size_t k = 0; k + 1 < line.size(); ++k) sh.Line(line[k], line[k + 1], kBlack, 0, true);
-      sh.Clip(Box{});
-      if (arrows.empty() || line.size() < 2) continue;
-      std::vector<Pt> tips = line;
-      for (Pt& p : tips) p.y -= 4.0;
-      sh.AddRoom(fig.Id(), line, tips);
-      fig.places = BandPlaces(line, arrows, 4.0, width, band == areaBands);
-      fig.wide = true;
-    } else if (l.art == kPartialArea || l.art == kLine) {
-      const auto st = std::find_if(layout.strips.begin(), layout.strips.end(), [&](const StripAt& s) { return s.load == i; });
-      if (st == layout.strips.end()) continue;
-      const auto at = [&](double x) { return f.P(x, LoadDepth(l, g, x)); };
-      Pt a = at(st->x0);
-      const Pt b = at(st->x1);
-      const int n = b.x > a.x ? std::max(1, static_cast<int>((b.x - a.x) / 4.0)) : 0;
-      std::vector<double> arrows;
-      for (int k = 0; k <= n; ++k) {
-        const double x = st->x0 + (n ? (st->x1 - st->x0) * k / n : 0.0);
-        const Pt tip = {at(x).x + st->shift, at(x).y};
-        sh.Arrow(tip, 0.0, -1.0, st->lift);
-        arrows.push_back(tip.x);
-      }
-      if (n) {
-        // The band follows the ground it stands on.
-        std::vector<Pt> line = {{a.x, a.y + st->lift}};
-        for (const Point& p : g.surface)
-          if (p.x > st->x0 && p.x < st->x1) {
-            const Pt q = at(p.x);
-            line.push_back({q.x, q.y + st->lift});
-          }
-        line.push_back({b.x, b.y + st->lift});
-        for (size_t k = 0; k + 1 < line.size(); ++k) sh.Line(line[k], line[k + 1], kBlack, 0, true);
-        std::vector<Pt> place = line;
-        for (Pt& p : place) p.y -= st->lift;
-        sh.AddRoom(fig.Id(), line, place);
-        fig.places = BandPlaces(line, arrows, st->lift, width, false);
-      } else {
-        const double y = a.y + st->lift;
-        a.x += st->shift;
-        fig.places = {{a.x + kGap, y, 0.0, 1.0},       {a.x - kGap, y, 1.0, 1.0},
-                      {a.x, y + kPad + 0.05, 0.5, 0.0}, {a.x + kGap, y - 0.5 * st->lift, 0.0, 0.5},
-                      {a.x - kGap, y - 0.5 * st->lift, 1.0, 0.5}};
-      }
+      add(Stack::kRight), add(Stack::kLeft);
+    } else if (k.Figure(st).kind == LoadFigure::kHeadCrest) {
+      // The crest loads' tag in front of the wall first, where no other load stands.
+      for (Stack::Style style : {Stack::kLeft, Stack::kOnTopLeft, Stack::kOnTop, Stack::kOnTopRight, Stack::kRight}) add(style);
     } else {
-      const double z = l.stelle == 1 && in.Anchored() ? in.tiefeAnker : 0.0;
-      const Pt at = f.P(g.WallX(z), z);
-      bool down = false, up = false, left = false, right = false;
-      for (size_t k : fig.loads) {
-        const LoadInput& c = in.loads[k];
-        down |= c.v > 0.0, up |= c.v < 0.0, left |= c.h > 0.0, right |= c.h < 0.0;
-      }
-      // Positive H pushes towards the excavation. At the wall head the
-      // arrows stand in front of it, clear of the loads on the ground; at
-      // the anchor behind it, clear of the anchor's texts.
-      // The arrow down at the wall head stands above the strips there.
-      const double side = z == 0.0 ? -1.0 : 1.0, a = kCrestArrow, v = z == 0.0 ? layout.crestLift : kCrestArrow;
-      const Pt vat{at.x + (z == 0.0 ? layout.crestShift : 0.0), at.y};  // the vertical arrow's foot
-      if (down) sh.Arrow(vat, 0.0, -1.0, v);
-      if (up) sh.Arrow({vat.x, vat.y + v}, 0.0, 1.0, v);
-      if (left) sh.Arrow(side < 0.0 ? Pt{at.x - a, at.y} : at, -1.0, 0.0, a);
-      if (right) sh.Arrow(side < 0.0 ? at : Pt{at.x + a, at.y}, 1.0, 0.0, a);
-      if (down || up)
-        fig.places = {{vat.x - kGap, vat.y + v, 1.0, 1.0}, {vat.x - kGap, vat.y + 0.5 * v, 1.0, 0.5},
-                      {vat.x, vat.y + v + kPad + 0.05, 0.5, 0.0}, {vat.x + kGap, vat.y + v, 0.0, 1.0},
-                      // Above the head's level, clear of the dimensions below it: room for many numbers.
-                      {vat.x - kGap, vat.y + 0.45 + kPad + 0.05, 1.0, 0.0}};
-      if (left || right) {
-        const double mid = at.x + side * 0.5 * a;
-        for (const TagAt& t : std::vector<TagAt>{{mid, at.y + 0.45 + kPad, 0.5, 0.0},
-                                                 {mid, at.y - 0.45 - kPad, 0.5, 1.0},
-                                                 {at.x + side * (a + kGap), at.y, side < 0.0 ? 1.0 : 0.0, 0.5}})
-          fig.places.push_back(t);
-      }
-      if (fig.places.empty()) fig.places = {{at.x - kGap, at.y + kGap, 1.0, 0.0}};
+      for (Stack::Style style : {Stack::kOnTop, Stack::kOnTopRight, Stack::kOnTopLeft, Stack::kRight, Stack::kLeft}) add(style);
     }
-    out.push_back(std::move(fig));
+    return out;
+  };
+  std::vector<std::vector<Place>> candidates(n);
+  for (size_t i = 0; i < n; ++i) candidates[i] = places(stacks[i]);
+  // The arrows of another in a place (its fixed ones: a strip's ends, a
+  // single arrow's), at the room a text keeps from them.
+  const auto inPlace = [&](size_t j, const Place& p) {
+    const Stack& o = stacks[j];
+    const double c = p.style == Stack::kInline ? kPad + 0.6 : clear;  // (a head 0.4 mm beside its line)
+    return (o.px0 > p.a - c && o.px0 < p.b + c) || (o.px1 > p.a - c && o.px1 < p.b + c);
+  };
+  // Each takes the place fewest others' arrows stand in of `first` (those
+  // it must not stand below), then of all, the earliest of those.
+  std::vector<size_t> chosen(n, 0);
+  const auto choose = [&](size_t i, const std::vector<bool>& first) {
+    size_t best = 0;
+    std::pair<size_t, size_t> fewest{std::numeric_limits<size_t>::max(), 0};
+    for (size_t c = 0; c < candidates[i].size(); ++c) {
+      std::pair<size_t, size_t> count{0, 0};
+      for (size_t j = 0; j < n; ++j)
+        if (j != i && inPlace(j, candidates[i][c])) ++count.second, count.first += first[j] ? 1 : 0;
+      if (count < fewest) fewest = count, best = c;
+    }
+    chosen[i] = best;
+  };
+  const std::vector<bool> all(n, true);
+  for (size_t i = 0; i < n; ++i)
+    if (!candidates[i].empty()) choose(i, all);
+  // below[i]: those whose arrows stand in the place of i's tag (they
+  // stand below it). Where two stand in each other's places, each takes
+  // another place clear of the other's, where it has one; else the one
+  // that cannot has its tag led to it by the drawing.
+  std::vector<bool> led(n, false);
+  for (size_t i = 0; i < n; ++i) led[i] = candidates[i].empty();
+  std::vector<std::vector<size_t>> below(n);
+  const auto build = [&] {
+    for (size_t i = 0; i < n; ++i) {
+      below[i].clear();
+      if (led[i]) continue;
+      for (size_t j = 0; j < n; ++j)
+        if (j != i && inPlace(j, candidates[i][chosen[i]])) below[i].push_back(j);
+    }
+  };
+  // The stacking order: the single arrows first, then the strips from
+  // left to right; among those free to stand, the first of these.
+  std::vector<size_t> rank(n);
+  for (size_t i = 0; i < n; ++i) rank[i] = i;
+  std::stable_sort(rank.begin(), rank.end(), [&](size_t a, size_t b) {
+    if (stacks[a].single != stacks[b].single) return stacks[a].single;
+    return stacks[a].px0 < stacks[b].px0;
+  });
+  std::vector<size_t> order;
+  std::vector<int> moves(n, 0);
+  for (;;) {
+    build();
+    // Kahn's order; what is left stands in a cycle.
+    std::vector<size_t> waiting(n, 0);
+    std::vector<std::vector<size_t>> above(n);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j : below[i]) ++waiting[i], above[j].push_back(i);
+    order.clear();
+    std::vector<bool> done(n, false);
+    for (bool progress = true; progress;) {
+      progress = false;
+      for (size_t i : rank)
+        if (!done[i] && waiting[i] == 0) {
+          done[i] = true, progress = true;
+          order.push_back(i);
+          for (size_t j : above[i]) --waiting[j];
+          break;
+        }
+    }
+    if (order.size() == n) break;
+    // Those standing in a cycle: left when those below no other left are
+    // taken away, again and again.
+    std::vector<bool> cycle(n, false);
+    for (size_t i = 0; i < n; ++i) cycle[i] = !done[i];
+    for (bool shrunk = true; shrunk;) {
+      shrunk = false;
+      for (size_t i = 0; i < n; ++i)
+        if (cycle[i] && std::none_of(above[i].begin(), above[i].end(), [&](size_t j) { return cycle[j]; }))
+          cycle[i] = false, shrunk = true;
+    }
+    // One of them takes a place clear of the others in it; where none has
+    // one, the first of them is led to its figure.
+    bool moved = false;
+    for (size_t i : rank) {
+      if (!cycle[i] || led[i] || moves[i] == 2) continue;
+      const size_t was = chosen[i];
+      choose(i, cycle);
+      const bool clearOfCycle = std::none_of(rank.begin(), rank.end(), [&](size_t j) {
+        return j != i && cycle[j] && inPlace(j, candidates[i][chosen[i]]);
+      });
+      if (clearOfCycle && chosen[i] != was) {
+        moved = true;
+        ++moves[i];
+        break;
+      }
+      chosen[i] = was;
+    }
+    if (!moved)
+      for (size_t i : rank)
+        if (cycle[i] && !led[i]) {
+          led[i] = true;
+          break;
+        }
   }
-  sh.SetId(0);
+  // Each at the lowest height where its bar keeps a tag's line from every
+  // bar it stands over or under, clear of the ground, above those whose
+  // arrows stand in its tag's place.
+  // One whose tag has no place that others' arrows leave free (in a
+  // cycle none can leave) takes the one fewest cross, and they pass behind
+  // it.
+  for (size_t i = 0; i < n; ++i) {
+    if (led[i] && !candidates[i].empty()) choose(i, all), stacks[i].cuts = true, led[i] = false;
+    if (!led[i]) {
+      const Place& p = candidates[i][chosen[i]];
+      stacks[i].style = p.style, stacks[i].cx = p.style == Stack::kInline ? p.cx : 0.0;
+      stacks[i].ta = p.a, stacks[i].tb = p.b;
+    } else {
+      stacks[i].ta = stacks[i].px0, stacks[i].tb = stacks[i].px1;
+      stacks[i].style = stacks[i].single ? Stack::kOnTop : Stack::kInline;
+    }
+  }
+  const double ground = 0.5 * h + kPad + 0.2;  // a bar's room from the ground line
+  std::vector<bool> placed(n, false);
+  for (size_t i : order) {
+    Stack& st = stacks[i];
+    std::vector<std::pair<double, double>> forbidden;
+    for (double x : {st.px0, 0.5 * (st.px0 + st.px1), st.px1}) {
+      const double sy = k.Surface(x), base = k.Base(st, x);
+      forbidden.push_back({sy - ground - base, sy + ground - base});
+    }
+    const auto [a, b] = k.Footprint(st);
+    for (size_t j = 0; j < n; ++j) {
+      if (!placed[j]) continue;
+      const Stack& o = stacks[j];
+      // Its arrows pass a tag they stand behind whole, else stay apart.
+      if (o.cuts && !o.tag.empty)
+        for (double x : {st.px0, st.px1})
+          if (x > o.tag.x1 - kGap - 0.6 && x < o.tag.x2 + kGap + 0.6) {
+            const double top = k.Base(st, x) + (!st.single ? 0.0 : st.OnTop() ? -0.5 * kSmall - kPad - 0.05 : 0.5 * kSmall);
+            forbidden.push_back({o.tag.y1 - kGap - 0.5 - top, o.tag.y2 + kGap + 2.0 - top});
+          }
+      const auto [oa, ob] = k.Footprint(o);
+      if (a > ob + kStackMargin || oa > b + kStackMargin) continue;
+      const double lo = std::max(a, oa), hi = std::min(b, ob);
+      std::vector<double> xs = {lo, hi, 0.5 * (lo + hi)};
+      for (const Pt& q : k.BarLine(o))
+        if (q.x > lo && q.x < hi) xs.push_back(q.x);
+      const bool over = std::count(below[i].begin(), below[i].end(), j) != 0;
+      for (double x : xs) {
+        const double bar = k.Bar(o, x), base = k.Base(st, x);
+        forbidden.push_back({over ? -1e9 : bar - kStackPitch - k.Over(st) - base, bar + kStackPitch + k.Over(o) - base});
+      }
+    }
+    // A tag others' arrows pass behind stands where they pass it whole,
+    // clear of their heads and of their ends; those placed so far.
+    const auto aboveHeads = [&](const Box& b) {
+      if (!st.cuts) return true;
+      for (size_t j = 0; j < n; ++j) {
+        if (j == i) continue;
+        const Stack& o = stacks[j];
+        for (double x : {o.px0, o.px1}) {
+          if (x < b.x1 - kGap - 0.6 || x > b.x2 + kGap + 0.6) continue;
+          // (Where one not placed yet ends, its height keeps clear of the tag.)
+          const double lo = k.Base(o, x, true), hi = placed[j] ? k.Top(o, x) + (o.single ? 0.5 * kSmall : 0.0) : 1e9;
+          const bool apart = hi < b.y1 - kGap - 0.5 || lo > b.y2 + kGap + 0.5;
+          const bool through = lo < b.y1 - kGap - 2.0 && hi > b.y2 + kGap + 2.0;
+          if (!apart && !through) return false;
+          // (A single arrow's every place, where one of its heads is.)
+          if (o.single)
+            for (const LoadFigure::Place& p : k.Figure(o).places) {
+              const double y = f.P(0.0, p.z).y;
+              if (y > b.y1 - kGap - 2.0 && y < b.y2 + kGap + 2.0) return false;
+            }
+        }
+      }
+      return true;
+    };
+    st.lift = LowestOutside(st.least, forbidden);
+    for (int step = 0; step < 200 && !led[i] &&
+                       !(clearOfLines(k.TagBox(st, st.style, st.cx)) && aboveHeads(k.TagBox(st, st.style, st.cx)));
+         ++step)
+      st.lift = LowestOutside(st.lift + 0.25, forbidden);
+    st.tag = led[i] ? Box{} : k.TagBox(st, st.style, st.cx);
+    placed[i] = true;
+  }
+  // How high the figures reach over the ground and above the section.
+  const double top = f.P(0.0, sec.zTop).y;
+  double overGround = 0.0;
+  for (const Stack& st : stacks) {
+    std::vector<std::pair<double, double>> tops = {{st.px0, k.Top(st, st.px0)}, {st.px1, k.Top(st, st.px1)}};
+    for (const Pt& p : k.BarLine(st)) tops.push_back({p.x, p.y});
+    if (!st.tag.empty) tops.insert(tops.end(), {{st.tag.x1, st.tag.y2}, {st.tag.x2, st.tag.y2}});
+    for (const auto& [x, y] : tops) {
+      overGround = std::max(overGround, y - k.Surface(x));
+      out.above = std::max(out.above, y + kPad - top);
+    }
+  }
+  out.stacks = std::move(stacks);
+  // The area bands above all others, each tagged before its start (in
+  // lines as wide as the room there leaves), a tag's lines from the next.
+  const double room = f.P(0.0, 0.0).x - kGap - 0.5;
+  double lift = 0.0, lastHalf = 0.0;
+  for (const LoadFigure& fig : figures) {
+    if (fig.kind != LoadFigure::kAreaBand) continue;
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < fig.loads.size();) {
+      size_t end = at + 1;
+      while (end < fig.loads.size() &&
+             s.TextWidth(kSmall, TagOf({fig.loads.begin() + long(at), fig.loads.begin() + long(end + 1)})) <= room)
+        ++end;
+      lines.push_back(TagOf({fig.loads.begin() + long(at), fig.loads.begin() + long(end)}));
+      at = end;
+    }
+    const double half = 0.5 * (double(lines.size()) * (kSmall + kPad) - kPad);
+    lift = out.bandLifts.empty() ? std::max(overGround + 1.0 + kStripArrow, overGround + 1.0 + half)
+                                 : lift + std::max(kAreaPitch, lastHalf + half + kPad + 0.3);
+    out.bandLifts.push_back(lift);
+    out.bandTags.push_back(std::move(lines));
+    lastHalf = half;
+  }
+  if (!out.bandLifts.empty()) {
+    double band = 0.0;
+    for (const Point& p : SurfaceTo(g, sec.xR)) band = std::max(band, f.P(p.x, p.z).y - top);
+    out.above = std::max(out.above, band + lift + std::max(lastHalf, 0.5 * kSmall) + kPad);
+  }
+  const bool crests = std::any_of(figures.begin(), figures.end(), [](const LoadFigure& fig) {
+    return fig.kind == LoadFigure::kHeadCrest;
+  });
+  if (crests) out.above = std::max(out.above, f.P(0.0, 0.0).y + kCrestArrow - top);
   return out;
+}
+
+// Where a tag may stand at a figure drawn on its own (a crest's), best
+// first: (x, y) the point at fractions (fx, fy) of its box.
+struct TagAt {
+  double x, y, fx, fy;
+};
+
+// The arrows of a figure's vertical forces at page x from its place
+// `base` up to `top`: down onto the place, up from it.
+// Where they pass behind a tag (`behind`), cut short around it.
+void Verticals(Sheet& sh, const LoadFigure& fig, double x, double base, double top, const std::vector<Box>& behind = {}) {
+  if (!(top > base)) return;
+  // The pieces of the line left clear of the tags, bottom up.
+  std::vector<std::pair<double, double>> pieces = {{base, top}};
+  for (const Box& b : behind) {
+    // (Also where they would pass it nearer than its own figure.)
+    if (x < b.x1 - kGap - 0.6 || x > b.x2 + kGap + 0.6) continue;
+    const double lo = b.y1 - kGap, hi = b.y2 + kGap;
+    std::vector<std::pair<double, double>> cut;
+    for (const auto& [a, c] : pieces) {
+      if (c <= lo || a >= hi) {
+        cut.push_back({a, c});
+        continue;
+      }
+      if (a < lo) cut.push_back({a, lo});
+      if (c > hi) cut.push_back({hi, c});
+    }
+    pieces = std::move(cut);
+  }
+  if (pieces.empty()) return;
+  // The arrow's head at its end of the line, the rest plain.
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const auto [a, c] = pieces[i];
+    if (!(c > a + 1e-6)) continue;
+    if (fig.down && i == 0 && a == base) sh.Arrow({x, a}, 0.0, -1.0, c - a);
+    else if (fig.up && i + 1 == pieces.size() && c == top) sh.Arrow({x, c}, 0.0, 1.0, c - a);
+    else sh.Line({x, a}, {x, c}, kBlack, 0, true);
+  }
+  // Both ways: the other head too.
+  if (fig.down && fig.up && pieces.size() == 1) sh.Arrow({x, top}, 0.0, 1.0, top - base);
+}
+
+// The crest loads at a point of the wall (the head, the anchor's head)
+// but their vertical force (an arrow stacked with the others): their
+// horizontal forces as arrows from the point on the side `side` of the
+// wall (at the head in front of it, clear of the loads on the ground; at
+// the anchor behind it, clear of the anchor's texts), a moment as a half
+// circle around it on that side; the places for a tag beside them come
+// back.
+std::vector<TagAt> DrawAtPoint(Sheet& sh, const LoadFigure::Place& p, Pt at, double side) {
+  const double a = kCrestArrow;
+  std::vector<TagAt> places;
+  // Positive H pushes towards the excavation.
+  if (p.left) sh.Arrow(side < 0.0 ? Pt{at.x - a, at.y} : at, -1.0, 0.0, a);
+  if (p.right) sh.Arrow(side < 0.0 ? at : Pt{at.x + a, at.y}, 1.0, 0.0, a);
+  if (p.left || p.right) {
+    const double mid = at.x + side * 0.5 * a;
+    places = {{mid, at.y + 0.45 + kPad, 0.5, 0.0},
+              {mid, at.y - 0.45 - kPad, 0.5, 1.0},
+              {at.x + side * (a + kGap), at.y, side < 0.0 ? 1.0 : 0.0, 0.5}};
+  }
+  if (p.turns) {
+    const double r = 2.5;
+    const Pt from{at.x, at.y + (side < 0.0 ? r : -r)}, to{at.x, at.y + (side < 0.0 ? -r : r)};
+    sh.s.SetDrawStyle(kBlack, 0, 3, false);
+    sh.s.AddArc(at.x, at.y, from.x, from.y, to.x, to.y);
+    sh.Keep(Box{std::min(at.x, at.x + side * r), at.y - r, std::max(at.x, at.x + side * r), at.y + r, false});
+    places.push_back({at.x + side * (r + kGap), at.y + r, side < 0.0 ? 1.0 : 0.0, 0.0});
+  }
+  return places;
 }
 
 // A figure's tag at one of its places, else beside it with a leader.
-bool TagLoad(Sheet& sh, const LoadFigure& fig) {
-  for (const TagAt& t : fig.places)
+bool TagNear(Sheet& sh, const LoadFigure& fig, const std::vector<TagAt>& places) {
+  for (const TagAt& t : places)
     if (sh.PlaceTag(fig.Id(), t.x, t.y, kSmall, fig.tag, t.fx, t.fy)) return true;
   // The tag names the figure: it carries its id.
   sh.SetId(fig.Id());
@@ -1697,21 +2056,173 @@ bool TagLoad(Sheet& sh, const LoadFigure& fig) {
   return placed;
 }
 
+// Draws the figures as laid out; the ids of those whose tag found no room
+// come back.
+std::vector<int> DrawLoads(Sheet& sh, const Frame& f, const WallInput& in, const Ground& g, const Section& sec,
+                           const std::vector<LoadFigure>& figures, const LoadsLayout& layout) {
+  std::vector<int> unnamed;
+  const Stacking k(f, in, g, figures, sh.s);
+  // The arrows at their places first: a strip's ends, the single arrows,
+  // cut short behind the tags they pass.
+  for (const Stack& st : layout.stacks) {
+    const LoadFigure& fig = k.Figure(st);
+    sh.SetId(fig.Id());
+    std::vector<Box> behind;
+    for (const Stack& o : layout.stacks)
+      if (o.cuts && &o != &st && !o.tag.empty) behind.push_back(o.tag);
+    if (st.single) {
+      for (const LoadFigure::Place& p : fig.places) {
+        LoadFigure at = fig;
+        at.down = p.down, at.up = p.up;
+        Verticals(sh, at, f.P(p.x, 0.0).x, f.P(0.0, p.z).y, k.Tail(st), behind);
+        // A crest's horizontal forces and moment beside its arrow.
+        if (p.crest) DrawAtPoint(sh, p, f.P(p.x, p.z), p.z == 0.0 ? -1.0 : 1.0);
+      }
+    } else {
+      for (double x : {st.px0, st.px1}) Verticals(sh, fig, x, k.Base(st, x), k.Bar(st, x), behind);
+    }
+  }
+  // The tags where the layout found them room, clear of the bars to come.
+  std::vector<std::pair<Pt, Pt>> bars;
+  std::vector<size_t> barOf;
+  for (size_t i = 0; i < layout.stacks.size(); ++i) {
+    if (layout.stacks[i].single) continue;
+    const std::vector<Pt> line = k.BarLine(layout.stacks[i]);
+    for (size_t j = 0; j + 1 < line.size(); ++j) bars.push_back({line[j], line[j + 1]}), barOf.push_back(i);
+  }
+  std::vector<Box> tags;
+  std::vector<bool> tagged(layout.stacks.size(), false);
+  for (size_t i = 0; i < layout.stacks.size(); ++i) {
+    const Stack& st = layout.stacks[i];
+    if (st.tag.empty) continue;
+    std::vector<std::pair<Pt, Pt>> others;
+    for (size_t j = 0; j < bars.size(); ++j)
+      if (barOf[j] != i) others.push_back(bars[j]);
+    // (Lines to the left of an arrow end at it.)
+    const double fx = st.style == Stack::kLeft || st.style == Stack::kOnTopLeft ? 1.0
+                      : st.style == Stack::kOnTop || st.style == Stack::kInline  ? 0.5
+                                                                                 : 0.0;
+    tagged[i] = sh.PlaceLoadTag(k.Figure(st).Id(), st.tag, kSmall, k.Figure(st).tagLines, fx, others);
+    if (tagged[i]) tags.push_back(st.tag);
+  }
+  // The bars, each open where its own tag stands in it; the arrows
+  // between a strip's ends clear of every tag and of every other arrow.
+  for (size_t i = 0; i < layout.stacks.size(); ++i) {
+    const Stack& st = layout.stacks[i];
+    if (st.single) continue;
+    const LoadFigure& fig = k.Figure(st);
+    sh.SetId(fig.Id());
+    const std::vector<Pt> line = k.BarLine(st);
+    const bool open = tagged[i] && st.style == Stack::kInline;
+    for (size_t j = 0; j + 1 < line.size(); ++j) {
+      const Pt a = line[j], b = line[j + 1];
+      const auto at = [&](double x) { return Pt{x, b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : a.y}; };
+      const double gap0 = st.tag.x1 - kPad, gap1 = st.tag.x2 + kPad;
+      if (!open || b.x <= gap0 || a.x >= gap1) {
+        sh.Line(a, b, kBlack, 0, true);
+        continue;
+      }
+      if (a.x < gap0) sh.Line(a, at(gap0), kBlack, 0, true);
+      if (b.x > gap1) sh.Line(at(gap1), b, kBlack, 0, true);
+    }
+    const auto free = [&](double x) {
+      if (std::fabs(x - st.px0) < kArrowClear + 0.5 || std::fabs(x - st.px1) < kArrowClear + 0.5) return false;
+      // (Nor its tip just over a tag: it would point at it.)
+      const double base = k.Base(st, x), bar = k.Bar(st, x), c = kGap + 0.6;
+      for (const Box& t : tags)
+        if (x > t.x1 - c && x < t.x2 + c && t.y2 + c > base && t.y1 - c < bar) return false;
+      for (const Stack& o : layout.stacks) {
+        if (&o == &st) continue;
+        for (double ox : {o.px0, o.px1})
+          if (std::fabs(x - ox) < kArrowClear && k.Top(o, ox) > base && k.Base(o, ox, true) < bar) return false;
+      }
+      return true;
+    };
+    // Arrows about every 4 mm, each where it is free near its place.
+    const int n = std::max(0, static_cast<int>((st.px1 - st.px0) / 4.0) - 1);
+    const double step = (st.px1 - st.px0) / double(n + 1);
+    for (int j = 1; j <= n; ++j) {
+      const double want = st.px0 + step * j;
+      for (int m = 0; m <= 16; ++m) {
+        const double x = want + (m % 2 ? 1.0 : -1.0) * 0.25 * double((m + 1) / 2);
+        if (std::fabs(x - want) > 0.5 * step - 0.3) break;
+        if (!free(x)) continue;
+        Verticals(sh, fig, x, k.Base(st, x), k.Bar(st, x));
+        break;
+      }
+    }
+    std::vector<Pt> place = line;
+    for (Pt& p : place) p.y = k.Base(st, p.x);
+    sh.AddRoom(fig.Id(), line, place);
+  }
+  // The area bands above all others, each tagged before its start.
+  const std::vector<Pt> surface = ToPage(SurfaceTo(g, sec.xR), f);
+  const auto surfaceAt = [&](double x) {
+    size_t j = 0;
+    while (j + 2 < surface.size() && x > surface[j + 1].x) ++j;
+    const Pt a = surface[j], b = surface[j + 1];
+    return b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : a.y;
+  };
+  size_t band = 0;
+  for (const LoadFigure& fig : figures) {
+    if (fig.kind != LoadFigure::kAreaBand) continue;
+    sh.SetId(fig.Id());
+    const double lift = layout.bandLifts[band];
+    const std::vector<std::string>& lines = layout.bandTags[band++];
+    const double x0 = surface.front().x, x1 = surface.back().x;
+    // Ground falling below the section is cut off, and so is the load on it.
+    const double yBottom = f.P(0, sec.zBot).y;
+    std::vector<Pt> line;
+    for (const Pt& p : surface) line.push_back({p.x, p.y + lift});
+    sh.Clip(Box{x0, yBottom + lift, x1, std::numeric_limits<double>::max(), false});
+    for (size_t j = 0; j + 1 < line.size(); ++j) sh.Line(line[j], line[j + 1], kBlack, 0, true);
+    sh.Clip(Box{});
+    const int n = std::max(2, static_cast<int>((x1 - x0) / 6.0));
+    // The arrows stand in the middle of their stretches: the band's line
+    // starts at the wall, where a crest load may stand.
+    for (int j = 0; j < n; ++j) {
+      const double x = x0 + (x1 - x0) * (j + 0.5) / n, y = surfaceAt(x);
+      if (y >= yBottom) sh.Arrow({x, y + lift - 4.0}, 0.0, -1.0, 4.0);
+    }
+    std::vector<Pt> tips = line;
+    for (Pt& p : tips) p.y -= 4.0;
+    sh.AddRoom(fig.Id(), line, tips);
+    double w = 0.0;
+    for (const std::string& l : lines) w = std::max(w, sh.s.TextWidth(kSmall, l));
+    const double height = double(lines.size()) * (kSmall + kPad) - kPad, y = surfaceAt(x0) + lift;
+    const Box tag{x0 - kGap - w, y - 0.5 * height, x0 - kGap, y + 0.5 * height, false};
+    if (!sh.PlaceLoadTag(fig.Id(), tag, kSmall, lines, 1.0, {}) && !TagNear(sh, fig, {})) unnamed.push_back(fig.Id());
+  }
+  // The crest loads without a vertical force, on their own.
+  for (const LoadFigure& fig : figures) {
+    if (fig.Stacked() || (fig.kind != LoadFigure::kHeadCrest && fig.kind != LoadFigure::kAnchorCrest)) continue;
+    sh.SetId(fig.Id());
+    std::vector<TagAt> places;
+    for (const LoadFigure::Place& p : fig.places) {
+      const std::vector<TagAt> at = DrawAtPoint(sh, p, f.P(p.x, p.z), p.z == 0.0 ? -1.0 : 1.0);
+      places.insert(places.end(), at.begin(), at.end());
+    }
+    if (!TagNear(sh, fig, places)) unnamed.push_back(fig.Id());
+  }
+  // The tags the layout's place did not take, beside their figure.
+  for (size_t i = 0; i < layout.stacks.size(); ++i)
+    if (!tagged[i] && !TagNear(sh, k.Figure(layout.stacks[i]), {})) unnamed.push_back(k.Figure(layout.stacks[i]).Id());
+  sh.SetId(0);
+  return unnamed;
+}
+
 // The legend of the loads in rows from the top of its band, each line
 // naming the load it stands for: two columns when every line fits half
-// the page. It lists at most kLegendRows rows; a last line of its own
-// names the loads it leaves out.
+// the page. It lists at most `rows` rows, the last of them naming the
+// loads it leaves out to the table.
 constexpr size_t kLegendRows = 15;
 
 struct Legend {
   std::vector<std::string> lines;
   std::vector<size_t> loads;  // of each line
-  std::string rest;           // the loads drawn but left out, or empty
-  std::string absent;         // the loads the crowded picture leaves out, or empty
+  std::string rest;           // the loads left to the table, or empty
   bool twoColumns = false;
-  size_t Rows() const {
-    return (twoColumns ? (lines.size() + 1) / 2 : lines.size()) + (rest.empty() ? 0 : 1) + (absent.empty() ? 0 : 1);
-  }
+  size_t Rows() const { return (twoColumns ? (lines.size() + 1) / 2 : lines.size()) + (rest.empty() ? 0 : 1); }
 };
 
 // "Last (4)", "Lasten (4), (7) bis (12)": runs of three or more as a range.
@@ -1728,10 +2239,10 @@ std::string LoadNumbers(const std::vector<size_t>& loads) {
   return (loads.size() == 1 ? "Last " : "Lasten ") + s;
 }
 
-// The loads `drawn` but those in `unlisted`, the rest of them named at
-// the end, and in a line of its own the loads with a value not drawn.
+// The loads `drawn` but those in `unlisted`, in at most `rows` rows, the
+// rest of them named at the end.
 Legend LoadLegend(const WallInput& in, const std::vector<size_t>& drawn, const std::vector<size_t>& unlisted,
-                  const Scene2D& s) {
+                  size_t rows, const Scene2D& s) {
   Legend legend;
   const auto lineFits = [&](const std::string& line, double width) { return s.TextWidth(kSmall, line) <= width; };
   for (size_t i : drawn)
@@ -1743,9 +2254,7 @@ Legend LoadLegend(const WallInput& in, const std::vector<size_t>& drawn, const s
     legend.twoColumns = std::all_of(legend.lines.begin(), legend.lines.end(),
                                     [&](const std::string& line) { return lineFits(line, 0.5 * kDiagramWidthMm - 6.0); });
   };
-  std::vector<size_t> rest, absent;
-  for (size_t i = 0; i < in.loads.size(); ++i)
-    if (HasValue(in.loads[i]) && std::find(drawn.begin(), drawn.end(), i) == drawn.end()) absent.push_back(i);
+  std::vector<size_t> rest;
   const auto restOf = [&] {
     rest.clear();
     for (size_t i : drawn)
@@ -1754,24 +2263,18 @@ Legend LoadLegend(const WallInput& in, const std::vector<size_t>& drawn, const s
   };
   fitTwo();
   restOf();
-  while (legend.Rows() + (rest.empty() ? 0 : 1) + (absent.empty() ? 0 : 1) > kLegendRows && !legend.lines.empty()) {
+  while (legend.Rows() + (rest.empty() ? 0 : 1) > std::max<size_t>(rows, 1) && !legend.lines.empty()) {
     legend.lines.pop_back();
     legend.loads.pop_back();
     fitTwo();
     restOf();
   }
-  const auto count = [](size_t n, const char* more) {
-    return std::to_string(n) + more + (n == 1 ? " Last" : " Lasten");
-  };
   if (!rest.empty()) {
     const std::string tail = ": siehe Tabelle „Belastung“";
     legend.rest = LoadNumbers(rest) + tail;
-    if (!lineFits(legend.rest, kDiagramWidthMm - 8.0)) legend.rest = count(rest.size(), " weitere") + tail;
-  }
-  if (!absent.empty()) {
-    const std::string head = "Nicht im Bild: ", tail = ", siehe Tabelle „Belastung“";
-    legend.absent = head + LoadNumbers(absent) + tail;
-    if (!lineFits(legend.absent, kDiagramWidthMm - 8.0)) legend.absent = head + count(absent.size(), "") + tail;
+    if (!lineFits(legend.rest, kDiagramWidthMm - 8.0))
+      legend.rest = std::to_string(rest.size()) + (legend.lines.empty() ? "" : " weitere") +
+                    (rest.size() == 1 ? " Last" : " Lasten") + tail;
   }
   return legend;
 }
@@ -1786,12 +2289,9 @@ std::vector<size_t> WriteLegend(Sheet& sh, const Legend& legend, double top) {
     if (!sh.Place(4.0 + 0.5 * kDiagramWidthMm * double(c), top - double(r) * row, kSmall, legend.lines[i], 0.0, 1.0))
       left.push_back(legend.loads[i]);
   }
-  size_t r = rows;
-  for (const std::string* line : {&legend.rest, &legend.absent})
-    if (!line->empty()) sh.Place(4.0, top - double(r++) * row, kSmall, *line, 0.0, 1.0);
+  if (!legend.rest.empty()) sh.Place(4.0, top - double(rows) * row, kSmall, legend.rest, 0.0, 1.0);
   return left;
 }
-
 // The anchor (a symbolic length when none is given) or the strut; an
 // anchor that leaves the section is drawn as far as it reaches.
 void DrawAnchor(Sheet& sh, const Frame& f, const WallInput& in, const Ground& g, const Section& sec, double wallLength) {
@@ -1830,46 +2330,89 @@ std::string LayerName(const WallInput& in, const SoilLayer& l) {
   return std::to_string(l.inputIndex + 1) + (name.empty() ? "" : " " + name);
 }
 
-// The section the system picture shows: the wall, the loads, the anchor,
-// the berm.
+
+// The section the system picture shows: the wall, every strip and line
+// load at its place, the anchor whole (its end inside the picture), the
+// berm.
 Section SystemSection(const WallInput& in, const WallResult& res) {
   const Ground& g = res.ground;
   const double length = res.excavation + res.tGes;
   Section sec;
   sec.xL = -0.4 * length;
-  double xR = 0.55 * length;
-  for (const LoadInput& l : in.loads)
-    if (l.art == kPartialArea || l.art == kLine) xR = std::max(xR, g.WallX(l.y) + l.x + l.b + 0.1 * length);
+  double xR = 0.55 * length, depth = 1.15 * length;
+  for (size_t i : LoadsToDraw(in)) {
+    const LoadInput& l = in.loads[i];
+    if (l.art != kPartialArea && l.art != kLine) continue;
+    const double x0 = g.WallX(l.y) + l.x, x1 = x0 + (l.art == kPartialArea ? std::max(0.0, l.b) : 0.0);
+    xR = std::max(xR, x1 + 0.1 * length);
+    sec.xL = std::min(sec.xL, x0 - 0.1 * length);
+    for (double x : {x0, x1}) depth = std::max(depth, LoadDepth(l, g, x) + 0.1 * length);
+  }
   if (g.surface.size() > 1) xR = std::max(xR, g.surface.back().x + 0.15 * length);
-  // Far loads do not shrink the wall beyond recognition; the anchor is
-  // drawn whole, its end inside the picture.
-  sec.xR = std::min(xR, 2.5 * length);
+  sec.xR = xR;
   if (in.Anchored() && in.anker != 0 && in.ankerLaenge > 0.0)
     sec.xR = std::max(sec.xR, g.WallX(in.tiefeAnker) + in.ankerLaenge * std::cos(Rad(in.ankerNeigung)) + 0.1 * length);
-  SectionExtent(sec, g, 1.15 * length, length);
+  SectionExtent(sec, g, depth, length);
   return sec;
 }
 
-// The system picture with the loads `drawn` (the `raised` above the
-// others; with `crestRoom` the section reaching far enough in front of
-// the wall for the crest loads' numbers level with the head), the legend
-// listing those but the `unlisted`; those whose number found no room beside their
-// figure come back in `unnamed`, those whose line none in the legend in
-// `unplaced`, those stacked higher than the page has room for in
-// `tooHigh` (and nothing is drawn).
-double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Section sec, const std::vector<size_t>& drawn,
-                  const std::vector<size_t>& raised, bool crestRoom, const std::vector<size_t>& unlisted,
-                  std::vector<size_t>& unnamed, std::vector<size_t>& unplaced, std::vector<size_t>& tooHigh) {
+// The combination whose design needs the longest embedment: the one a
+// check of a shorter wall is compared with.
+const DesignCase& LongestDesign(const WallResult& res) {
+  const DesignCase* d = &res.Governing();
+  for (const DesignCase& c : res.cases)
+    if (c.needed > d->needed) d = &c;
+  return *d;
+}
+
+// A check of a wall shorter than it needs, in the report's words: the toe
+// it finds in its given length, then the design it is compared with; a
+// line each.
+std::vector<std::string> ShorterCheckNote(const WallResult& res) {
+  std::vector<std::string> note = {"rechnerischer Fußpunkt in der vorhandenen Länge: " + Fixed(res.tCal, 2) +
+                                   " m unter der Baugrubensohle"};
+  if (!(res.needed > 0.0)) {
+    note.push_back("erforderliche Einbindetiefe nicht erreichbar");
+    return note;
+  }
+  const DesignCase& d = LongestDesign(res);
+  note.push_back("Bemessung (Lastkombination " + std::to_string(d.number) + "): t_cal = " + Fixed(d.designTCal, 2) + " m" +
+                 (d.model != 1 ? ", Δt = " + Fixed(d.designDeltaT, 2) + " m" : ""));
+  return note;
+}
+
+// The system picture with the load figures (those of the loads `drawn`,
+// raised to `minLift` by their ids), the legend listing those but the
+// `unlisted`, in as few rows as the page leaves it; those whose tag found
+// no room, or took the room of the anchor's texts at its head, come back
+// in `unnamed` with the lift to try next, those whose line found none in
+// the legend in `unplaced`.
+double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Section sec,
+                  const std::vector<size_t>& drawn,
+                  const std::map<int, double>& minLift, const std::vector<size_t>& unlisted,
+                  const std::set<size_t>& besideLayers, std::map<int, double>& unnamed, std::vector<size_t>& unplaced,
+                  std::set<size_t>& unnamedLayers) {
   const Ground& g = res.ground;
   const DesignCase& c = res.Governing();
   const double length = res.excavation + res.tGes;
-  const Legend legend = LoadLegend(in, drawn, unlisted, s);
-  const int areaBands = static_cast<int>(AreaBands(in, drawn).size());
-  double top = 9.0 + (drawn.empty() ? 0.0 : 12.0) + 6.0 * std::max(0, areaBands - 1);
-  const double bottom = legend.Rows() == 0 ? 2.0 : 4.0 + double(legend.Rows()) * (kSmall + 0.8);
-  // The picture within a page of the report (its 257 mm less a heading): a
-  // long legend, or loads standing high, leave the section less.
+  const bool check = res.berart == 1, reserve = check && c.longEnough, shorter = check && !reserve && !c.noEquilibrium;
+  const std::vector<std::string> note = shorter ? ShorterCheckNote(res) : std::vector<std::string>();
+  const double row = kSmall + 0.8;
+  // The picture within a page of the report (its 257 mm less a heading):
+  // loads standing high leave the legend fewer rows, and the section less
+  // room down to the least it needs (a smaller one would crowd the loads
+  // the more: they stand higher still).
   const double page = 245.0, least = 60.0;
+  size_t legendRows = kLegendRows;
+  Legend legend;
+  double bottom = 0.0;
+  const auto fitLegend = [&] {
+    legend = LoadLegend(in, drawn, unlisted, legendRows, s);
+    const size_t rows = legend.Rows() + note.size();
+    bottom = rows == 0 ? 2.0 : 4.0 + double(rows) * row;
+  };
+  fitLegend();
+  double top = 9.0 + (drawn.empty() ? 0.0 : 12.0);
   const auto room = [&] { return std::clamp(page - top - bottom, least, 170.0); };
   // The anchor is named beside its head on the excavation side: the
   // section reaches far enough in front of the wall for its texts.
@@ -1882,125 +2425,232 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     if (!res.noEquilibrium) anchorForce = "A_h,d = " + Fixed(res.LargestAnchor().anchorH, 2) + " kN/m" + LargestAnchorTag(res);
     anchorRoom = 1.5 + std::max(s.TextWidth(kText, anchorName), s.TextWidth(kText, anchorForce)) + 2.0;
   }
-  std::vector<size_t> crests;
-  for (size_t i : drawn)
-    if (crestRoom && in.loads[i].art == kCrest && !(in.loads[i].stelle == 1 && in.Anchored())) crests.push_back(i);
-  const double crestWidth = crests.empty() ? 0.0 : kCrestArrow + kGap + s.TextWidth(kSmall, TagOf(crests)) + 2.0;
+  const double waterRoom = s.TextWidth(kSmall, "Wasserstand " + Fixed(g.waterFront, 2) + " m") + 7.0;
 
-  // Below the toe room for the texts of short dimensions.
-  // Above the section room for the loads and a tag over them.
-  Frame f;
-  double height = 0.0;
-  LoadsLayout layout;
-  const auto loadsTop = [&] { return 9.0 + layout.above + kSmall + 2.0; };
-  const double sectionLeft = 20.0;
-  for (int i = 0;; ++i) {
-    height = FitSection(sec, sectionLeft, top, bottom, room(), f);
-    layout = LayoutLoads(f, in, g, sec, drawn, raised);
-    if (i == 8) break;
-    bool again = false;
-    if ((sec.zBot - length) * f.k < 25.0) sec.zBot = length + 26.0 / f.k, again = true;
-    const double lack =
-        std::max(anchorRoom - (g.WallX(in.tiefeAnker) - sec.xL) * f.k, crestWidth - (g.WallX(0.0) - sec.xL) * f.k);
-    if (lack > 0.0) sec.xL -= 1.1 * lack / f.k, again = true;
-    // Where its height sets the scale, the section shows more of the
-    // ground behind the wall and fills the page's width: the layers'
-    // names find room beside the figures. Ground rising there is shown
-    // whole.
-    const double spare = (kDiagramWidthMm - sectionLeft - 2.0) / f.k - (sec.xR - sec.xL);
-    if (spare > 1e-6 * (sec.xR - sec.xL)) {
-      sec.xR += spare;
-      for (const Point& p : SurfaceTo(g, sec.xR)) sec.zTop = std::min(sec.zTop, p.z);
-      again = true;
-    }
-    // (A little more than they need: the scale changes with the band.)
-    if (!drawn.empty() && loadsTop() > top + 1e-9 && loadsTop() + 0.5 <= page - bottom - least)
-      top = loadsTop() + 0.5, again = true;
-    if (!again) break;
-  }
-  // Loads stacked higher than the page leaves room for: those reaching
-  // beyond it (at least the highest) are left out.
-  if (!drawn.empty() && loadsTop() > top + 0.5 && layout.highest) {
-    const double room = page - bottom - least - 0.5 - (loadsTop() - layout.above);
-    for (const auto& [above, i] : layout.reach)
-      if (above > room && std::find(tooHigh.begin(), tooHigh.end(), i) == tooHigh.end()) tooHigh.push_back(i);
-    if (tooHigh.empty()) tooHigh = {*layout.highest};
-    return 0.0;
-  }
-  Sheet sh(s, kDiagramWidthMm, height);
-  sh.KeepEveryLine();
-  sh.Place(0.5 * kDiagramWidthMm, height - 1.0, kTitle, "System und Auflagerkräfte, " + Lk(res), 0.5, 1.0);
-  // The legend's band below the section is its own.
-  unplaced = WriteLegend(sh, legend, bottom - 1.5);
-
-  // The figures first, then their texts where they leave room.
-  sh.Clip(SectionBox(sec, f));
-  DrawGroundFills(sh, f, g, sec);
-  const std::vector<WaterLevel> levels = DrawGroundLines(sh, f, g, sec, length);
-  if (in.Anchored()) DrawAnchor(sh, f, in, g, sec, length);
-  sh.Clip(Box{});
-  // The theoretical toe and Blum's equivalent force there.
-  // A check without equilibrium in its given length has no toe in it.
-  const Pt toe = f.P(g.WallX(c.toe), c.toe);
-  if (!c.noEquilibrium) sh.Line({toe.x - 1.5, toe.y}, {toe.x + 1.5, toe.y}, kBlack, 0, true);
-  Box cArrow;
-  const bool withC = res.system != 1 && c.equivalentForce > 0.0 && !c.noEquilibrium;
-  if (withC) cArrow = sh.Arrow({toe.x + 0.4, toe.y}, -1.0, 0.0, 8.0, kSupport);
-  const std::vector<LoadFigure> loads = DrawLoads(sh, f, in, g, sec, drawn, layout);
-
-  // Dimensions on the left: the excavation, the theoretical embedment and
-  // what is added to it, and the embedment of the wall. A check names the
-  // given embedment t; checking the free support shorter than needed, its
-  // toe lies there; a wall longer than needed shows the reserve below the
-  // needed embedment.
-  const double left = f.P(sec.xL, 0).x, x1 = left - 5.0, x2 = x1 - 8.0;
-  const bool check = res.berart == 1;
-  const double rest = length - c.toe;
-  std::vector<Dim> dims;
-  const auto dimension = [&](double x, double z0, double z1, const std::string& symbol, double value) {
-    if (z1 - z0 > 0.005) dims.push_back({x, f.P(0, z0).y, f.P(0, z1).y, symbol + " = " + Fixed(value, 2) + " m"});
-  };
-  dimension(x1, 0.0, res.excavation, "h", res.excavation);
-  const bool reserve = check && c.longEnough;
-  if (!check || rest > 0.005) dimension(x1, res.excavation, c.toe, "t_cal", res.tCal);
-  if (reserve) {
-    dimension(x1, c.toe, c.toe + c.deltaT, "Δt", c.deltaT);
-    dimension(x1, c.toe + c.deltaT, length, "Reserve", length - c.toe - c.deltaT);
-  } else {
-    dimension(x1, c.toe, length, check ? "t − t_cal" : std::fabs(rest - res.deltaT) < 0.005 ? "Δt" : "t_ges − t_cal", rest);
-  }
-  if (g.hG > 0.0) dimension(x2, 0.0, g.hG, "h_G", g.hG);
-  dimension(x2, res.excavation, length, check ? "t" : "t_ges", res.tGes);
-  for (const Dim& d : dims) DrawDimension(sh, d);
-  for (double z : {0.0, res.excavation, std::min(c.toe, length), reserve ? c.toe + c.deltaT : std::min(c.toe, length), length})
-    sh.Line({x2 - 1.0, f.P(0, z).y}, {left, f.P(0, z).y}, kGrid);
-
-  // The water levels, whose texts stand along their lines (level with the
-  // embedment in front of the section's edge only where nothing else is
-  // left: the labels of short embedment dimensions go there), then the
-  // anchor's texts, then each dimension's label between its ticks where it
-  // fits there, before the texts that can stand in more places.
-  // The layers, named at the right in their band, as near its middle as
-  // the figures leave room, with their values: first at the band's right
-  // end, before the water levels' names (which find room anywhere along
-  // their line); then, after the dimensions' labels, further left (an
-  // anchor crosses the band). Only a band too thin for them holds the
-  // number and short name alone.
-  // The band reaches up to the highest ground in the section (falling
-  // ground leaves a wedge, widest at the wall): the surface keeps the name
-  // below it.
+  // The layers' bands in the section (down from the highest ground in it:
+  // falling ground leaves a wedge, widest at the wall; the surface keeps
+  // a name below it), and the room beside the section for the names of
+  // those too thin for a line of text and of the `besideLayers` (by their
+  // index), whose names found no room in their band.
   double highest = std::min(g.SurfaceDepth(0.0), g.SurfaceDepth(sec.xR));
   for (const Point& p : g.surface)
     if (p.x > 0.0 && p.x < sec.xR) highest = std::min(highest, p.z);
-  std::vector<bool> layerNamed(g.layers.size(), false);
-  const auto nameLayers = [&](bool first) {
+  struct Band {
+    size_t n;
+    double zA, zB;
+  };
+  const auto bandsIn = [&](const Section& at) {
+    std::vector<Band> out;
     for (size_t n = 0; n < g.layers.size(); ++n) {
       const SoilLayer& l = g.layers[n];
-      if (l.top >= sec.zBot) break;
-      const double zA = std::max(l.top, highest), zB = std::min(l.bottom, sec.zBot);
-      if (layerNamed[n] || !((zB - zA) * f.k > kSmall + 1.0)) continue;
+      if (l.top >= at.zBot) break;
+      const double zA = std::max(l.top, highest), zB = std::min(l.bottom, at.zBot);
+      if (zB - zA > 1e-9) out.push_back({n, zA, zB});
+    }
+    return out;
+  };
+  const auto thin = [&](const Band& b, double k) {
+    return !((b.zB - b.zA) * k > kSmall + 1.0) || besideLayers.count(b.n) != 0;
+  };
+  double margin = 0.0;
+  const auto marginFor = [&](double k) {
+    double widest = 0.0;
+    for (const Band& b : bandsIn(sec))
+      if (thin(b, k)) widest = std::max(widest, s.TextWidth(kSmall, LayerName(in, g.layers[b.n])));
+    return widest > 0.0 ? widest + 4.0 : 0.0;
+  };
+
+  // The dimensions on the left, in an inner and an outer column: the
+  // excavation, the theoretical embedment and what is added to it, and
+  // the embedment of the wall; a check names the given embedment t; a wall
+  // shorter than it needs the toe it finds in its given length, as the
+  // report does; a wall longer than needed shows the reserve below the
+  // needed embedment; a check without equilibrium no toe.
+  struct Span {
+    bool outer;
+    double z0, z1;
+    std::string label;
+  };
+  std::vector<Span> spans;
+  const auto dimension = [&](bool outer, double z0, double z1, const std::string& symbol, double value) {
+    if (z1 - z0 > 0.005) spans.push_back({outer, z0, z1, symbol + " = " + Fixed(value, 2) + " m"});
+  };
+  const double rest = length - c.toe;
+  dimension(false, 0.0, res.excavation, "h", res.excavation);
+  if (!c.noEquilibrium) {
+    if (!check || rest > 0.005) dimension(false, res.excavation, c.toe, shorter ? "Fußpunkt" : "t_cal", res.tCal);
+    if (reserve) {
+      dimension(false, c.toe, c.toe + c.deltaT, "Δt", c.deltaT);
+      dimension(false, c.toe + c.deltaT, length, "Reserve", length - c.toe - c.deltaT);
+    } else {
+      dimension(false, c.toe, length, shorter || std::fabs(rest - res.deltaT) < 0.005 ? "Δt" : "t_ges − t_cal", rest);
+    }
+  }
+  if (g.hG > 0.0) dimension(true, 0.0, g.hG, "h_G", g.hG);
+  dimension(true, res.excavation, length, check ? "t" : "t_ges", res.tGes);
+  // A label too long for its span stands across in front of the wall:
+  // the section reaches far enough in front of it there.
+  const auto labelsLack = [&](const Frame& f) {
+    double lack = 0.0;
+    for (const Span& d : spans) {
+      const double w = s.TextWidth(kSmall, d.label);
+      if (d.z0 < res.excavation - 1e-9 || (d.z1 - d.z0) * f.k >= w + 2.0 * kPad) continue;
+      const double wall = std::min(g.WallX(d.z0), g.WallX(d.z1));
+      lack = std::max(lack, 1.0 + w + kGap + 0.5 - (wall - sec.xL) * f.k);
+    }
+    return lack;
+  };
+
+  // The section's figures, before any text: ground, water, anchor, the
+  // toe with its force, the dimensions.
+  struct SectionDrawn {
+    std::vector<WaterLevel> levels;
+    std::vector<Dim> dims;
+    Pt toe;
+    Box cArrow;
+    bool withC = false;
+    double left = 0.0, x1 = 0.0, x2 = 0.0;
+  };
+  const auto DrawSection = [&](Sheet& sh, const Frame& f) {
+    SectionDrawn out;
+    sh.Clip(SectionBox(sec, f));
+    DrawGroundFills(sh, f, g, sec);
+    out.levels = DrawGroundLines(sh, f, g, sec, length);
+    if (in.Anchored()) DrawAnchor(sh, f, in, g, sec, length);
+    sh.Clip(Box{});
+    // The theoretical toe and Blum's equivalent force there.
+    // A check without equilibrium in its given length has no toe in it.
+    out.toe = f.P(g.WallX(c.toe), c.toe);
+    if (!c.noEquilibrium) sh.Line({out.toe.x - 1.5, out.toe.y}, {out.toe.x + 1.5, out.toe.y}, kBlack, 0, true);
+    out.withC = res.system != 1 && c.equivalentForce > 0.0 && !c.noEquilibrium;
+    if (out.withC) out.cArrow = sh.Arrow({out.toe.x + 0.4, out.toe.y}, -1.0, 0.0, 8.0, kSupport);
+    out.left = f.P(sec.xL, 0).x, out.x1 = out.left - 5.0, out.x2 = out.x1 - 8.0;
+    for (const Span& d : spans)
+      out.dims.push_back({d.outer ? out.x2 : out.x1, f.P(0, d.z0).y, f.P(0, d.z1).y, d.label});
+    for (const Dim& d : out.dims) DrawDimension(sh, d);
+    const double toeDepth = std::min(c.toe, length);
+    for (double z : {0.0, res.excavation, toeDepth, reserve ? c.toe + c.deltaT : toeDepth, length})
+      sh.Line({out.x2 - 1.0, f.P(0, z).y}, {out.left, f.P(0, z).y}, kGrid);
+    return out;
+  };
+
+  // Below the toe room for the texts of short dimensions.
+  // Above the section room for the loads and their tags.
+  Frame f;
+  double height = 0.0;
+  std::vector<LoadFigure> figures;
+  LoadsLayout layout;
+  const auto loadsTop = [&] { return 9.0 + layout.above + 1.0; };
+  const double sectionLeft = 20.0;
+  for (int i = 0;; ++i) {
+    height = FitSection(sec, sectionLeft, top, bottom, room(), f, kDiagramWidthMm - 2.0 - margin);
+    figures = LoadFigures(in, g, drawn, kArrowClear / f.k);
+    // (Only tags in the soil meet its lines.)
+    const bool inSoil = std::any_of(figures.begin(), figures.end(), [&](const LoadFigure& fig) {
+      return fig.Stacked() && (fig.kind == LoadFigure::kStrip ? in.loads[fig.loads.front()].y > g.hG
+                                                              : std::any_of(fig.places.begin(), fig.places.end(), [&](const LoadFigure::Place& p) {
+                                                                  return p.z > g.SurfaceDepth(p.x) + 1e-9;
+                                                                }));
+    });
+    {
+      // (Its tags clear of the section's lines, drawn on a sheet of their own.)
+      Scene2D lines(&s.Measure());
+      Sheet trial(lines, kDiagramWidthMm, height);
+      trial.KeepEveryLine();
+      trial.Unbounded();  // (the loads reach as high as they need)
+      if (inSoil) DrawSection(trial, f);
+      layout = LayoutLoads(f, in, g, sec, figures, minLift, s, [&](const Box& b) { return trial.Fits(b, nullptr, true); });
+    }
+    // Where its height sets the scale, the section shows more of the
+    // ground behind the wall and fills the page's width: the layers'
+    // names find room beside the figures. Ground rising there is shown
+    // whole. (Last of all too: that keeps the scale.)
+    const auto fill = [&] {
+      const double spare = (kDiagramWidthMm - sectionLeft - 2.0 - margin) / f.k - (sec.xR - sec.xL);
+      if (!(spare > 1e-6 * (sec.xR - sec.xL))) return false;
+      sec.xR += spare;
+      for (const Point& p : SurfaceTo(g, sec.xR)) sec.zTop = std::min(sec.zTop, p.z);
+      return true;
+    };
+    if (i == 12) {
+      if (fill()) height = FitSection(sec, sectionLeft, top, bottom, room(), f, kDiagramWidthMm - 2.0 - margin);
+      break;
+    }
+    bool again = false;
+    if ((sec.zBot - length) * f.k < 25.0) sec.zBot = length + 26.0 / f.k, again = true;
+    // (And for the water level's text in front, on its side of the wall.)
+    const double lack = std::max({anchorRoom - (g.WallX(in.tiefeAnker) - sec.xL) * f.k,
+                                  g.waterFront < sec.zBot ? waterRoom - (g.WallX(g.waterFront) - sec.xL) * f.k : 0.0,
+                                  labelsLack(f)});
+    if (lack > 0.0) sec.xL -= 1.1 * lack / f.k, again = true;
+    if (fill()) again = true;
+    // (A little more than they need: the scale changes with the band.
+    // Less only at first, lest it swing.)
+    const double need = loadsTop() + 0.5;
+    if (!drawn.empty() && (need > top + 1e-9 || (i < 2 && need < top - 2.0))) top = need, again = true;
+    while (top + bottom + least > page && legendRows > 1) --legendRows, fitLegend(), again = true;
+    // Layers too thin for a line of text are named beside the section
+    // (as many as are thin at this scale: less room, a smaller scale,
+    // none thicker).
+    const double wants = marginFor(f.k);
+    if (wants != margin) margin = wants, again = true;
+    if (!again) break;
+  }
+  // The loads reach as high as they need: the picture grows with them.
+  if (loadsTop() > top) {
+    top = loadsTop();
+    height = top + f.k * (sec.zBot - sec.zTop) + bottom;
+    f.oy = height - top + f.k * sec.zTop;
+  }
+  Sheet sh(s, kDiagramWidthMm, height);
+  sh.KeepEveryLine();
+  sh.SpaceTexts();
+  sh.Place(0.5 * kDiagramWidthMm, height - 1.0, kTitle, "System und Auflagerkräfte, " + Lk(res), 0.5, 1.0);
+  // The legend's band below the section is its own.
+  for (size_t i = 0; i < note.size(); ++i) sh.Place(4.0, bottom - 1.5 - double(i) * row, kSmall, note[i], 0.0, 1.0);
+  unplaced = WriteLegend(sh, legend, bottom - 1.5 - double(note.size()) * row);
+  const SectionDrawn drawnSection = DrawSection(sh, f);
+  const std::vector<WaterLevel>& levels = drawnSection.levels;
+  const std::vector<Dim>& dims = drawnSection.dims;
+  const Pt toe = drawnSection.toe;
+  const Box cArrow = drawnSection.cArrow;
+  const bool withC = drawnSection.withC;
+  const double left = drawnSection.left, x1 = drawnSection.x1, x2 = drawnSection.x2;
+  // The loads laid out once more, clear of the lines drawn.
+  layout = LayoutLoads(f, in, g, sec, figures, minLift, s, [&](const Box& b) { return sh.Fits(b, nullptr, true); });
+
+  // The loads with their tags, before every other text: their places are
+  // laid out for them.
+  for (int id : DrawLoads(sh, f, in, g, sec, figures, layout)) {
+    const auto st = std::find_if(layout.stacks.begin(), layout.stacks.end(),
+                                 [&](const Stack& k) { return figures[k.figure].Id() == id; });
+    if (st != layout.stacks.end()) unnamed[id] = st->lift + kStackPitch;
+  }
+
+  // Then the layers too thin for a line beside the section; the others
+  // at the right in their band, as near its middle as the figures leave
+  // room, with their values: first at the band's right end; then, after
+  // the dimensions' labels, further left (an anchor crosses the band), in
+  // front of the wall below the excavation, and only at last by number
+  // and short name alone. Before the dimensions' labels the anchor's
+  // texts (at its head) and the water levels' (along their lines on their
+  // side, level with the embedment in front of the section's edge only
+  // where nothing else is left: the labels of short embedment dimensions
+  // go there); each dimension's label between its ticks where it fits
+  // there, before the texts that can stand in more places.
+  const std::vector<Band> bands = bandsIn(sec);
+  std::vector<bool> layerNamed(g.layers.size(), false);
+  // In its band in the soil: behind the wall, or in front of it below
+  // the excavation; with its values where they fit, else (at last) its
+  // number and short name.
+  const double right = f.P(sec.xR, 0).x - 1.0, front = std::min(f.P(g.WallX(0.0), 0).x, f.P(g.WallX(length), length).x);
+  const auto nameLayers = [&](bool first) {
+    for (const Band& b : bands) {
+      const SoilLayer& l = g.layers[b.n];
+      if (layerNamed[b.n] || thin(b, f.k)) continue;
       const LayerInput& li = in.layers[l.inputIndex];
-      const double right = f.P(sec.xR, 0).x - 1.0, yTop = f.P(0, zA).y, yBottom = f.P(0, zB).y, mid = 0.5 * (yTop + yBottom);
+      const double yTop = f.P(0, b.zA).y, yBottom = f.P(0, b.zB).y, mid = 0.5 * (yTop + yBottom);
+      const double wall = std::max(f.P(g.WallX(b.zA), 0).x, f.P(g.WallX(b.zB), 0).x) + 1.0;
       const double step = kSmall + 1.0, reach = 0.5 * (yTop - yBottom) - 0.5 * kSmall - kPad;
       const std::string name = LayerName(in, l);
       const std::string full = name + ": γ = " + Fixed(li.gamma, 1) + " kN/m³, φ = " + Fixed(li.phi, 1) + "°, c = " +
@@ -2008,64 +2658,125 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
       // Where the name may stand: the band's middle, then ever further out.
       std::vector<double> ys = {mid};
       for (double d = step; d <= reach && ys.size() < 120; d += step) ys.insert(ys.end(), {mid + d, mid - d});
-      const auto placed = [&](const std::string& text, double furthest) {
-        for (double x = right; x >= furthest; x -= 4.0)
-          if (std::any_of(ys.begin(), ys.end(), [&](double y) { return sh.Place(x, y, kSmall, text, 1.0, 0.5); })) return true;
+      const Box behind{wall, yBottom, right + 1e-9, yTop, false};
+      const Box before{left + 0.5, yBottom, front - 1.0, std::min(yTop, f.P(0, g.h).y - kPad), false};
+      const auto placed = [&](const std::string& text, const Box& area, double from, double to) {
+        for (double x = from; x >= to; x -= 4.0)
+          if (std::any_of(ys.begin(), ys.end(), [&](double y) { return sh.Place(x, y, kSmall, text, 1.0, 0.5, 0.0, &area); }))
+            return true;
         return false;
       };
-      layerNamed[n] = first ? placed(full, right) : placed(full, left + s.TextWidth(kSmall, full)) || placed(name, right);
+      const double w = s.TextWidth(kSmall, full), wn = s.TextWidth(kSmall, name);
+      if (first) {
+        layerNamed[b.n] = placed(full, behind, right, right);
+        continue;
+      }
+      layerNamed[b.n] = placed(full, behind, right, wall + w) || (b.zB > g.h && placed(full, before, front - 1.0, left + w)) ||
+                        placed(name, behind, right, wall + wn) || (b.zB > g.h && placed(name, before, front - 1.0, left + wn));
     }
   };
+  // Beside the section, each led from its band's end, in the order of
+  // the bands.
+  const auto nameInMargin = [&] {
+    const double edge = f.P(sec.xR, 0).x, pitch = kSmall + kPad + 0.1;
+    std::vector<std::pair<const Band*, double>> beside;  // and where its name stands
+    for (const Band& b : bands)
+      if (thin(b, f.k)) beside.push_back({&b, f.P(0, 0.5 * (b.zA + b.zB)).y});
+    // Top down, each a line below the one above; the last no lower than
+    // the section, the others lifted with it.
+    for (size_t i = 1; i < beside.size(); ++i) beside[i].second = std::min(beside[i].second, beside[i - 1].second - pitch);
+    const double lowest = f.P(0, sec.zBot).y + 0.5 * kSmall;
+    if (!beside.empty() && beside.back().second < lowest) {
+      beside.back().second = lowest;
+      for (size_t i = beside.size() - 1; i-- > 0;) beside[i].second = std::max(beside[i].second, beside[i + 1].second + pitch);
+    }
+    for (const auto& [b, y] : beside) {
+      const Pt from{edge, f.P(0, 0.5 * (b->zA + b->zB)).y};
+      const std::string name = LayerName(in, g.layers[b->n]);
+      layerNamed[b->n] = sh.PlaceLedVia(from, edge + 1.5, edge + 3.0, y, kSmall, name, 0.0, 0.5);
+    }
+  };
+  nameInMargin();
   nameLayers(true);
-  double widest = 0.0;
-  for (const Dim& d : dims) widest = std::max(widest, s.TextWidth(kSmall, d.label));
-  NameWaterLevels(sh, levels, SectionBox(sec, f),
-                  Box{left, f.P(0, length).y, left + 2.0 + widest, f.P(0, res.excavation).y, false});
   // The anchor's texts beside its head, before the dimensions' labels
   // (which find room elsewhere more easily): its name above, its force
   // below, in front of the wall, else behind it; where the ground, a load
   // or a line leaves no room, both above or both below, the nearer one at
   // the head, or one on either side (further away they would name a place
-  // the anchor is not). A strut's end plate stands 2 mm above and below
-  // it. Failing that, each led to the head.
+  // the anchor is not); where a load's symbol at the head leaves no room
+  // next to it, up to 3 mm further from it. A strut's end plate stands
+  // 2 mm above and below it. Failing that, both in one line beside the
+  // head, else led to it; at last each led to it.
   if (in.Anchored()) {
     const Pt head = f.P(g.WallX(in.tiefeAnker), in.tiefeAnker);
-    const double clear = (in.anker == 0 ? 2.0 : 0.0) + kPad + 0.05, up = head.y + clear, down = head.y - clear,
-                 row = kText + kPad + 0.05;
+    const double clear = (in.anker == 0 ? 2.0 : 0.0) + kPad + 0.05, row = kText + kPad + 0.05;
     // Where a text may stand at the head: on a side (-1 in front, +1
-    // behind), above or below it, next to it or a row further.
+    // behind), above or below it, next to it or a row further, `off`
+    // further from it.
     struct Slot {
       double side, y, fy;
     };
-    const Slot above{0, up, 0.0}, below{0, down, 1.0}, higher{0, up + row, 0.0}, lower{0, down - row, 1.0};
-    const auto on = [](const Slot& s, double side) { return Slot{side, s.y, s.fy}; };
     std::vector<std::pair<Slot, Slot>> pairs;  // the name's, the force's
-    for (const double side : {-1.0, 1.0})
-      for (const auto& [a, b] : {std::pair{above, below}, {higher, above}, {below, lower}})
-        pairs.push_back({on(a, side), on(b, side)});
-    for (const double side : {-1.0, 1.0})
-      for (const Slot& a : {above, below})
-        for (const Slot& b : {below, above}) pairs.push_back({on(a, side), on(b, -side)});
+    for (const double off : {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0}) {
+      const double up = head.y + clear + off, down = head.y - clear - off;
+      const Slot above{0, up, 0.0}, below{0, down, 1.0}, higher{0, up + row, 0.0}, lower{0, down - row, 1.0};
+      const auto on = [](const Slot& s, double side) { return Slot{side, s.y, s.fy}; };
+      for (const double side : {-1.0, 1.0})
+        for (const auto& [a, b] : {std::pair{above, below}, {higher, above}, {below, lower}})
+          pairs.push_back({on(a, side), on(b, side)});
+      for (const double side : {-1.0, 1.0})
+        for (const Slot& a : {above, below})
+          for (const Slot& b : {below, above}) pairs.push_back({on(a, side), on(b, -side)});
+    }
     const auto textAt = [&](const Slot& slot, const std::string& text) {
       return Sheet::TextAt{head.x + slot.side * 1.5, slot.y, text, slot.side < 0.0 ? 1.0 : 0.0, slot.fy};
     };
     const bool placed = std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) {
       return sh.PlaceAll(kText, {textAt(p.first, anchorName), textAt(p.second, anchorForce)});
     });
-    if (!placed) {
+    const std::string both = anchorName + ", " + anchorForce;
+    if (!placed &&
+        !std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return sh.PlaceAll(kText, {textAt(p.first, both)}); })) {
+      // (The next drawing lifts the tags over the head that take their
+      // room.)
+      const double reach = std::max(s.TextWidth(kText, anchorName), s.TextWidth(kText, anchorForce)) + 1.5;
+      for (const Stack& st : layout.stacks)
+        if (!st.tag.empty && st.tag.x1 < head.x + reach && st.tag.x2 > head.x - reach && st.tag.y2 > head.y &&
+            st.tag.y1 < head.y + clear + 3.0 + 2.0 * row) {
+          double& lift = unnamed[figures[st.figure].Id()];
+          lift = std::max(lift, st.lift + 2.0 * row + 3.0);
+        }
       Box at;
       at.Add(head);
-      sh.PlaceNear(at, kText, anchorName);
-      sh.PlaceNear(at, kText, anchorForce);
+      if (!sh.PlaceNear(at, kText, both)) {
+        sh.PlaceNear(at, kText, anchorName);
+        sh.PlaceNear(at, kText, anchorForce);
+      }
     }
   }
+  // (Off the places in front of the section's edge that the labels too
+  // long for their spans take, a few lines above and below them.)
+  Box labelsRoom;
+  for (const Dim& d : dims) {
+    const double w = s.TextWidth(kSmall, d.label), rows = 2.0 * (kSmall + 0.6);
+    if (d.yt - d.yb >= w + 2.0 * kPad) continue;
+    labelsRoom.Add(Pt{left, d.yb - rows});
+    labelsRoom.Add(Pt{left + 2.0 + w, d.yt + rows});
+  }
+  NameWaterLevels(sh, levels, SectionBox(sec, f), labelsRoom);
   std::vector<const Dim*> open;
   for (const Dim& d : dims)
     if (!LabelBetweenTicks(sh, d)) open.push_back(&d);
   if (withC) {
     const std::string text = "C_h,d = " + Fixed(c.equivalentForce, 2) + " kN/m";
-    if (!sh.Place(cArrow.x2 + kGap, toe.y, kText, text, 0.0, 0.5))
-      sh.PlaceNear({{{toe.x + 0.4, toe.y}, {cArrow.x2, toe.y}}}, kText, text);
+    const std::vector<Segment> arrow = {{{toe.x + 0.4, toe.y}, {cArrow.x2, toe.y}}};
+    // (Led across the layers' boundaries where a water level and a
+    // boundary leave no room at the arrow: it has its own colour.)
+    if (!sh.Place(cArrow.x2 + kGap, toe.y, kText, text, 0.0, 0.5) && !sh.PlaceNear(arrow, kText, text)) {
+      sh.LeadersCrossLayers(true);
+      sh.PlaceNear(arrow, kText, text);
+      sh.LeadersCrossLayers(false);
+    }
   }
   // The labels that do not fit between their ticks beside them: the
   // inner column's across the section's edge, its leader running past the
@@ -2076,48 +2787,33 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     else LabelWithLeader(sh, *d, dims, {x2 + 1.2, left + 1.0}, std::nullopt);
   }
   nameLayers(false);
-  // The loads' tags last: a load whose tag finds no room is left out.
-  for (bool wide : {false, true})
-    for (const LoadFigure& fig : loads)
-      if (fig.wide == wide && !TagLoad(sh, fig)) unnamed.insert(unnamed.end(), fig.loads.begin(), fig.loads.end());
+  for (const Band& b : bands)
+    if (!layerNamed[b.n]) unnamedLayers.insert(b.n);
   return height;
 }
 
-// Every load is drawn with its number beside it; the legend lists those
-// its band has room for and names the others. A load whose line finds no
-// room is named with them. One whose number finds none stands above the
-// others in the next drawing (crest loads: the section reaches further in
-// front of the wall); finding none there either, or stacked
-// higher than the page has room for (the last resorts of a crowded
-// picture), it is left out of the picture and named there too. The
-// picture is drawn again.
+// Every load is drawn at its place with its number beside it, stacked
+// over the others as high as they need; the legend lists those its band
+// has room for and names the others. A load whose line finds no room is
+// named with them; a figure whose tag finds no room where the layout put
+// it stands higher in the next drawing.
 double SystemDiagram(Scene2D& s, const WallInput& in, const WallResult& res) {
-  // (Raising makes room among a few dozen loads; among more it only
-  // costs drawings.)
-  constexpr size_t kRaisedAmong = 40;
   const Section sec = SystemSection(in, res);
-  std::vector<size_t> drawn = LoadsToDraw(in, res.ground, sec), raised, unlisted;
-  bool crestRoom = false;
-  for (;;) {
+  const std::vector<size_t> drawn = LoadsToDraw(in);
+  std::map<int, double> minLift;
+  std::vector<size_t> unlisted;
+  std::set<size_t> besideLayers;
+  for (int round = 0;; ++round) {
     s.Clear();
-    std::vector<size_t> unnamed, unplaced, tooHigh;
-    const double height = DrawSystem(s, in, res, sec, drawn, raised, crestRoom, unlisted, unnamed, unplaced, tooHigh);
-    if (unnamed.empty() && unplaced.empty() && tooHigh.empty()) return height;
-    for (size_t i : tooHigh) std::erase(drawn, i);
-    // The crest loads at the wall head whose numbers find no room: the
-    // section reaches further in front of the wall for them.
-    if (!crestRoom && std::any_of(unnamed.begin(), unnamed.end(), [&](size_t i) { return in.loads[i].art == kCrest; })) {
-      crestRoom = true;
-      std::erase_if(unnamed, [&](size_t i) { return in.loads[i].art == kCrest; });
-    }
-    for (size_t i : unnamed) {
-      const LoadInput& l = in.loads[i];
-      const bool canRise = (l.art == kPartialArea || l.art == kLine) && drawn.size() <= kRaisedAmong &&
-                           std::find(raised.begin(), raised.end(), i) == raised.end();
-      if (canRise) raised.push_back(i);
-      else std::erase(drawn, i);
-    }
+    std::map<int, double> unnamed;
+    std::vector<size_t> unplaced;
+    std::set<size_t> unnamedLayers;
+    const double height = DrawSystem(s, in, res, sec, drawn, minLift, unlisted, besideLayers, unnamed, unplaced,
+                                     unnamedLayers);
+    if ((unnamed.empty() && unplaced.empty() && unnamedLayers.empty()) || round == 2) return height;
+    for (const auto& [id, lift] : unnamed) minLift[id] = lift;
     unlisted.insert(unlisted.end(), unplaced.begin(), unplaced.end());
+    besideLayers.insert(unnamedLayers.begin(), unnamedLayers.end());
   }
 }
 

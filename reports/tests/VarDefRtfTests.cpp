@@ -164,6 +164,18 @@ std::vector<std::string> Pieces(std::string rtf) {
   }
 }
 
+// The lines of the first cell whose text begins with `start`, decoded,
+// no-break spaces and word joiners as such; none where no cell does.
+std::vector<std::string> CellLines(const std::string& rtf, const std::string& start) {
+  const std::size_t at = rtf.find("\\ql " + start);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + 4;
+  std::string cell = rtf.substr(from, rtf.find("\\cell", from) - from);
+  pile::rtfscan::ReplaceAll(cell, "\\~", "\u00A0");
+  pile::rtfscan::ReplaceAll(cell, "\\u8288?", "\u2060");
+  return Pieces(cell);
+}
+
 // A word wider than its cell (a description of one word of 150 letters)
 // or than the line (a text, a heading) is broken with a hyphen into pieces
 // that fit, measured in the face that prints, at the entry's size and
@@ -256,13 +268,7 @@ TEST(VarDefRtfTest, AFormulaOrNameWiderThanItsColumnIsSetInLinesThatFitWithoutAH
        {"x = " + formula + " = 10.00\u00A0kN/\u2060m²", name + " = h_aushub-t_anker = 4.50\u00A0kN/\u2060m²",
         longName + " = " + withNumber + " = 158.15\u00A0kN/\u2060m²", "Pos12 - " + name + "_links - q"}) {
     SCOPED_TRACE(whole);
-    const std::size_t at = rtf.find("\\ql " + whole.substr(0, 4));
-    ASSERT_NE(at, std::string::npos) << rtf;
-    const std::size_t from = at + 4;
-    std::string cell = rtf.substr(from, rtf.find("\\cell", from) - from);
-    pile::rtfscan::ReplaceAll(cell, "\\~", "\u00A0");
-    pile::rtfscan::ReplaceAll(cell, "\\u8288?", "\u2060");
-    const std::vector<std::string> lines = Pieces(cell);
+    const std::vector<std::string> lines = CellLines(rtf, whole.substr(0, 4));
     ASSERT_GE(lines.size(), 2u);
     std::string joined;
     const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
@@ -290,6 +296,43 @@ TEST(VarDefRtfTest, AFormulaOrNameWiderThanItsColumnIsSetInLinesThatFitWithoutAH
       EXPECT_NE(std::string("+*=").find(piece.back()), std::string::npos) << piece;
     }
   }
+}
+
+// A variable's name wider than its column: one without underscores breaks
+// inside its word with a hyphen; one holding a "-" keeps it as part of the
+// name, at the end of a line, never at the start of the next, where it
+// would read as a minus ("-Tiefe_in_Metern = …"); the formula after it
+// keeps its minus a minus. Every line fits its column.
+TEST(VarDefRtfTest, ANameWiderThanItsColumnBreaksAsAName) {
+  const std::string plain = "BaustellenverkehrOhneLastfaktorUndOhneZuschlagDerBemessung";
+  const std::string dashed = "AbstandAnkerkopfMinusAushubsohle-TiefeInMeternDerBaugrube";
+  CVarDef vd;
+  Variable(vd, "h_aushub", "6");
+  Variable(vd, "t_anker", "1.5");
+  Variable(vd, plain.c_str(), "2");
+  Variable(vd, dashed.c_str(), "h_aushub-t_anker");
+  const std::string rtf = Written(vd, 0);
+  const double room = (5669 - 140) / rtf::kSubstituteFace;
+  for (const std::string& name : {plain, dashed}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> lines = CellLines(rtf, name.substr(0, 8));
+    ASSERT_GE(lines.size(), 2u);
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string line = lines[i];
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      EXPECT_LE(rtf::TextTwips(line, 20, false), room) << line;
+      if (joined.size() < name.size()) {
+        EXPECT_NE(lines[i].front(), '-') << lines[i];
+      }
+      // A hyphen the name does not hold is added.
+      const bool added = name == plain && i == 0;
+      if (added) { EXPECT_EQ(lines[i].back(), '-') << lines[i]; }
+      joined += added ? lines[i].substr(0, lines[i].size() - 1) : lines[i];
+    }
+    EXPECT_EQ(joined.substr(0, name.size() + 3), name + " = ");
+  }
+  EXPECT_NE(rtf.find("AbstandAnkerkopfMinusAushubsohle-\\line TiefeInMeternDerBaugrube = "), std::string::npos) << rtf;
 }
 
 TEST(VarDefRtfTest, PicturesGoThroughAPrivateFolder) {

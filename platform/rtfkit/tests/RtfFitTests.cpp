@@ -159,3 +159,49 @@ TEST(RtfFit, AFormulaIsSetInLinesThatFitBreakingAfterAnOperatorNeverWithAHyphen)
     EXPECT_EQ(joined, c.text);
   }
 }
+
+// A name (the text's first bytes as `names` counts them: a variable's
+// before its formula, a path of names) holds no operator: wider than its
+// room it breaks before an underscore or after a "-" of its own, which
+// ends the line as it ends a word of the name (never begins the next, as
+// a minus would), else inside a word with a hyphen; in the formula after
+// it a minus stays a minus. Every line fits; the lines joined again, the
+// hyphens added aside, are the text.
+TEST(RtfFit, ANameBreaksBetweenItsWordsAfterItsOwnMinusElseWithAHyphen) {
+  const std::string dashed = "Abstand_Anker-Wandkopf_minus_Aushub-Tiefe_in_Metern";
+  const struct {
+    std::string text;
+    std::size_t names;
+    std::string room;  // as wide as the room
+    std::vector<std::string> lines;
+    std::vector<bool> hyphenAdded;  // of each line but the last
+  } kCases[] = {
+      {"BaustellenverkehrOhneLastfaktor = 2*q = ", 31, "BaustellenverkehrOhne",
+       {"BaustellenverkehrOhn-", "eLastfaktor = 2*q = "}, {true}},
+      {dashed + " = h_aushub-t_anker = ", dashed.size(), "Abstand_Anker-Wandkopf_minus_Aushub-T",
+       {"Abstand_Anker-Wandkopf_minus_Aushub-", "Tiefe_in_Metern = h_aushub-t_anker = "}, {false}},
+      {dashed + " = h_aushub-t_anker = ", dashed.size(), "_minus_Aushub-Tief",
+       {"Abstand_Anker-", "Wandkopf_minus", "_Aushub-Tiefe_in", "_Metern = ", "h_aushub-t_anker = "}, {}},
+      // A path's names: the separator " - " begins a line, a name's own
+      // "-" ends one.
+      {"Pos12 - Abstand_Anker-Wandkopf - q", 34, "Pos12 - Abstand_Anker-W",
+       {"Pos12 ", "- Abstand_Anker-", "Wandkopf - q"}, {false, false}},
+      // The same text as a formula: the minus begins the line.
+      {"Abstand_Anker-Wandkopf", 0, "Abstand_Anker-W", {"Abstand_Anker", "-Wandkopf"}, {false}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const double room = TextTwips(c.room, 20, false);
+    const std::vector<std::string> lines = Lines(BreakFormula(c.text, room, 20, false, {}, c.names));
+    EXPECT_EQ(lines, c.lines);
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string line = lines[i];
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      EXPECT_LE(TextTwips(line, 20, false), room) << line;
+      const bool added = i < c.hyphenAdded.size() && c.hyphenAdded[i];
+      joined += added ? lines[i].substr(0, lines[i].size() - 1) : lines[i];
+    }
+    EXPECT_EQ(joined, c.text);
+  }
+}

@@ -32,6 +32,7 @@
 #include "platform/solver/ReportPictures.h"
 #include "platform/solver/ResultWriter.h"
 #include "testsupport/TestSupport.h"
+#include "platform/solver/tests/SystemPictureChecks.h"
 #include "platform/solver/tests/WallDocs.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +41,7 @@ using pile::plot::Box;
 using pile::plot::Piece;
 using pile::plot::Pt;
 using pile::plot::Scene2D;
+using namespace systempicture;
 
 namespace {
 
@@ -104,469 +106,6 @@ std::set<std::string> Texts(const Scene2D& s) {
   for (const auto& e : s.Elements())
     if (e.kind == pile::plot::Kind2D::Text) out.insert(e.text);
   return out;
-}
-
-// A text of a picture and its box.
-struct Label {
-  std::string text;
-  Box box;
-  double height = 0.0;  // of its letters
-};
-
-std::vector<Label> Labels(const pile::plot::Element2D& e) {
-  std::vector<Label> out;
-  for (const Piece& p : e.pieces)
-    if (p.type == Piece::Type::Text) {
-      Box b;
-      for (auto c : pile::plot::TextCorners(p)) b.Add(c);
-      out.push_back({p.text, b, p.height});
-    }
-  return out;
-}
-
-std::vector<Label> Labels(const Scene2D& s) {
-  std::vector<Label> out;
-  for (const auto& e : s.Elements())
-    for (const Label& l : Labels(e)) out.push_back(l);
-  return out;
-}
-
-// The smallest height of the texts: that of scales and dimensions.
-double TextHeightOf(const std::vector<Label>& labels) {
-  double h = 1e9;
-  for (const Label& l : labels) h = std::min(h, l.height);
-  return h;
-}
-
-// No text over another.
-void ExpectApart(const std::vector<Label>& labels) {
-  for (size_t i = 0; i < labels.size(); ++i)
-    for (size_t j = i + 1; j < labels.size(); ++j) {
-      const Box& a = labels[i].box;
-      const Box& b = labels[j].box;
-      EXPECT_FALSE(a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2)
-          << "„" << labels[i].text << "“ über „" << labels[j].text << "“";
-    }
-}
-
-// Whether the segment a–b runs through the inside of the box (its edge
-// less a twentieth of a millimetre: a line may pass a text closely).
-bool Crosses(Pt a, Pt b, const Box& box) {
-  const double x1 = box.x1 + 0.05, x2 = box.x2 - 0.05, y1 = box.y1 + 0.05, y2 = box.y2 - 0.05;
-  const auto inside = [&](Pt p) { return p.x > x1 && p.x < x2 && p.y > y1 && p.y < y2; };
-  if (inside(a) || inside(b) || inside(Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)})) return true;
-  // Else it crosses an edge of the box.
-  const auto side = [](Pt o, Pt p, Pt q) { return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x); };
-  const Pt corner[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
-  for (int i = 0; i < 4; ++i) {
-    const Pt c = corner[i], d = corner[(i + 1) % 4];
-    if (side(a, b, c) * side(a, b, d) < 0.0 && side(c, d, a) * side(c, d, b) < 0.0) return true;
-  }
-  return false;
-}
-
-double Gap(double a1, double a2, double b1, double b2) { return std::max({0.0, b1 - a2, a1 - b2}); }
-
-using Stroke = std::pair<Pt, Pt>;
-
-// The strokes of the elements that `take` takes, with the edges of their
-// fills where `fills`.
-template <class Take>
-std::vector<Stroke> StrokesOf(const Scene2D& scene, Take&& take, bool fills) {
-  std::vector<Stroke> out;
-  for (const auto& e : scene.Elements()) {
-    if (!take(e)) continue;
-    for (const Piece& p : e.pieces) {
-      const bool fill = fills && p.type == Piece::Type::Fill;
-      if (!(p.type == Piece::Type::Stroke && e.style.lineType != 4) && !fill) continue;
-      for (size_t k = 0; k + 1 < p.points.size(); ++k) out.push_back({p.points[k], p.points[k + 1]});
-      if ((p.closed || fill) && p.points.size() > 2) out.push_back({p.points.back(), p.points.front()});
-    }
-  }
-  return out;
-}
-
-// A leader: its lines from the figure it starts on to the text it ends at.
-std::vector<std::vector<Pt>> Leaders(const Scene2D& scene) {
-  std::vector<Stroke> pieces;
-  for (const auto& e : scene.Elements())
-    if (e.id == kLeaderId && e.kind == pile::plot::Kind2D::Line && e.points.size() == 2)
-      pieces.push_back({e.points[0], e.points[1]});
-  const auto same = [](Pt a, Pt b) { return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9; };
-  std::vector<std::vector<Pt>> out;
-  for (const Stroke& s : pieces) {
-    // A leader starts where no piece of it ends.
-    if (std::any_of(pieces.begin(), pieces.end(), [&](const Stroke& o) { return same(o.second, s.first); })) continue;
-    std::vector<Pt> path = {s.first, s.second};
-    for (bool more = true; more;) {
-      more = false;
-      for (const Stroke& o : pieces)
-        if (same(o.first, path.back()) && path.size() < 10) path.push_back(o.second), more = true;
-    }
-    out.push_back(path);
-  }
-  return out;
-}
-
-double PointBoxDistance(Pt p, const Box& b) {
-  return std::hypot(Gap(p.x, p.x, b.x1, b.x2), Gap(p.y, p.y, b.y1, b.y2));
-}
-
-double SegmentDistance(Pt p, Pt a, Pt b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-  const double t = l2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
-  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
-}
-
-// From a stroke to a text's box: 0 where it runs into it.
-double StrokeBoxDistance(const Stroke& s, const Box& b) {
-  if (Crosses(s.first, s.second, Box{b.x1 - 0.05, b.y1 - 0.05, b.x2 + 0.05, b.y2 + 0.05, false})) return 0.0;
-  double d = std::min(PointBoxDistance(s.first, b), PointBoxDistance(s.second, b));
-  for (Pt c : {Pt{b.x1, b.y1}, Pt{b.x2, b.y1}, Pt{b.x2, b.y2}, Pt{b.x1, b.y2}})
-    d = std::min(d, SegmentDistance(c, s.first, s.second));
-  return d;
-}
-
-bool SegmentsCross(Pt a, Pt b, Pt c, Pt d) {
-  const auto side = [](Pt o, Pt p, Pt q) { return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x); };
-  const double d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
-  return d1 * d2 < 0.0 && d3 * d4 < 0.0;
-}
-
-// Whether a leader runs from the strokes `from` to the box.
-bool LeadsTo(const std::vector<Pt>& leader, const std::vector<Stroke>& from, const Box& box) {
-  return PointBoxDistance(leader.back(), box) < 0.5 &&
-         std::any_of(from.begin(), from.end(), [&](const Stroke& s) { return SegmentDistance(leader.front(), s.first, s.second) < 0.05; });
-}
-
-// No text over another, no line nor edge of a fill through a text, no
-// leader across a line (but those it starts on) or a text.
-void CheckTextsClear(const Scene2D& scene) {
-  const std::vector<Label> labels = Labels(scene);
-  ExpectApart(labels);
-  // The lines drawn, and the edges of the fills: the soil's edge in front
-  // of the wall is a line to the eye as much as one drawn.
-  const std::vector<Stroke> strokes = StrokesOf(scene, [](const auto& e) { return e.kind != pile::plot::Kind2D::Text; }, false);
-  const std::vector<Stroke> edges = StrokesOf(scene, [](const auto& e) { return e.kind == pile::plot::Kind2D::Polygon; }, true);
-  for (const Label& l : labels)
-    for (const std::vector<Stroke>* set : {&strokes, &edges})
-      for (const auto& [a, b] : *set)
-        EXPECT_FALSE(Crosses(a, b, l.box)) << "eine Linie durch „" << l.text << "“ (" << a.x << ", " << a.y << ")–("
-                                           << b.x << ", " << b.y << ")";
-  for (const std::vector<Pt>& leader : Leaders(scene)) {
-    // The figure it starts from: the elements it starts on, with the
-    // others of a load's figure.
-    std::set<const pile::plot::Element2D*> figure;
-    std::set<int> ids;
-    for (const auto& e : scene.Elements()) {
-      const std::vector<Stroke> own = StrokesOf(scene, [&](const auto& o) { return &o == &e; }, true);
-      if (e.id != kLeaderId && std::any_of(own.begin(), own.end(), [&](const Stroke& st) {
-            return SegmentDistance(leader.front(), st.first, st.second) < 0.05;
-          }))
-        figure.insert(&e), ids.insert(e.id);
-    }
-    const std::vector<Stroke> others = StrokesOf(scene, [&](const auto& e) {
-      return e.kind != pile::plot::Kind2D::Text && !figure.count(&e) && !(e.id > 0 && ids.count(e.id));
-    }, false);
-    for (size_t i = 0; i + 1 < leader.size(); ++i) {
-      const Pt a = leader[i], b = leader[i + 1];
-      for (const auto& [c, d] : others)
-        EXPECT_FALSE(SegmentsCross(a, b, c, d)) << "ein Hinweisstrich (" << a.x << ", " << a.y << ")–(" << b.x << ", " << b.y
-                                                << ") kreuzt eine Linie (" << c.x << ", " << c.y << ")–(" << d.x << ", " << d.y << ")";
-      for (const Label& l : labels) EXPECT_FALSE(Crosses(a, b, l.box)) << "ein Hinweisstrich durch „" << l.text << "“";
-    }
-  }
-}
-
-// The room a band of arrows takes: a strip load's from its place up to its
-// bar, an area load's from its line down to its arrows' tips. A load drawn
-// as arrows alone (a line or crest load) takes none but its strokes.
-struct LoadFrame {
-  int id = 0;
-  std::vector<Stroke> bar;                    // the band's line
-  std::vector<std::pair<Pt, double>> arrows;  // tip and length, by x
-  double x1 = 0.0, x2 = 0.0;
-  // The band's line at x, and how far down its arrows reach there.
-  double Top(double x) const {
-    double y = -1e9;
-    for (const auto& [a, b] : bar)
-      if (x >= std::min(a.x, b.x) - 1e-9 && x <= std::max(a.x, b.x) + 1e-9)
-        y = std::max(y, b.x == a.x ? std::max(a.y, b.y) : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x));
-    return y;
-  }
-  double Depth(double x) const {
-    if (x <= arrows.front().first.x) return arrows.front().second;
-    for (size_t k = 0; k + 1 < arrows.size(); ++k) {
-      const auto& [p, l] = arrows[k];
-      const auto& [q, m] = arrows[k + 1];
-      if (x <= q.x) return q.x > p.x ? l + (m - l) * (x - p.x) / (q.x - p.x) : std::max(l, m);
-    }
-    return arrows.back().second;
-  }
-  // Strictly inside, by more than `margin`.
-  bool Holds(Pt p, double margin) const {
-    if (!(p.x > x1 + margin && p.x < x2 - margin)) return false;
-    const double top = Top(p.x);
-    return p.y < top - margin && p.y > top - Depth(p.x) + margin;
-  }
-  // Whether the box reaches into it by more than a twentieth of a millimetre.
-  bool Reaches(const Box& b) const {
-    const double from = std::max(b.x1, x1) + 0.05, to = std::min(b.x2, x2) - 0.05;
-    for (double x = from; x <= to + 1e-9; x += 0.1) {
-      const double top = Top(x), bottom = top - Depth(x);
-      if (b.y1 + 0.05 < top - 0.05 && bottom + 0.05 < b.y2 - 0.05) return true;
-    }
-    return false;
-  }
-};
-
-std::vector<LoadFrame> LoadFrames(const Scene2D& scene) {
-  std::map<int, LoadFrame> byId;
-  for (const auto& e : scene.Elements()) {
-    if (e.id <= 0) continue;
-    LoadFrame& f = byId[e.id];
-    f.id = e.id;
-    if (e.kind == pile::plot::Kind2D::Line && e.points.size() == 2) f.bar.push_back({e.points[0], e.points[1]});
-    if (e.kind == pile::plot::Kind2D::Arrow && e.values[0] == 0.0) f.arrows.push_back({e.points[0], e.values[2]});
-  }
-  std::vector<LoadFrame> out;
-  for (auto& [id, f] : byId) {
-    if (f.bar.empty() || f.arrows.size() < 2) continue;
-    std::sort(f.arrows.begin(), f.arrows.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
-    f.x1 = 1e9, f.x2 = -1e9;
-    for (const auto& [a, b] : f.bar) f.x1 = std::min({f.x1, a.x, b.x}), f.x2 = std::max({f.x2, a.x, b.x});
-    out.push_back(std::move(f));
-  }
-  return out;
-}
-
-// Each load's figure is its own: no load's tag, nor its leader, reaches
-// into another's band of arrows; a leader starts on its own figure where
-// no other line is (not at an arrow's tip on the ground, not where
-// another's bar crosses it) and crosses no other line; a line load's
-// arrow stands out above a strip it lies in (neither inside its frame nor
-// along its edge below its bar) and never on the strip's edge line.
-void CheckLoadFigures(const Scene2D& scene) {
-  const std::vector<LoadFrame> frames = LoadFrames(scene);
-  const std::regex tag(R"(\(\d+\)(, \(\d+\))*)");
-  const std::vector<std::vector<Pt>> leaders = Leaders(scene);
-  for (const auto& e : scene.Elements()) {
-    if (e.kind != pile::plot::Kind2D::Text || !std::regex_match(e.text, tag) || e.id <= 0) continue;
-    const Box box = Labels(e).front().box;
-    for (const LoadFrame& f : frames) {
-      if (f.id != e.id) {
-        EXPECT_FALSE(f.Reaches(box)) << "„" << e.text << "“ im Feld der Last (" << f.id << ")";
-      }
-    }
-    const std::vector<Stroke> own = StrokesOf(scene, [&](const auto& o) { return o.id == e.id && o.kind != pile::plot::Kind2D::Text; }, true);
-    const std::vector<Stroke> others = StrokesOf(scene, [&](const auto& o) {
-      return o.id != e.id && o.id != kLeaderId && o.kind != pile::plot::Kind2D::Text;
-    }, true);
-    for (const std::vector<Pt>& leader : leaders) {
-      if (!LeadsTo(leader, own, box)) continue;
-      for (const Stroke& o : others)
-        EXPECT_GT(SegmentDistance(leader.front(), o.first, o.second), 0.05)
-            << "der Hinweisstrich von „" << e.text << "“ beginnt auf einer fremden Linie (" << o.first.x << ", " << o.first.y
-            << ")–(" << o.second.x << ", " << o.second.y << ")";
-      for (size_t i = 0; i + 1 < leader.size(); ++i) {
-        const Pt a = leader[i], b = leader[i + 1];
-        for (const Stroke& o : others)
-          EXPECT_FALSE(SegmentsCross(a, b, o.first, o.second)) << "der Hinweisstrich von „" << e.text << "“ kreuzt eine Linie";
-        const double length = std::hypot(b.x - a.x, b.y - a.y);
-        for (const LoadFrame& f : frames) {
-          bool inside = false;
-          for (double t = 0.0; f.id != e.id && !inside && t <= length; t += 0.1) {
-            const double u = length > 0.0 ? t / length : 0.0;
-            inside = f.Holds({a.x + u * (b.x - a.x), a.y + u * (b.y - a.y)}, 0.05);
-          }
-          EXPECT_FALSE(inside) << "der Hinweisstrich von „" << e.text << "“ im Feld der Last (" << f.id << ")";
-        }
-      }
-    }
-  }
-  // A line load's arrow (one arrow down, no band): its tail above the bar
-  // of every strip it lies in, or below that strip's place.
-  std::map<int, std::vector<std::pair<Pt, double>>> down;
-  std::set<int> banded;
-  for (const auto& e : scene.Elements()) {
-    if (e.id <= 0) continue;
-    if (e.kind == pile::plot::Kind2D::Line) banded.insert(e.id);
-    if (e.kind == pile::plot::Kind2D::Arrow && e.values[0] == 0.0 && e.values[1] < 0.0)
-      down[e.id].push_back({e.points[0], e.values[2]});
-  }
-  for (const auto& [id, list] : down) {
-    if (banded.count(id) || list.size() != 1) continue;
-    const Pt tail{list.front().first.x, list.front().first.y + list.front().second};
-    for (const LoadFrame& f : frames) {
-      if (f.id == id || tail.x < f.x1 - 0.3 || tail.x > f.x2 + 0.3) continue;
-      const double x = std::clamp(tail.x, f.x1, f.x2), top = f.Top(x);
-      EXPECT_FALSE(tail.y > top - f.Depth(x) - 1.0 && tail.y < top + 1.0)
-          << "der Pfeil der Last (" << id << ") steht im Feld der Last (" << f.id << ") oder auf ihrem Rand";
-      // Never along the strip's edge, where it would read as one of its
-      // arrows (unless strips' edges crowd there closer than room for it).
-      for (double edge : {f.x1, f.x2}) {
-        const double along = std::min(tail.y, f.Top(edge)) - std::max(list.front().first.y, f.Top(edge) - f.Depth(edge));
-        int crowd = 0;
-        for (const LoadFrame& o : frames)
-          for (double e : {o.x1, o.x2}) crowd += std::fabs(e - edge) < 3.0;
-        EXPECT_FALSE(std::fabs(tail.x - edge) < 0.5 && along > 0.1 && crowd < 4)
-            << "der Pfeil der Last (" << id << ") steht auf dem Rand der Last (" << f.id << ")";
-      }
-    }
-  }
-}
-
-// The system picture says what the numbers say: its texts clear of each
-// other and of the lines; every dimension named, beside its own line
-// between its ticks or away from it with a leader from its line; no text
-// beside the line of a dimension it does not name; every water level and
-// every layer with room for it named; every load's tag on or beside its
-// own figure, nearer to it than to any other load's, or led to it.
-void CheckSystemLabels(const Scene2D& scene, const std::string& what) {
-  SCOPED_TRACE(what);
-  CheckTextsClear(scene);
-  const std::vector<Label> labels = Labels(scene);
-  const std::vector<std::vector<Pt>> leaders = Leaders(scene);
-  struct Dim {
-    double x, yt, yb;
-    std::string label;
-  };
-  std::vector<Dim> dims;
-  for (const auto& e : scene.Elements())
-    if (e.kind == pile::plot::Kind2D::Dimension)
-      dims.push_back({e.points[0].x, std::max(e.points[0].y, e.points[1].y), std::min(e.points[0].y, e.points[1].y), e.text});
-  EXPECT_GE(dims.size(), 2u);
-  // The section fills the page's width (a text of the layers in a narrow
-  // section would be cut short).
-  double soil = 0.0;
-  for (const auto& e : scene.Elements())
-    if (e.kind == pile::plot::Kind2D::Polygon && e.id == 0)
-      for (const Pt& p : e.points) soil = std::max(soil, p.x);
-  EXPECT_GE(soil, kDiagramWidthMm - 2.0 - 1e-6) << "der Schnitt füllt die Breite nicht";
-  // Beside a line: level with it, at most 1.5 mm from it.
-  const auto beside = [](const Box& b, const Dim& d) {
-    return b.y1 < d.yt && d.yb < b.y2 && Gap(b.x1, b.x2, d.x, d.x) <= 1.5;
-  };
-  for (const Dim& d : dims) {
-    ASSERT_FALSE(d.label.empty());
-    const auto named = std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.text == d.label; });
-    ASSERT_NE(named, labels.end()) << "„" << d.label << "“ fehlt";
-    const Box& b = named->box;
-    const bool between = b.y1 >= d.yb - 1e-6 && b.y2 <= d.yt + 1e-6 && beside(b, d);
-    const std::vector<Stroke> line = {{{d.x, d.yt}, {d.x, d.yb}}};
-    const bool led = std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) { return LeadsTo(l, line, b); });
-    EXPECT_TRUE(between || led) << "„" << d.label << "“ steht nicht bei seiner Maßlinie";
-  }
-  for (const Label& l : labels)
-    for (const Dim& o : dims) {
-      if (o.label != l.text) {
-        EXPECT_FALSE(beside(l.box, o)) << "„" << l.text << "“ neben der Maßlinie von „" << o.label << "“";
-      }
-    }
-  // A dimension's label off its own span is, from its line's nearer end
-  // to its middle, level with the line of no other dimension but one
-  // shorter than the label is high or holding its own: "t_cal" never
-  // above the excavation floor, level with h, nor below a short span of
-  // its own, level with the reserve. A span too short to hold a label's
-  // middle clear of the line or the text at its end (shorter than half a
-  // label's height and the room around it: a t_cal or Δt of a few
-  // centimetres) has its label next to it, nearer than another text
-  // could stand between.
-  for (const Dim& d : dims) {
-    const auto named = std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.text == d.label; });
-    if (named == labels.end()) continue;
-    const Box& b = named->box;
-    const double mid = 0.5 * (b.y1 + b.y2), from = std::clamp(mid, d.yb, d.yt), high = b.y2 - b.y1;
-    const bool tooShort = d.yt - d.yb < 0.5 * high + 0.3;
-    for (const Dim& o : dims) {
-      const bool passes = o.yt - o.yb < high || (o.yb <= d.yb + 1e-6 && o.yt >= d.yt - 1e-6);
-      if (&o == &d || passes) continue;
-      const double level = std::min(std::max(from, mid), o.yt) - std::max(std::min(from, mid), o.yb);
-      if (tooShort) {
-        EXPECT_TRUE(level <= 1e-6 || Gap(b.y1, b.y2, d.yb, d.yt) < high)
-            << "„" << d.label << "“ steht fern seiner kurzen Maßlinie auf der Höhe von „" << o.label << "“";
-      } else {
-        EXPECT_LE(level, 1e-6) << "„" << d.label << "“ steht auf der Höhe von „" << o.label << "“";
-      }
-    }
-  }
-  // Each water level drawn (a line in the water's colour) is named.
-  // (Behind and in front at one depth: two levels.)
-  const std::uint32_t waterLine = 0xD08000;
-  const long levels = std::count_if(scene.Elements().begin(), scene.Elements().end(), [&](const auto& e) {
-    return e.kind == pile::plot::Kind2D::Line && e.style.colour == waterLine;
-  });
-  EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](const Label& l) { return l.text.rfind("Wasserstand ", 0) == 0; }),
-            levels);
-  // Each load's band on a height of its own: no two loads' lines run
-  // within a millimetre of each other.
-  std::vector<std::pair<int, Stroke>> bands;
-  for (const auto& e : scene.Elements())
-    if (e.kind == pile::plot::Kind2D::Line && e.id > 0) bands.push_back({e.id, {e.points[0], e.points[1]}});
-  for (size_t i = 0; i < bands.size(); ++i)
-    for (size_t j = i + 1; j < bands.size(); ++j) {
-      if (bands[i].first == bands[j].first) continue;
-      const auto& [a, b] = bands[i].second;
-      const auto& [c, d] = bands[j].second;
-      const double apart = SegmentsCross(a, b, c, d) ? 0.0 : std::min({SegmentDistance(a, c, d), SegmentDistance(b, c, d),
-                                                                       SegmentDistance(c, a, b), SegmentDistance(d, a, b)});
-      EXPECT_GE(apart, 1.0) << "die Lasten (" << bands[i].first << ") und (" << bands[j].first << ") auf einer Höhe";
-    }
-  // Each load's tag at its figure (which carries its number).
-  const std::regex tag(R"(\(\d+\)(, \(\d+\))*)");
-  for (const auto& e : scene.Elements()) {
-    if (e.kind != pile::plot::Kind2D::Text || !std::regex_match(e.text, tag)) continue;
-    ASSERT_GT(e.id, 0) << "„" << e.text << "“ nennt keine Figur";
-    EXPECT_NE(e.text.find("(" + std::to_string(e.id) + ")"), std::string::npos) << e.text;
-    const Box box = Labels(e).front().box;
-    const std::vector<Stroke> own = StrokesOf(scene, [&](const auto& o) { return o.id == e.id && o.kind != pile::plot::Kind2D::Text; }, true);
-    const std::vector<Stroke> others = StrokesOf(scene, [&](const auto& o) { return o.id > 0 && o.id != e.id && o.kind != pile::plot::Kind2D::Text; }, true);
-    ASSERT_FALSE(own.empty()) << e.text;
-    double near = 1e9, nearOther = 1e9;
-    for (const Stroke& s : own) near = std::min(near, StrokeBoxDistance(s, box));
-    for (const Stroke& s : others) nearOther = std::min(nearOther, StrokeBoxDistance(s, box));
-    const bool led = std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) { return LeadsTo(l, own, box); });
-    EXPECT_TRUE(led || (near <= 1.5 && near <= nearOther + 1e-6))
-        << "„" << e.text << "“ steht nicht bei seiner Last: " << near << " mm von ihr, " << nearOther << " mm von einer anderen";
-  }
-  CheckLoadFigures(scene);
-}
-
-// The anchor's name and force stand at its head: beside it (the nearer
-// one at the head, the other next to it), or led to it.
-void CheckAnchorNamedAtItsHead(const Scene2D& scene, const WallInput& in, const WallResult& res) {
-  if (!in.Anchored()) return;
-  // The head: at its depth on the scale of h, on the wall (the thick line
-  // down from the wall head).
-  double yt = 0.0, yb = 0.0;
-  for (const auto& e : scene.Elements())
-    if (e.kind == pile::plot::Kind2D::Dimension && e.text.rfind("h = ", 0) == 0)
-      yt = std::max(e.points[0].y, e.points[1].y), yb = std::min(e.points[0].y, e.points[1].y);
-  ASSERT_GT(yt, yb);
-  const double y = yt - (yt - yb) * in.tiefeAnker / res.excavation;
-  std::optional<Pt> head;
-  for (const auto& e : scene.Elements())
-    if (e.kind == pile::plot::Kind2D::Line && e.style.lineType == 1 && e.id == 0 && e.points.size() == 2 &&
-        std::fabs(e.points[0].y - yt) < 1e-6 && e.points[1].y < yb) {
-      const Pt a = e.points[0], b = e.points[1];
-      head = Pt{a.x + (b.x - a.x) * (a.y - y) / (a.y - b.y), y};
-    }
-  ASSERT_TRUE(head.has_value()) << "keine Wand";
-  const std::vector<Label> labels = Labels(scene);
-  const std::vector<std::vector<Pt>> leaders = Leaders(scene);
-  const double plate = in.anker == 0 ? 2.0 : 0.0;
-  for (const std::string prefix : {in.anker == 0 ? "Steife in z = " : "Anker in z = ", "A_h,d = "}) {
-    const auto named = std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.text.rfind(prefix, 0) == 0; });
-    ASSERT_NE(named, labels.end()) << "„" << prefix << "…“ fehlt";
-    const Box& b = named->box;
-    const double across = Gap(b.y1, b.y2, head->y, head->y), along = Gap(b.x1, b.x2, head->x, head->x);
-    const bool beside = across <= plate + named->height + 1.0 && along <= 1.6;
-    const bool led = std::any_of(leaders.begin(), leaders.end(), [&](const std::vector<Pt>& l) {
-      return std::hypot(l.front().x - head->x, l.front().y - head->y) < 0.1 && PointBoxDistance(l.back(), b) < 0.5;
-    });
-    EXPECT_TRUE(beside || led) << "„" << named->text << "“ steht " << across << " mm über oder unter dem Ankerkopf, "
-                               << along << " mm neben ihm";
-  }
 }
 
 // The slip joint's picture names the equivalent anchor wall, the force on
@@ -777,9 +316,6 @@ TEST(Diagrams, AFailedPictureIsNamedBetweenTheOthers) {
   EXPECT_LT(failed, pictures[1]);
 }
 
-namespace {
-void CheckLoadsCounted(const Scene2D& scene, const WallInput& in, const std::string& what, bool everyDrawn);
-}  // namespace
 
 // Many thin layers and many loads: every diagram keeps its page, the
 // system draws every load, lists the first and names the rest.
@@ -794,7 +330,7 @@ TEST(Diagrams, ManyLayersAndLoadsKeepTheirPage) {
   CheckLayout("viele", s);
   Scene2D scene(&pile::plot::PlotFont::Instance());
   ASSERT_LT(DrawDiagram(Diagram::System, s.in, s.res, scene), 250.0);
-  CheckLoadsCounted(scene, s.in, "viele", false);
+  CheckLoadsCounted(scene, s.in, "viele");
   EXPECT_TRUE(Texts(scene).count("(1) Flächenlast: p = 10.00 kN/m² (LF 2)"));
 }
 
@@ -972,89 +508,6 @@ TEST(Diagrams, EveryDimensionIsNamedBesideItsLineForWallsOfEverySize) {
 
 namespace {
 
-// The loads the system picture shows: every load with a value drawn with
-// its number beside its figure (where `everyDrawn`; else those the
-// crowded picture leaves out named in a line "Nicht im Bild: Lasten (3),
-// (4), siehe Tabelle …"); the legend lists each drawn one at most once,
-// and its last line names the drawn ones it leaves out ("Lasten (14),
-// (17) bis (20): siehe Tabelle …") or, where that line would not fit,
-// counts them ("1 weitere Last: siehe Tabelle …").
-void CheckLoadsCounted(const Scene2D& scene, const WallInput& in, const std::string& what, bool everyDrawn) {
-  SCOPED_TRACE(what);
-  std::multiset<int> tags, listed;
-  std::set<int> named, absent;
-  int more = 0, notDrawn = 0, restLines = 0, absentLines = 0;
-  // A tag names one load, or those drawn at one point: "(1), (5)".
-  const std::regex tag(R"(\((\d+)\)(, \(\d+\))*)"), number(R"(\d+)"), line(R"(\((\d+)\) .+)"),
-      names(R"(Last(?:en)? (\(\d+\)((, | bis )\(\d+\))*): siehe Tabelle „Belastung“)"), range(R"(\((\d+)\)( bis \((\d+)\))?)"),
-      count(R"((\d+) weitere Last(en)?: siehe Tabelle „Belastung“)"),
-      absentNames(R"(Nicht im Bild: Last(?:en)? (\(\d+\)((, | bis )\(\d+\))*), siehe Tabelle „Belastung“)"),
-      absentCount(R"(Nicht im Bild: (\d+) Last(en)?, siehe Tabelle „Belastung“)");
-  std::smatch m;
-  std::string all;
-  const auto expand = [&](const std::string& text, const std::string& list, std::set<int>& into) {
-    for (std::sregex_iterator r(list.begin(), list.end(), range), none; r != none; ++r) {
-      const int from = std::stoi((*r)[1]), to = (*r)[3].matched ? std::stoi((*r)[3]) : from;
-      EXPECT_LE(from, to) << list;
-      for (int i = from; i <= to; ++i) EXPECT_TRUE(into.insert(i).second) << "(" << i << ") zweimal in „" << list << "“";
-    }
-    EXPECT_EQ(text.find("Lasten ") != std::string::npos, into.size() > 1) << text;
-  };
-  for (const Label& l : Labels(scene)) {
-    all += "\n" + l.text;
-    if (std::regex_match(l.text, m, tag)) {
-      for (std::sregex_iterator n(l.text.begin(), l.text.end(), number), none; n != none; ++n) tags.insert(std::stoi(n->str()));
-    } else if (std::regex_match(l.text, m, names)) {
-      ++restLines;
-      expand(l.text, m[1], named);
-    } else if (std::regex_match(l.text, m, absentNames)) {
-      ++absentLines;
-      expand(l.text, m[1], absent);
-    } else if (std::regex_match(l.text, m, line)) {
-      listed.insert(std::stoi(m[1]));
-    } else if (std::regex_match(l.text, m, count)) {
-      more += std::stoi(m[1]), ++restLines;
-      EXPECT_EQ(l.text.find("Lasten") != std::string::npos, std::stoi(m[1]) > 1) << l.text;
-    } else if (std::regex_match(l.text, m, absentCount)) {
-      notDrawn += std::stoi(m[1]), ++absentLines;
-    }
-  }
-  std::set<int> withValue;
-  for (size_t i = 0; i < in.loads.size(); ++i) {
-    const LoadInput& l = in.loads[i];
-    if (l.v != 0.0 || l.h != 0.0 || (l.art == 0 && l.m != 0.0)) withValue.insert(int(i) + 1);
-  }
-  const std::set<int> drawn(tags.begin(), tags.end());
-  if (everyDrawn) {
-    EXPECT_EQ(drawn, withValue) << "every load drawn" << all;
-  }
-  EXPECT_EQ(drawn.size(), tags.size()) << "each tagged once";
-  EXPECT_EQ(std::set<int>(listed.begin(), listed.end()).size(), listed.size()) << "each listed once";
-  EXPECT_LE(restLines, 1);
-  EXPECT_LE(absentLines, 1);
-  // The lines name the loads drawn, the last ones those drawn and not
-  // listed; the line of its own those not drawn.
-  for (int i : listed) EXPECT_EQ(drawn.count(i), 1u) << "(" << i << ") listed, not drawn";
-  for (int i : named) EXPECT_EQ(drawn.count(i), 1u) << "(" << i << ") named as drawn, not drawn";
-  for (int i : named) EXPECT_EQ(listed.count(i), 0u) << "(" << i << ") listed and named as left out";
-  for (int i : absent) EXPECT_EQ(drawn.count(i), 0u) << "(" << i << ") named as not drawn, drawn";
-  std::set<int> told(listed.begin(), listed.end());
-  told.insert(named.begin(), named.end());
-  if (more == 0) {
-    EXPECT_EQ(told, drawn) << all;
-  } else {
-    EXPECT_EQ(int(listed.size()) + more, int(drawn.size())) << all;
-  }
-  std::set<int> shown = drawn;
-  shown.insert(absent.begin(), absent.end());
-  if (notDrawn == 0) {
-    EXPECT_EQ(shown, withValue) << all;
-  } else {
-    EXPECT_EQ(int(drawn.size()) + notDrawn, int(withValue.size())) << all;
-  }
-  EXPECT_FALSE(listed.empty());
-}
-
 // Loads of the four kinds in two load cases, entered one after another.
 std::vector<LoadInput> ManyLoads(int count) {
   std::vector<LoadInput> loads(static_cast<size_t>(count));
@@ -1089,47 +542,28 @@ TEST(Diagrams, FortyLoadsAreEachNamedAndListedOrCounted) {
   CheckLayout("40_lasten", s);
   Scene2D scene(&pile::plot::PlotFont::Instance());
   ASSERT_GT(DrawDiagram(Diagram::System, s.in, s.res, scene), 0.0);
-  CheckLoadsCounted(scene, s.in, "40 Lasten", false);
+  CheckLoadsCounted(scene, s.in, "40 Lasten");
 }
 
 // From 1 to 100 loads: the picture is drawn with the first n loads of one
-// calculation (the count does not depend on the forces).
-TEST(Diagrams, EveryLoadDrawnIsListedAndTheRestCountedFromOneToAHundredLoads) {
+// calculation (the count does not depend on the forces), each at its
+// place with its number.
+TEST(Diagrams, EveryLoadIsDrawnAndListedOrLeftToTheTableFromOneToAHundredLoads) {
   const Solved s = PresetWithLoads(100);
   ASSERT_EQ(s.res.abbruch, 0) << s.res.message;
   for (size_t n = 1; n <= 100; ++n) {
     WallInput in = s.in;
     in.loads.resize(n);
     Scene2D scene(&pile::plot::PlotFont::Instance());
-    ASSERT_GT(DrawDiagram(Diagram::System, in, s.res, scene), 0.0);
-    CheckLoadsCounted(scene, in, std::to_string(n) + " Lasten", n <= 30);
+    const double height = DrawDiagram(Diagram::System, in, s.res, scene);
+    ASSERT_GT(height, 0.0);
+    CheckLoadsCounted(scene, in, std::to_string(n) + " Lasten");
+    CheckEveryLoadAtItsPlace(scene, in, s.res, height);
     if (HasFailure()) return;
   }
 }
 
 namespace {
-
-// Every layer whose band in the picture has room for a line of text (and
-// the room around it: twice its height) is named with its values, by its
-// number first.
-void CheckLayersNamed(const Scene2D& scene, const WallInput& in, const WallResult& res) {
-  // Millimetres to the metre: the dimension of h.
-  double k = 0.0;
-  for (const auto& e : scene.Elements())
-    if (e.kind == pile::plot::Kind2D::Dimension && e.text.rfind("h = ", 0) == 0)
-      k = std::fabs(e.points[0].y - e.points[1].y) / res.excavation;
-  ASSERT_GT(k, 0.0);
-  const std::vector<Label> labels = Labels(scene);
-  const double length = res.excavation + res.tGes;
-  for (const SoilLayer& l : res.ground.layers) {
-    if ((std::min(l.bottom, length) - std::max(l.top, res.ground.hG)) * k < 2.0 * TextHeightOf(labels)) continue;
-    const LayerInput& li = in.layers[l.inputIndex];
-    const std::string shortName = li.kurz.empty() ? li.bez : li.kurz;
-    const std::string name = std::to_string(l.inputIndex + 1) + (shortName.empty() ? "" : " " + shortName);
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const Label& t) { return t.text.rfind(name + ": γ = ", 0) == 0; }))
-        << "Schicht „" << name << "“ ist nicht mit ihren Werten benannt";
-  }
-}
 
 // The scales of a diagram along the wall: a number of a scale stands a
 // digit's width at least from every other text level with it (the
@@ -1203,9 +637,6 @@ struct PictureCase {
   std::function<void(WallInput&)> change;
   Diagram diagram = Diagram::System;
   bool onGround = false;  // every load lies on the ground: none is drawn in it
-  // Every load drawn: else a crowded picture may leave one out as its last
-  // resort, named in the legend.
-  bool everyDrawn = true;
 };
 
 std::vector<PictureCase> PictureCases() {
@@ -1330,7 +761,7 @@ std::vector<PictureCase> PictureCases() {
                    in.mitberme = 1, in.bermeAbstand = 0.5, in.bermeDicke = 0.5, in.bermeNeigung = 30, in.bermeGamma = 18;
                    in.layers.push_back(in.layers.front());
                    in.layers.front().sd = 3.0, in.layers.front().kurz = "Auffüllung";
-                 }, Diagram::System, false, false});
+                 }});
   // The anchor's texts at the head of an anchor near the excavation floor.
   struct Check {
     double h, anchor, t;
@@ -1365,11 +796,17 @@ TEST(Diagrams, EveryDimensionAndLoadIsNamedWhereItBelongsOnWallsOfEverySize) {
     const Solved s = Preset(c.variant, c.change);
     ASSERT_EQ(s.res.abbruch, 0) << s.res.message;
     Scene2D scene(&pile::plot::PlotFont::Instance());
-    ASSERT_GT(DrawDiagram(c.diagram, s.in, s.res, scene), 0.0);
+    const double height = DrawDiagram(c.diagram, s.in, s.res, scene);
+    ASSERT_GT(height, 0.0);
     if (c.diagram == Diagram::System) {
       CheckSystemLabels(scene, c.name);
-      CheckLoadsCounted(scene, s.in, c.name, c.everyDrawn && s.in.loads.size() <= 30);
+      CheckLoadsCounted(scene, s.in, c.name);
       CheckLayersNamed(scene, s.in, s.res);
+      CheckEveryLoadAtItsPlace(scene, s.in, s.res, height);
+      CheckEveryLayerAndWaterLevelNamed(scene, s.in, s.res);
+      CheckSupportNamedAtItsArrow(scene, s.res);
+      CheckNoTextsTouch(scene);
+      CheckShortCheckNamesItsToe(scene, s.res);
       if (s.res.berart == 1 && s.res.Governing().longEnough) {
         // The given embedment, the needed one's parts and the reserve below.
         const std::vector<Label> labels = Labels(scene);
@@ -1382,11 +819,14 @@ TEST(Diagrams, EveryDimensionAndLoadIsNamedWhereItBelongsOnWallsOfEverySize) {
       }
       CheckAnchorNamedAtItsHead(scene, s.in, s.res);
       if (c.onGround) {
-        // No line of a load crosses the ground's edge.
+        // No line of a load crosses the ground's edge (an arrow's tip on it
+        // is no crossing).
         const std::vector<Stroke> ground = StrokesOf(scene, [](const auto& e) { return e.kind == pile::plot::Kind2D::Polygon && e.id == 0; }, true);
         for (const Stroke& l : StrokesOf(scene, [](const auto& e) { return e.id > 0 && e.kind != pile::plot::Kind2D::Text; }, false))
           for (const Stroke& edge : ground)
-            EXPECT_FALSE(SegmentsCross(l.first, l.second, edge.first, edge.second))
+            EXPECT_FALSE(SegmentsCross(l.first, l.second, edge.first, edge.second) &&
+                         SegmentDistance(l.first, edge.first, edge.second) > 0.01 &&
+                         SegmentDistance(l.second, edge.first, edge.second) > 0.01)
                 << "eine Last im Boden (" << l.first.x << ", " << l.first.y << ")–(" << l.second.x << ", " << l.second.y << ")";
       }
     } else if (c.diagram == Diagram::SlipJoint) {
