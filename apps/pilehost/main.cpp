@@ -67,8 +67,9 @@ PILE_PROGRAM_ROOT oder der Ordner über dem Ordner von pilehost.
 Exit-Status: 0 erledigt (calc: jeder Nachweis erfüllt); 1 eine Datei oder ein
 Ordner nicht gelesen oder nicht geschrieben, oder der Befehl abgelehnt (Modul
 nicht geladen, Berechnung abgelehnt, Position schreibgeschützt oder von einem
-anderen Programm geändert); 2 falscher Aufruf; 3 calc: berechnet und
-gespeichert, ein Nachweis nicht erfüllt oder nicht geführt.
+anderen Programm geändert; show --then ok: ohne Ergebnisse gespeichert);
+2 falscher Aufruf; 3 calc: berechnet und gespeichert, ein Nachweis nicht
+erfüllt oder nicht geführt.
 )";
 
 // One exit status for each kind of outcome, for every command (a wrong
@@ -437,8 +438,8 @@ int Calc(const std::string& path) {
   // What cannot be kept is not calculated: a position the user protected
   // from writing, or one in a folder that takes no new file (the save
   // writes beside it first).
-  if (!pile::WriteProtection(path).empty())
-    return Fail(kNotDone, path + ": Die Position ist schreibgeschützt; sie wird weder berechnet noch gespeichert.");
+  if (const std::string protectedText = pile::host::WriteProtectedText(path); !protectedText.empty())
+    return Fail(kNotDone, path + ": " + protectedText + "; sie wird weder berechnet noch gespeichert.");
   for (const fs::path& file : {fs::path(path), fs::path(pile::OutputFileFor(path, ".rtf"))})
     if (const std::string why = FolderNotWritable(file); !why.empty())
       return Fail(kNotDone, path + ": " + why + "; die Position wird weder berechnet noch gespeichert.");

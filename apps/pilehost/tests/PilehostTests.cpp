@@ -176,7 +176,7 @@ TEST_F(PilehostTest, UnreadableInputIsRefusedAndLeftAsItWas) {
   EXPECT_EQ(Pilehost("frobnicate x").status, 2);
   const Outcome help = Pilehost("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.output.find("3 calc: berechnet und\ngespeichert, ein Nachweis nicht erfüllt"), std::string::npos)
+  EXPECT_NE(help.output.find("3 calc: berechnet und gespeichert, ein Nachweis nicht\nerfüllt"), std::string::npos)
       << help.output;
 }
 
@@ -1091,6 +1091,64 @@ std::string ExampleWith(const fs::path& pos, const char* from, const char* to) {
 }
 
 }  // namespace
+
+// "show --then ok" of a position whose calculation the window refuses
+// closes the window's list unread: its words reach standard error once, as
+// "calc" gives them, then that the position was saved without results,
+// and the run exits 1, as calc of the same file does. "--then cancel"
+// says why too, and leaves the file as it was.
+struct RefusedCase {
+  const char* what;
+  const char* from;
+  const char* to;
+  const char* refusal;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.what; }
+
+class RefusedShow : public PilehostTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedShow, SaysWhyOnceAndExitsOne) {
+  const RefusedCase& c = GetParam();
+  // The report's template as installed: a run says nothing of its own.
+  fs::copy_file(pile::test::SourceDir() / ".." / ".." / "resources" / "Standard Vorlage.rtf",
+                pile::test::ProgramRoot() / "Standard Vorlage.rtf");
+  const fs::path pos = pile::test::TempBase() / "Wand.kvx";
+  ExampleWith(pos, c.from, c.to);
+  const std::string refusal = "pilehost: Berechnung abgebrochen: " + std::string(c.refusal) + "\n";
+  const pile::test::Streams calc = PilehostStreams("calc " + Quoted(pos));
+  EXPECT_EQ(calc.status, 1);
+  EXPECT_EQ(calc.err, refusal + "pilehost: " + pos.string() + ": Die Position wurde nicht gespeichert.\n");
+
+  const std::string before = pile::test::ReadFile(pos);
+  const fs::path grab = pile::test::TempBase() / "bilder";
+  const pile::test::Streams cancel = PilehostStreams("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then cancel");
+  EXPECT_EQ(cancel.status, 0);
+  EXPECT_EQ(cancel.err, refusal);
+  EXPECT_EQ(pile::test::ReadFile(pos), before);
+
+  const pile::test::Streams ok = PilehostStreams("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then ok");
+  EXPECT_EQ(ok.status, 1);
+  EXPECT_EQ(ok.err, refusal + "pilehost: " + pos.string() + ": Die Position wurde ohne Ergebnisse gespeichert.\n");
+  // The list was shown, and closed.
+  EXPECT_TRUE(fs::exists(grab / "modal-1.png"));
+  const Outcome info = Pilehost("info " + Quoted(pos));
+  EXPECT_NE(info.output.find("Ergebnisse: keine, die letzte Berechnung wurde abgebrochen\n"), std::string::npos)
+      << info.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pilehost, RefusedShow,
+    ::testing::Values(
+        RefusedCase{"Bereich", "phi=\"30\"", "phi=\"80\"",
+                    "Bodenaufbau, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° liegen."},
+        RefusedCase{"Ankerlage", "varName=\"t_anker\" val=\"1.5\"", "varName=\"t_anker\" val=\"7\"",
+                    "Geometrie, Anker, Tiefe (Formel „t_anker“ = 7.00): die Ankerlage muss oberhalb der "
+                    "Baugrubensohle (6.00 m) liegen."},
+        RefusedCase{"Name", "varName=\"t_anker\" val=\"1.5\"", "varName=\"t_ank\" val=\"1.5\"",
+                    "Geometrie, Anker, Tiefe: 't_anker' nicht definiert."},
+        RefusedCase{"Division", "exp=\"t_anker\"", "exp=\"1/0\"", "Geometrie, Anker, Tiefe: Division durch Null."}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
 
 // "calc" says what the window says: a refusal names the field as the
 // dialog does, a weight cleared (stored empty) is missing and refuses the
