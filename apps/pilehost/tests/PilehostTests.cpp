@@ -242,8 +242,8 @@ TEST_F(PilehostTest, ACheckOfALongerWallNamesTheNeededEmbedmentAndTheReserve) {
 // A fixed wall checked much shorter than it needs is a check not met
 // (status 3) naming the needed embedment, not a refusal: at 0.3 m and
 // 0.8 m its given length holds no equilibrium at all, at 1.2 m the
-// resistance scaled is more than there is. Fault mended: both were refused ("es gibt
-// keine Gleichgewichtslage", status 1) while 1.2 m failed its check.
+// resistance scaled is more than there is: each fails its check, none is
+// refused ("es gibt keine Gleichgewichtslage", status 1).
 TEST_F(PilehostTest, AShortFixedWallFailsItsCheckNamingTheNeededEmbedment) {
   const fs::path pos = Example();
   for (const auto& [t, passive] : {std::pair{0.3, std::string("Erdwiderstand +nicht erfüllt: in der vorgegebenen "
@@ -388,8 +388,8 @@ TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPresetAndCalculate) {
 // The anchor force calc prints is the largest of all combinations, with
 // its combination where another governs the embedment: the G2 preset with
 // its anchor at 2.60 m is governed by combination 1 (48.18 kN/m), and
-// combination 2 pulls 67.96 kN/m, 175.89 kN per anchor. Fault mended: calc
-// printed the governing combination's force.
+// combination 2 pulls 67.96 kN/m, 175.89 kN per anchor, which calc prints
+// rather than the governing combination's force.
 TEST_F(PilehostTest, CalcPrintsTheLargestAnchorForceWithItsCombination) {
   const fs::path pos = pile::test::TempBase() / "G2 tief.kvx";
   fs::copy_file(pile::test::SourceDir() / ".." / ".." / "resources" / "Vorlagen" / "KV-PILE_G2 Vorbelegung.kvx", pos);

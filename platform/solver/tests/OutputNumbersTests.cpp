@@ -93,10 +93,10 @@ TEST(OutputNumbers, NoZeroHasASignAndAZeroExtremeIsNamedAtTheHead) {
 
 // The anchor gets the largest force of all combinations, whichever governs
 // the embedment: the result's records, the report's support reactions and
-// the anchor checks give it with its combination where that is another.
-// Fault mended: G2 with the anchor at 2.60 m printed combination 1's
-// 48.18 kN/m (124.69 kN per anchor), the governing one, where combination 2
-// gives 67.96 kN/m; lowering the anchor from 2.40 m made the force drop.
+// the anchor checks give it with its combination where that is another:
+// G2 with the anchor at 2.60 m is governed by combination 1 (48.18 kN/m,
+// 124.69 kN per anchor), and combination 2 gives 67.96 kN/m; lowering the
+// anchor from 2.40 m does not make the force drop.
 TEST(OutputNumbers, TheAnchorForceIsTheLargestOfAllCombinations) {
   const fs::path root(PILE_SOURCE_ROOT);
   struct Case {
