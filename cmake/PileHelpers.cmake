@@ -39,6 +39,13 @@ function(pile_add_tests name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests PILE_TESTS ON)
+  # In the sanitizer builds a test program's own code is compiled without
+  # optimisation: it runs each case once, the libraries it checks keep -O1,
+  # and optimising the long functions the test macros make takes half of
+  # its compile time.
+  if(PILE_SANITIZE OR PILE_TSAN)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "PILE_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}" ${screen} TIMEOUT 300

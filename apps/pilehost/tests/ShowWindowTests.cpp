@@ -596,7 +596,9 @@ TEST_F(ShowWindowTest, AWriteProtectedPositionIsSavedUnderAnotherName) {
   ClickTab(window.PreviewDialog(), 2);
   {
     ModalScript script;
-    script.Expect("WriteProtected", ModalScript::Then({[](QWidget* modal) {
+    script.Expect("WriteProtected", ModalScript::Then({ModalScript::Grab(std::string(PILE_BINARY_DIR) +
+                                                                         "/show-write-protected.png"),
+                                                       [](QWidget* modal) {
                                                          const auto* box = static_cast<QMessageBox*>(modal);
                                                          EXPECT_TRUE(box->text().startsWith(
                                                              "Die Position ist schreibgeschützt (keine Berechtigung): "));
