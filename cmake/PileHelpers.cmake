@@ -39,10 +39,31 @@ function(pile_add_tests name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests PILE_TESTS ON)
+  # In the AddressSanitizer build a test program's own code is compiled
+  # without optimisation: it runs each case once, the libraries it checks
+  # keep -O1, and optimising the long functions the test macros make takes
+  # half of its compile time. Not under ThreadSanitizer, which checks every
+  # access the unoptimised code makes: its tests would take twice as long
+  # as the compile saves. A source that calculates much itself (a reference
+  # solver) keeps -O1: pile_optimise_test_sources.
+  if(PILE_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "PILE_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}" ${screen} TIMEOUT 300
                LABELS "${labels}")
+endfunction()
+
+# pile_optimise_test_sources(<sources>...)
+# Sources of a test program that calculate much themselves (a reference
+# solver) compiled with -O1 as the libraries are, without the program's
+# precompiled header, which holds the program's -O0.
+function(pile_optimise_test_sources)
+  if(PILE_SANITIZE)
+    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -O1
+                                SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 # pile_add_tests_on_screen(<name> <screen> <filter>)

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "catalogues/AloyHandler.h"
@@ -37,14 +39,21 @@ namespace {
 // command line) goes to standard error and to the user's "pile.log". On
 // standard error each line begins with the name of the program that runs
 // the module ("pilehost: "), as the program's own lines do: the engineer
-// reads one program's output. What the engineer saw in the window (a box
-// answered, the help asked for) goes to "pile.log" only.
+// reads one program's output. A line said before (a sketch that cannot be
+// saved, at each calculation of a session) is not said again there; the
+// log keeps each. What the engineer saw in the window (a box answered,
+// the help asked for) goes to "pile.log" only.
 void InstallRunLog() {
   std::error_code ec;
   std::filesystem::create_directories(pile::env::UserDir(), ec);
   pile::choice::SetRecordSink(
       [](const std::string& line) { AppendLogLine((pile::env::UserDir() / "pile.log").string(), line); });
   pile::choice::SetLogSink([](const std::string& line) {
+    AppendLogLine((pile::env::UserDir() / "pile.log").string(), line);
+    static std::mutex guard;
+    static std::set<std::string> said;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (!said.insert(line).second) return;
     std::string shown;
     std::size_t at = 0;
     do {
@@ -53,7 +62,6 @@ void InstallRunLog() {
       at = end + 1;
     } while (at < line.size());
     std::fputs(shown.c_str(), stderr);
-    AppendLogLine((pile::env::UserDir() / "pile.log").string(), line);
   });
 }
 

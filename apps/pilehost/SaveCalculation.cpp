@@ -4,8 +4,12 @@
 #include <filesystem>
 #include <string>
 
+#include <cerrno>
+
 #include "module/HostCalls.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/PathEdge.h"
+#include "platform/base/SystemReason.h"
 #include "platform/solver/MethodVersion.h"
 
 namespace pile::host {
@@ -46,6 +50,15 @@ std::intptr_t CalculateToSave(const Module& module, TD_HANDLE doc) {
   CallDocument call("SilentCalc", false);
   call.Add("int", doc);
   return module.Call(call.Handle());
+}
+
+bool AnotherNameHelps(const std::string& path) { return pile::WriteProtection(path) != pile::SystemReason(EROFS); }
+
+std::string WriteProtectedText(const std::string& path) {
+  const std::string reason = pile::WriteProtection(path);
+  if (reason.empty()) return {};
+  return (AnotherNameHelps(path) ? "Die Position ist schreibgeschützt (" : "Die Position kann nicht geschrieben werden (") +
+         reason + ")";
 }
 
 }  // namespace pile::host

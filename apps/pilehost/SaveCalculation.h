@@ -4,6 +4,7 @@
 // run it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/docstore/TREEDOC.h"
 
@@ -28,5 +29,15 @@ bool ResultsCurrent(TD_HANDLE doc);
 // position (and what of them waits to be saved with it), so that neither
 // the position nor its report shows them.
 std::intptr_t CalculateToSave(const Module& module, TD_HANDLE doc);
+
+// Why the position cannot be written in its place, with the system's
+// reason: protected from writing for this user ("Die Position ist
+// schreibgeschützt (keine Berechtigung)"), or on a file system mounted
+// read-only ("Die Position kann nicht geschrieben werden (Datenträger
+// schreibgeschützt)"); empty where it can.
+std::string WriteProtectedText(const std::string& path);
+// Whether another name in the position's own folder would take it (a
+// file protected by its mode), rather than another folder only.
+bool AnotherNameHelps(const std::string& path);
 
 }  // namespace pile::host

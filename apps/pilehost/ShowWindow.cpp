@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "apps/pilehost/SaveCalculation.h"
 #include "apps/pilehost/TipText.h"
@@ -314,15 +315,23 @@ bool ShowWindow::Save() {
 
 bool ShowWindow::Write() {
   const QString path = QString::fromStdString(m_strPath);
-  if (!pile::WriteProtection(m_strPath).empty())
+  if (const std::string why = WriteProtectedText(m_strPath); !why.empty()) {
+    // Beside a file protected by its mode another name takes it; on a file
+    // system mounted read-only only another folder does.
+    const bool besides = AnotherNameHelps(m_strPath);
     return SaveAs(QStringLiteral("WriteProtected"),
-                  QStringLiteral("Die Position ist schreibgeschützt: %1 wird nicht überschrieben.").arg(path), true);
+                  QStringLiteral("%1: %2 wird nicht überschrieben.").arg(QString::fromStdString(why), path),
+                  besides ? QStringLiteral("Sie kann unter einem anderen Namen gespeichert werden.")
+                          : QStringLiteral("Sie kann in einem anderen Ordner gespeichert werden."),
+                  besides);
+  }
   if (!TREEDOC_SaveDoc(m_hDoc)) {
     // Another program's change is not overwritten; the engineer's may
-    // still be kept under another name.
+    // still be kept, under its name (replacing the other change, once
+    // confirmed) or another.
     if (TREEDOC_ChangedSinceRead(m_hDoc))
       return SaveAs(QStringLiteral("ChangedSinceRead"),
-                    QStringLiteral("%1 wurde seit dem Lesen geändert; nicht gespeichert.").arg(path));
+                    QStringLiteral("%1 wurde seit dem Lesen geändert; nicht gespeichert.").arg(path), QString());
     ShowSaveFailure(m_strPath);
     return false;
   }
@@ -355,11 +364,12 @@ std::filesystem::path FreeNameBeside(const std::filesystem::path& position) {
 
 }  // namespace
 
-bool ShowWindow::SaveAs(const QString& boxName, const QString& why, bool bFreeName) {
-  QMessageBox box(QMessageBox::Warning, QString(),
-                  why + QStringLiteral("\n\nSie kann unter einem anderen Namen gespeichert werden."),
-                  QMessageBox::NoButton, this);
+bool ShowWindow::SaveAs(const QString& boxName, const QString& why, const QString& hint, bool bFreeName) {
+  QMessageBox box(QMessageBox::Warning, QString(), why, QMessageBox::NoButton, this);
   box.setObjectName(boxName);
+  // What the engineer may do, apart from the fact: a run without a user
+  // says the fact only.
+  box.setInformativeText(hint);
   QPushButton* saveAs = box.addButton(QStringLiteral("Speichern unter …"), QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
   box.setDefaultButton(saveAs);
@@ -764,9 +774,9 @@ void ShowWindow::GrabModal() {
     // An error the module shows (a report it could not write) fails the run.
     if (box->icon() == QMessageBox::Critical) m_bErrorShown = true;
     // The box is closed unread: its words go where a run without a user
-    // says what happened, each line as the program's own.
-    for (const QString& line : box->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-      std::fprintf(stderr, "pilehost: %s\n", line.toStdString().c_str());
+    // says what happened, each line as the program's own; not what it
+    // offers the engineer to do (its informative text).
+    for (const QString& line : box->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) Say(line.toStdString());
   }
   modal->grab().save(QString::fromStdString((m_GrabDir / ("modal-" + std::to_string(++m_nModals) + ".png")).string()));
   QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
@@ -787,6 +797,10 @@ bool ShowWindow::GrabTabs(QWidget* dialog, QWidget* window, const std::string& p
   return written;
 }
 
+void ShowWindow::Say(const std::string& line) {
+  if (m_Said.insert(line).second) std::fprintf(stderr, "pilehost: %s\n", line.c_str());
+}
+
 int ShowWindow::Grab(const std::filesystem::path& dir, bool ok) {
   WatchModals(dir);
   m_bFitToScreen = false;
@@ -796,8 +810,20 @@ int ShowWindow::Grab(const std::filesystem::path& dir, bool ok) {
   // dialog's results tab, last, calculates them again before the save.
   int status = GrabTabs(PreviewDialog(), m_pPreviewWindow, "preview-") ? 0 : 1;
   if (!GrabTabs(DialogWindow(), this, "")) status = 1;
-  if (ok && !Save()) status = 1;
+  const bool saved = ok && Save();
+  if (ok && !saved) status = 1;
   if (m_bErrorShown) status = 1;
+  // A calculation refused: the list that said why was closed unread. Its
+  // words once, as "calc" gives them; a position saved without results is
+  // a command not done.
+  if (!ok) IsModified();
+  if (const QString refusal = Refusal(); !refusal.isEmpty()) {
+    Say(refusal.toStdString());
+    if (saved) {
+      Say(m_strPath + ": Die Position wurde ohne Ergebnisse gespeichert.");
+      status = 1;
+    }
+  }
   m_pModalWatch->stop();
   m_bAskOnClose = false;
   close();

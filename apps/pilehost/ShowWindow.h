@@ -9,6 +9,7 @@
 #include <QRect>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,12 @@ class ShowWindow : public QMainWindow {
   // dialog in turn with a picture after each ("preview-tabN.png",
   // "tabN.png" in `dir`; a dialog that opens on the way is pictured as
   // "modal-N.png" and closed with Escape), then ends saved (`ok`) or as it
-  // was, asking nothing. Returns the exit status: 1 when a picture or the
-  // save failed, or the module showed an error on the way.
+  // was, asking nothing; the words of every box closed unread go to
+  // standard error, each line once, and so does the refusal of a
+  // calculation the window refused (its list's words, as "calc" gives
+  // them). Returns the exit status: 1 when a picture or the save failed,
+  // the module showed an error on the way, or the position was saved
+  // without results.
   int Grab(const std::filesystem::path& dir, bool ok);
 
   // The module's dialog window inside this one, and the dialog's handle.
@@ -134,9 +139,9 @@ class ShowWindow : public QMainWindow {
   // stands (the dialog collected before); empty otherwise.
   QString Refusal();
   // Says why the position is not saved in its place (a box of this
-  // object name) and offers another name: its own, or with `bFreeName`
-  // one beside it that no file has.
-  bool SaveAs(const QString& boxName, const QString& why, bool bFreeName = false);
+  // object name, `hint` what the engineer may do) and offers another name:
+  // its own, or with `bFreeName` one beside it that no file has.
+  bool SaveAs(const QString& boxName, const QString& why, const QString& hint, bool bFreeName = false);
   void ShowSaveFailure(const std::string& path);
   // The state just saved is the one to compare with and to go back to.
   void Saved();
@@ -150,6 +155,9 @@ class ShowWindow : public QMainWindow {
   };
   State Current() const;
   void GrabModal();
+  // A line of the run on standard error, as the program's own, each once
+  // however often it is said (a box that opens at each calculation).
+  void Say(const std::string& line);
   // Chooses every tab of the dialog's tab bar, picturing `window` after
   // each as PREFIXtabN.png; false when a picture was not written.
   bool GrabTabs(QWidget* dialog, QWidget* window, const std::string& prefix);
@@ -177,6 +185,7 @@ class ShowWindow : public QMainWindow {
   std::filesystem::path m_GrabDir;
   int m_nModals = 0;
   bool m_bErrorShown = false;
+  std::set<std::string> m_Said;
   QTimer* m_pModalWatch = nullptr;
 };
 

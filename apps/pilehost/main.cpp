@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -67,8 +68,9 @@ PILE_PROGRAM_ROOT oder der Ordner über dem Ordner von pilehost.
 Exit-Status: 0 erledigt (calc: jeder Nachweis erfüllt); 1 eine Datei oder ein
 Ordner nicht gelesen oder nicht geschrieben, oder der Befehl abgelehnt (Modul
 nicht geladen, Berechnung abgelehnt, Position schreibgeschützt oder von einem
-anderen Programm geändert); 2 falscher Aufruf; 3 calc: berechnet und
-gespeichert, ein Nachweis nicht erfüllt oder nicht geführt.
+anderen Programm geändert; show --then ok: ohne Ergebnisse gespeichert);
+2 falscher Aufruf; 3 calc: berechnet und gespeichert, ein Nachweis nicht
+erfüllt oder nicht geführt.
 )";
 
 // One exit status for each kind of outcome, for every command (a wrong
@@ -78,7 +80,6 @@ constexpr int kNotDone = 1;  // input not read, output not written, command refu
 constexpr int kCheckNotMet = 3;
 
 constexpr const char* kNoDialog = "Das Modul hat seinen Dialog nicht angelegt.";
-constexpr const char* kG3Checks = "die Nachweise des Ankers und der tiefen Gleitfuge (nur in G3)";
 constexpr const char* kNoTargets = "Das Modul hat \"CanExportTo\" abgelehnt.";
 
 int Fail(int status, const std::string& message) {
@@ -467,23 +468,16 @@ bool Calculated(TD_HANDLE root) {
   return result && TREEDOC_GetIntWithDefault(result, "abbruch", 0, 0) == 0;
 }
 
-// The stored static system of a position and the one its variant
-// calculates.
-int StoredSystem(TD_HANDLE root) {
-  return TREEDOC_GetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(root, "input"), "steu"), "system");
-}
-int CalculatedSystem(TD_HANDLE root) {
-  return pile::solver::VariantSystem(TREEDOC_GetString(root, "modulename"), StoredSystem(root));
-}
-
 // A position that holds another system than its variant calculates (G3
-// calculates the free support only): the system calculated, "" for none.
+// calculates the free support only, G2 no unanchored wall): the system
+// calculated and why, "" for none.
 std::string SystemCalculatedInstead(TD_HANDLE root) {
-  const int stored = StoredSystem(root), calculated = CalculatedSystem(root);
+  const std::string variant = TREEDOC_GetString(root, "modulename");
+  const int stored = TREEDOC_GetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(root, "input"), "steu"), "system");
+  const int calculated = pile::solver::VariantSystem(variant, stored);
   if (stored == calculated) return {};
   return "Statisches System: " + pile::solver::SystemWords(calculated) + " (die Position nennt " +
-         pile::solver::SystemWords(stored) + "; " + TREEDOC_GetString(root, "modulename") + " rechnet nur " +
-         pile::solver::SystemWords(calculated) + ")";
+         pile::solver::SystemWords(stored) + "; " + pile::host::VariantSystemsText(variant) + ")";
 }
 
 int Calc(const std::string& path) {
@@ -496,8 +490,8 @@ int Calc(const std::string& path) {
   // What cannot be kept is not calculated: a position the user protected
   // from writing, or one in a folder that takes no new file (the save
   // writes beside it first).
-  if (!pile::WriteProtection(path).empty())
-    return Fail(kNotDone, path + ": Die Position ist schreibgeschützt; sie wird weder berechnet noch gespeichert.");
+  if (const std::string protectedText = pile::host::WriteProtectedText(path); !protectedText.empty())
+    return Fail(kNotDone, path + ": " + protectedText + "; sie wird weder berechnet noch gespeichert.");
   for (const fs::path& file : {fs::path(path), fs::path(pile::OutputFileFor(path, ".rtf"))})
     if (const std::string why = FolderNotWritable(file); !why.empty())
       return Fail(kNotDone, path + ": " + why + "; die Position wird weder berechnet noch gespeichert.");
@@ -576,25 +570,6 @@ bool ExportTargets(const Module& module, vecExportToStruct& targets) {
   return module.Call(call.Handle()) == 1;
 }
 
-// What a position loses when written as another variant, compared between
-// the source and the file written: the engineer reads it before relying on
-// the new file.
-std::vector<std::string> DroppedByExport(TD_HANDLE source, TD_HANDLE written) {
-  std::vector<std::string> dropped;
-  const TD_HANDLE from = TREEDOC_GetRootElement(source), to = TREEDOC_GetRootElement(written);
-  const auto system = [](TD_HANDLE root) {
-    return TREEDOC_GetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(root, "input"), "steu"), "system");
-  };
-  if (system(from) != 0 && system(to) == 0)
-    dropped.push_back("der Anker (" + std::string(TREEDOC_GetString(to, "modulename")) +
-                      " ist die unverankerte Wand; seine Werte bleiben in der Datei, gerechnet wird ohne ihn)");
-  if (SameText(TREEDOC_GetString(from, "modulename"), "G3") && !SameText(TREEDOC_GetString(to, "modulename"), "G3"))
-    dropped.push_back(kG3Checks);
-  if (TREEDOC_FindFirstChild(from, "result") && !TREEDOC_FindFirstChild(to, "result"))
-    dropped.push_back("die Ergebnisse (die neue Position ist noch nicht berechnet)");
-  return dropped;
-}
-
 // What the written position still lacks before its checks can be made, as
 // its calculation says it: the calculation of a copy without a file (the
 // position stays as written) refused with its reason, or the checks it
@@ -658,20 +633,14 @@ int Export(const std::string& source, std::string moduleCode, std::string varian
   DocCloser writtenCloser{written};
   // What the new variant needs and the source does not hold comes from the
   // variant's preset, so that it calculates what was given.
-  const std::vector<std::string> added = pile::host::AddFromPreset(doc, written, PresetPath(variant));
-  if (!added.empty() && !TREEDOC_SaveDoc(written))
+  const std::set<std::string> taken = pile::host::AddFromPreset(doc, written, PresetPath(variant));
+  if (!taken.empty() && !TREEDOC_SaveDoc(written))
     return Fail(kNotDone, target + " kann nicht vervollständigt werden: " + TREEDOC_GetSaveError(written));
   fmt::print("{} als {} {} geschrieben\n", target, moduleCode, variant);
-  // An anchored wall whose system the variant does not calculate (G3: the
-  // free support only) is written with the one it calculates.
-  const int before = CalculatedSystem(TREEDOC_GetRootElement(doc));
-  const int after = StoredSystem(TREEDOC_GetRootElement(written));
-  if (before != after && before != 0 && after != 0)
-    fmt::print("Statisches System: {} → {}\n", pile::solver::SystemWords(before), pile::solver::SystemWords(after));
-  for (const std::string& what : DroppedByExport(doc, written)) fmt::print("Entfällt: {}\n", what);
-  for (const std::string& what : added) fmt::print("{}\n", what);
-  if (SameText(variant, "G3") && !SameText(TREEDOC_GetString(TREEDOC_GetRootElement(doc), "modulename"), "G3"))
-    fmt::print("Hinzu: {}\n", kG3Checks);
+  // Every value the new position calculates otherwise, as the file holds it.
+  for (const std::string& line :
+       pile::host::ChangeLines(doc, written, pile::host::ChangedValues(doc, written, taken)))
+    fmt::print("{}\n", line);
   for (const std::string& what : StillMissing(module, written)) fmt::print("Fehlt: {}\n", what);
   return kDone;
 }

@@ -1,7 +1,7 @@
 // Polygon fields in documents, the ready-made solids, triangulation and
-// cuts: fields of known area cut by known planes, the faults mended and
-// the properties every cut keeps (areas add up, kept points lie on the kept
-// side, outlines close).
+// cuts: fields of known area cut by known planes, refused cuts, random
+// fields and planes, and the properties every cut keeps (areas add up, kept
+// points lie on the kept side, outlines close).
 #include <gtest/gtest.h>
 
 #include <cmath>

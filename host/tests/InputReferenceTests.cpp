@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "host/PileData.h"
 #include "host/PileInputs.h"
+#include "host/tests/InputReference.h"
 #include "platform/solver/InputRule.h"
 #include "platform/solver/WallInput.h"
 #include "testsupport/TestSupport.h"
@@ -30,20 +32,6 @@ struct Row {
   std::string element, key, meaning, unit, allowed, window;
 };
 
-std::string Trimmed(std::string s) {
-  const size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-  s = a == std::string::npos ? "" : s.substr(a, b - a + 1);
-  if (s.size() >= 2 && s.front() == '`' && s.back() == '`') s = s.substr(1, s.size() - 2);
-  return s;
-}
-
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells;
-  for (size_t at = 1, next; (next = line.find(" |", at)) != std::string::npos; at = next + 2)
-    cells.push_back(Trimmed(line.substr(at, next - at)));
-  return cells;
-}
-
 // The element of the report switches, and of the profile and steel grade
 // chosen from the catalogue (its anchor is an element of its own).
 constexpr const char* kSwitches = "input/ausg";
@@ -53,26 +41,19 @@ constexpr const char* kCatalogue = "input/mate";
 // "| `input/steu` | `berart` | meaning | unit | allowed | window |".
 std::vector<Row> ReferenceRows(const std::string& text) {
   std::vector<Row> rows;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("| `input/", 0) != 0 || line.rfind("| `input/vardef", 0) == 0) continue;
-    const std::vector<std::string> cells = Cells(line);
-    if (!cells.empty() && (cells[0] == kSwitches || cells[0] == kCatalogue)) continue;
-    EXPECT_EQ(cells.size(), 6u) << line;
+  for (const std::vector<std::string>& cells : pile::test::reference::Rows(text)) {
+    if (cells[0] == "input/vardef/entry" || cells[0] == kSwitches || cells[0] == kCatalogue) continue;
+    EXPECT_EQ(cells.size(), 6u) << cells[0] << " " << cells[1];
     if (cells.size() == 6) rows.push_back({cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]});
   }
   return rows;
 }
 
-// The keys of the rows of one element: "| `input/ausg` | `key` | …".
+// The keys of the rows of one element.
 std::vector<std::string> KeysOf(const std::string& text, const std::string& element) {
   std::vector<std::string> keys;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("| `" + element + "` |", 0) != 0) continue;
-    const std::vector<std::string> cells = Cells(line);
-    if (cells.size() > 1) keys.push_back(cells[1]);
-  }
+  for (const std::vector<std::string>& cells : pile::test::reference::Rows(text))
+    if (cells[0] == element && cells.size() > 1) keys.push_back(cells[1]);
   return keys;
 }
 
@@ -117,6 +98,11 @@ std::map<std::string, ValueRead> EveryValueRead() {
   return reads;
 }
 
+// The standards of the settings page ("Vorschrift") by their codes.
+constexpr int kDin = 7, kEn = 8;
+constexpr const char* kDinName = "DIN 1054/18800";
+constexpr const char* kEnName = "DIN EN 1997/1993";
+
 // A document with the element of a row holding the key as damaged text:
 // the solver's reader notes it where the row says it sits.
 bool ReaderTakesItFrom(const Row& row) {
@@ -128,7 +114,7 @@ bool ReaderTakesItFrom(const Row& row) {
 }  // namespace
 
 TEST(InputReference, EveryValueReadIsListedWhereTheReaderTakesItWithItsUnitLimitsAndPlace) {
-  const std::string text = pile::test::ReadFile(pile::test::SourceDir() / ".." / "examples" / "position-input.md");
+  const std::string text = pile::test::reference::Text(pile::test::SourceDir() / "..");
   const std::vector<Row> rows = ReferenceRows(text);
   const std::map<std::string, ValueRead> reads = EveryValueRead();
   // The window's names of a position with one layer and one load.
@@ -167,19 +153,51 @@ TEST(InputReference, EveryValueReadIsListedWhereTheReaderTakesItWithItsUnitLimit
       // A value that may be left empty says what that means.
       EXPECT_EQ(row.allowed.find("leer") != std::string::npos, !r.required) << row.allowed;
     }
-    std::string place = pile::PlaceOfValue(data, row.key, r.layer ? 1 : 0, r.load ? 1 : 0).name;
-    for (const char* entry : {"Schicht 1", "Last 1"})
-      if (const size_t at = place.find(entry); at != std::string::npos) place.replace(at + std::strlen(entry) - 1, 1, "n");
-    EXPECT_EQ(row.window, place);
+    // The window's name, under each standard of the settings page where
+    // it depends on it ("LF 1" under DIN 1054/18800, "BS_P" under DIN EN
+    // 1997/1993).
+    const auto placeUnder = [&](int norm) {
+      data.m_nNorm = norm;
+      std::string place = pile::PlaceOfValue(data, row.key, r.layer ? 1 : 0, r.load ? 1 : 0).name;
+      for (const char* entry : {"Schicht 1", "Last 1"})
+        if (const size_t at = place.find(entry); at != std::string::npos) place.replace(at + std::strlen(entry) - 1, 1, "n");
+      return place;
+    };
+    const std::string din = placeUnder(kDin), en = placeUnder(kEn);
+    EXPECT_EQ(row.window, din == en ? din
+                                    : din + " (Vorschrift " + kDinName + ") bzw. " + en.substr(en.rfind(", ") + 2) + " (" +
+                                          kEnName + ")");
   }
   for (const auto& [key, r] : reads) EXPECT_TRUE(listed.count(key)) << key << " is not in the reference";
+}
+
+// The static systems the reference says each variant takes are those it
+// calculates as stored ("G1 0, G2 1, 2 and 3, G3 1").
+TEST(InputReference, EachVariantTakesTheSystemsTheReferenceSays) {
+  const std::string text = pile::test::reference::Text(pile::test::SourceDir() / "..");
+  std::string meaning;
+  for (const std::vector<std::string>& cells : pile::test::reference::Rows(text))
+    if (cells.size() > 2 && cells[1] == "system") meaning = cells[2];
+  const std::regex said("(G[123]) ([0-3](?:(?:, | and )[0-3])*)");
+  std::map<std::string, std::set<int>> takes;
+  for (auto m = std::sregex_iterator(meaning.begin(), meaning.end(), said); m != std::sregex_iterator(); ++m) {
+    const std::string systems = (*m)[2];
+    for (const char c : systems)
+      if (std::isdigit(static_cast<unsigned char>(c))) takes[(*m)[1]].insert(c - '0');
+  }
+  for (const char* variant : {"G1", "G2", "G3"}) {
+    std::set<int> own;
+    for (int system = 0; system <= 3; ++system)
+      if (pile::solver::VariantSystem(variant, system) == system) own.insert(system);
+    EXPECT_EQ(takes[variant], own) << variant << ": " << meaning;
+  }
 }
 
 // The report switches listed are those the solver's reader takes, each
 // from its own key, and the profile and steel grade are read by the names
 // the reference gives them.
 TEST(InputReference, TheReportSwitchesAndTheCatalogueChoicesAreTheReadersOwn) {
-  const std::string text = pile::test::ReadFile(pile::test::SourceDir() / ".." / "examples" / "position-input.md");
+  const std::string text = pile::test::reference::Text(pile::test::SourceDir() / "..");
   const std::vector<std::string> switches = KeysOf(text, kSwitches);
   EXPECT_EQ(switches.size(), 21u);
   // The switches as flags, one per field.

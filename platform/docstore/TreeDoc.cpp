@@ -24,6 +24,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/docstore/DocFingerprint.h"
 #include "platform/docstore/DocValues.h"
+#include "platform/docstore/ElementOrder.h"
 #include "platform/base/PathEdge.h"
 #include "platform/base/SystemReason.h"
 
@@ -50,6 +51,8 @@ struct Doc {
   // The file as it was read or last saved: a save of the same name puts
   // nothing in place over another program's change.
   std::optional<FileVersion> onDisk;
+  // The order of the elements as the file holds them, which a save keeps.
+  ElementOrder order;
   // Files saved with the document, by the absolute path of their place:
   // what waits to replace each, and why the last write of one failed.
   struct Waiting {
@@ -383,6 +386,7 @@ bool ChangedSinceRead(const Doc& d, const std::string& path) {
 // old document does not hold. With `replace` the file in place goes
 // whatever wrote it last: the user chose to replace it.
 bool SaveTo(Doc* d, const fs::path& path, bool withFiles, bool replace = false) {
+  d->order.Restore(d->xml.document_element());
   StringWriter w;
   const unsigned flags = NestsDeeperThan(d->xml, kMaxIndentDepth) ? kFlatFormatFlags : kFormatFlags;
   d->xml.save(w, "\t", flags, pugi::encoding_utf8);
@@ -401,11 +405,17 @@ bool SaveTo(Doc* d, const fs::path& path, bool withFiles, bool replace = false) 
     errno = error;
     return false;
   };
+  // A file that holds these bytes already is left as it is: no rewrite
+  // for a document that did not change.
+  std::array<unsigned char, 16> written{};
+  FingerprintBytes(w.out, written.data());
+  const bool same = path.string() == d->fileName && d->onDisk && d->onDisk->bytes == written &&
+                    !ChangedSinceRead(*d, path.string());
   ReplacementFile file;
-  if (!file.Write(path, w.out, S().durability, Protected::Keep, &d->saveError)) return failed();
+  if (!same && !file.Write(path, w.out, S().durability, Protected::Keep, &d->saveError)) return failed();
   // Checked before anything is put in place: then neither the document
   // nor a file saved with it replaces what another program wrote.
-  if (!replace && ChangedSinceRead(*d, path.string())) {
+  if (!same && !replace && ChangedSinceRead(*d, path.string())) {
     d->saveError = file.Place().string() + " wurde seit dem Lesen geändert; nicht gespeichert";
     errno = ESTALE;
     return false;
@@ -425,9 +435,11 @@ bool SaveTo(Doc* d, const fs::path& path, bool withFiles, bool replace = false) 
       it = d->waiting.erase(it);
     }
   }
-  if (!file.Commit(&d->saveError)) return failed();
-  d->onDisk = FileVersion{file.Written(), {}};
-  FingerprintBytes(w.out, d->onDisk->bytes.data());
+  if (!same) {
+    if (!file.Commit(&d->saveError)) return failed();
+    d->onDisk = FileVersion{file.Written(), written};
+  }
+  d->order.Note(d->xml.document_element());
   // The document is saved: a file that follows it and cannot be put in
   // place keeps the old one, and says why.
   if (withFiles) {
@@ -438,7 +450,7 @@ bool SaveTo(Doc* d, const fs::path& path, bool withFiles, bool replace = false) 
   }
   if (S().durability == Durability::Fsync) {
     for (const fs::path& p : placed) SyncFolderOf(p);
-    SyncFolderOf(file.Place());
+    if (!same) SyncFolderOf(file.Place());
   }
   return true;
 }
@@ -523,6 +535,7 @@ TD_HANDLE TREEDOC_OpenDoc(const char* path) {
     const fs::path p = pile::FromStoredPath(path);
     auto d = std::make_unique<Doc>();
     if (!LoadFile(p, d->xml, d->onDisk)) return 0;
+    d->order.Note(d->xml.document_element());
     d->fileName = AbsoluteName(p);
     d->handle = NewHandle();
     const TD_HANDLE h = d->handle;

@@ -91,10 +91,15 @@ int ConvertEach(const char* program, const std::vector<std::string>& reports, st
     written.push_back(output);
   }
   if (written.size() == reports.size()) return 0;
+  // Among several, which were written is work done (standard output);
+  // that none was is why the command is not done.
   if (reports.size() > 1) {
     std::string names;
     for (const std::string& w : written) names += (names.empty() ? "'" : ", '") + w + "'";
-    std::fprintf(stderr, "%s: %s\n", program, names.empty() ? "keine Datei geschrieben" : ("geschrieben: " + names).c_str());
+    if (names.empty())
+      std::fprintf(stderr, "%s: keine Datei geschrieben\n", program);
+    else
+      std::printf("geschrieben: %s\n", names.c_str());
   }
   return 1;
 }

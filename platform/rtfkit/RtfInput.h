@@ -41,7 +41,8 @@ std::string ReadReport(const std::string& path, std::string& bytes);
 // Each report that gives no output is named on standard error with the
 // reason; in a call of several, each such line says that nothing was
 // written from that report, and a last line names the outputs that were
-// written. 0 when every output was written, else 1.
+// written, on standard output ("geschrieben: 'a.pdf', 'b.pdf'"), or says on
+// standard error that none was. 0 when every output was written, else 1.
 int ConvertEach(const char* program, const std::vector<std::string>& reports, std::string_view extension,
                 const std::function<bool(const std::string& bytes, const std::string& output, std::string& error)>& write);
 

@@ -369,9 +369,6 @@ WallInput ReadWallInput(TD_HANDLE doc) {
   return in;
 }
 
-namespace {
-
-// A number of the input by its document key (and layer or load).
 double NumberOf(const WallInput& in, const ValueRead& v) {
   static const std::map<std::string_view, double WallInput::*> kWall = {
       {"einspannung", &WallInput::einspannung},   {"erhstand", &WallInput::erhstand},
@@ -408,7 +405,6 @@ double NumberOf(const WallInput& in, const ValueRead& v) {
   return in.anchor.*kAnchor.at(key);
 }
 
-// A choice of the input by its document key (and layer or load).
 int ChoiceOf(const WallInput& in, const ValueRead& v) {
   static const std::map<std::string_view, int WallInput::*> kWall = {
       {"berart", &WallInput::berart},   {"system", &WallInput::system},     {"lastfall", &WallInput::lastfall},
@@ -430,6 +426,8 @@ int ChoiceOf(const WallInput& in, const ValueRead& v) {
   if (key == "nachweisMitGammaInf") return in.combination.gammaInfCheck;
   return in.*kWall.at(key);
 }
+
+namespace {
 
 // Every value the run reads, by the one rule: missing where it is needed,
 // no number of its field, or outside what the field can hold. Whether one

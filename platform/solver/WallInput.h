@@ -179,6 +179,10 @@ bool UsesGenerator(const WallInput& in);
 
 // What decides which values of this input the calculation reads.
 InputShape ShapeOf(const WallInput& in);
+// A value the calculation reads (ValuesRead of its shape), as read: a
+// number, or a choice.
+double NumberOf(const WallInput& in, const ValueRead& read);
+int ChoiceOf(const WallInput& in, const ValueRead& read);
 
 // The leading layers without weight, which the solver takes as air above
 // the ground, as warnings ("Bodenaufbau, Schicht 1: Luftschicht, ohne

@@ -41,25 +41,28 @@ inline std::vector<Case> Refused() {
   };
 }
 
-// What the converter says on standard error and its exit status, run on
-// `args` in `folder`.
+// What the converter says on standard error and on standard output, and
+// its exit status, run on `args` in `folder`.
 struct Said {
   int status = -1;
-  std::string err;
+  std::string err, out;
 };
 inline Said Run(const std::string& exe, const std::vector<std::string>& args, const std::filesystem::path& folder) {
-  const std::filesystem::path err = folder / ".stderr";
-  std::vector<std::string> argv = {"/bin/sh", "-c", "err=$1; shift; exec \"$0\" \"$@\" 2>\"$err\"", exe, err.string()};
+  const std::filesystem::path err = folder / ".stderr", out = folder / ".stdout";
+  std::vector<std::string> argv = {"/bin/sh", "-c", "err=$1; out=$2; shift 2; exec \"$0\" \"$@\" 2>\"$err\" >\"$out\"",
+                                   exe, err.string(), out.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   const pile::process::RunResult r = pile::process::RunAndWait(argv);
-  Said said{r.exitCode, pile::test::ReadFile(err)};
+  Said said{r.exitCode, pile::test::ReadFile(err), pile::test::ReadFile(out)};
   std::filesystem::remove(err);
+  std::filesystem::remove(out);
   return said;
 }
 
 // One exit status for each kind of outcome, with several reports at once:
 // 0 every output written; 1 a report not read or its output not written,
-// named with the reason, while the others are written; 2 a wrong call.
+// named with the reason on standard error, while the others are written
+// and named on standard output; 2 a wrong call.
 inline void ExpectStatusTable(const std::string& exe, const std::string& ext, const std::string& program) {
   const std::filesystem::path folder = pile::test::TempBase() / "status";
   const std::string good = "{\\rtf1\\pard Text\\par}";
@@ -75,17 +78,18 @@ inline void ExpectStatusTable(const std::string& exe, const std::string& ext, co
     int status;
     std::vector<std::string> said;  // the lines on standard error
     std::vector<std::filesystem::path> written;
+    std::string out = {};  // standard output
   } cases[] = {
       {"two reports", {a.string(), b.string()}, 0, {}, {folder / ("a" + ext), folder / ("b" + ext)}},
       {"a missing report alone", {missing}, 1, {program + ": '" + missing + "': nicht vorhanden; nichts geschrieben"}, {}},
       // Among several, the line says what was not written from that report,
-      // and the last which were written.
+      // and one on standard output which were written.
       {"a missing report between two",
        {a.string(), missing, b.string()},
        1,
-       {program + ": '" + missing + "': nicht vorhanden; daraus nichts geschrieben",
-        program + ": geschrieben: '" + (folder / ("a" + ext)).string() + "', '" + (folder / ("b" + ext)).string() + "'"},
-       {folder / ("a" + ext), folder / ("b" + ext)}},
+       {program + ": '" + missing + "': nicht vorhanden; daraus nichts geschrieben"},
+       {folder / ("a" + ext), folder / ("b" + ext)},
+       "geschrieben: '" + (folder / ("a" + ext)).string() + "', '" + (folder / ("b" + ext)).string() + "'\n"},
       {"none of two",
        {missing, text.string()},
        1,
@@ -110,6 +114,7 @@ inline void ExpectStatusTable(const std::string& exe, const std::string& ext, co
     std::string lines;
     for (const std::string& l : c.said) lines += l + "\n";
     EXPECT_EQ(said.err, lines);
+    EXPECT_EQ(said.out, c.out);
     for (const std::filesystem::path& w : c.written) EXPECT_TRUE(std::filesystem::exists(w)) << w;
   }
   EXPECT_FALSE(std::filesystem::exists(folder / ("text" + ext)));

@@ -19,6 +19,8 @@
 #include <functional>
 #include <iostream>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -65,6 +67,10 @@ class SmallFileSystem {
     if (error_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
   }
   const std::string& Error() const { return error_; }
+  // Mounts it again read-only: nothing on it can be written any more.
+  bool MakeReadOnly() {
+    return ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+  }
   // Fills the file system until `free` bytes are left.
   void LeaveFree(std::size_t free) {
     struct statvfs st {};
@@ -346,6 +352,42 @@ TEST_F(FileSafetyTest, AWriteProtectedPositionIsNotWritten) {
   EXPECT_EQ(ReadFile(pos), before);
   EXPECT_EQ(fs::status(pos).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_TRUE(ReadFile(pos.parent_path() / "wall.rtf") == kOldReport) << "the old report was replaced";
+}
+
+// A position on a file system mounted read-only: calc refuses it before
+// calculating, with the system's reason, and "show --then ok" says each
+// fact once (each sketch, the report and the position that cannot be
+// written there, with that reason), without offering what a run without a
+// user cannot do (another name, another folder); the file stays.
+TEST_F(FileSafetyTest, APositionOnAReadOnlyFileSystemIsNamedOnceWithTheSystemsReason) {
+  SmallFileSystem mounted(TempBase() / "Nur lesbar", 4 << 20);
+  if (!mounted.Error().empty()) GTEST_SKIP() << "no file system can be mounted here (" << mounted.Error() << ")";
+  const fs::path pos = WithOldReport(TempBase() / "Nur lesbar");
+  ASSERT_TRUE(mounted.MakeReadOnly()) << std::strerror(errno);
+  // The report's template as installed: the run says nothing of its own.
+  fs::copy_file(pile::test::SourceDir() / ".." / ".." / "resources" / "Standard Vorlage.rtf",
+                pile::test::ProgramRoot() / "Standard Vorlage.rtf");
+  const std::string before = ReadFile(pos);
+  const Outcome calc = Pilehost("calc " + Quoted(pos));
+  EXPECT_EQ(calc.status, 1);
+  EXPECT_EQ(calc.output, "pilehost: " + pos.string() +
+                             ": Die Position kann nicht geschrieben werden (Datenträger schreibgeschützt); sie wird "
+                             "weder berechnet noch gespeichert.\n");
+  const Outcome show = Pilehost("show " + Quoted(pos) + " --grab " + Quoted(TempBase() / "bilder") + " --then ok");
+  EXPECT_EQ(show.status, 1);
+  EXPECT_EQ(pile::test::CountOf(show.output, "pilehost: Die Position kann nicht geschrieben werden (Datenträger "
+                                             "schreibgeschützt): " + pos.string() + " wird nicht überschrieben.\n"),
+            1u)
+      << show.output;
+  std::set<std::string> lines;
+  std::istringstream said(show.output);
+  for (std::string line; std::getline(said, line);) {
+    EXPECT_TRUE(lines.insert(line).second) << "said twice: " << line;
+    EXPECT_NE(line.find("Datenträger schreibgeschützt"), std::string::npos) << line;
+  }
+  EXPECT_EQ(lines.size(), 4u) << show.output;  // the two sketches, the report, the position
+  EXPECT_EQ(show.output.find("gespeichert werden."), std::string::npos) << show.output;
+  EXPECT_EQ(ReadFile(pos), before);
 }
 
 // As another user: a position that user may not write lies in a folder

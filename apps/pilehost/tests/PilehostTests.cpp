@@ -177,7 +177,7 @@ TEST_F(PilehostTest, UnreadableInputIsRefusedAndLeftAsItWas) {
   EXPECT_EQ(Pilehost("frobnicate x").status, 2);
   const Outcome help = Pilehost("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.output.find("3 calc: berechnet und\ngespeichert, ein Nachweis nicht erfüllt"), std::string::npos)
+  EXPECT_NE(help.output.find("3 calc: berechnet und gespeichert, ein Nachweis nicht\nerfüllt"), std::string::npos)
       << help.output;
 }
 
@@ -243,8 +243,8 @@ TEST_F(PilehostTest, ACheckOfALongerWallNamesTheNeededEmbedmentAndTheReserve) {
 // A fixed wall checked much shorter than it needs is a check not met
 // (status 3) naming the needed embedment, not a refusal: at 0.3 m and
 // 0.8 m its given length holds no equilibrium at all, at 1.2 m the
-// resistance scaled is more than there is. Fault mended: both were refused ("es gibt
-// keine Gleichgewichtslage", status 1) while 1.2 m failed its check.
+// resistance scaled is more than there is: each fails its check, none is
+// refused ("es gibt keine Gleichgewichtslage", status 1).
 TEST_F(PilehostTest, AShortFixedWallFailsItsCheckNamingTheNeededEmbedment) {
   const fs::path pos = Example();
   // Without equilibrium in the given length (0.3 and 0.8 m) the wall has no
@@ -395,8 +395,8 @@ TEST_F(PilehostTest, NewPositionsStartFromTheVariantsPresetAndCalculate) {
 // The anchor force calc prints is the largest of all combinations, with
 // its combination where another governs the embedment: the G2 preset with
 // its anchor at 2.60 m is governed by combination 1 (48.18 kN/m), and
-// combination 2 pulls 67.96 kN/m, 175.89 kN per anchor. Fault mended: calc
-// printed the governing combination's force.
+// combination 2 pulls 67.96 kN/m, 175.89 kN per anchor, which calc prints
+// rather than the governing combination's force.
 TEST_F(PilehostTest, CalcPrintsTheLargestAnchorForceWithItsCombination) {
   const fs::path pos = pile::test::TempBase() / "G2 tief.kvx";
   fs::copy_file(pile::test::SourceDir() / ".." / ".." / "resources" / "Vorlagen" / "KV-PILE_G2 Vorbelegung.kvx", pos);
@@ -444,18 +444,47 @@ TEST_F(PilehostTest, ACheckNotMetIsCalculatedSavedAndExitsThree) {
   TREEDOC_CloseDoc(doc);
 }
 
+// A position calculated once more, its input unchanged, is left as it is:
+// the same bytes, the file not replaced; its parts stay where the file has
+// them (the results after the input), and its results stay current.
+TEST_F(PilehostTest, ASecondCalcLeavesTheFileAsItWas) {
+  for (const char* variant : {"", "G3"}) {
+    SCOPED_TRACE(*variant ? variant : "Beispiel");
+    const fs::path pos = *variant ? pile::test::TempBase() / (std::string(variant) + ".kvx") : Example();
+    if (*variant) ASSERT_EQ(Pilehost("new " + Quoted(pos) + " --variant " + variant).status, 0);
+    ASSERT_NE(Pilehost("calc " + Quoted(pos)).status, 1);
+    const std::string first = pile::test::ReadFile(pos);
+    EXPECT_LT(first.find("\n\t<input"), first.find("\n\t<result")) << first.substr(0, 400);
+    struct stat st {};
+    ::stat(pos.c_str(), &st);
+    const ino_t inode = st.st_ino;
+    ASSERT_NE(Pilehost("calc " + Quoted(pos)).status, 1);
+    EXPECT_EQ(pile::test::ReadFile(pos), first);
+    ::stat(pos.c_str(), &st);
+    EXPECT_EQ(st.st_ino, inode);
+    EXPECT_NE(Pilehost("info " + Quoted(pos)).output.find("Ergebnisse: aktuell\n"), std::string::npos);
+  }
+}
+
 // An export names the variant as the program spells it, however the call
-// spelled it, says what the variant drops, what it adds from its preset
-// with which values (the support at the head of a wall that had none, the
-// anchor's tendon for G3: never the skin friction, which belongs to the
-// ground) and what the new position still lacks for its checks.
+// spelled it, and every value the new position calculates otherwise: the
+// static system and the support at the head with why, what the variant
+// drops, what it adds from the position or from its preset with which
+// values (the support at the head of a wall that had none, the anchor's
+// tendon for G3: never the skin friction, which belongs to the ground) and
+// what the new position still lacks for its checks.
 TEST_F(PilehostTest, ExportAndItsTargets) {
   const fs::path pos = Example();
   const fs::path g1 = pile::test::TempBase() / "g1.kvx";
   ASSERT_EQ(Pilehost("new " + Quoted(g1) + " --variant G1").status, 0);
   const fs::path target = pile::test::TempBase() / "als G1.kvx";
-  const std::string anchor = "Hinzu aus der Vorbelegung von G2: Geometrie, Anker: Typ Anker, Tiefe 1.5 m, Länge 14 m, "
-                             "Neigung 15°, Abstand in Querrichtung 2.5 m\n";
+  const std::string anchor = "Hinzu aus der Vorbelegung von G2: Geometrie, Anker: Tiefe 1.5 m, Neigung 15°, Länge 14 m, "
+                             "Abstand in Querrichtung 2.5 m\n";
+  const std::string freeSupport = "Statisches System: unverankert, voll eingespannt → frei aufgelagert (";
+  const std::string noEquivalentForce = "Entfällt: Geometrie, Spundwand: Neigung der Ersatzkraft 0°\n";
+  const std::string tendon = "Länge des Verpresskörpers 5 m, Durchmesser des Verpresskörpers 15 cm, "
+                             "Querschnittsfläche des Stahlzuggliedes 12.57 cm², char. Spannung Zugglied bei 0.1% "
+                             "500 N/mm², Teilsicherheitsbeiwert für Verpressanker 1.1\n";
   const std::string checks = "Hinzu: die Nachweise des Ankers und der tiefen Gleitfuge (nur in G3)\n";
   const std::string skinFriction = "Fehlt: q_sk (für den Nachweis „Herausziehen des Ankers“)\n";
   const struct {
@@ -466,18 +495,22 @@ TEST_F(PilehostTest, ExportAndItsTargets) {
     std::string said;
   } cases[] = {
       {pos, "PILE G1", target, "G1",
-       "als PILE G1 geschrieben\nEntfällt: der Anker (G1 ist die unverankerte Wand; seine Werte bleiben in der Datei, "
-       "gerechnet wird ohne ihn)\n"},
-      {pos, "pile g3", pile::test::TempBase() / "als G3.kvx", "G3", "als PILE G3 geschrieben\n" + checks + skinFriction},
+       "als PILE G1 geschrieben\nStatisches System: frei aufgelagert → unverankert, voll eingespannt (G1 rechnet nur "
+       "die unverankerte Wand)\nEntfällt: der Anker (G1 ist die unverankerte Wand; seine Werte bleiben in der Datei, "
+       "gerechnet wird ohne ihn)\nHinzu: Geometrie, Spundwand: Neigung der Ersatzkraft 0°\n"},
+      // The example's anchor holds its tendon: G3 checks it as it is.
+      {pos, "pile g3", pile::test::TempBase() / "als G3.kvx", "G3",
+       "als PILE G3 geschrieben\nStütze: Anker → Verpressanker\nHinzu: Angaben für die tiefe Gleitfuge: " + tendon +
+           checks + skinFriction},
       // The unanchored wall gets the anchor of the preset, not a strut of
       // its empty support at the wall head.
-      {g1, "PILE G2", pile::test::TempBase() / "G1 als G2.kvx", "G2", "als PILE G2 geschrieben\n" + anchor},
+      {g1, "PILE G2", pile::test::TempBase() / "G1 als G2.kvx", "G2",
+       "als PILE G2 geschrieben\n" + freeSupport + "G2 rechnet keine unverankerte Wand)\nStütze: keine → Anker\n" +
+           noEquivalentForce + anchor},
       {g1, "PILE G3", pile::test::TempBase() / "G1 als G3.kvx", "G3",
-       "als PILE G3 geschrieben\n" + std::regex_replace(anchor, std::regex("G2"), "G3") +
-           "Hinzu aus der Vorbelegung von G3: Geometrie, Angaben für die tiefe Gleitfuge: Ankertyp Verpressanker "
-           "(Verpressanker GEWI 40), Länge des Verpresskörpers 5 m, Durchmesser des Verpresskörpers 15 cm, "
-           "Querschnittsfläche des Stahlzuggliedes 12.57 cm², char. Spannung Zugglied bei 0.1% 500 N/mm², "
-           "Teilsicherheitsbeiwert für Verpressanker 1.1\n" +
+       "als PILE G3 geschrieben\n" + freeSupport + "G3 rechnet nur frei aufgelagert)\nStütze: keine → Verpressanker\n" +
+           noEquivalentForce + std::regex_replace(anchor, std::regex("G2"), "G3") +
+           "Hinzu aus der Vorbelegung von G3: Angaben für die tiefe Gleitfuge: Verpressanker GEWI 40, " + tendon +
            checks + skinFriction},
   };
   for (const auto& c : cases) {
@@ -1066,6 +1099,64 @@ std::string ExampleWith(const fs::path& pos, const char* from, const char* to) {
 
 }  // namespace
 
+// "show --then ok" of a position whose calculation the window refuses
+// closes the window's list unread: its words reach standard error once, as
+// "calc" gives them, then that the position was saved without results,
+// and the run exits 1, as calc of the same file does. "--then cancel"
+// says why too, and leaves the file as it was.
+struct RefusedCase {
+  const char* what;
+  const char* from;
+  const char* to;
+  const char* refusal;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.what; }
+
+class RefusedShow : public PilehostTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedShow, SaysWhyOnceAndExitsOne) {
+  const RefusedCase& c = GetParam();
+  // The report's template as installed: a run says nothing of its own.
+  fs::copy_file(pile::test::SourceDir() / ".." / ".." / "resources" / "Standard Vorlage.rtf",
+                pile::test::ProgramRoot() / "Standard Vorlage.rtf");
+  const fs::path pos = pile::test::TempBase() / "Wand.kvx";
+  ExampleWith(pos, c.from, c.to);
+  const std::string refusal = "pilehost: Berechnung abgebrochen: " + std::string(c.refusal) + "\n";
+  const pile::test::Streams calc = PilehostStreams("calc " + Quoted(pos));
+  EXPECT_EQ(calc.status, 1);
+  EXPECT_EQ(calc.err, refusal + "pilehost: " + pos.string() + ": Die Position wurde nicht gespeichert.\n");
+
+  const std::string before = pile::test::ReadFile(pos);
+  const fs::path grab = pile::test::TempBase() / "bilder";
+  const pile::test::Streams cancel = PilehostStreams("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then cancel");
+  EXPECT_EQ(cancel.status, 0);
+  EXPECT_EQ(cancel.err, refusal);
+  EXPECT_EQ(pile::test::ReadFile(pos), before);
+
+  const pile::test::Streams ok = PilehostStreams("show " + Quoted(pos) + " --grab " + Quoted(grab) + " --then ok");
+  EXPECT_EQ(ok.status, 1);
+  EXPECT_EQ(ok.err, refusal + "pilehost: " + pos.string() + ": Die Position wurde ohne Ergebnisse gespeichert.\n");
+  // The list was shown, and closed.
+  EXPECT_TRUE(fs::exists(grab / "modal-1.png"));
+  const Outcome info = Pilehost("info " + Quoted(pos));
+  EXPECT_NE(info.output.find("Ergebnisse: keine, die letzte Berechnung wurde abgebrochen\n"), std::string::npos)
+      << info.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pilehost, RefusedShow,
+    ::testing::Values(
+        RefusedCase{"Bereich", "phi=\"30\"", "phi=\"80\"",
+                    "Bodenaufbau, Schicht 1, φ: der Reibungswinkel muss zwischen 0° und 50° liegen."},
+        RefusedCase{"Ankerlage", "varName=\"t_anker\" val=\"1.5\"", "varName=\"t_anker\" val=\"7\"",
+                    "Geometrie, Anker, Tiefe (Formel „t_anker“ = 7.00): die Ankerlage muss oberhalb der "
+                    "Baugrubensohle (6.00 m) liegen."},
+        RefusedCase{"Name", "varName=\"t_anker\" val=\"1.5\"", "varName=\"t_ank\" val=\"1.5\"",
+                    "Geometrie, Anker, Tiefe: 't_anker' nicht definiert."},
+        RefusedCase{"Division", "exp=\"t_anker\"", "exp=\"1/0\"", "Geometrie, Anker, Tiefe: Division durch Null."}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
+
 // "calc" says what the window says: a refusal names the field as the
 // dialog does, a weight cleared (stored empty) is missing and refuses the
 // run, a weight of 0 is an air layer that the message and the report name.
@@ -1226,39 +1317,78 @@ TEST_F(PilehostTest, MessagesGoToTheStreamsTheReadmeNames) {
   }
 }
 
-// "export" to G3, which calculates the free support only, of a fully fixed
-// wall says so and writes the system G3 calculates; "calc" of a G3
-// position that holds another system says which one it calculates.
-TEST_F(PilehostTest, AnExportThatChangesTheSystemSaysSo) {
-  const fs::path pos = pile::test::TempBase() / "eingespannt.kvx", g3 = pile::test::TempBase() / "g3.kvx";
-  ExampleWith(pos, "system=\"1\"", "system=\"3\"");
-  const Outcome exported = Pilehost("export " + Quoted(pos) + " PILE G3 " + Quoted(g3));
-  ASSERT_EQ(exported.status, 0) << exported.output;
-  EXPECT_NE(exported.output.find("\nStatisches System: voll eingespannt → frei aufgelagert\n"), std::string::npos)
-      << exported.output;
-  const auto stored = [](const fs::path& file) {
+// "export" names a change of the static system or of the support with
+// why, and the file holds what it says: a strutted, fully fixed G2 wall
+// written as G3 (which calculates the free support with an anchor only)
+// becomes a grouted anchor with the inclination, length and spacing the
+// file held for the strut; a G2 position that says "unverankert" (which
+// G2 calculates as the free support) gets the free support. "calc" of a
+// position that holds another system than its variant calculates names
+// the one calculated, and why.
+TEST_F(PilehostTest, AnExportThatChangesTheSystemOrTheSupportSaysSo) {
+  const auto set = [](const fs::path& file, const char* path, const char* key, int value) {
     const TD_HANDLE doc = TREEDOC_OpenDoc(file.c_str());
-    const TD_HANDLE steu = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu");
-    const int system = TREEDOC_GetInt(steu, "system");
+    TD_HANDLE e = TREEDOC_GetRootElement(doc);
+    for (const char* part : {"input", path}) e = TREEDOC_FindFirstChild(e, part);
+    TREEDOC_SetInt(e, key, value);
+    EXPECT_EQ(TREEDOC_SaveDoc(doc), 1);
     TREEDOC_CloseDoc(doc);
-    return system;
   };
-  EXPECT_EQ(stored(g3), 1);
-  // Back to G2 nothing changes: the free support is one of its systems.
+  const auto stored = [](const fs::path& file, const char* path, const char* key) {
+    const TD_HANDLE doc = TREEDOC_OpenDoc(file.c_str());
+    const double value = TREEDOC_GetDouble(
+        TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), path), key);
+    TREEDOC_CloseDoc(doc);
+    return value;
+  };
+  const fs::path strut = Example("steife.kvx"), g3 = pile::test::TempBase() / "g3.kvx";
+  set(strut, "geom", "anker", 0);
+  set(strut, "steu", "system", 3);
+  const Outcome exported = Pilehost("export " + Quoted(strut) + " PILE G3 " + Quoted(g3));
+  ASSERT_EQ(exported.status, 0) << exported.output;
+  EXPECT_NE(exported.output.find(" als PILE G3 geschrieben\n"
+                                 "Statisches System: voll eingespannt → frei aufgelagert (G3 rechnet nur frei "
+                                 "aufgelagert)\n"
+                                 "Stütze: Steife → Verpressanker, Neigung 15°, Länge 14 m, Abstand in Querrichtung 2.5 m\n"
+                                 "Entfällt: Geometrie, Spundwand: Neigung der Ersatzkraft 0°\n"),
+            std::string::npos)
+      << exported.output;
+  EXPECT_EQ(stored(g3, "steu", "system"), 1);
+  EXPECT_EQ(stored(g3, "geom", "anker"), 1);
+  EXPECT_EQ(stored(g3, "geom", "ankerneigung"), 15);
+  // Back to G2 neither changes: the free support with an anchor is one of
+  // its walls.
   const Outcome back = Pilehost("export " + Quoted(g3) + " PILE G2 " + Quoted(pile::test::TempBase() / "g2.kvx"));
   EXPECT_EQ(back.output.find("Statisches System"), std::string::npos) << back.output;
+  EXPECT_NE(back.output.find("\nStütze: Verpressanker → Anker\n"), std::string::npos) << back.output;
 
-  // A G3 position that says "voll eingespannt".
-  ExampleWith(pos, "modulename=\"G2\"", "modulename=\"G3\"");
-  const TD_HANDLE doc = TREEDOC_OpenDoc(pos.c_str());
-  TREEDOC_SetInt(TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "steu"), "system", 3);
-  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
-  TREEDOC_CloseDoc(doc);
-  const Outcome calc = Pilehost("calc " + Quoted(pos));
-  EXPECT_NE(calc.output.find("Statisches System: frei aufgelagert (die Position nennt voll eingespannt; G3 rechnet "
-                             "nur frei aufgelagert)\n"),
+  const fs::path cantilever = Example("unverankert.kvx");
+  set(cantilever, "steu", "system", 0);
+  const Outcome unanchored = Pilehost("export " + Quoted(cantilever) + " PILE G3 " + Quoted(pile::test::TempBase() / "u3.kvx"));
+  EXPECT_NE(unanchored.output.find("\nStatisches System: unverankert, voll eingespannt → frei aufgelagert (G2 rechnet "
+                                   "keine unverankerte Wand)\n"),
             std::string::npos)
-      << calc.output;
+      << unanchored.output;
+
+  const struct {
+    const char* variant;
+    int system;
+    std::string said;
+  } cases[] = {
+      {"G3", 3, "Statisches System: frei aufgelagert (die Position nennt voll eingespannt; G3 rechnet nur frei aufgelagert)\n"},
+      {"G2", 0,
+       "Statisches System: frei aufgelagert (die Position nennt unverankert, voll eingespannt; G2 rechnet keine "
+       "unverankerte Wand)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variant);
+    const fs::path pos = pile::test::TempBase() / (std::string(c.variant) + ".kvx");
+    ExampleWith(pos, "modulename=\"G2\"", ("modulename=\"" + std::string(c.variant) + "\"").c_str());
+    set(pos, "steu", "system", c.system);
+    const Outcome calc = Pilehost("calc " + Quoted(pos));
+    EXPECT_NE(calc.output.find(c.said), std::string::npos) << calc.output;
+    EXPECT_EQ(stored(pos, "steu", "system"), 1);
+  }
   const Outcome plain = Pilehost("calc " + Quoted(Example()));
   EXPECT_EQ(plain.output.find("Statisches System"), std::string::npos) << plain.output;
 }

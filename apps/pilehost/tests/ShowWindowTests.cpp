@@ -596,9 +596,15 @@ TEST_F(ShowWindowTest, AWriteProtectedPositionIsSavedUnderAnotherName) {
   ClickTab(window.PreviewDialog(), 2);
   {
     ModalScript script;
-    script.Expect("WriteProtected", ModalScript::Then({[](QWidget* modal) {
-                                                         EXPECT_TRUE(static_cast<QMessageBox*>(modal)->text().contains(
-                                                             "Die Position ist schreibgeschützt"));
+    script.Expect("WriteProtected", ModalScript::Then({ModalScript::Grab(std::string(PILE_BINARY_DIR) +
+                                                                         "/show-write-protected.png"),
+                                                       [](QWidget* modal) {
+                                                         const auto* box = static_cast<QMessageBox*>(modal);
+                                                         EXPECT_TRUE(box->text().startsWith(
+                                                             "Die Position ist schreibgeschützt (keine Berechtigung): "));
+                                                         EXPECT_EQ(box->informativeText(),
+                                                                   "Sie kann unter einem anderen Namen gespeichert "
+                                                                   "werden.");
                                                        },
                                                        Answer("Abbrechen")}));
     EXPECT_FALSE(window.Save());
@@ -687,13 +693,14 @@ TEST_F(ShowWindowTest, APositionChangedSinceReadingIsSavedUnderAnotherName) {
   fs::rename(path.string() + ".neu", path);
   {
     ModalScript script;
-    const std::string told = path.string() +
-                             " wurde seit dem Lesen geändert; nicht gespeichert.\n\n"
-                             "Sie kann unter einem anderen Namen gespeichert werden.";
+    // The fact only: "Speichern unter …" offers the name read (replacing
+    // the other change, once confirmed) or another.
+    const std::string told = path.string() + " wurde seit dem Lesen geändert; nicht gespeichert.";
     script.Expect("ChangedSinceRead",
                   ModalScript::Then({ModalScript::Grab(std::string(PILE_BINARY_DIR) + "/show-changed-since-read.png"),
                                      [&told](QWidget* modal) {
                                        EXPECT_EQ(static_cast<QMessageBox*>(modal)->text().toStdString(), told);
+                                       EXPECT_EQ(static_cast<QMessageBox*>(modal)->informativeText(), QString());
                                      },
                                      Answer("Abbrechen")}));
     EXPECT_FALSE(window.Save());

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -1088,6 +1089,107 @@ TEST(DocStore, DeeplyNestedFileDoesNotExhaustTheStack) {
   EXPECT_EQ(TREEDOC_DeleteElement(a), 1);
   EXPECT_STREQ(TREEDOC_GetElementName(a2), "");
   EXPECT_EQ(TREEDOC_CloseDoc(doc), 1);
+}
+
+// A part of a document (an element below its root) removed and added anew,
+// as a program rewrites its input or its results, is saved where the file
+// had it; a part of a name the file did not hold follows those it held;
+// parts of one name keep their order. Inside a part the order is the
+// writer's. A document saved with the bytes its file holds leaves the file
+// alone (the same inode, not replaced).
+TEST(DocStore, ASaveKeepsTheOrderOfTheFileAndLeavesAnUnchangedFileAlone) {
+  const fs::path f = WriteFile(TempBase() / "order.kvx",
+                               "<root><info/><input><steu a=\"1\"/><geom/></input><x n=\"1\"/><x n=\"2\"/>"
+                               "<result/></root>");
+  DocGuard doc(TREEDOC_OpenDoc(P(f).c_str()));
+  ASSERT_NE(doc, 0u);
+  const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  const std::string before = ReadFile(f);
+  const auto inode = [&f] {
+    struct stat st {};
+    ::stat(f.c_str(), &st);
+    return st.st_ino;
+  };
+  const ino_t first = inode();
+  // The input rewritten (removed, added anew, last), the rows of "x" too.
+  TREEDOC_DeleteElement(TREEDOC_FindFirstChild(root, "input"));
+  TD_HANDLE input = TREEDOC_AddChildElement(root, "input");
+  TREEDOC_SetInt(TREEDOC_AddChildElement(input, "steu"), "a", 1);
+  TREEDOC_AddChildElement(input, "geom");
+  TREEDOC_DeleteAllElements(root, "x");
+  for (int n : {1, 2}) TREEDOC_SetInt(TREEDOC_AddChildElement(root, "x"), "n", n);
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  EXPECT_EQ(ReadFile(f), before);
+  EXPECT_EQ(inode(), first);
+  // Handles taken before the save still name their elements.
+  EXPECT_STREQ(TREEDOC_GetElementName(TREEDOC_GetFirstChild(input)), "steu");
+
+  // A new name follows; a third row follows the others of its name; the
+  // input's parts as written.
+  TREEDOC_DeleteElement(TREEDOC_FindFirstChild(root, "info"));
+  TREEDOC_AddChildElement(root, "exports");
+  TREEDOC_AddChildElement(root, "info");
+  TREEDOC_SetInt(TREEDOC_AddChildElement(root, "x"), "n", 3);
+  TREEDOC_DeleteElement(input);
+  input = TREEDOC_AddChildElement(root, "input");
+  TREEDOC_AddChildElement(input, "geom");
+  TREEDOC_AddChildElement(input, "steu");
+  ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+  EXPECT_NE(inode(), first);
+  const auto names = [](TD_HANDLE parent) {
+    std::string out;
+    for (TD_HANDLE e = TREEDOC_GetFirstChild(parent); e; e = TREEDOC_GetNextChild(e))
+      out += std::string(TREEDOC_GetElementName(e)) + (TREEDOC_HasAttr(e, "n") ? std::to_string(TREEDOC_GetInt(e, "n")) : "") + " ";
+    return out;
+  };
+  DocGuard again(TREEDOC_OpenDoc(P(f).c_str()));
+  EXPECT_EQ(names(TREEDOC_GetRootElement(again)), "info input x1 x2 x3 result exports ");
+  EXPECT_EQ(names(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(again), "input")), "geom steu ");
+}
+
+// Generated documents: parts rewritten one group after another (the parts
+// of a name removed and their copies added anew), and the document saved:
+// the file stays byte for byte what it was, and is not replaced.
+TEST(DocStore, RewrittenPartsLeaveTheFileAsItWas) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const fs::path f = TempBase() / ("gen" + std::to_string(seed) + ".kvx");
+    DocGuard made(TREEDOC_CreateDoc(P(f).c_str()));
+    std::vector<TD_HANDLE> elements{TREEDOC_GetRootElement(made)};
+    for (int i = 0; i < 30; ++i) {
+      const TD_HANDLE e = TREEDOC_AddChildElement(elements[static_cast<size_t>(pick(static_cast<int>(elements.size())))],
+                                                  std::string(1, static_cast<char>('a' + pick(4))).c_str());
+      TREEDOC_SetInt(e, "i", i);
+      elements.push_back(e);
+    }
+    ASSERT_EQ(TREEDOC_SaveDoc(made), 1);
+    const std::string before = ReadFile(f);
+    struct stat st {};
+    ::stat(f.c_str(), &st);
+    const ino_t first = st.st_ino;
+
+    DocGuard doc(TREEDOC_OpenDoc(P(f).c_str()));
+    const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+    for (int n = 0; n < 10; ++n) {
+      const std::string name(1, static_cast<char>('a' + pick(4)));
+      const TD_HANDLE scratch = TREEDOC_CreateDoc("");
+      std::vector<TD_HANDLE> copies;
+      for (TD_HANDLE part = TREEDOC_FindFirstChild(root, name.c_str()); part; part = TREEDOC_FindNextChild(part, name.c_str())) {
+        copies.push_back(TREEDOC_AddChildElement(TREEDOC_GetRootElement(scratch), "copy"));
+        TREEDOC_CloneElementTree(part, copies.back());
+      }
+      TREEDOC_DeleteAllElements(root, name.c_str());
+      for (const TD_HANDLE copy : copies) TREEDOC_CloneElementTree(copy, TREEDOC_AddChildElement(root, name.c_str()));
+      TREEDOC_CloseDoc(scratch);
+    }
+    ASSERT_EQ(TREEDOC_SaveDoc(doc), 1);
+    EXPECT_EQ(ReadFile(f), before);
+    ::stat(f.c_str(), &st);
+    EXPECT_EQ(st.st_ino, first);
+  }
 }
 
 TEST(DocStore, DurabilitySetting) {

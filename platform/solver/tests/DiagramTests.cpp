@@ -429,13 +429,12 @@ TEST(Diagrams, TheReportModuleEmbedsThePicturesTheSolverModuleNamesThem) {
   dlclose(report);
 }
 
-// Fault mended: a wall leaning back (-19.8°) puts its toe, and so the deep
-// slip joint's start, in front of the wall's ground point (x < 0); with a
-// berm at the wall (distance 0, a face of no width) the surface there was
-// 0/0, and the slip joint's picture cast NaN to an integer where it drew a
-// lamella's side up to the surface. The surface in
-// front is the ground line through the wall's ground point: z = hG - x tan β
-// (hG 0, β 0 here: z = 0); the picture stays on its page.
+// A wall leaning back (-19.8°) puts its toe, and so the deep slip joint's
+// start, in front of the wall's ground point (x < 0), with a berm at the
+// wall (distance 0, a face of no width): the slip joint's picture draws a
+// lamella's side up to the surface there, which in front is the ground
+// line through the wall's ground point, z = hG - x tan β (hG 0, β 0 here:
+// z = 0), a finite number; the picture stays on its page.
 TEST(Diagrams, SlipJointOfAWallLeaningBackWithABermAtTheWall) {
   walltest::Wall w;  // sand, phi 30, h 5, anchored 1 m below the head
   // A layer boundary just above the toe: the joint crosses it in front of

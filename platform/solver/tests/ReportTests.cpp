@@ -472,7 +472,7 @@ TEST(Report, OpensWithASummaryWhereAFailedCheckStandsOut) {
 
 // A wall a hair shorter than it needs, its utilisation 1.0008: the message,
 // its warning and the report's summary and check print it above 1, beside
-// "nicht erfüllt". Fault mended: it printed "Ausnutzung 1.00" as not met.
+// "nicht erfüllt", never as "Ausnutzung 1.00".
 TEST(Report, AUtilisationJustAboveOnePrintsAboveOne) {
   walltest::Wall w;
   w.berart = 1;

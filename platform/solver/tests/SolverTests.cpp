@@ -577,10 +577,10 @@ TEST(Equilibrium, EveryCombinationOfEveryCase) {
     cases.push_back({"line load at the wall, anchor at the head", w});
   }
   {
-    // Fault mended: a design took the full resistance at its toe but Blum's
-    // force from the share the root's residual left there; on a lever of a
-    // fraction of a millimetre the two differed and the shear did not
-    // close at the toe.
+    // A design whose root leaves a residual at the toe: Blum's force and
+    // the resistance at the toe come from the same share of the
+    // resistance, so the shear closes at the toe even on a lever of a
+    // fraction of a millimetre.
     Wall w;
     w.system = 3;
     w.module = "G2";
@@ -679,10 +679,9 @@ TEST(EveryResult, EquilibriumOfTheHandCases) {
 // anchor force, Blum's force and the moments are the design's, and so is
 // every check that uses forces; only the passive check sees the length,
 // against the resistance down to the given toe less delta_t, so that it is
-// 1 at the needed length and falls as the wall grows. Fault mended: the
-// resistance was scaled over the whole given length and the toe moved down
-// to it, so the moments and the anchor force grew without limit with the
-// length, until a safe wall failed its steel check. A shorter wall keeps
+// 1 at the needed length and falls as the wall grows, while the moments
+// and the anchor force stay the design's however long the wall is (a safe
+// wall never fails its steel check for its length). A shorter wall keeps
 // the scaled check (not met), continuous at the needed length. Every
 // system (partial fixity at 50 %), with and without groundwater, as G3
 // with every check made.
@@ -760,12 +759,11 @@ TEST(CheckMode, AWallLongerThanItNeedsKeepsTheDesignsStateAndItsReserve) {
 // below) and is in equilibrium; a refusal would say why in the words of
 // its system and name the anchor's depth as the value to change. A fixed toe never needs less embedment
 // than a free one, and no fixed wall is refused where the free one
-// stands. Faults mended: a fixed wall was refused in the free support's
-// words; with the anchor at 2.5 m in the preset it found no fixity within
-// 100 m where the free support stood at 0.8 m (the free support's toe
-// already turns as far as fixity asks: it holds the wall, C = 0); and an
-// anchor whose actions turn the toe to the earth side at the floor was
-// refused although the active pressure below turns it back further down.
+// stands: with the anchor at 2.5 m in the preset the fixed wall finds its
+// fixity where the free support stands at 0.8 m (the free support's toe
+// already turns as far as fixity asks: it holds the wall, C = 0), and an
+// anchor whose actions turn the toe to the earth side at the floor holds,
+// as the active pressure below turns it back further down.
 TEST(Systems, ALowAnchorCalculatesWhereItsSystemCanElseNamesTheAnchorsDepth) {
   const std::filesystem::path root(PILE_SOURCE_ROOT);
   int refused = 0, fallback = 0;
@@ -1041,11 +1039,10 @@ TEST(Options, BermAsSteepAsTheGroundIsNoBerm) {
   EXPECT_GT(far.Governing().tCal, none.Governing().tCal - 1e-9);
 }
 
-// Fault mended: a wedge edge that ended a hair's breadth beyond a layer's
-// top was weighed from the difference of two nearly equal depth integrals;
-// over a berm on layered soil that gave ordinates of 10^5 kN/m² and an
-// embedment of 38 m. Every trial wedge weighs what its overburden
-// integrates to, and the wall stays near the one without a berm.
+// Over a berm on layered soil a wedge edge may end a hair's breadth beyond
+// a layer's top: every trial wedge weighs what its overburden integrates
+// to (no ordinate near 10^5 kN/m²), and the wall stays near the one without
+// a berm.
 TEST(Options, WedgesOverABermOnLayeredSoilWeighTheirOverburden) {
   Wall w = walltest::Layered(1);
   w.loads.clear();
@@ -1084,10 +1081,10 @@ TEST(Options, WedgesOverABermOnLayeredSoilWeighTheirOverburden) {
         << z;
 }
 
-// Fault mended: the last trial-wedge station of a stratum was computed as
-// z0 + (z1 - z0) n / n, which can round beyond z1 and overlap the next
-// stratum; the solver then failed with an internal error. A water level at
-// 3.3334300000000003 m below a layer boundary at 2 m does it.
+// The last trial-wedge station of a stratum is its end, never a rounding
+// beyond it into the next stratum: a water level at 3.3334300000000003 m
+// below a layer boundary at 2 m, where z0 + (z1 - z0) n / n rounds past z1,
+// calculates.
 TEST(Options, BermStationsEndWhereTheirStratumEnds) {
   Wall w = UnitFactors(1, 6.0);
   w.layers = {Layer{2.0, 18, 30, 0, 20}, Layer{30, 19, 32.5, 0, 20}};
@@ -1531,9 +1528,9 @@ TEST(Geometry, AirLayersEqualALowerHead) {
   }
 }
 
-// Obvious fault of the earlier solver: a cohesive soil that stands by
-// itself got no earth pressure (t_cal 0, A 0). The EAB minimum is the
-// pressure with phi 40°, c 0: K = (1 - sin 40°)/(1 + sin 40°) = 0.217443.
+// A cohesive soil that stands by itself gets the EAB minimum earth
+// pressure (never t_cal 0, A 0): the pressure with phi 40°, c 0,
+// K = (1 - sin 40°)/(1 + sin 40°) = 0.217443.
 TEST(Faults, CohesiveSoilGetsTheMinimumPressure) {
   Wall w;
   w.system = 1;
@@ -1786,7 +1783,7 @@ TEST(Refusals, BadInputIsNamedAndNothingElseIsWritten) {
     EXPECT_EQ(walltest::FingerprintOf(Find(doc, "input")), before) << c.what;
     TREEDOC_CloseDoc(doc);
   }
-  // What the earlier solver refused is computed now.
+  // Loads, water and layers that end at the floor are computed, not refused.
   const std::pair<const char*, void (*)(Wall&)> computed[] = {
       {"horizontal strip load", [](Wall& w) { w.loads = {Load{2, 1, 10, 5, 0, 1, 0, 1}}; }},
       {"horizontal line load", [](Wall& w) { w.loads = {Load{3, 1, 10, 5, 0, 1, 0, 0}}; }},
@@ -2405,10 +2402,9 @@ TEST(CheckMode, PartialFixityRunsFromTheFreeSupportToFullFixity) {
 }
 
 // Trial-wedge ordinates over a berm are taken at stations at most 0.5 m
-// apart down to the toe. Fault mended: the last layer, reaching 100 m down
-// in the model, had its stations 5 m apart, and between them the ordinate
-// was a straight chord of a curve: a cantilever over two layers came out
-// short (t by 0.9 %, M by 0.9 %, unsafe). The reference is the same
+// apart down to the toe, in the last layer too, which reaches 100 m down in
+// the model (a chord between stations 5 m apart leaves a cantilever over
+// two layers 0.9 % short in t and M, unsafe). The reference is the same
 // calculation with stations 5 cm apart: t, C and M agree within 0.05 %,
 // and the ordinates at the excavation bottom and at the toe are the
 // wedge's own ordinate there (its derivative dE/dz at the critical angle)
@@ -2554,10 +2550,9 @@ FreeSupport FreeSupportOf(const WallInput& in) {
 // 0.3 h to 0.98 h in three walls, systems 1, 2 (τ 50) and 3; design, then
 // checks at the needed length and 1.5 times it (met), and at 0.1, 0.3 and
 // 0.7 times it (not met, naming the needed embedment, unless the shorter
-// wall holds in its own length with mu <= 1). Fault mended: such walls were
-// refused ("wie tief die Wand auch einbindet") although they hold, and a
-// short check of a fixed wall without equilibrium in its length was refused
-// instead of failing its check.
+// wall holds in its own length with mu <= 1): none is refused ("wie tief
+// die Wand auch einbindet"), and a short check of a fixed wall without
+// equilibrium in its length fails its check instead of being refused.
 TEST(Systems, ALowAnchorHoldsWithTheResistancePartlyMobilised) {
   int partly = 0, shortNotMet = 0;
   for (const auto& [name, base] : LowAnchorWalls()) {
