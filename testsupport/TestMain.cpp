@@ -15,7 +15,12 @@
 
 #include "testsupport/TestSupport.h"
 #ifdef PILE_TEST_ON_X11
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
 #include <memory>
+#include <string>
 
 #include "testsupport/OwnXServer.h"
 
@@ -66,12 +71,50 @@ void MakeFreshFolders() {
   setenv("HOME", (g_base / "user").c_str(), 1);
 }
 
+#ifdef PILE_TEST_ON_X11
+// A test on a display that waits for an event that never comes would be
+// killed by CTest without a word of where it waited. Shortly before that,
+// the main thread gets a SIGSEGV: the sanitizer prints its stack.
+std::atomic<long long> g_testStartedMs{0};
+std::string g_testName;  // written before g_testStartedMs is set
+constexpr long long kHangMs = 240000;
+
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void WatchForHangs(pthread_t mainThread) {
+  std::thread([mainThread] {
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      const long long started = g_testStartedMs.load();
+      if (started == 0 || NowMs() - started < kHangMs) continue;
+      std::fprintf(stderr, "\n%s still runs after %lld s; where its main thread waits:\n", g_testName.c_str(),
+                   kHangMs / 1000);
+      std::fflush(stderr);
+      ::pthread_kill(mainThread, SIGSEGV);
+      return;
+    }
+  }).detach();
+}
+#endif
+
 class ChoiceListener : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override {
+  void OnTestStart(const ::testing::TestInfo& info) override {
+#ifdef PILE_TEST_ON_X11
+    g_testName = std::string(info.test_suite_name()) + "." + info.name();
+    g_testStartedMs = NowMs();
+#else
+    (void)info;
+#endif
     MakeFreshFolders();
     Choices().Reset();
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
+#ifdef PILE_TEST_ON_X11
+    g_testStartedMs = 0;
+#endif
     if (Choices().Pending() != 0)
       ADD_FAILURE() << Choices().Pending() << " scripted answer(s) were never asked for";
   }
@@ -226,6 +269,7 @@ int main(int argc, char** argv) {
                    windowManager ? " with a window manager" : "");
       return 1;
     }
+    WatchForHangs(::pthread_self());
     setenv("DISPLAY", server->Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     unsetenv("WAYLAND_DISPLAY");

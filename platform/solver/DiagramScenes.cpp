@@ -2356,26 +2356,17 @@ Section SystemSection(const WallInput& in, const WallResult& res) {
   return sec;
 }
 
-// The combination whose design needs the longest embedment: the one a
-// check of a shorter wall is compared with.
-const DesignCase& LongestDesign(const WallResult& res) {
-  const DesignCase* d = &res.Governing();
-  for (const DesignCase& c : res.cases)
-    if (c.needed > d->needed) d = &c;
-  return *d;
-}
-
 // A check of a wall shorter than it needs, in the report's words: the toe
 // it finds in its given length, then the design it is compared with; a
 // line each.
 std::vector<std::string> ShorterCheckNote(const WallResult& res) {
   std::vector<std::string> note = {"rechnerischer Fußpunkt in der vorhandenen Länge: " + Fixed(res.tCal, 2) +
                                    " m unter der Baugrubensohle"};
-  if (!(res.needed > 0.0)) {
+  if (!res.NeedKnown()) {
     note.push_back("erforderliche Einbindetiefe nicht erreichbar");
     return note;
   }
-  const DesignCase& d = LongestDesign(res);
+  const DesignCase& d = res.LongestDesign();
   note.push_back("Bemessung (Lastkombination " + std::to_string(d.number) + "): t_cal = " + Fixed(d.designTCal, 2) + " m" +
                  (d.model != 1 ? ", Δt = " + Fixed(d.designDeltaT, 2) + " m" : ""));
   return note;
@@ -2731,10 +2722,12 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
     const auto textAt = [&](const Slot& slot, const std::string& text) {
       return Sheet::TextAt{head.x + slot.side * 1.5, slot.y, text, slot.side < 0.0 ? 1.0 : 0.0, slot.fy};
     };
+    // (A check without equilibrium has no force: the name stands alone.)
     const bool placed = std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) {
+      if (anchorForce.empty()) return sh.PlaceAll(kText, {textAt(p.first, anchorName)});
       return sh.PlaceAll(kText, {textAt(p.first, anchorName), textAt(p.second, anchorForce)});
     });
-    const std::string both = anchorName + ", " + anchorForce;
+    const std::string both = anchorForce.empty() ? anchorName : anchorName + ", " + anchorForce;
     if (!placed &&
         !std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return sh.PlaceAll(kText, {textAt(p.first, both)}); })) {
       // (The next drawing lifts the tags over the head that take their
@@ -2750,7 +2743,7 @@ double DrawSystem(Scene2D& s, const WallInput& in, const WallResult& res, Sectio
       at.Add(head);
       if (!sh.PlaceNear(at, kText, both)) {
         sh.PlaceNear(at, kText, anchorName);
-        sh.PlaceNear(at, kText, anchorForce);
+        if (!anchorForce.empty()) sh.PlaceNear(at, kText, anchorForce);
       }
     }
   }

@@ -447,13 +447,21 @@ void CheckAnchorNamedAtItsHead(const Scene2D& scene, const WallInput& in, const 
   const std::vector<std::vector<Pt>> leaders = Leaders(scene);
   const double plate = in.anker == 0 ? 2.0 : 0.0;
   // Each in a line of its own, or both in one ("Anker in z = 1.50 m, A_h,d = …").
+  // A check whose given length finds no equilibrium has no force: the
+  // picture names none rather than one of another wall.
   const std::string name = in.anker == 0 ? "Steife in z = " : "Anker in z = ";
+  const auto anyForce = std::find_if(labels.begin(), labels.end(),
+                                     [](const Label& l) { return l.text.find("A_h,d = ") != std::string::npos; });
+  if (res.noEquilibrium) EXPECT_EQ(anyForce, labels.end()) << "„" << anyForce->text << "“ ohne Gleichgewicht";
+  std::vector<std::string> prefixes = {name};
+  if (!res.noEquilibrium) prefixes.push_back("A_h,d = ");
   std::vector<const Label*> lines;
-  for (const std::string& prefix : {name, std::string("A_h,d = ")}) {
+  for (const std::string& prefix : prefixes) {
     const auto named = std::find_if(labels.begin(), labels.end(), [&](const Label& l) {
       return l.text.rfind(prefix, 0) == 0 || (l.text.rfind(name, 0) == 0 && l.text.find(", " + prefix) != std::string::npos);
     });
     ASSERT_NE(named, labels.end()) << "„" << prefix << "…“ fehlt";
+    EXPECT_NE(named->text.back(), ',') << "„" << named->text << "“ bricht ab";
     lines.push_back(&*named);
   }
   // Beside the head: on its side within a line's height and a millimetre
@@ -465,7 +473,7 @@ void CheckAnchorNamedAtItsHead(const Scene2D& scene, const WallInput& in, const 
   };
   for (const Label* l : lines) {
     const Box& b = l->box;
-    const Label* other = lines[l == lines[0] ? 1 : 0];
+    const Label* other = lines[l == lines[0] ? lines.size() - 1 : 0];
     const Box& o = other->box;
     const bool stacked = other != l && beside(*other) && across(o) < across(b) && Gap(b.y1, b.y2, o.y1, o.y2) <= 1.0 &&
                          Gap(b.x1, b.x2, o.x1, o.x2) <= 0.0;
