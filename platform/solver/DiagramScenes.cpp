@@ -1373,7 +1373,7 @@ std::string LegendLine(const WallInput& in, size_t i) {
   const LoadInput& l = in.loads[i];
   static const char* const kKinds[] = {"Kronenlast", "Flächenlast", "Teilflächenlast", "Linienlast"};
   std::string kind = kKinds[l.art];
-  if (l.art == kCrest && l.stelle == 1 && in.Anchored()) kind += " am Ankerkopf";
+  if (l.art == kCrest && l.stelle == 1 && in.Anchored()) kind += in.anker == 0 ? " am Steifenanschluss" : " am Ankerkopf";
   const char* unit = l.art == kArea || l.art == kPartialArea ? " kN/m²" : " kN/m";
   return "(" + std::to_string(i + 1) + ") " + kind + ": " + Forces(l, unit) + " (LF " + std::to_string(l.lf) + ")";
 }

@@ -552,7 +552,8 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
   // The solver finds no equilibrium with the support at the excavation
   // floor itself.
   if (in.Anchored() && !(in.tiefeAnker < in.wandHw))
-    r.Of("tiefe_anker", "die Ankerlage muss oberhalb der Baugrubensohle (" + Num(in.wandHw) + " m) liegen");
+    r.Of("tiefe_anker", std::string(in.anker == 0 ? "die Steifenlage" : "die Ankerlage") +
+                            " muss oberhalb der Baugrubensohle (" + Num(in.wandHw) + " m) liegen");
   if (in.mitberme != 0 && in.bermeDicke > 0.0) {
     if (!(in.bermeGamma > 0.0)) r.Of("berme_gamma", "die Wichte der Berme fehlt (≤ 0)");
     if (in.bermeNeigung < in.gelaNeigung)

@@ -1278,3 +1278,23 @@ TEST(Report, ALowAnchorAndAShortWallWithoutEquilibriumSayWhatHolds) {
   EXPECT_EQ(TREEDOC_GetInt(walltest::Find(doc, "result/geometrie"), "ohne_gleichgewicht"), 1);
   TREEDOC_CloseDoc(doc);
 }
+
+// A strut is a strut everywhere the report names the support at the head:
+// never an anchor, in a design and in a check, of every static system (the
+// names of the position type and of its systems, "verankert", stay).
+TEST(Report, AStrutIsNeverCalledAnAnchor) {
+  for (int system : {1, 2, 3})
+    for (bool check : {false, true}) {
+      walltest::Wall w = walltest::Layered(system);
+      w.anker = 0;
+      w.ankerNeigung = 0;
+      if (check) w.berart = 1, w.einbindetiefe = 0.7 * SolvedWall(w).second.tCal;
+      const std::string what = "System " + std::to_string(system) + (check ? ", Nachweis" : ", Bemessung");
+      const std::string text = ReportOf(w);
+      ASSERT_TRUE(Contains(text, "Steife")) << what;
+      for (size_t at = text.find("Anker"); at != std::string::npos; at = text.find("Anker", at + 1))
+        ADD_FAILURE() << what << ": " << text.substr(at > 80 ? at - 80 : 0, 160);
+      for (size_t at = text.find("anker"); at != std::string::npos; at = text.find("anker", at + 1))
+        if (text.compare(at - 3, 9, "verankert") != 0) ADD_FAILURE() << what << ": " << text.substr(at > 80 ? at - 80 : 0, 160);
+    }
+}

@@ -1864,6 +1864,9 @@ TEST(Refusals, ALimitAndARelationAreNamedTogetherInPageOrder) {
   EXPECT_EQ(named[0].rfind("tiefe_anker: die Ankerlage muss oberhalb der Baugrubensohle", 0), 0u) << named[0];
   EXPECT_EQ(named[1], "Bodenschicht 1/phi: der Reibungswinkel muss zwischen 0° und 50° liegen");
   EXPECT_EQ(named[2], "Bodenschicht 1/delta: der Wandreibungswinkel ist größer als der Reibungswinkel");
+  // A strut is named as a strut.
+  both.anker = 0;
+  EXPECT_EQ(RefusedValues(both)[0].rfind("tiefe_anker: die Steifenlage muss oberhalb der Baugrubensohle", 0), 0u);
 }
 
 // The range of every input the solver reads, at its edges: one value just
