@@ -61,7 +61,7 @@ void AnchorData::Bind(CTEVOParser* parser) {
 }
 
 void WallGeometry::Bind(CTEVOParser* parser) {
-  for (CDouble* d : {&wand_hw, &wand_neigung, &einbindetiefe, &rundung, &ersatz_neigung, &gela_neigung,
+  for (CDouble* d : {&wand_hw, &wand_neigung, &einspannung, &einbindetiefe, &rundung, &ersatz_neigung, &gela_neigung,
                      &berme_abstand, &berme_dicke, &berme_neigung, &berme_gamma, &tiefe_anker, &ankerneigung,
                      &ankerlaenge, &ankerabstand, &hoehenkote, &eta_p, &tgv, &tgh})
     d->SetParser(parser);
@@ -204,6 +204,8 @@ void CPileData::BindValues(CTEVOParser* parser) {
   for (LoadEntry& load : m_Loads) load.Bind(parser);
   for (SoilLayer& layer : m_Soil.layers) layer.Bind(parser);
   for (CDouble& f : m_PartialFactors) f.SetParser(parser);
+  erhstand.SetParser(parser);
+  erhwand.SetParser(parser);
   bp.SetParser(parser);
   eg.SetParser(parser);
   zk.SetParser(parser);

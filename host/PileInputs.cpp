@@ -243,9 +243,9 @@ InputPlace PlaceOf(CPileData& d, std::string_view key, int layer, int load) {
     p.name = Tab("Steuerwerte") + ", " + Tr("PileSteu", s.group) + (s.label ? ", " + Tr("PileSteu", s.label) : "");
     p.page = 1;
     p.button = s.field;
-    if (key == "einspannung") p.number = &d.m_Geometry.einspannung;
-    if (key == "erhstand") p.number = &d.erhstand;
-    if (key == "erhwand") p.number = &d.erhwand;
+    if (key == "einspannung") p.value = &d.m_Geometry.einspannung;
+    if (key == "erhstand") p.value = &d.erhstand;
+    if (key == "erhwand") p.value = &d.erhwand;
     return p;
   }
   if (key == "eg") {

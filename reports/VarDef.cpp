@@ -115,9 +115,14 @@ void CVarDef::CVarDefEntry::CopyFrom(const CVarDefEntry&) {}
 void CVarDef::CVarDefEntry::ReadData(TD_HANDLE element) {
   if (TREEDOC_GetInt(element, "type") != type)
     pile::choice::MessageBox("Wrong class type in CVarDefEntry::ReadData", "", pile::choice::MB_OK);
-  format = TREEDOC_GetInt(element, "format");
-  textHeight = TREEDOC_GetInt(element, "textHeight");
-  digits = TREEDOC_GetIntWithDefault(element, "digits", 2, 0);
+  // How the row prints: a text that is no integer prints as a new row
+  // would (the file keeps it).
+  format = 0;
+  textHeight = 0;
+  digits = 2;
+  TREEDOC_GetIntChecked(element, "format", &format);
+  TREEDOC_GetIntChecked(element, "textHeight", &textHeight);
+  TREEDOC_GetIntChecked(element, "digits", &digits);
 }
 
 void CVarDef::CVarDefEntry::WriteData(TD_HANDLE element) {
@@ -341,6 +346,7 @@ CVarDef& CVarDef::operator=(const CVarDef& other) {
   if (this == &other) return *this;
   m_Entries.clear();
   for (const auto& e : other.m_Entries) m_Entries.push_back(e ? e->Clone() : nullptr);
+  m_UnreadRows = other.m_UnreadRows;
   bPageBreak = other.bPageBreak;
   m_bImpWarningShown = other.m_bImpWarningShown;
   m_pReport = other.m_pReport;
@@ -419,6 +425,7 @@ void CVarDef::MoveEntry(int from, int to) {
 
 void CVarDef::RemoveAll() {
   m_Entries.clear();
+  m_UnreadRows.clear();
   bPageBreak = 0;
   m_bImpWarningShown = 0;
   m_RootParser.RemoveAllVariables();
@@ -455,6 +462,7 @@ void CVarDef::ReadData(TD_HANDLE input) {
   if (TREEDOC_FindNextChild(vardef, kElement))
     pile::choice::Log("Variablendefinitionen: mehr als ein \"vardef\", das erste wird gelesen");
   m_Entries.clear();
+  m_UnreadRows.clear();
   if (TREEDOC_GetDouble(vardef, "version") == 0.0) {
     if (TREEDOC_FindFirstChild(vardef, "variable") && !TREEDOC_FindFirstChild(vardef, "var"))
       ReadFirstPortData(vardef);
@@ -465,17 +473,24 @@ void CVarDef::ReadData(TD_HANDLE input) {
   }
 
   Slots slots(m_Entries, TREEDOC_GetInt(vardef, "numOfEntries"), "numOfEntries");
+  std::size_t read = 0;
   for (TD_HANDLE e = TREEDOC_FindFirstChild(vardef, "entry"); e; e = TREEDOC_FindNextChild(e, "entry")) {
-    // A slot or kind that is no integer is no other one: the row is not
-    // read, and the position's check refuses it, naming the row.
+    // A slot or kind that is no integer of the table is no other one: the
+    // row is kept as it is, and the position's check refuses it, naming
+    // the row.
     int idx = 0, type = 0;
-    if (TREEDOC_GetIntChecked(e, "idx", &idx) < 0 || TREEDOC_GetIntChecked(e, "type", &type) < 0) continue;
-    if (!slots.Accepts(idx)) continue;
-    std::unique_ptr<CVarDefEntry> entry = CreateEntry(type);
-    if (entry) {
-      entry->ReadData(e);
-      if (auto* imp = dynamic_cast<CVarDefImpVal*>(entry.get())) CImportData::UpdateValue(imp->impVal, m_hLastDoc);
+    const bool slot = TREEDOC_GetIntChecked(e, "idx", &idx) >= 0;
+    std::unique_ptr<CVarDefEntry> entry =
+        slot && TREEDOC_GetIntChecked(e, "type", &type) >= 0 ? CreateEntry(type) : nullptr;
+    if (!entry) {
+      m_UnreadRows.push_back({read, slot ? idx : -1, {}});
+      m_UnreadRows.back().row.Take(e);
+      continue;
     }
+    if (!slots.Accepts(idx)) continue;
+    ++read;
+    entry->ReadData(e);
+    if (auto* imp = dynamic_cast<CVarDefImpVal*>(entry.get())) CImportData::UpdateValue(imp->impVal, m_hLastDoc);
     slots.Place(idx, std::move(entry));
   }
   slots.Finish();
@@ -530,25 +545,36 @@ void CVarDef::ReadFirstPortData(TD_HANDLE vardef) {
 void CVarDef::WriteData(TD_HANDLE input) {
   if (!input) return;
   // The count holds the empty slots (rows of the grid without a kind) up
-  // to the last entry, as reading gives them back; each entry is written
-  // with its slot.
+  // to the last entry, as reading gives them back, and the slots of the
+  // rows kept unread; each entry is written with its slot.
   const auto last = std::find_if(m_Entries.rbegin(), m_Entries.rend(), [](const auto& e) { return e != nullptr; });
   const int count = static_cast<int>(m_Entries.rend() - last);
-  if (count == 0) {
+  int slots = count;
+  for (const UnreadRow& r : m_UnreadRows) slots = std::max(slots, r.slot + 1);
+  if (count == 0 && m_UnreadRows.empty()) {
     TREEDOC_DeleteAllElements(input, kElement);
     return;
   }
   const TD_HANDLE vardef = pile::KeptElement::EmptyChild(input, kElement);
   TREEDOC_SetDouble(vardef, "version", 1.1);
-  TREEDOC_SetInt(vardef, "numOfEntries", count);
+  TREEDOC_SetInt(vardef, "numOfEntries", slots);
   TREEDOC_SetInt(vardef, "bPageBreak", bPageBreak);
+  std::size_t written = 0;
+  auto unread = m_UnreadRows.begin();
+  const auto writeUnread = [&] {
+    for (; unread != m_UnreadRows.end() && unread->after <= written; ++unread)
+      unread->row.WriteInto(TREEDOC_AddChildElement(vardef, "entry"));
+  };
   for (int idx = 0; idx < count; ++idx) {
     const auto& entry = m_Entries[static_cast<std::size_t>(idx)];
     if (!entry) continue;
+    writeUnread();
     const TD_HANDLE e = TREEDOC_AddChildElement(vardef, "entry");
     TREEDOC_SetInt(e, "idx", idx);
     entry->WriteData(e);
+    ++written;
   }
+  for (; unread != m_UnreadRows.end(); ++unread) unread->row.WriteInto(TREEDOC_AddChildElement(vardef, "entry"));
 }
 
 void CVarDef::WriteExports(TD_HANDLE exports) {

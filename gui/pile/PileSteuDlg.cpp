@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <array>
-#include <tuple>
 
 #include "platform/choice/Choice.h"
 #include "foundation/qt/ChoiceCombo.h"
@@ -84,14 +83,11 @@ void CPileSteuDlg::DoDataExchange(CDataExchange& dx) {
     dx.Combo(box, list->selection);
   }
   dx.Check(ui.IDC_STEU_KUMLAG, d.kumlag);
-  for (auto [edit, key, value] : {std::tuple{ui.IDC_STEU_ERHSTAND, "erhstand", &d.erhstand},
-                                  std::tuple{ui.IDC_STEU_ERHWAND, "erhwand", &d.erhwand},
-                                  std::tuple{ui.IDC_STEU_EINSPANNUNG, "einspannung", &d.m_Geometry.einspannung}}) {
-    dx.Text(edit, *value);
-    // A text stored that is no number shows as stored: greyed it stays,
-    // enabled its field refuses it.
-    if (const std::string* kept = bSave ? nullptr : d.KeptText(key)) edit->setText(QString::fromStdString(*kept));
-  }
+  // A text stored that is no number shows as stored: greyed it stays,
+  // enabled its field refuses it.
+  dx.Text(ui.IDC_STEU_ERHSTAND, d.erhstand);
+  dx.Text(ui.IDC_STEU_ERHWAND, d.erhwand);
+  dx.Text(ui.IDC_STEU_EINSPANNUNG, d.m_Geometry.einspannung);
 }
 
 void CPileSteuDlg::UpdateAll(bool bSave) {

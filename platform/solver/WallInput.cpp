@@ -210,9 +210,11 @@ void ReadVariableTable(TD_HANDLE vardef, std::vector<InputProblem>& out) {
     const auto quoted = [&](const char* key) { return ChoiceProblem(TREEDOC_GetString(e, key), nullptr, ValueRead{}); };
     if (slot < 0) refuse("idx", "die Zeilennummer " + quoted("idx"));
     const int kind = old ? 1 : TREEDOC_GetIntChecked(e, "type", &type);
-    if (kind < 0) refuse("type", quoted("type"));
-    // A variable's value; a formula's is evaluated from its text.
-    const bool variable = old ? TREEDOC_GetInt(e, "bHeader") == 0 : kind > 0 && type == 0;
+    // The kinds of rows the table has: 0 to 7.
+    if (kind < 0 || type < 0 || type > 7) refuse("type", quoted("type"));
+    // A variable's value (a row without a kind is one); a formula's is
+    // evaluated from its text.
+    const bool variable = old ? TREEDOC_GetInt(e, "bHeader") == 0 : kind >= 0 && type == 0;
     if (!variable || !TREEDOC_HasAttr(e, "val") || TREEDOC_FindFirstChild(e, "val")) continue;
     double v = 0.0;
     const int value = TREEDOC_GetDoubleChecked(e, "val", &v);

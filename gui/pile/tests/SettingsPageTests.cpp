@@ -247,27 +247,37 @@ TEST_F(SettingsPageTest, ANumberThatIsNoneIsRefusedAndTheOthersAreStored) {
 
 // A stored text that is no number, in a field no calculation reads: shown
 // as stored, greyed, and kept without a box; once a change makes it read,
-// its field refuses it.
+// its field refuses it, and a number typed over it is taken, 0 as well.
 TEST_F(SettingsPageTest, AStoredTextNothingReadsIsKeptUntilItIsRead) {
   CPileData& d = Data();
   d.nwstand = 0;
-  d.erhstand = 0;
-  d.m_StoredTexts.push_back({"erhstand", 0, 0, "abc", CDouble(0.0)});
+  const TD_HANDLE doc = TREEDOC_CreateDoc("");
+  TREEDOC_SetString(TREEDOC_GetRootElement(doc), "erhstand", "abc");
+  d.erhstand = ReadCDouble(TREEDOC_GetRootElement(doc), "erhstand");
+  TREEDOC_CloseDoc(doc);
   page->UpdateAll(false);
   QLineEdit* field = page->ui.IDC_STEU_ERHSTAND;
   EXPECT_EQ(field->text().toStdString(), "abc");
   EXPECT_FALSE(field->isEnabled());
   page->UpdateAll(true);  // an unexpected box fails the test
-  ASSERT_NE(d.KeptText("erhstand"), nullptr);
-  EXPECT_EQ(*d.KeptText("erhstand"), "abc");
+  EXPECT_TRUE(d.erhstand.IsUnreadable());
+  EXPECT_EQ(d.erhstand.GetText(), "abc");
 
   Choose(page->ui.IDC_STEU_NWSTAND, 1);
   EXPECT_EQ(d.nwstand, 1);
   EXPECT_TRUE(field->isEnabled());
   EXPECT_EQ(field->text().toStdString(), "abc");
-  Choices().Expect("Bitte eine Zahl eingeben.", pile::choice::IDOK);
   page->UpdateAll(true);
-  EXPECT_EQ(QApplication::focusWidget(), field);
+  CPlauCtrlV2 items;
+  EXPECT_FALSE(d.CheckPlausibilityV2(&items, 0));
+  ASSERT_EQ(items.GetErrorCount(), 1);
+  EXPECT_EQ(items.m_Items[0].text, "Steuerwerte, Erddruck, Erhöhung: kein gültiger Zahlenwert");
+
+  field->setText("0");
+  page->UpdateAll(true);
+  EXPECT_FALSE(d.erhstand.IsUnreadable());
+  EXPECT_EQ(d.erhstand, 0.0);
+  EXPECT_TRUE(d.CheckPlausibilityV2(&items, 0));
 }
 
 TEST_F(SettingsPageTest, AnotherNationalAnnexIsNotThereYet) {
