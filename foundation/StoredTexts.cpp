@@ -87,7 +87,7 @@ void StoredTexts::Take(TD_HANDLE stored, TD_HANDLE asRead) {
   if (!stored || !asRead) return;
   m_Stored.Take(stored);
   m_AsRead.Take(asRead);
-  m_Name = TREEDOC_GetElementName(stored);
+  m_Name = TREEDOC_GetElementName(asRead);
 }
 
 void StoredTexts::Clear() {

@@ -37,7 +37,8 @@ using KeepingRule = Keeping (*)(std::string_view elementPath, std::string_view a
 class StoredTexts {
  public:
   // Keeps a copy of `stored` (an element as the document held it) and of
-  // `asRead` (the same element as the program writes what it read).
+  // `asRead` (the same element as the program writes what it read, whose
+  // name begins the paths).
   void Take(TD_HANDLE stored, TD_HANDLE asRead);
   void Clear();
   bool Empty() const { return m_Stored.Empty(); }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/CodeTables.h"
@@ -703,3 +704,48 @@ TEST_F(PileDocument, TemplateTakesTheDefaultDesignCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The example position as its file holds it, with some attributes set to
+// another text.
+TD_HANDLE ExampleWith(const std::vector<std::tuple<std::vector<const char*>, const char*, const char*>>& changes) {
+  const TD_HANDLE doc = TREEDOC_OpenDoc((pile::test::SourceDir() / ".." / "examples" / "wall.kvx").c_str());
+  for (const auto& [path, name, text] : changes) {
+    TD_HANDLE e = TREEDOC_GetRootElement(doc);
+    for (const char* step : path) e = TREEDOC_FindFirstChild(e, step);
+    TREEDOC_SetString(e, name, text);
+  }
+  return doc;
+}
+
+}  // namespace
+
+// Written again, a position holds each value still as read as its file
+// held it: unread numbers no finite number, a choice's word, a derived
+// value (the skin friction's second name) and a number's digits; a value
+// changed since is written as it now is, and what it derives from too.
+TEST_F(PileDocument, ValuesStillAsReadAreWrittenAsStored) {
+  const TD_HANDLE doc =
+      ExampleWith({{{"input", "geom"}, "hoehenkote", "1e400"},
+                   {{"input", "steu"}, "druck_bau", "abc"},
+                   {{"input", "mate", "anker"}, "qsk1", "7"},
+                   {{"input", "geom"}, "ankerlaenge", "14.1234560"},
+                   {{"input", "teil"}, "ggr2", "nan"}});
+  docs.push_back(doc);
+  CPileData d;
+  d.ReadData(doc);
+  d.WriteData(doc);
+  const TD_HANDLE geom = At(doc, {"input", "geom"});
+  EXPECT_STREQ(TREEDOC_GetString(geom, "hoehenkote"), "1e400");
+  EXPECT_STREQ(TREEDOC_GetString(geom, "ankerlaenge"), "14.1234560");
+  EXPECT_STREQ(TREEDOC_GetString(At(doc, {"input", "steu"}), "druck_bau"), "abc");
+  EXPECT_STREQ(TREEDOC_GetString(At(doc, {"input", "mate", "anker"}), "qsk1"), "7");
+  EXPECT_STREQ(TREEDOC_GetString(At(doc, {"input", "teil"}), "ggr2"), "nan");
+
+  d.m_Geometry.ankerlaenge = 12.0;
+  d.m_Material.anker.qsk = 120.0;
+  d.WriteData(doc);
+  EXPECT_STREQ(TREEDOC_GetString(At(doc, {"input", "geom"}), "ankerlaenge"), "12");
+  EXPECT_STREQ(TREEDOC_GetString(At(doc, {"input", "mate", "anker"}), "qsk1"), "120");
+}
