@@ -231,6 +231,9 @@ void CPileData::SetupLoadCombinations() {
   m_LKData.showKledColumn = false;
   m_LKData.showNotSplitColumn = false;
   m_LKData.mitAlternativLasten = true;
+  m_LKData.SetModus(3);
+  // The group chosen for an action decides it, here as in the solver.
+  m_LKData.ApplyGroupNumbers();
   // The check flags as the norm "EC" reads them: flag 0 switches check 0;
   // check 1 is on with flag 1 and an accidental action, or with flag 2
   // (which stays as it is); flags 3 to 12 switch checks 2 to 11. Flag 13
@@ -251,7 +254,6 @@ void CPileData::SetupLoadCombinations() {
   f[11] = lastfall == 1;
   f[12] = accidental;
   f[13] = true;
-  m_LKData.SetModus(3);
 }
 
 void CPileData::OnSketchItemClick(void* /*graph*/, int itemCode) {

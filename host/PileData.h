@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogues/WallMaterial.h"
 #include "host/BaseData.h"
 #include "host/PileSketches.h"
 #include "foundation/Double.h"
@@ -131,12 +132,14 @@ class MaterialChoice {
   void Read(TD_HANDLE element);
   // Where the material database keeps the sheet piles, whose values the
   // calculation takes for `profil` (norm by its index).
-  static constexpr const char* kProfileCategory = "Sonstige";
-  static constexpr const char* kProfileGroup = "Spundwand";
-  static constexpr int kProfileNorm = 7;
+  static constexpr const char* kProfileCategory = pile::kSheetPileCategory;
+  static constexpr const char* kProfileGroup = pile::kSheetPileGroup;
+  static constexpr int kProfileNorm = pile::kWallMaterialNorm;
 
   std::string serie;
   std::string profil;
+  // The grade chosen; its name follows from it when it is one of the
+  // grades (pile::SteelGrades), else it stays as read.
   int stahlguete = 0;
   std::string stahlguete_txt;
   AnchorData anker;

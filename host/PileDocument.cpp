@@ -300,7 +300,8 @@ void MaterialChoice::Write(TD_HANDLE e) {
   // For the other readers of the document (the selections are not read
   // back): norm index 7 with no name of its own.
   WriteMaterialSelection(e, "profil", kProfileCategory, kProfileGroup, profil, kProfileNorm, "");
-  WriteMaterialSelection(e, "baustahl", "Stahl", "Baustahl", stahlguete_txt, 7, "");
+  WriteMaterialSelection(e, "baustahl", pile::kSteelCategory, pile::kSteelGroup, stahlguete_txt,
+                         pile::kWallMaterialNorm, "");
   if (const TD_HANDLE a = FindOrAdd(e, "anker")) anker.Write(a);
 }
 
@@ -308,7 +309,12 @@ void MaterialChoice::Read(TD_HANDLE e) {
   serie = TREEDOC_GetString(e, "serie");
   profil = TREEDOC_GetString(e, "profil");
   stahlguete = Int(e, "stahlguete");
-  stahlguete_txt = TREEDOC_GetString(e, "stahlguete_txt");
+  // The grade chosen decides the steel the window shows and the
+  // calculation takes: its name is the grade's.
+  const char* grade = nullptr;
+  int number = 0;
+  if (TREEDOC_GetIntChecked(e, "stahlguete", &number) > 0) grade = pile::SteelGradeName(number);
+  stahlguete_txt = grade ? grade : TREEDOC_GetString(e, "stahlguete_txt");
   if (const TD_HANDLE a = TREEDOC_FindFirstChild(e, "anker")) anker.Read(a);
 }
 
@@ -459,15 +465,18 @@ pile::Keeping PileKeeping(std::string_view element, std::string_view attribute) 
   // Copies of the database's profile and steel, which the calculation
   // reads: always the database's.
   if (element.starts_with("input/mate/profil") || element.starts_with("input/mate/baustahl")) return Keeping::Program;
-  if (element == "input/lastUeberlagerung") {
-    // The load-combination norm is the module's, which the solver reads.
-    if (attribute == "lknorm") return Keeping::Program;
-    // The crane loads' ψ2 is the generator's own; the file's is read by
-    // nothing.
-    if (attribute == "psi2_kran") return Keeping::Derived;
-  }
-  // The factors of the norm and the combinations formed: derived, read by
-  // nothing, kept as stored while the norm and the actions stay.
+  // The load-combination norm, the crane loads' ψ2 and the factors of the
+  // design situations are the module's, which the solver reads.
+  if (element == "input/lastUeberlagerung" && (attribute == "lknorm" || attribute == "psi2_kran"))
+    return Keeping::Program;
+  constexpr std::string_view kSituationFactors[] = {"gamma_g_1", "gamma_g_2",   "gamma_g_3",
+                                                    "gamma_q_1", "gamma_q_2",   "gamma_q_3",
+                                                    "gamma_e0g_1", "gamma_e0g_2", "gamma_e0g_3"};
+  if (element == "input/lastUeberlagerung/sicherheitsbeiwerte" &&
+      std::find(std::begin(kSituationFactors), std::end(kSituationFactors), attribute) != std::end(kSituationFactors))
+    return Keeping::Program;
+  // The other factors of the norm and the combinations formed: derived,
+  // read by nothing, kept as stored while the norm and the actions stay.
   if (element.starts_with("input/lastUeberlagerung/sicherheitsbeiwerte") ||
       element == "input/lastUeberlagerung/results/result")
     return Keeping::Derived;

@@ -22,6 +22,8 @@ enum class PageButton {
   PartialFactors,   // load page: the partial safety factors
   Actions,          // load page: the actions and their combination rules
   Compaction,       // settings page: the compaction earth pressure
+  OutputOptions,    // settings page: the parts of the report
+  SlipJointOutput,  // settings page: the parts of the report on the deep slip joint
   // The settings page's fields of values no grid shows.
   FixityField,            // "Einspannung"
   ActiveIncreaseField,    // "Erhöhung" of the active earth pressure

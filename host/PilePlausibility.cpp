@@ -3,7 +3,7 @@
 #include <compare>
 #include <set>
 
-#include "catalogues/MaterialSelection.h"
+#include "catalogues/WallMaterial.h"
 #include "foundation/Double.h"
 #include "host/PileData.h"
 #include "host/PileInputs.h"
@@ -49,8 +49,11 @@ bool CPileData::CheckPlausibilityV2(CPlauCtrlV2* items, int /*flag*/) {
                  2, PageGrid(m_pInputDlg, pile::PageGrid::Terrain), 5, 2);
   }
 
-  if (pile::IsVariant(m_strModuleName, "G3") && m_Material.anker.typ == 0 &&
-      m_Geometry.ankerlaenge < m_Material.anker.lv) {
+  // An anchor without a length has no deep slip joint, nor a grouted body
+  // to compare with it.
+  const CDouble& length = m_Geometry.ankerlaenge;
+  if (pile::IsVariant(m_strModuleName, "G3") && m_Material.anker.typ == 0 && !length.IsEmpty() &&
+      !length.IsUnreadable() && length < m_Material.anker.lv) {
     const std::string text =
         "Die Länge des Verpresskörpers (" + pile::MessageNumberText(m_Material.anker.lv.GetValue(), 2) +
         " m) kann nicht größer als die eigentliche Ankerlänge (" +
@@ -59,17 +62,14 @@ bool CPileData::CheckPlausibilityV2(CPlauCtrlV2* items, int /*flag*/) {
                  PageGrid(m_pInputDlg, pile::PageGrid::Anchor), 3, 2);
   }
 
-  // The profile's values come from the catalogue: without its entry the
-  // wall would be calculated without weight and section.
-  const MaterialChoice& mate = m_Material;
-  if (!mate.profil.empty() && !HasMaterialObject(MaterialChoice::kProfileNorm, MaterialChoice::kProfileCategory,
-                                                 MaterialChoice::kProfileGroup, mate.profil)) {
-    const std::string text = pile::Translate("fermo_i_pile", "PileDlg", "Geometrie") + ", " +
-                             pile::Translate("fermo_i_pile", "PileGeom", "Profil") + ": „" + mate.profil +
-                             "“ ist im Katalog „" + (mate.serie.empty() ? "Spundwandprofile" : mate.serie) +
-                             "“ nicht vorhanden";
-    plau.AddItem(CPlauCtrlV2::kError, text, 2, PageGrid(m_pInputDlg, pile::PageGrid::Profile), 1, 2);
-  }
+  // The profile's and the steel's values come from the material database:
+  // without the profile's entry the wall would be calculated without
+  // weight and section, without a profile of one nobody chose.
+  if (const std::string why = pile::SheetPileRefusal(m_Material.profil); !why.empty())
+    AddRefusedValue(plau, "profil", 0, 0, why);
+  if (pile::SteelGradeName(m_Material.stahlguete))
+    if (const std::string why = pile::SteelGradeRefusal(m_Material.stahlguete_txt); !why.empty())
+      AddRefusedValue(plau, "stahlguete", 0, 0, why);
 
   // Every value the calculation reads, by the one rule: a value cleared
   // where it is required is missing, a formula naming a variable no table

@@ -172,6 +172,9 @@ TEST(InputReference, EveryValueReadIsListedWhereTheReaderTakesItWithItsUnitLimit
       if (const size_t at = place.find(entry); at != std::string::npos) place.replace(at + std::strlen(entry) - 1, 1, "n");
     EXPECT_EQ(row.window, place);
   }
+  // The report switches and the steel grade have rows of their own.
+  for (const char* element : {kSwitches, kCatalogue})
+    for (const std::string& key : KeysOf(text, element)) listed.insert(key);
   for (const auto& [key, r] : reads) EXPECT_TRUE(listed.count(key)) << key << " is not in the reference";
 }
 
@@ -202,6 +205,16 @@ TEST(InputReference, TheReportSwitchesAndTheCatalogueChoicesAreTheReadersOwn) {
     EXPECT_TRUE(turned.insert(changed[0]).second);
   }
   EXPECT_EQ(turned.size(), sizeof(Switches) / sizeof(bool));
+  // Each switch named where the window shows it.
+  std::istringstream lines(text);
+  CPileData data;
+  for (std::string line; std::getline(lines, line);) {
+    const std::vector<std::string> cells = Cells(line);
+    if (cells.size() == 4 && cells[0] == kSwitches)
+      EXPECT_EQ(cells[3], pile::PlaceOfValue(data, cells[1], 0, 0).name) << cells[1];
+    if (cells.size() == 6 && cells[0] == kCatalogue && (cells[1] == "profil" || cells[1] == "stahlguete"))
+      EXPECT_EQ(cells[5], pile::PlaceOfValue(data, cells[1], 0, 0).name) << cells[1];
+  }
   EXPECT_EQ(KeysOf(text, kCatalogue), (std::vector<std::string>{"profil", "serie", "stahlguete", "stahlguete_txt"}));
   EXPECT_EQ(ReadWith(kCatalogue, "profil", "U 600x420x13").profileName, "U 600x420x13");
   EXPECT_EQ(ReadWith(kCatalogue, "stahlguete_txt", "St52-3").steelName, "St52-3");

@@ -113,7 +113,7 @@ void FullWall(CPileData& d) {
   m.serie = "Z-Bohlen";
   m.profil = "Z 700x440x12";
   m.stahlguete = 2;
-  m.stahlguete_txt = "St52-3";
+  m.stahlguete_txt = "RSt37-2";
   m.anker.Name = "GEWI 32";
   m.anker.typ = 0;
   m.anker.lv = 5.0;
@@ -363,7 +363,7 @@ TEST_F(PileDocument, MaterialSelectionsForOtherReaders) {
     const char* object;
   };
   for (const Case& c : {Case{"profil", "Sonstige", "Spundwand", "Z 700x440x12"},
-                        Case{"baustahl", "Stahl", "Baustahl", "St52-3"}}) {
+                        Case{"baustahl", "Stahl", "Baustahl", "RSt37-2"}}) {
     const TD_HANDLE e = At(doc, {"input", "mate", c.child});
     ASSERT_NE(e, 0u) << c.child;
     EXPECT_STREQ(TREEDOC_GetString(e, "kategorie"), c.category);
@@ -517,6 +517,9 @@ TEST_F(PileDocument, ShortCameraDataReadsAsNone) {
   }
 }
 
+// A layer's number is its place in the table: numbers stored otherwise,
+// which nothing reads, stay while the layers stay, and the layers are
+// numbered afresh once one is added or removed.
 TEST_F(PileDocument, SoilLayersAreNumberedInWriteOrder) {
   const TD_HANDLE doc = NewDoc();
   const TD_HANDLE bode = Make(doc, {"input", "bode"});
@@ -529,16 +532,18 @@ TEST_F(PileDocument, SoilLayersAreNumberedInWriteOrder) {
   d.ReadData(doc);
   ASSERT_EQ(d.m_Soil.layers.size(), 3u);
   EXPECT_EQ(d.m_Soil.layers[0].kurz, "7");
+  const auto written = [&] {
+    std::vector<std::pair<int, std::string>> layers;
+    for (TD_HANDLE g = TREEDOC_FindFirstChild(At(doc, {"input", "bode"}), "gruppe"); g;
+         g = TREEDOC_FindNextChild(g, "gruppe"))
+      layers.emplace_back(TREEDOC_GetInt(g, "nr"), TREEDOC_GetString(g, "kurz"));
+    return layers;
+  };
   d.WriteData(doc);
-  std::vector<int> numbers;
-  std::vector<std::string> names;
-  for (TD_HANDLE g = TREEDOC_FindFirstChild(At(doc, {"input", "bode"}), "gruppe"); g;
-       g = TREEDOC_FindNextChild(g, "gruppe")) {
-    numbers.push_back(TREEDOC_GetInt(g, "nr"));
-    names.push_back(TREEDOC_GetString(g, "kurz"));
-  }
-  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(names, (std::vector<std::string>{"7", "3", "9"}));
+  EXPECT_EQ(written(), (std::vector<std::pair<int, std::string>>{{7, "7"}, {3, "3"}, {9, "9"}}));
+  d.m_Soil.layers.erase(d.m_Soil.layers.begin());
+  d.WriteData(doc);
+  EXPECT_EQ(written(), (std::vector<std::pair<int, std::string>>{{1, "3"}, {2, "9"}}));
 }
 
 TEST_F(PileDocument, VariantRulesApplyWhenReading) {

@@ -739,9 +739,10 @@ TD_HANDLE ElementOf(TD_HANDLE doc, const pile::solver::ValueRead& v) {
     for (int i = 1; g && i < std::max(v.layer, v.load); ++i) g = TREEDOC_FindNextChild(g, "gruppe");
     return g;
   }
-  for (const char* path : {"steu", "geom", "mate", "bode", "teil", "lastUeberlagerung"}) {
-    TD_HANDLE e = TREEDOC_FindFirstChild(input, path);
-    if (std::string(path) == "mate") e = TREEDOC_FindFirstChild(e, "anker");
+  for (const char* path : {"steu", "ausg", "geom", "mate", "anker", "bode", "teil", "lastUeberlagerung"}) {
+    // The anchor of the deep slip joint is an element of "mate".
+    TD_HANDLE e = std::string(path) == "anker" ? TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(input, "mate"), path)
+                                               : TREEDOC_FindFirstChild(input, path);
     if (TREEDOC_HasAttr(e, v.key)) return e;
   }
   return 0;
