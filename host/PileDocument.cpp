@@ -308,12 +308,12 @@ void MaterialChoice::Write(TD_HANDLE e) {
 void MaterialChoice::Read(TD_HANDLE e) {
   serie = TREEDOC_GetString(e, "serie");
   profil = TREEDOC_GetString(e, "profil");
-  stahlguete = Int(e, "stahlguete");
   // The grade chosen decides the steel the window shows and the
-  // calculation takes: its name is the grade's.
-  const char* grade = nullptr;
+  // calculation takes: its name is the grade's. One that is no integer is
+  // none (the window shows no choice, the check refuses it).
   int number = 0;
-  if (TREEDOC_GetIntChecked(e, "stahlguete", &number) > 0) grade = pile::SteelGradeName(number);
+  stahlguete = TREEDOC_GetIntChecked(e, "stahlguete", &number) < 0 ? -1 : number;
+  const char* grade = pile::SteelGradeName(stahlguete);
   stahlguete_txt = grade ? grade : TREEDOC_GetString(e, "stahlguete_txt");
   if (const TD_HANDLE a = TREEDOC_FindFirstChild(e, "anker")) anker.Read(a);
 }

@@ -296,7 +296,7 @@ InputPlace PlaceOf(CPileData& d, std::string_view key, int layer, int load) {
     p.name = Tab("Geometrie") + ", " + Tr("PileGeom", key == "profil" ? "Profil" : "Stahlgüte");
     p.page = 2;
     p.grid = PageGrid::Profile;
-    p.row = key == "profil" ? 2 : 3;
+    p.row = key == "profil" ? 1 : 2;
     p.col = 2;
     return p;
   }

@@ -209,7 +209,7 @@ TEST_F(PlauDlgTest, AProfileNoWallCanTakeLeadsToItsField) {
   ASSERT_EQ(Run(&chosen), IDOK);
   items.JumpToItem(chosen);
   EXPECT_EQ(dlg.GetShownTab(), 2);
-  EXPECT_EQ(profile->GetFocusRow(), 2);
+  EXPECT_EQ(profile->GetFocusRow(), 1);
   EXPECT_EQ(profile->GetFocusCol(), 2);
 }
 
