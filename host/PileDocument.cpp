@@ -465,6 +465,8 @@ pile::Keeping PileKeeping(std::string_view element, std::string_view attribute) 
   // Copies of the database's profile and steel, which the calculation
   // reads: always the database's.
   if (element.starts_with("input/mate/profil") || element.starts_with("input/mate/baustahl")) return Keeping::Program;
+  // The module offers the alternative actions whatever the file says.
+  if (element == "input/lastUeberlagerung" && attribute == "mitAlternativLasten") return Keeping::Derived;
   // The load-combination norm, the crane loads' ψ2 and the factors of the
   // design situations are the module's, which the solver reads.
   if (element == "input/lastUeberlagerung" && (attribute == "lknorm" || attribute == "psi2_kran"))
@@ -485,8 +487,11 @@ pile::Keeping PileKeeping(std::string_view element, std::string_view attribute) 
     if (attribute == "indexGruppeHHHH") return Keeping::Program;
     if (attribute == "title" || attribute == "desc") return Keeping::Derived;
   }
-  // The skin friction's second name, and a layer's number.
-  if ((element == "input/mate/anker" && attribute == "qsk1") || (element == "input/bode/gruppe" && attribute == "nr"))
+  // The number of the variable table's rows, the skin friction's second
+  // name, a layer's number and whether the wall is anchored (its system
+  // decides).
+  if ((element == "input/mate/anker" && attribute == "qsk1") || (element == "input/bode/gruppe" && attribute == "nr") ||
+      (element == "input/geom" && attribute == "mitanker") || (element == "input/vardef" && attribute == "numOfEntries"))
     return Keeping::Derived;
   return Keeping::Value;
 }

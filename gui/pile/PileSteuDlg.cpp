@@ -94,15 +94,17 @@ void CPileSteuDlg::UpdateAll(bool bSave) {
   CPileData& d = *m_pData;
   if (bSave) {
     UpdateData(true);
-    if (m_nStandard >= 0 && m_nStandard < static_cast<int>(kNormCodes.size()))
+    // Only a standard chosen is a change: code 1 shows as the first.
+    if (m_nStandard >= 0 && m_nStandard < static_cast<int>(kNormCodes.size()) &&
+        m_nStandard != StandardOfNorm(d.m_nNorm))
       d.m_nNorm = kNormCodes[static_cast<size_t>(m_nStandard)];
     for (const ChoiceList* list :
          {&m_CalcModeList, &m_DesignSituationList, &m_SystemList, &m_ActivePressureList, &m_PassivePressureList})
       StoreChoice(*list);
   } else {
-    // A code no radio stands for leaves the radio checked before (none at
-    // first, and saving then keeps the code).
-    if (const int standard = StandardOfNorm(d.m_nNorm); standard >= 0) m_nStandard = standard;
+    // A code no radio stands for checks none, and saving then keeps the
+    // code.
+    m_nStandard = StandardOfNorm(d.m_nNorm);
     UpdateData(false);
   }
   ui.IDC_STEU_GRID->TransferData(bSave);
