@@ -84,6 +84,8 @@ class Slots {
     if (m_nOutside++ == 0) m_nFirstOutside = idx;
     return false;
   }
+  // Whether an earlier entry took the slot.
+  bool Taken(int idx) const { return m_bValid && m_Placed.count(idx) != 0; }
   void Place(int idx, std::unique_ptr<CVarDef::CVarDefEntry> entry) {
     if (m_bValid)
       m_Placed[idx] = std::move(entry);
@@ -98,6 +100,14 @@ class Slots {
   bool m_bValid;
   int m_nOutside = 0, m_nFirstOutside = 0, m_nBeyond = 0;
 };
+
+// Whether a row is exported, as its check box shows it: a text that is no
+// integer shows unchecked (the file keeps it).
+int ExportFlag(TD_HANDLE element) {
+  int flag = 0;
+  TREEDOC_GetIntChecked(element, "bExported", &flag);
+  return flag != 0 ? 1 : 0;
+}
 
 template <class T>
 const T* SameKind(const CVarDef::CVarDefEntry& self, const CVarDef::CVarDefEntry& source) {
@@ -159,7 +169,7 @@ void CVarDef::CVarDefVariable::ReadData(TD_HANDLE element) {
   val = ReadCDouble(element, "val");
   lastValue = TREEDOC_GetDouble(element, "val");
   unit = Str(element, "unit");
-  bExported = TREEDOC_GetInt(element, "bExported");
+  bExported = ExportFlag(element);
 }
 
 void CVarDef::CVarDefVariable::WriteData(TD_HANDLE element) {
@@ -320,7 +330,7 @@ void CVarDef::CVarDefTableSum::ReadData(TD_HANDLE element) {
   varName = Str(element, "varName");
   unit = Str(element, "unit");
   val = TREEDOC_GetDouble(element, "val");
-  bExported = TREEDOC_GetInt(element, "bExported");
+  bExported = ExportFlag(element);
 }
 
 void CVarDef::CVarDefTableSum::WriteData(TD_HANDLE element) {
@@ -463,7 +473,11 @@ void CVarDef::ReadData(TD_HANDLE input) {
     pile::choice::Log("Variablendefinitionen: mehr als ein \"vardef\", das erste wird gelesen");
   m_Entries.clear();
   m_UnreadRows.clear();
-  if (TREEDOC_GetDouble(vardef, "version") == 0.0) {
+  // The form before the version attribute has none, or 0, and no "entry"
+  // rows; a version that is no number is no older form.
+  double version = 0.0;
+  if (TREEDOC_GetDoubleChecked(vardef, "version", &version) >= 0 && version == 0.0 &&
+      !TREEDOC_FindFirstChild(vardef, "entry")) {
     if (TREEDOC_FindFirstChild(vardef, "variable") && !TREEDOC_FindFirstChild(vardef, "var"))
       ReadFirstPortData(vardef);
     else
@@ -472,7 +486,10 @@ void CVarDef::ReadData(TD_HANDLE input) {
     return;
   }
 
-  Slots slots(m_Entries, TREEDOC_GetInt(vardef, "numOfEntries"), "numOfEntries");
+  // A count that is no integer counts nothing: each entry takes its slot.
+  int count = kMaxEntries;
+  TREEDOC_GetIntChecked(vardef, "numOfEntries", &count);
+  Slots slots(m_Entries, count, "numOfEntries");
   std::size_t read = 0;
   for (TD_HANDLE e = TREEDOC_FindFirstChild(vardef, "entry"); e; e = TREEDOC_FindNextChild(e, "entry")) {
     // A slot or kind that is no integer of the table is no other one: the
@@ -482,12 +499,18 @@ void CVarDef::ReadData(TD_HANDLE input) {
     const bool slot = TREEDOC_GetIntChecked(e, "idx", &idx) >= 0;
     std::unique_ptr<CVarDefEntry> entry =
         slot && TREEDOC_GetIntChecked(e, "type", &type) >= 0 ? CreateEntry(type) : nullptr;
-    if (!entry) {
+    // A row whose slot an earlier row took is kept as it is too.
+    if (!entry || slots.Taken(idx)) {
       m_UnreadRows.push_back({read, slot ? idx : -1, {}});
       m_UnreadRows.back().row.Take(e);
       continue;
     }
-    if (!slots.Accepts(idx)) continue;
+    // A row outside the count is not read, and kept.
+    if (!slots.Accepts(idx)) {
+      m_UnreadRows.push_back({read, -1, {}});
+      m_UnreadRows.back().row.Take(e);
+      continue;
+    }
     ++read;
     entry->ReadData(e);
     if (auto* imp = dynamic_cast<CVarDefImpVal*>(entry.get())) CImportData::UpdateValue(imp->impVal, m_hLastDoc);
@@ -644,8 +667,9 @@ void CVarDef::Calculate() {
       case kVariable: {
         auto& v = static_cast<CVarDefVariable&>(*e);
         // A row left blank is an empty slot: its name stays undefined, so
-        // a formula naming it says so instead of taking 0.
-        if (v.val.IsEmpty()) break;
+        // a formula naming it says so instead of taking 0; so does a row
+        // whose stored value is no number (which the check refuses).
+        if (v.val.IsEmpty() || v.val.IsUnreadable()) break;
         v.parser.SetVariable(v.varName, v.desc, v.unit, v.val.GetValue());
         v.lastValue = v.val.GetValue();
         sum += v.lastValue;
@@ -718,7 +742,8 @@ void CVarDef::GetVariableList(std::vector<std::string>& names, std::vector<std::
   };
   for (const auto& e : m_Entries) {
     if (const auto* v = dynamic_cast<const CVarDefVariable*>(e.get())) {
-      if (!v->val.IsEmpty() && (!exportedOnly || v->bExported)) add(v->varName, v->desc, v->lastValue, v->unit);
+      if (!v->val.IsEmpty() && !v->val.IsUnreadable() && (!exportedOnly || v->bExported))
+        add(v->varName, v->desc, v->lastValue, v->unit);
     } else if (const auto* s = dynamic_cast<const CVarDefTableSum*>(e.get())) {
       if (!exportedOnly || s->bExported) add(s->varName, s->desc, s->val, s->unit);
     } else if (const auto* imp = dynamic_cast<const CVarDefImpVal*>(e.get())) {

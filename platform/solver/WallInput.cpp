@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <span>
 #include <utility>
 
@@ -208,10 +209,14 @@ void ReadCombinationData(TD_HANDLE lk, CombinationDataInput& c, const Fields& f)
 // variable's plain value ("val"). A row is named by its slot, or by its
 // place among the rows of the file where the slot is what is damaged.
 void ReadVariableTable(TD_HANDLE vardef, std::vector<InputProblem>& out) {
-  // The form before the version attribute: "var" rows without a kind.
-  const bool old = TREEDOC_GetDouble(vardef, "version") == 0.0;
+  // The form before the version attribute (none, or 0, and no "entry"
+  // rows): "var" rows without a kind.
+  double version = 0.0;
+  const bool old = TREEDOC_GetDoubleChecked(vardef, "version", &version) >= 0 && version == 0.0 &&
+                   !TREEDOC_FindFirstChild(vardef, "entry");
   const char* const rowName = old ? "var" : "entry";
   int place = 0;
+  std::set<int> taken;  // the slots of the rows read
   for (TD_HANDLE e = TREEDOC_FindFirstChild(vardef, rowName); e; e = TREEDOC_FindNextChild(e, rowName)) {
     ++place;
     int idx = 0, type = 0;
@@ -222,6 +227,8 @@ void ReadVariableTable(TD_HANDLE vardef, std::vector<InputProblem>& out) {
     };
     const auto quoted = [&](const char* key) { return ChoiceProblem(TREEDOC_GetString(e, key), nullptr, ValueRead{}); };
     if (slot < 0) refuse("idx", "die Zeilennummer " + quoted("idx"));
+    if (slot > 0 && !taken.insert(idx).second)
+      refuse("idx", "die Zeilennummer „" + std::string(TREEDOC_GetString(e, "idx")) + "“ hat schon eine Zeile davor");
     const int kind = old ? 1 : TREEDOC_GetIntChecked(e, "type", &type);
     // The kinds of rows the table has: 0 to 7.
     if (kind < 0 || type < 0 || type > 7) refuse("type", quoted("type"));
