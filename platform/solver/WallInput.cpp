@@ -310,6 +310,10 @@ WallInput ReadWallInput(TD_HANDLE doc) {
     in.tgv = f.Number(geom, "tgv");
     in.tgh = f.Number(geom, "tgh");
   }
+  // The system and support a variant fixes, whatever the file holds (a
+  // text that is no number too, which nothing of "G1" or "G3" reads).
+  in.system = VariantSystem(in.moduleName, in.system);
+  in.anker = VariantAnchor(in.moduleName, in.anker);
   if (const TD_HANDLE mate = TREEDOC_FindFirstChild(input, "mate")) {
     in.profileName = Str(mate, "profil");
     in.steelGrade = f.Int(mate, "stahlguete");
@@ -580,7 +584,6 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
 
   // The relations between values; each value lies within its field's
   // limits here.
-  if (in.IsG3() && !in.Anchored()) r.Of("system", "die Nachweise in der tiefen Gleitfuge brauchen eine verankerte Wand");
   // The solver finds no equilibrium with the support at the excavation
   // floor itself.
   if (in.Anchored() && !(in.tiefeAnker < in.wandHw))
