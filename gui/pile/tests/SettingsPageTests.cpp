@@ -62,13 +62,14 @@ TEST_F(SettingsPageTest, StandardRadiosShowAndWriteTheDesignCode) {
   auto norms = [this] {
     return Checked({page->ui.IDC_STEU_NORM_0, page->ui.IDC_STEU_NORM_1, page->ui.IDC_STEU_NORM_2});
   };
-  // In this order: a code no radio stands for keeps the radio checked
-  // before, and saving writes that radio's code.
+  // In this order: each code shows its standard (1 as the first), a code
+  // no radio stands for checks none, whatever was checked before; saving
+  // without a standard chosen keeps the code as it was.
   const struct {
     int norm;
     int checked;
     int saved;
-  } cases[] = {{1, 0, 7}, {7, 0, 7}, {8, 1, 8}, {31, 2, 31}, {0, 2, 31}, {8, 1, 8}, {12, 1, 8}};
+  } cases[] = {{1, 0, 1}, {7, 0, 7}, {8, 1, 8}, {31, 2, 31}, {0, -1, 0}, {8, 1, 8}, {12, -1, 12}};
   for (const auto& c : cases) {
     Data().m_nNorm = c.norm;
     page->UpdateAll(false);
@@ -78,13 +79,13 @@ TEST_F(SettingsPageTest, StandardRadiosShowAndWriteTheDesignCode) {
   }
   // The engineer's choice reaches the position with the next save.
   Click(page->ui.IDC_STEU_NORM_2);
-  EXPECT_EQ(Data().m_nNorm, 8);
+  EXPECT_EQ(Data().m_nNorm, 12);
   page->UpdateAll(true);
   EXPECT_EQ(Data().m_nNorm, 31);
   EXPECT_TRUE(Data().Quiet());
 }
 
-TEST(SettingsPage, ACodeNoRadioStandsForChecksNoneUntilOneWasChecked) {
+TEST(SettingsPage, ACodeNoRadioStandsForChecksNoneAndIsKept) {
   InstallSolver();
   auto shown = ShowMain(BuildPosition(12, "steu.kvx"));
   ClickTab(*shown->dlg, 1);
