@@ -185,7 +185,10 @@ void CStdProfile::ReadDatabases(bool rootSeries) {
   Log("CStdProfile():134 start reading userProfil.pfdb");
   TREEDOC_GetFingerPrintOfFile(m_strUserDatabase.c_str(), m_UserFingerPrint.m_data);
   if (m_nUserDatabase == -1) {
-    m_nUserDatabase = OpenProfileDatabase(m_strUserDatabase, 0);
+    // The user's own profiles come with the first one saved: a user
+    // without them has no database, which is nothing to tell.
+    std::error_code ec;
+    if (fs::exists(m_strUserDatabase, ec)) m_nUserDatabase = OpenProfileDatabase(m_strUserDatabase, 0);
     Log("CStdProfile():136 finish reading pfdb");
   } else {
     Log("CStdProfile():136 finish reading pfdb");

@@ -23,6 +23,9 @@ CDouble::~CDouble() = default;
 void CDouble::Init() {
   bIsValue = 1;
   bEmpty = false;
+  bUnreadable = false;
+  storedNumber.clear();
+  bStoredNumber = false;
   text.clear();
   value = 0.0;
   m_Cache.reset();
@@ -121,14 +124,15 @@ std::string CDouble::GetWarning() const {
 }
 
 const std::string& CDouble::GetText() const {
-  if (bIsValue) text = bEmpty ? std::string() : FormatG(value);
+  if (bIsValue && !bUnreadable) text = bEmpty ? std::string() : FormatG(value);
   return text;
 }
 
 int CDouble::operator==(const CDouble& o) const {
   GetValue();
   o.GetValue();
-  return bIsValue == o.bIsValue && bEmpty == o.bEmpty && value == o.value && text == o.text;
+  return bIsValue == o.bIsValue && bEmpty == o.bEmpty && bUnreadable == o.bUnreadable && value == o.value &&
+         text == o.text;
 }
 
 int CDouble::operator!=(const CDouble& o) const { return !(*this == o); }
@@ -194,8 +198,12 @@ CDouble& CDouble::operator/=(double d) {
 
 void CDouble::Write(TD_HANDLE element, const char* name) {
   GetValue();
-  if (bEmpty)
+  if (bUnreadable)
+    TREEDOC_SetString(element, name, text.c_str());
+  else if (bEmpty)
     TREEDOC_SetString(element, name, "");
+  else if (!bIsValue && bStoredNumber && (!GetWarning().empty() || !std::isfinite(value)))
+    TREEDOC_SetString(element, name, storedNumber.c_str());
   else
     TREEDOC_SetDouble(element, name, value);
   for (TD_HANDLE child; (child = TREEDOC_FindFirstChild(element, name)) != 0;)
@@ -207,20 +215,28 @@ void CDouble::Write(TD_HANDLE element, const char* name) {
 }
 
 void CDouble::Read(TD_HANDLE element, const char* name) {
-  value = TREEDOC_GetDouble(element, name);
-  m_Cache.reset();
+  Init();
+  const bool stored = TREEDOC_HasAttr(element, name) != 0;
+  const std::string number = stored ? TREEDOC_GetString(element, name) : "";
+  double v = 0.0;
+  const bool finite = TREEDOC_GetDoubleChecked(element, name, &v) > 0 && std::isfinite(v);
+  if (finite) value = v;
   if (TD_HANDLE child = TREEDOC_FindFirstChild(element, name)) {
     bIsValue = 0;
     const char* exp = TREEDOC_GetString(child, "exp");
     text = exp ? exp : "";
     // Older documents separated function arguments by commas.
     std::replace(text.begin(), text.end(), ',', ';');
-  } else {
-    bIsValue = 1;
-    text.clear();
+    storedNumber = number;
+    bStoredNumber = stored;
+    return;
   }
   // A cleared value is stored as an empty text, and read back as one.
-  bEmpty = bIsValue && TREEDOC_HasAttr(element, name) && Trim(TREEDOC_GetString(element, name)).empty();
+  bEmpty = stored && Trim(number).empty();
+  if (stored && !bEmpty && !finite) {
+    bUnreadable = true;
+    text = number;
+  }
 }
 
 CDouble ReadCDouble(TD_HANDLE element, const char* name) {

@@ -1,7 +1,9 @@
 // CDouble: a number the engineer entered, either a plain number or a
 // formula over the variables of a parser chain that is evaluated afresh on
 // every read; with its document form (a double attribute, plus a child
-// element with the formula text for a formula).
+// element with the formula text for a formula). What a document held and
+// the value could not take is kept until the value is set: written back
+// as it was, never as a value the engineer did not give.
 #pragma once
 #include <memory>
 #include <string>
@@ -35,6 +37,10 @@ class CDouble {
   // is missing instead of taking 0.
   void SetEmpty();
   bool IsEmpty() const { return bEmpty; }
+  // Read from a text that is no finite number ("abc", "nan", "1e400"):
+  // the value is 0, its text the one the document held (which is written
+  // back), until anything sets the value.
+  bool IsUnreadable() const { return bUnreadable; }
 
   // Takes typed input: a text that is one number literal (decimal comma
   // allowed, blanks around it ignored) becomes a plain number; any other
@@ -48,7 +54,8 @@ class CDouble {
   // The current value; a formula is evaluated against the parser's chain
   // (the value of its last successful evaluation is kept when it fails).
   double GetValue() const;
-  // A formula's text; for a plain value its "%lg" form; "" when empty.
+  // A formula's text; for a plain value its "%lg" form; "" when empty;
+  // the text read for an unreadable value.
   const std::string& GetText() const;
   // What keeps a formula from its true value now, against the parser's
   // chain: the names no table defines (the evaluation goes on with 0 for
@@ -61,7 +68,9 @@ class CDouble {
   void SetParser(CTEVOParser* p) { parser = p; }
 
   // Comparisons evaluate both sides first.
-  int operator==(const CDouble& o) const;  // kind, value and text all equal; empty only to empty
+  // Kind, value and text all equal; empty only to empty, unreadable only
+  // to the same text.
+  int operator==(const CDouble& o) const;
   int operator!=(const CDouble& o) const;
   int operator==(double d) const;
   int operator!=(double d) const;
@@ -98,14 +107,21 @@ class CDouble {
   CDouble& operator/=(double d);
 
   // The document form: a double attribute (an empty one for an empty
-  // value), with a child element of the same name holding a formula.
+  // value), with a child element of the same name holding a formula. A
+  // formula whose evaluation is no true value (a name not defined, an
+  // evaluation that fails) is written with the number read beside it: a
+  // value the formula did not give is never written in its place.
   void Read(TD_HANDLE element, const char* name);
   void Write(TD_HANDLE element, const char* name);
 
  private:
   int bIsValue = 1;
   bool bEmpty = false;
+  bool bUnreadable = false;  // `text` holds what the document held
   mutable std::string text;
+  // A formula's number as read beside it; none for a formula typed.
+  std::string storedNumber;
+  bool bStoredNumber = false;
   mutable double value = 0.0;
   CTEVOParser* parser;
   // Evaluates the formula into `value` when it can; 1 on success.

@@ -9,6 +9,7 @@
 #include <QStatusTipEvent>
 #include <QToolTip>
 #include <algorithm>
+#include <utility>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -280,14 +281,26 @@ int CTEVOGridCtrl::SetInt(int nRow, int nCol, int value) {
 double CTEVOGridCtrl::GetDouble(int nRow, int nCol) {
   EndEditing();
   const cellInfo* info = TypedInfo(nRow, nCol, {ctDouble});
-  return info ? ReadNumber(*info, GetItemText(nRow, nCol), true) : 0.0;
+  if (!info) return 0.0;
+  const std::string text = GetItemText(nRow, nCol);
+  const double read = ReadNumber(*info, text, true);
+  // The number set, with every digit the display leaves out, while the
+  // cell still shows it as its display shows the number read.
+  if (info->bNumberSet && text == info->strNumberShown &&
+      PrintDouble(info->strDisplayFormat, read * info->dFactor) == text)
+    return info->dNumberSet;
+  return read;
 }
 
 double CTEVOGridCtrl::SetDouble(int nRow, int nCol, double value) {
-  const cellInfo* info = TypedInfo(nRow, nCol, {ctDouble});
+  cellInfo* info = TypedInfo(nRow, nCol, {ctDouble});
   if (!info) return 0.0;
-  const double previous = ReadNumber(*info, GetItemText(nRow, nCol), true);
-  SetCellText(nRow, nCol, PrintDouble(info->strDisplayFormat, value * info->dFactor));
+  const double previous = GetDouble(nRow, nCol);
+  const std::string shown = PrintDouble(info->strDisplayFormat, value * info->dFactor);
+  SetCellText(nRow, nCol, shown);
+  info->bNumberSet = true;
+  info->dNumberSet = value;
+  info->strNumberShown = GetItemText(nRow, nCol);
   return previous;
 }
 
@@ -300,8 +313,10 @@ CDouble CTEVOGridCtrl::GetCDouble(int nRow, int nCol) {
 }
 
 std::string CTEVOGridCtrl::ShownValue(const cellInfo& info) {
-  // A cleared value shows as the empty cell it is, never as 0.
+  // A cleared value shows as the empty cell it is, never as 0; a text
+  // stored that the value could not take, as it was stored.
   if (!info.pValue || info.pValue->IsEmpty()) return {};
+  if (info.pValue->IsUnreadable()) return info.pValue->GetText();
   return PrintDouble(info.strDisplayFormat, info.pValue->GetValue());
 }
 
@@ -761,11 +776,14 @@ void CTEVOGridCtrl::OnEditCell(int nRow, int nCol, QPoint point, unsigned nChar)
     // The formula is edited, not its value.
     if (CGridCellBase* pCell = GetCell(nRow, nCol)) pCell->SetText(info->pValue->GetText().c_str());
   }
+  const std::string started = GetItemText(nRow, nCol);
   CGridCtrl::OnEditCell(nRow, nCol, point, nChar);
   // No editor opened (a read-only cell, a refusing owner): the cell shows
   // what it showed before.
   if (!IsCellEditing(nRow, nCol)) {
     if (CGridCellBase* pCell = GetCell(nRow, nCol); pCell && shown != pCell->GetText()) pCell->SetText(shown.c_str());
+  } else {
+    m_EditStart = {nRow, nCol, started, shown};
   }
   OnEditStarted(nRow, nCol, type);
 }
@@ -796,6 +814,8 @@ bool CTEVOGridCtrl::TakeTypedText(int nRow, int nCol, const std::string& str, st
     shown = WithPoints(str);
     double v = 0.0;
     if (IsWholeNumber(shown) && ScanDouble(shown, &v)) {
+      // The number typed is the cell's, as its text shows it.
+      info->bNumberSet = false;
       shown = PrintDouble(info->strDisplayFormat, v);
     } else if (shown.find_first_not_of(" \t") != std::string::npos) {
       message = kNotANumber;
@@ -833,8 +853,14 @@ void CTEVOGridCtrl::OnEndEditCell(int nRow, int nCol, const std::string& str) {
   m_bInEndEdit = true;
   const cellInfo* info = FindInfo(nRow, nCol);
   const Type type = info ? info->nType : ctText;
+  const EditStart start = std::exchange(m_EditStart, EditStart{});
   std::string text, message;
-  if (!TakeTypedText(nRow, nCol, str, text, message)) {
+  if (start.row == nRow && start.col == nCol && str == start.started) {
+    // Nothing typed: the value stays whole, whatever the display leaves
+    // out of it, and the cell shows what it showed.
+    if (CGridCellBase* pCell = GetCell(nRow, nCol)) pCell->SetText(start.shown.c_str());
+    CGridCtrl::OnEndEditCell(nRow, nCol, GetItemText(nRow, nCol));
+  } else if (!TakeTypedText(nRow, nCol, str, text, message)) {
     RefuseInput(nRow, nCol, message);
     // The base grid closes the edit without a change.
     CGridCtrl::OnEndEditCell(nRow, nCol, GetItemText(nRow, nCol));

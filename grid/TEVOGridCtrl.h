@@ -46,6 +46,11 @@ class CTEVOGridCtrl : public CGridCtrl {
     double dFactor = 1.0;          // shown = value x factor
     std::unique_ptr<CDouble> pValue;
     std::string strWarning;  // why the value is not what it claims, as last shown
+    // A number cell: the number last set and the text it is shown as,
+    // read back whole while the cell shows that text.
+    bool bNumberSet = false;
+    double dNumberSet = 0.0;
+    std::string strNumberShown;
   };
 
   // One context-menu entry for a range of cells.
@@ -357,6 +362,13 @@ class CTEVOGridCtrl : public CGridCtrl {
   bool m_bSetupDone = false;
   bool m_bHeaderStrip = false;
   bool m_bInEndEdit = false;
+  // The cell an editor was opened on, what it started with and what the
+  // cell showed before: an edit that ends with the text it started with
+  // changes nothing.
+  struct EditStart {
+    int row = -1, col = -1;
+    std::string started, shown;
+  } m_EditStart;
   std::vector<QPointer<CTEVOGridCtrl>> m_linkedGrids;
   bool m_bRowCopied = false;
   void* m_pCopiedRow = nullptr;

@@ -55,6 +55,7 @@ void CBaseData::UpdateVariables() {
 }
 
 void CBaseData::SetDefaults() {
+  ForgetStoredTexts();
   m_nResultCode = -1;
   m_strResultMessage.clear();
   m_Parser.RemoveAllVariables();

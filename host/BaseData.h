@@ -20,6 +20,7 @@
 #include "foundation/Parser.h"
 #include "reports/ReportOwner.h"
 #include "foundation/Settings.h"
+#include "foundation/StoredTexts.h"
 #include "platform/docstore/TREEDOC.h"
 #include "foundation/TableDefaults.h"
 #include "reports/VarDef.h"
@@ -357,6 +358,22 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   // after a run that calculated (or none).
   CPlauCtrlV2 m_Refusal;
 
+ protected:
+  // Keeps `info` and `input` (copies of the elements of the document read,
+  // or 0) beside what WriteData makes of the position now, silently: a
+  // module's ReadData ends with it. Every later WriteData then writes the
+  // stored text of each value still as read (PutBackStoredTexts): a number
+  // with its digits, a text its field could not take, an attribute the
+  // module does not know; a value the engineer or the program changed is
+  // written as it now is.
+  void KeepStoredTexts(TD_HANDLE info, TD_HANDLE input);
+  void ForgetStoredTexts();
+  // At the end of a module's WriteData of `doc`.
+  void PutBackStoredTexts(TD_HANDLE doc) const;
+  // How the module keeps each attribute (pile::Keeping::Value for every
+  // one here).
+  virtual pile::KeepingRule StoredTextRule() const { return nullptr; }
+
  private:
   void RunCalculation(RecalcStatus& status, int bOutput, int bRedraw);
   // Records a run the plausibility check refused, with its errors, in
@@ -372,6 +389,10 @@ class CBaseData : public CLoadsOwner, public CReportOwner {
   // input as it is now: a calculation without output then leaves it
   // current (the same input gives the same results).
   bool ReportMadeFromThisInput() const;
+
+  // The document's "info" and "input" as read, beside what WriteData made
+  // of them then (KeepStoredTexts).
+  pile::StoredTexts m_StoredInfo, m_StoredInput;
 
   std::string m_strOutputError;
   // The input the report was made from, noted when the report is stored

@@ -152,6 +152,53 @@ void CBaseData::WriteData(TD_HANDLE doc) {
   WriteAnnotations(input);
 }
 
+namespace {
+
+// Takes every question a write asks as answered unseen: the write that
+// keeps what the program made of a document read is no write the engineer
+// sees, the next one asks.
+class Unasked : public pile::choice::Handler {
+ public:
+  Unasked() : m_Previous(pile::choice::SetHandler(this)) {}
+  ~Unasked() override { pile::choice::SetHandler(m_Previous); }
+  Unasked(const Unasked&) = delete;
+  Unasked& operator=(const Unasked&) = delete;
+  pile::choice::Answer Ask(const pile::choice::Question& q) override {
+    return {q.kind == pile::choice::Kind::Message ? pile::choice::CancelLikeAnswer(q.type)
+                                                  : q.nonInteractiveAnswer,
+            {}};
+  }
+
+ private:
+  pile::choice::Handler* m_Previous;
+};
+
+}  // namespace
+
+void CBaseData::KeepStoredTexts(TD_HANDLE info, TD_HANDLE input) {
+  ForgetStoredTexts();
+  const TD_HANDLE written = TREEDOC_CreateDoc("");
+  {
+    const Unasked quiet;
+    WriteData(written);
+  }
+  const TD_HANDLE root = TREEDOC_GetRootElement(written);
+  m_StoredInfo.Take(info, TREEDOC_FindFirstChild(root, "info"));
+  m_StoredInput.Take(input, TREEDOC_FindFirstChild(root, "input"));
+  TREEDOC_CloseDoc(written);
+}
+
+void CBaseData::ForgetStoredTexts() {
+  m_StoredInfo.Clear();
+  m_StoredInput.Clear();
+}
+
+void CBaseData::PutBackStoredTexts(TD_HANDLE doc) const {
+  const TD_HANDLE root = TREEDOC_GetRootElement(doc);
+  m_StoredInfo.PutBack(TREEDOC_FindFirstChild(root, "info"), StoredTextRule());
+  m_StoredInput.PutBack(TREEDOC_FindFirstChild(root, "input"), StoredTextRule());
+}
+
 bool CBaseData::ApplyDefaultNorm(int codeDIN, int codeEC, int codeSIA, int codeECNA) {
   if (!m_nIsTemplate) return false;
   const int old = m_nNorm;

@@ -61,7 +61,7 @@ void AnchorData::Bind(CTEVOParser* parser) {
 }
 
 void WallGeometry::Bind(CTEVOParser* parser) {
-  for (CDouble* d : {&wand_hw, &wand_neigung, &einbindetiefe, &rundung, &ersatz_neigung, &gela_neigung,
+  for (CDouble* d : {&wand_hw, &wand_neigung, &einspannung, &einbindetiefe, &rundung, &ersatz_neigung, &gela_neigung,
                      &berme_abstand, &berme_dicke, &berme_neigung, &berme_gamma, &tiefe_anker, &ankerneigung,
                      &ankerlaenge, &ankerabstand, &hoehenkote, &eta_p, &tgv, &tgh})
     d->SetParser(parser);
@@ -204,6 +204,8 @@ void CPileData::BindValues(CTEVOParser* parser) {
   for (LoadEntry& load : m_Loads) load.Bind(parser);
   for (SoilLayer& layer : m_Soil.layers) layer.Bind(parser);
   for (CDouble& f : m_PartialFactors) f.SetParser(parser);
+  erhstand.SetParser(parser);
+  erhwand.SetParser(parser);
   bp.SetParser(parser);
   eg.SetParser(parser);
   zk.SetParser(parser);
@@ -229,6 +231,9 @@ void CPileData::SetupLoadCombinations() {
   m_LKData.showKledColumn = false;
   m_LKData.showNotSplitColumn = false;
   m_LKData.mitAlternativLasten = true;
+  m_LKData.SetModus(3);
+  // The group chosen for an action decides it, here as in the solver.
+  m_LKData.ApplyGroupNumbers();
   // The check flags as the norm "EC" reads them: flag 0 switches check 0;
   // check 1 is on with flag 1 and an accidental action, or with flag 2
   // (which stays as it is); flags 3 to 12 switch checks 2 to 11. Flag 13
@@ -249,7 +254,6 @@ void CPileData::SetupLoadCombinations() {
   f[11] = lastfall == 1;
   f[12] = accidental;
   f[13] = true;
-  m_LKData.SetModus(3);
 }
 
 void CPileData::OnSketchItemClick(void* /*graph*/, int itemCode) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogues/WallMaterial.h"
 #include "host/BaseData.h"
 #include "host/PileSketches.h"
 #include "foundation/Double.h"
@@ -131,12 +132,14 @@ class MaterialChoice {
   void Read(TD_HANDLE element);
   // Where the material database keeps the sheet piles, whose values the
   // calculation takes for `profil` (norm by its index).
-  static constexpr const char* kProfileCategory = "Sonstige";
-  static constexpr const char* kProfileGroup = "Spundwand";
-  static constexpr int kProfileNorm = 7;
+  static constexpr const char* kProfileCategory = pile::kSheetPileCategory;
+  static constexpr const char* kProfileGroup = pile::kSheetPileGroup;
+  static constexpr int kProfileNorm = pile::kWallMaterialNorm;
 
   std::string serie;
   std::string profil;
+  // The grade chosen; its name follows from it when it is one of the
+  // grades (pile::SteelGrades), else it stays as read.
   int stahlguete = 0;
   std::string stahlguete_txt;
   AnchorData anker;
@@ -151,7 +154,7 @@ class WallGeometry {
 
   CDouble wand_hw;
   CDouble wand_neigung;
-  double einspannung = 0.0;
+  CDouble einspannung;
   CDouble einbindetiefe;
   CDouble rundung;
   CDouble ersatz_neigung;
@@ -305,9 +308,9 @@ class CPileData : public CBaseData {
   int system = 0;    // 0 unanchored fixed, 1 anchored free, 2 partly fixed, 3 fixed
   int lastfall = 0;  // design situation
   int nwstand = 0;
-  double erhstand = 0.0;
+  CDouble erhstand;
   int nwwand = 0;
-  double erhwand = 0.0;
+  CDouble erhwand;
   int kumlag = 0;
   int druck_nach = 0;
   int druck_bau = 0;
@@ -326,34 +329,16 @@ class CPileData : public CBaseData {
   CDouble eg;
   CDouble zk;
   // The values the document read last held damaged (no number of their
-  // field): the calculation refuses those it reads, naming each.
+  // field): its stored results are no reason to leave it uncalculated.
   std::vector<pile::solver::InputProblem> m_StoredProblems;
-  // The stored text of such a value, of a field that reads a number, with
-  // what the field took for it (0 for a text that is no finite number).
-  // While the field still holds that, the text is written back as it was
-  // stored: a value no calculation reads stays as the file had it, and one
-  // that a change makes read is refused by the calculation, naming it.
-  struct StoredText {
-    std::string key;
-    int layer = 0, load = 0;
-    std::string text;
-    CDouble taken;
-  };
-  std::vector<StoredText> m_StoredTexts;
-  // The stored text of a value its field still holds as read, else null.
-  const std::string* KeptText(const std::string& key, int layer = 0, int load = 0);
   ResultArea m_ResultArea;
   CPlotCanvas2D* m_pGraph2D = nullptr;      // not owned
   CPlotCanvas2D* m_pGraphResult = nullptr;  // not owned
   CPlotCanvas3D* m_pGraph3D = nullptr;      // not owned
 
+ protected:
+  pile::KeepingRule StoredTextRule() const override;
+
  private:
   void ResetCompaction();
-  // Takes the stored texts of the document's damaged values (the solver's
-  // reader's) into m_StoredTexts, and writes them back where kept.
-  void KeepStoredTexts(const pile::solver::WallInput& stored);
-  void WriteStoredTexts(TD_HANDLE input);
-  // The counts of layers and loads the texts were read with: a layer or
-  // load added or removed leaves none of theirs to write back.
-  size_t m_nStoredLayers = 0, m_nStoredLoads = 0;
 };

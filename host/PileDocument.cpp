@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogues/MaterialSelection.h"
+#include "foundation/KeptElement.h"
 #include "host/PileData.h"
 #include "host/PileInputs.h"
 #include "host/PositionWindows.h"
@@ -225,7 +226,7 @@ void OutputOptions::Read(TD_HANDLE element) {
 void WallGeometry::Write(TD_HANDLE e) {
   WriteCDouble(e, "wand_hw", &wand_hw);
   WriteCDouble(e, "wand_neigung", &wand_neigung);
-  TREEDOC_SetDouble(e, "einspannung", einspannung);
+  WriteCDouble(e, "einspannung", &einspannung);
   WriteCDouble(e, "einbindetiefe", &einbindetiefe);
   WriteCDouble(e, "rundung", &rundung);
   WriteCDouble(e, "ersatz_neigung", &ersatz_neigung);
@@ -250,7 +251,7 @@ void WallGeometry::Write(TD_HANDLE e) {
 void WallGeometry::Read(TD_HANDLE e) {
   wand_hw = ReadCDouble(e, "wand_hw");
   wand_neigung = ReadCDouble(e, "wand_neigung");
-  einspannung = TREEDOC_GetDouble(e, "einspannung");
+  einspannung = ReadCDouble(e, "einspannung");
   einbindetiefe = ReadCDouble(e, "einbindetiefe");
   rundung = ReadCDouble(e, "rundung");
   ersatz_neigung = ReadCDouble(e, "ersatz_neigung");
@@ -299,15 +300,21 @@ void MaterialChoice::Write(TD_HANDLE e) {
   // For the other readers of the document (the selections are not read
   // back): norm index 7 with no name of its own.
   WriteMaterialSelection(e, "profil", kProfileCategory, kProfileGroup, profil, kProfileNorm, "");
-  WriteMaterialSelection(e, "baustahl", "Stahl", "Baustahl", stahlguete_txt, 7, "");
+  WriteMaterialSelection(e, "baustahl", pile::kSteelCategory, pile::kSteelGroup, stahlguete_txt,
+                         pile::kWallMaterialNorm, "");
   if (const TD_HANDLE a = FindOrAdd(e, "anker")) anker.Write(a);
 }
 
 void MaterialChoice::Read(TD_HANDLE e) {
   serie = TREEDOC_GetString(e, "serie");
   profil = TREEDOC_GetString(e, "profil");
-  stahlguete = Int(e, "stahlguete");
-  stahlguete_txt = TREEDOC_GetString(e, "stahlguete_txt");
+  // The grade chosen decides the steel the window shows and the
+  // calculation takes: its name is the grade's. One that is no integer is
+  // none (the window shows no choice, the check refuses it).
+  int number = 0;
+  stahlguete = TREEDOC_GetIntChecked(e, "stahlguete", &number) < 0 ? -1 : number;
+  const char* grade = pile::SteelGradeName(stahlguete);
+  stahlguete_txt = grade ? grade : TREEDOC_GetString(e, "stahlguete_txt");
   if (const TD_HANDLE a = TREEDOC_FindFirstChild(e, "anker")) anker.Read(a);
 }
 
@@ -420,9 +427,9 @@ void CPileData::WriteData(TD_HANDLE hDoc) {
   TREEDOC_SetInt(steu, "system", system);
   TREEDOC_SetInt(steu, "lastfall", lastfall);
   TREEDOC_SetInt(steu, "nwstand", nwstand);
-  TREEDOC_SetDouble(steu, "erhstand", erhstand);
+  WriteCDouble(steu, "erhstand", &erhstand);
   TREEDOC_SetInt(steu, "nwwand", nwwand);
-  TREEDOC_SetDouble(steu, "erhwand", erhwand);
+  WriteCDouble(steu, "erhwand", &erhwand);
   TREEDOC_SetInt(steu, "kumlag", kumlag);
   TREEDOC_SetInt(steu, "druck_nach", druck_nach);
   TREEDOC_SetInt(steu, "druck_bau", druck_bau);
@@ -446,106 +453,60 @@ void CPileData::WriteData(TD_HANDLE hDoc) {
   WriteCDouble(steu, "bp", &bp);
   WriteCDouble(steu, "eg", &eg);
   WriteCDouble(steu, "zk", &zk);
-  WriteStoredTexts(input);
+  PutBackStoredTexts(hDoc);
 }
 
 namespace {
 
-// The field's value as a cell holds it, null for a key no number field has.
-std::optional<CDouble> HeldValue(const pile::InputPlace& place) {
-  if (place.number) return CDouble(*place.number);
-  if (place.value) return *place.value;
-  return std::nullopt;
-}
-
-// The elements below "input" that hold values of the wall as a whole
-// ("mate": its slip joint's anchor), in the order a key is looked for.
-constexpr const char* kValueElements[] = {"steu", "geom", "mate", "bode", "teil", "lastUeberlagerung"};
-
-TD_HANDLE ValueElement(TD_HANDLE input, std::string_view name) {
-  const TD_HANDLE e = TREEDOC_FindFirstChild(input, std::string(name).c_str());
-  return name == "mate" ? TREEDOC_FindFirstChild(e, "anker") : e;
-}
-
-// The element below "input" that holds a value: its layer's or load's
-// group, else the first element of the wall's input with the attribute.
-TD_HANDLE ElementOfValue(TD_HANDLE input, const std::string& key, int layer, int load) {
-  if (layer > 0 || load > 0) {
-    TD_HANDLE g = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(input, layer > 0 ? "bode" : "last"), "gruppe");
-    for (int i = 1; g && i < std::max(layer, load); ++i) g = TREEDOC_FindNextChild(g, "gruppe");
-    return g;
+// How the wall's position keeps its stored texts where an attribute is not
+// simply a value read (pile::Keeping::Value).
+pile::Keeping PileKeeping(std::string_view element, std::string_view attribute) {
+  using pile::Keeping;
+  // Copies of the database's profile and steel, which the calculation
+  // reads: always the database's.
+  if (element.starts_with("input/mate/profil") || element.starts_with("input/mate/baustahl")) return Keeping::Program;
+  // The module offers the alternative actions whatever the file says.
+  if (element == "input/lastUeberlagerung" && attribute == "mitAlternativLasten") return Keeping::Derived;
+  // The load-combination norm, the crane loads' ψ2 and the factors of the
+  // design situations are the module's, which the solver reads.
+  if (element == "input/lastUeberlagerung" && (attribute == "lknorm" || attribute == "psi2_kran"))
+    return Keeping::Program;
+  constexpr std::string_view kSituationFactors[] = {"gamma_g_1", "gamma_g_2",   "gamma_g_3",
+                                                    "gamma_q_1", "gamma_q_2",   "gamma_q_3",
+                                                    "gamma_e0g_1", "gamma_e0g_2", "gamma_e0g_3"};
+  if (element == "input/lastUeberlagerung/sicherheitsbeiwerte" &&
+      std::find(std::begin(kSituationFactors), std::end(kSituationFactors), attribute) != std::end(kSituationFactors))
+    return Keeping::Program;
+  // The other factors of the norm and the combinations formed: derived,
+  // read by nothing, kept as stored while the norm and the actions stay.
+  if (element.starts_with("input/lastUeberlagerung/sicherheitsbeiwerte") ||
+      element == "input/lastUeberlagerung/results/result")
+    return Keeping::Derived;
+  if (element == "input/lastUeberlagerung/einwirkungen/einwirkung") {
+    // The group number is that of the group chosen (indexGruppe).
+    if (attribute == "indexGruppeHHHH") return Keeping::Program;
+    if (attribute == "title" || attribute == "desc") return Keeping::Derived;
   }
-  for (const char* name : kValueElements)
-    if (const TD_HANDLE e = ValueElement(input, name); e && TREEDOC_HasAttr(e, key.c_str())) return e;
-  return 0;
-}
-
-// Keeps the stored text of a value of `d` whose field reads a number; the
-// field takes 0 for a text that is no finite number, so that the program
-// holds no non-number of its own.
-void KeepText(CPileData& d, const std::string& key, int layer, int load, const std::string& text) {
-  const pile::InputPlace place = pile::PlaceOfValue(d, key, layer, load);
-  if (place.number && !std::isfinite(*place.number)) *const_cast<double*>(place.number) = 0.0;
-  if (place.value && !std::isfinite(place.value->GetValue())) const_cast<CDouble*>(place.value)->SetValue(0.0);
-  if (const std::optional<CDouble> held = HeldValue(place)) d.m_StoredTexts.push_back({key, layer, load, text, *held});
-}
-
-// The texts the solver's reader takes for a number that is not finite
-// ("1e400", "inf"): the fields keep them, as the texts it cannot read.
-void KeepNonFiniteTexts(CPileData& d, TD_HANDLE input) {
-  const auto keep = [&](TD_HANDLE e, int layer, int load) {
-    for (TD_HANDLE a = e ? TREEDOC_GetFirstAttrHandle(e) : 0; a; a = TREEDOC_GetNextAttrHandle(a)) {
-      const char* name = TREEDOC_GetAttrNameByHandle(a);
-      double v = 0.0;
-      if (name && !TREEDOC_FindFirstChild(e, name) && TREEDOC_GetDoubleChecked(e, name, &v) > 0 && !std::isfinite(v))
-        KeepText(d, name, layer, load, TREEDOC_GetString(e, name));
-    }
-  };
-  for (const char* name : kValueElements) keep(ValueElement(input, name), 0, 0);
-  for (const auto& [group, layers] : {std::pair{"bode", true}, std::pair{"last", false}}) {
-    int n = 0;
-    for (TD_HANDLE g = TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(input, group), "gruppe"); g;
-         g = TREEDOC_FindNextChild(g, "gruppe")) {
-      ++n;
-      keep(g, layers ? n : 0, layers ? 0 : n);
-    }
-  }
+  // The number of the variable table's rows, the skin friction's second
+  // name, a layer's number and whether the wall is anchored (its system
+  // decides).
+  if ((element == "input/mate/anker" && attribute == "qsk1") || (element == "input/bode/gruppe" && attribute == "nr") ||
+      (element == "input/geom" && attribute == "mitanker") || (element == "input/vardef" && attribute == "numOfEntries"))
+    return Keeping::Derived;
+  return Keeping::Value;
 }
 
 }  // namespace
 
-void CPileData::KeepStoredTexts(const pile::solver::WallInput& stored) {
-  m_StoredTexts.clear();
-  m_nStoredLayers = m_Soil.layers.size();
-  m_nStoredLoads = m_Loads.size();
-  for (const auto& [where, text] : stored.unreadable) {
-    const auto& [layer, load, key] = where;
-    KeepText(*this, key, layer, load, text);
-  }
-}
-
-const std::string* CPileData::KeptText(const std::string& key, int layer, int load) {
-  if ((layer > 0 && m_Soil.layers.size() != m_nStoredLayers) || (load > 0 && m_Loads.size() != m_nStoredLoads))
-    return nullptr;
-  for (const StoredText& kept : m_StoredTexts) {
-    if (kept.key != key || kept.layer != layer || kept.load != load) continue;
-    const std::optional<CDouble> held = HeldValue(pile::PlaceOfValue(*this, key, layer, load));
-    return held && *held == kept.taken ? &kept.text : nullptr;
-  }
-  return nullptr;
-}
-
-void CPileData::WriteStoredTexts(TD_HANDLE input) {
-  for (const StoredText& kept : m_StoredTexts)
-    if (KeptText(kept.key, kept.layer, kept.load))
-      if (const TD_HANDLE e = ElementOfValue(input, kept.key, kept.layer, kept.load))
-        TREEDOC_SetString(e, kept.key.c_str(), kept.text.c_str());
-}
+pile::KeepingRule CPileData::StoredTextRule() const { return &PileKeeping; }
 
 void CPileData::ReadData(TD_HANDLE hDoc) {
+  // The document as it was read, before anything of the reading happens.
+  pile::KeptElement storedInfo, storedInput;
+  storedInfo.Take(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(hDoc), "info"));
+  storedInput.Take(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(hDoc), "input"));
   SetDefaults();
   m_StoredProblems.clear();
-  m_StoredTexts.clear();
   // Nothing of the position read before may remain, also when this
   // document has no "steu" or no "input".
   ResetCompaction();
@@ -565,9 +526,9 @@ void CPileData::ReadData(TD_HANDLE hDoc) {
     system = Int(steu, "system");
     lastfall = Int(steu, "lastfall");
     nwstand = Int(steu, "nwstand");
-    erhstand = TREEDOC_GetDouble(steu, "erhstand");
+    erhstand = ReadCDouble(steu, "erhstand");
     nwwand = Int(steu, "nwwand");
-    erhwand = TREEDOC_GetDouble(steu, "erhwand");
+    erhwand = ReadCDouble(steu, "erhwand");
     kumlag = Int(steu, "kumlag");
     druck_nach = Int(steu, "druck_nach");
     druck_bau = Int(steu, "druck_bau");
@@ -593,17 +554,19 @@ void CPileData::ReadData(TD_HANDLE hDoc) {
 
   ApplyVariantRules();
   // What the fields could not take as stored, read by the solver's own
-  // reader of the document: the check names it where the run reads it.
-  const pile::solver::WallInput stored = pile::solver::ReadWallInput(hDoc);
-  m_StoredProblems = pile::solver::StoredValueProblems(stored);
-  KeepStoredTexts(stored);
-  KeepNonFiniteTexts(*this, input);
+  // reader of the document.
+  m_StoredProblems = pile::solver::StoredValueProblems(pile::solver::ReadWallInput(hDoc));
   ApplyDefaultNorm(1, 8, 1, 31);
   UpdateVariables();
   if (m_pPreviewDlg)
     if (pile::PositionWindows* windows = pile::GetPositionWindows()) windows->RestorePerspective3D(m_pPreviewDlg);
   SetupLoadCombinations();
   TellFirstWins(input);
+  // The write that keeps what was read corrects no font size factor: a
+  // stored 0 is read as 0, and corrected when the position is written.
+  const SketchOptions sketches = m_SketchOptions;
+  KeepStoredTexts(storedInfo.Element(), storedInput.Element());
+  m_SketchOptions = sketches;
 }
 
 void CPileData::TellFirstWins(TD_HANDLE input) {

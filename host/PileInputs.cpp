@@ -4,6 +4,7 @@
 #include "host/PileInputs.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "host/PileData.h"
@@ -161,6 +162,36 @@ constexpr std::array<Setting, 14> kSettings{{
     {"in_grad", nullptr, nullptr, PageButton::None},
 }};
 
+// The switches of the report's parts as their output dialogs name them,
+// in the order of the rule's (solver::ReportSwitches).
+struct SwitchRow {
+  const char* group;  // the dialog's table
+  const char* label;
+};
+constexpr std::array<SwitchRow, 21> kSwitchRows{{
+    {"Textausgabe", "Eingabeprotokoll"},
+    {"Textausgabe", "Teilsicherheitsbeiwerte"},
+    {"Textausgabe", "Erddruckbeiwerte"},
+    {"Textausgabe", "Erddruckordinaten"},
+    {"Textausgabe", "Wasserdruck"},
+    {"Textausgabe", "Tragsicherheitsnachweise"},
+    {"Textausgabe", "Profilwahl"},
+    {"Textausgabe", "alle Lastfallkombinationen"},
+    {"Textausgabe", "relevante Lastfallkombinationen"},
+    {"Grafikausgabe", "System"},
+    {"Grafikausgabe", "char. Erddruck-Beanspruchung"},
+    {"Grafikausgabe", "Design Schnittgrößen"},
+    {"Grafikausgabe", "Momentenverlauf"},
+    {"Grafikausgabe", "Querkraftverlauf"},
+    {"Grafikausgabe", "Verdrehung"},
+    {"Textausgabe", "Erddruckbeiwerte"},
+    {"Textausgabe", "Erddruckordinaten"},
+    {"Textausgabe", "Innere Tragsicherheit: Materialversagen"},
+    {"Textausgabe", "Nachweis gegen Herausziehen"},
+    {"Textausgabe", "Nachweis der Ankerkraft"},
+    {"Grafikausgabe", "char. Erddruck-Beanspruchung"},
+}};
+
 // The row of a table as the page names it: "Bodenaufbau, Schicht 2".
 std::string EntryName(const char* tab, const char* section, const char* entry, int index) {
   return Tab(tab) + ", " + Tr(section, entry) + " " + std::to_string(index);
@@ -243,9 +274,30 @@ InputPlace PlaceOf(CPileData& d, std::string_view key, int layer, int load) {
     p.name = Tab("Steuerwerte") + ", " + Tr("PileSteu", s.group) + (s.label ? ", " + Tr("PileSteu", s.label) : "");
     p.page = 1;
     p.button = s.field;
-    if (key == "einspannung") p.number = &d.m_Geometry.einspannung;
-    if (key == "erhstand") p.number = &d.erhstand;
-    if (key == "erhwand") p.number = &d.erhwand;
+    if (key == "einspannung") p.value = &d.m_Geometry.einspannung;
+    if (key == "erhstand") p.value = &d.erhstand;
+    if (key == "erhwand") p.value = &d.erhwand;
+    return p;
+  }
+  const std::span<const solver::ReportSwitch> switches = solver::ReportSwitches();
+  for (size_t i = 0; i < switches.size() && i < kSwitchRows.size(); ++i) {
+    if (key != switches[i].key) continue;
+    const bool slipJoint = switches[i].slipJoint;
+    const char* const s = slipJoint ? "PileAusgTgf" : "PileAusg";
+    p.name = Tr(s, slipJoint ? "Ausgabesteuerung zur tiefen Gleitfuge" : "Ausgabesteuerung") + ", " +
+             Tr(s, kSwitchRows[i].group) + ", " + Tr(s, kSwitchRows[i].label);
+    p.page = 1;
+    p.button = slipJoint ? PageButton::SlipJointOutput : PageButton::OutputOptions;
+    return p;
+  }
+  // The profile and the steel grade, rows of the geometry page's profile
+  // table.
+  if (key == "profil" || key == "stahlguete") {
+    p.name = Tab("Geometrie") + ", " + Tr("PileGeom", key == "profil" ? "Profil" : "Stahlgüte");
+    p.page = 2;
+    p.grid = PageGrid::Profile;
+    p.row = key == "profil" ? 1 : 2;
+    p.col = 2;
     return p;
   }
   if (key == "eg") {
@@ -268,7 +320,7 @@ InputPlace PlaceOf(CPileData& d, std::string_view key, int layer, int load) {
     p.value = &d.m_PartialFactors[static_cast<size_t>(i)];
     return p;
   }
-  if (key == "modus" || key == "nachweisMitGammaInf") {
+  if (key == "modus" || key == "nachweisMitGammaInf" || key == "indexGruppe") {
     p.name = Translate("fermo_i_common", "LKDlg", "Einwirkungen definieren");
     if (key == "nachweisMitGammaInf")
       p.name += ", " + Translate("fermo_i_common", "LKDlg", "Ständige Einwirkungen auch mit gamma_G,inf berechnen");

@@ -22,6 +22,8 @@ enum class PageButton {
   PartialFactors,   // load page: the partial safety factors
   Actions,          // load page: the actions and their combination rules
   Compaction,       // settings page: the compaction earth pressure
+  OutputOptions,    // settings page: the parts of the report
+  SlipJointOutput,  // settings page: the parts of the report on the deep slip joint
   // The settings page's fields of values no grid shows.
   FixityField,            // "Einspannung"
   ActiveIncreaseField,    // "Erhöhung" of the active earth pressure
@@ -30,9 +32,9 @@ enum class PageButton {
 };
 
 struct InputPlace {
-  // The value as the position holds it: a cell's (which the engineer may
-  // clear or give a formula), a field's plain number, or neither for a
-  // choice (a kind, a switch), which the window always holds valid.
+  // The value as the position holds it: a cell's or a field's (which the
+  // engineer may clear or give a formula), the plain number of a check
+  // box's factor, or neither for a choice (a kind, a switch).
   const CDouble* value = nullptr;
   const double* number = nullptr;
   std::string name;  // e.g. "Bodenaufbau, Schicht 1, φ"

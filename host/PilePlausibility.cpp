@@ -3,7 +3,7 @@
 #include <compare>
 #include <set>
 
-#include "catalogues/MaterialSelection.h"
+#include "catalogues/WallMaterial.h"
 #include "foundation/Double.h"
 #include "host/PileData.h"
 #include "host/PileInputs.h"
@@ -49,8 +49,11 @@ bool CPileData::CheckPlausibilityV2(CPlauCtrlV2* items, int /*flag*/) {
                  2, PageGrid(m_pInputDlg, pile::PageGrid::Terrain), 5, 2);
   }
 
-  if (pile::IsVariant(m_strModuleName, "G3") && m_Material.anker.typ == 0 &&
-      m_Geometry.ankerlaenge < m_Material.anker.lv) {
+  // An anchor without a length has no deep slip joint, nor a grouted body
+  // to compare with it.
+  const CDouble& length = m_Geometry.ankerlaenge;
+  if (pile::IsVariant(m_strModuleName, "G3") && m_Material.anker.typ == 0 && !length.IsEmpty() &&
+      !length.IsUnreadable() && length < m_Material.anker.lv) {
     const std::string text =
         "Die Länge des Verpresskörpers (" + pile::MessageNumberText(m_Material.anker.lv.GetValue(), 2) +
         " m) kann nicht größer als die eigentliche Ankerlänge (" +
@@ -59,17 +62,14 @@ bool CPileData::CheckPlausibilityV2(CPlauCtrlV2* items, int /*flag*/) {
                  PageGrid(m_pInputDlg, pile::PageGrid::Anchor), 3, 2);
   }
 
-  // The profile's values come from the catalogue: without its entry the
-  // wall would be calculated without weight and section.
-  const MaterialChoice& mate = m_Material;
-  if (!mate.profil.empty() && !HasMaterialObject(MaterialChoice::kProfileNorm, MaterialChoice::kProfileCategory,
-                                                 MaterialChoice::kProfileGroup, mate.profil)) {
-    const std::string text = pile::Translate("fermo_i_pile", "PileDlg", "Geometrie") + ", " +
-                             pile::Translate("fermo_i_pile", "PileGeom", "Profil") + ": „" + mate.profil +
-                             "“ ist im Katalog „" + (mate.serie.empty() ? "Spundwandprofile" : mate.serie) +
-                             "“ nicht vorhanden";
-    plau.AddItem(CPlauCtrlV2::kError, text, 2, PageGrid(m_pInputDlg, pile::PageGrid::Profile), 1, 2);
-  }
+  // The profile's and the steel's values come from the material database:
+  // without the profile's entry the wall would be calculated without
+  // weight and section, without a profile of one nobody chose.
+  if (const std::string why = pile::SheetPileRefusal(m_Material.profil); !why.empty())
+    AddRefusedValue(plau, "profil", 0, 0, why);
+  if (pile::SteelGradeName(m_Material.stahlguete))
+    if (const std::string why = pile::SteelGradeRefusal(m_Material.stahlguete_txt); !why.empty())
+      AddRefusedValue(plau, "stahlguete", 0, 0, why);
 
   // Every value the calculation reads, by the one rule: a value cleared
   // where it is required is missing, a formula naming a variable no table
@@ -80,32 +80,42 @@ bool CPileData::CheckPlausibilityV2(CPlauCtrlV2* items, int /*flag*/) {
   // limits of its own, a field that uses it checks the value it gets.
   // Each is an error of its own that leads to it, and stays one until it
   // is mended.
+  // What the document holds and no field can (a fraction for a choice, a
+  // row of the variable table whose slot or kind is no integer of the
+  // table): written back as stored while the engineer leaves it, it is
+  // refused where it is read, a part of the variable table always (the
+  // whole table is read), in the order of the pages.
+  const std::vector<pile::solver::InputProblem> held =
+      m_hDoc ? pile::solver::StoredValueProblems(pile::solver::ReadWallInput(m_hDoc))
+             : std::vector<pile::solver::InputProblem>();
   std::set<RefusedInput> named;
+  const auto refuseHeld = [&](const pile::solver::InputProblem& p) {
+    if (named.insert({p.key, p.layer, p.load, p.row}).second)
+      AddRefusedValue(plau, p.key, p.layer, p.load, p.reason, p.row);
+  };
+  for (const pile::solver::InputProblem& p : held)
+    if (p.row > 0 && p.key != "val") refuseHeld(p);
   for (const pile::InputPlace& input : pile::InputsInUse(*this)) {
     std::string problem;
-    if (input.value && input.value->IsEmpty())
+    if (input.value && input.value->IsUnreadable())
+      problem = pile::solver::kNotANumber;
+    else if (input.value && input.value->IsEmpty())
       problem = input.required ? pile::solver::kValueMissing : "";
     else if (input.value)
       problem = input.value->GetWarning();
     if (problem.empty() && !input.IsTableRow() && (input.value || input.number) &&
         !(input.value && input.value->IsEmpty()))
       problem = pile::solver::NumberProblem(input.value ? input.value->GetValue() : *input.number);
+    if (problem.empty() && !input.value && !input.number) {
+      for (const pile::solver::InputProblem& p : held)
+        if (p.row == 0 && p.key == input.key && p.layer == input.layer && p.load == input.load) refuseHeld(p);
+      continue;
+    }
     if (problem.empty()) continue;
     AddInputItem(plau, CPlauCtrlV2::kError, input.name + ": " + problem, input);
     named.insert({input.IsTableRow() ? "val" : input.key, input.layer, input.load, input.IsTableRow() ? input.row : 0});
   }
-  // What the file held and the position could not (a word for a number,
-  // a fraction for a choice), as read: it is refused where it is read,
-  // a part of the variable table always (the whole table is read).
-  std::set<RefusedInput> read;
-  if (!m_StoredProblems.empty())
-    for (const pile::solver::ValueRead& r : pile::solver::ValuesRead(pile::ShapeOf(*this)))
-      read.insert({r.key, r.layer, r.load, 0});
-  for (const pile::solver::InputProblem& stored : m_StoredProblems) {
-    const RefusedInput at{stored.key, stored.layer, stored.load, stored.row};
-    if ((stored.row == 0 && !read.count(at)) || !named.insert(at).second) continue;
-    AddRefusedValue(plau, stored.key, stored.layer, stored.load, stored.reason, stored.row);
-  }
+  for (const pile::solver::InputProblem& p : held) refuseHeld(p);
   return plau.GetErrorCount() == 0;
 }
 

@@ -233,6 +233,13 @@ int CLKData::GetGroupNumber(int listIndex) const {
   return listIndex >= 0 && listIndex < static_cast<int>(groupNumbers.size()) ? groupNumbers[listIndex] : -1;
 }
 
+void CLKData::ApplyGroupNumbers() {
+  std::vector<std::string> names;
+  BuildGroupList(names);
+  for (LK_EinwType& a : actions)
+    if (const int number = GetGroupNumber(a.indexGruppe); number >= 0) a.indexGruppeHHHH = number;
+}
+
 std::string CLKData::GetActionLoadCases(int einw) const {
   return einw > 0 && einw < static_cast<int>(actionLoadCases.size()) ? actionLoadCases[einw] : std::string();
 }

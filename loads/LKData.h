@@ -110,6 +110,10 @@ class CLKData {
   LK_EinwType GetAction(int einw) const;
   int GetGroupListIndex(int groupNumber) const;
   int GetGroupNumber(int listIndex) const;
+  // Gives each action the group number of the group chosen for it from
+  // the offered list ("indexGruppe", which decides); an index outside the
+  // list leaves the number.
+  void ApplyGroupNumbers();
   std::string GetActionLoadCases(int einw) const;
   int GetDefaultKLED(int groupNumber, int category);
   bool GetDefaultNotSplit(int category);

@@ -84,6 +84,8 @@ class Slots {
     if (m_nOutside++ == 0) m_nFirstOutside = idx;
     return false;
   }
+  // Whether an earlier entry took the slot.
+  bool Taken(int idx) const { return m_bValid && m_Placed.count(idx) != 0; }
   void Place(int idx, std::unique_ptr<CVarDef::CVarDefEntry> entry) {
     if (m_bValid)
       m_Placed[idx] = std::move(entry);
@@ -98,6 +100,14 @@ class Slots {
   bool m_bValid;
   int m_nOutside = 0, m_nFirstOutside = 0, m_nBeyond = 0;
 };
+
+// Whether a row is exported, as its check box shows it: a text that is no
+// integer shows unchecked (the file keeps it).
+int ExportFlag(TD_HANDLE element) {
+  int flag = 0;
+  TREEDOC_GetIntChecked(element, "bExported", &flag);
+  return flag != 0 ? 1 : 0;
+}
 
 template <class T>
 const T* SameKind(const CVarDef::CVarDefEntry& self, const CVarDef::CVarDefEntry& source) {
@@ -115,9 +125,14 @@ void CVarDef::CVarDefEntry::CopyFrom(const CVarDefEntry&) {}
 void CVarDef::CVarDefEntry::ReadData(TD_HANDLE element) {
   if (TREEDOC_GetInt(element, "type") != type)
     pile::choice::MessageBox("Wrong class type in CVarDefEntry::ReadData", "", pile::choice::MB_OK);
-  format = TREEDOC_GetInt(element, "format");
-  textHeight = TREEDOC_GetInt(element, "textHeight");
-  digits = TREEDOC_GetIntWithDefault(element, "digits", 2, 0);
+  // How the row prints: a text that is no integer prints as a new row
+  // would (the file keeps it).
+  format = 0;
+  textHeight = 0;
+  digits = 2;
+  TREEDOC_GetIntChecked(element, "format", &format);
+  TREEDOC_GetIntChecked(element, "textHeight", &textHeight);
+  TREEDOC_GetIntChecked(element, "digits", &digits);
 }
 
 void CVarDef::CVarDefEntry::WriteData(TD_HANDLE element) {
@@ -154,7 +169,7 @@ void CVarDef::CVarDefVariable::ReadData(TD_HANDLE element) {
   val = ReadCDouble(element, "val");
   lastValue = TREEDOC_GetDouble(element, "val");
   unit = Str(element, "unit");
-  bExported = TREEDOC_GetInt(element, "bExported");
+  bExported = ExportFlag(element);
 }
 
 void CVarDef::CVarDefVariable::WriteData(TD_HANDLE element) {
@@ -315,7 +330,7 @@ void CVarDef::CVarDefTableSum::ReadData(TD_HANDLE element) {
   varName = Str(element, "varName");
   unit = Str(element, "unit");
   val = TREEDOC_GetDouble(element, "val");
-  bExported = TREEDOC_GetInt(element, "bExported");
+  bExported = ExportFlag(element);
 }
 
 void CVarDef::CVarDefTableSum::WriteData(TD_HANDLE element) {
@@ -341,6 +356,7 @@ CVarDef& CVarDef::operator=(const CVarDef& other) {
   if (this == &other) return *this;
   m_Entries.clear();
   for (const auto& e : other.m_Entries) m_Entries.push_back(e ? e->Clone() : nullptr);
+  m_UnreadRows = other.m_UnreadRows;
   bPageBreak = other.bPageBreak;
   m_bImpWarningShown = other.m_bImpWarningShown;
   m_pReport = other.m_pReport;
@@ -419,6 +435,7 @@ void CVarDef::MoveEntry(int from, int to) {
 
 void CVarDef::RemoveAll() {
   m_Entries.clear();
+  m_UnreadRows.clear();
   bPageBreak = 0;
   m_bImpWarningShown = 0;
   m_RootParser.RemoveAllVariables();
@@ -455,7 +472,12 @@ void CVarDef::ReadData(TD_HANDLE input) {
   if (TREEDOC_FindNextChild(vardef, kElement))
     pile::choice::Log("Variablendefinitionen: mehr als ein \"vardef\", das erste wird gelesen");
   m_Entries.clear();
-  if (TREEDOC_GetDouble(vardef, "version") == 0.0) {
+  m_UnreadRows.clear();
+  // The form before the version attribute has none, or 0, and no "entry"
+  // rows; a version that is no number is no older form.
+  double version = 0.0;
+  if (TREEDOC_GetDoubleChecked(vardef, "version", &version) >= 0 && version == 0.0 &&
+      !TREEDOC_FindFirstChild(vardef, "entry")) {
     if (TREEDOC_FindFirstChild(vardef, "variable") && !TREEDOC_FindFirstChild(vardef, "var"))
       ReadFirstPortData(vardef);
     else
@@ -464,18 +486,34 @@ void CVarDef::ReadData(TD_HANDLE input) {
     return;
   }
 
-  Slots slots(m_Entries, TREEDOC_GetInt(vardef, "numOfEntries"), "numOfEntries");
+  // A count that is no integer counts nothing: each entry takes its slot.
+  int count = kMaxEntries;
+  TREEDOC_GetIntChecked(vardef, "numOfEntries", &count);
+  Slots slots(m_Entries, count, "numOfEntries");
+  std::size_t read = 0;
   for (TD_HANDLE e = TREEDOC_FindFirstChild(vardef, "entry"); e; e = TREEDOC_FindNextChild(e, "entry")) {
-    // A slot or kind that is no integer is no other one: the row is not
-    // read, and the position's check refuses it, naming the row.
+    // A slot or kind that is no integer of the table is no other one: the
+    // row is kept as it is, and the position's check refuses it, naming
+    // the row.
     int idx = 0, type = 0;
-    if (TREEDOC_GetIntChecked(e, "idx", &idx) < 0 || TREEDOC_GetIntChecked(e, "type", &type) < 0) continue;
-    if (!slots.Accepts(idx)) continue;
-    std::unique_ptr<CVarDefEntry> entry = CreateEntry(type);
-    if (entry) {
-      entry->ReadData(e);
-      if (auto* imp = dynamic_cast<CVarDefImpVal*>(entry.get())) CImportData::UpdateValue(imp->impVal, m_hLastDoc);
+    const bool slot = TREEDOC_GetIntChecked(e, "idx", &idx) >= 0;
+    std::unique_ptr<CVarDefEntry> entry =
+        slot && TREEDOC_GetIntChecked(e, "type", &type) >= 0 ? CreateEntry(type) : nullptr;
+    // A row whose slot an earlier row took is kept as it is too.
+    if (!entry || slots.Taken(idx)) {
+      m_UnreadRows.push_back({read, slot ? idx : -1, {}});
+      m_UnreadRows.back().row.Take(e);
+      continue;
     }
+    // A row outside the count is not read, and kept.
+    if (!slots.Accepts(idx)) {
+      m_UnreadRows.push_back({read, -1, {}});
+      m_UnreadRows.back().row.Take(e);
+      continue;
+    }
+    ++read;
+    entry->ReadData(e);
+    if (auto* imp = dynamic_cast<CVarDefImpVal*>(entry.get())) CImportData::UpdateValue(imp->impVal, m_hLastDoc);
     slots.Place(idx, std::move(entry));
   }
   slots.Finish();
@@ -530,25 +568,36 @@ void CVarDef::ReadFirstPortData(TD_HANDLE vardef) {
 void CVarDef::WriteData(TD_HANDLE input) {
   if (!input) return;
   // The count holds the empty slots (rows of the grid without a kind) up
-  // to the last entry, as reading gives them back; each entry is written
-  // with its slot.
+  // to the last entry, as reading gives them back, and the slots of the
+  // rows kept unread; each entry is written with its slot.
   const auto last = std::find_if(m_Entries.rbegin(), m_Entries.rend(), [](const auto& e) { return e != nullptr; });
   const int count = static_cast<int>(m_Entries.rend() - last);
-  if (count == 0) {
+  int slots = count;
+  for (const UnreadRow& r : m_UnreadRows) slots = std::max(slots, r.slot + 1);
+  if (count == 0 && m_UnreadRows.empty()) {
     TREEDOC_DeleteAllElements(input, kElement);
     return;
   }
   const TD_HANDLE vardef = pile::KeptElement::EmptyChild(input, kElement);
   TREEDOC_SetDouble(vardef, "version", 1.1);
-  TREEDOC_SetInt(vardef, "numOfEntries", count);
+  TREEDOC_SetInt(vardef, "numOfEntries", slots);
   TREEDOC_SetInt(vardef, "bPageBreak", bPageBreak);
+  std::size_t written = 0;
+  auto unread = m_UnreadRows.begin();
+  const auto writeUnread = [&] {
+    for (; unread != m_UnreadRows.end() && unread->after <= written; ++unread)
+      unread->row.WriteInto(TREEDOC_AddChildElement(vardef, "entry"));
+  };
   for (int idx = 0; idx < count; ++idx) {
     const auto& entry = m_Entries[static_cast<std::size_t>(idx)];
     if (!entry) continue;
+    writeUnread();
     const TD_HANDLE e = TREEDOC_AddChildElement(vardef, "entry");
     TREEDOC_SetInt(e, "idx", idx);
     entry->WriteData(e);
+    ++written;
   }
+  for (; unread != m_UnreadRows.end(); ++unread) unread->row.WriteInto(TREEDOC_AddChildElement(vardef, "entry"));
 }
 
 void CVarDef::WriteExports(TD_HANDLE exports) {
@@ -618,8 +667,9 @@ void CVarDef::Calculate() {
       case kVariable: {
         auto& v = static_cast<CVarDefVariable&>(*e);
         // A row left blank is an empty slot: its name stays undefined, so
-        // a formula naming it says so instead of taking 0.
-        if (v.val.IsEmpty()) break;
+        // a formula naming it says so instead of taking 0; so does a row
+        // whose stored value is no number (which the check refuses).
+        if (v.val.IsEmpty() || v.val.IsUnreadable()) break;
         v.parser.SetVariable(v.varName, v.desc, v.unit, v.val.GetValue());
         v.lastValue = v.val.GetValue();
         sum += v.lastValue;
@@ -692,7 +742,8 @@ void CVarDef::GetVariableList(std::vector<std::string>& names, std::vector<std::
   };
   for (const auto& e : m_Entries) {
     if (const auto* v = dynamic_cast<const CVarDefVariable*>(e.get())) {
-      if (!v->val.IsEmpty() && (!exportedOnly || v->bExported)) add(v->varName, v->desc, v->lastValue, v->unit);
+      if (!v->val.IsEmpty() && !v->val.IsUnreadable() && (!exportedOnly || v->bExported))
+        add(v->varName, v->desc, v->lastValue, v->unit);
     } else if (const auto* s = dynamic_cast<const CVarDefTableSum*>(e.get())) {
       if (!exportedOnly || s->bExported) add(s->varName, s->desc, s->val, s->unit);
     } else if (const auto* imp = dynamic_cast<const CVarDefImpVal*>(e.get())) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/Double.h"
+#include "foundation/KeptElement.h"
 #include "reports/ImportData.h"
 #include "foundation/Parser.h"
 #include "platform/docstore/TREEDOC.h"
@@ -240,6 +241,16 @@ class CVarDef {
   void ReadFirstPortData(TD_HANDLE vardef);
 
   std::vector<std::unique_ptr<CVarDefEntry>> m_Entries;  // null: an empty slot
+  // Rows read whose slot or kind is no number of the table (which the
+  // position's check refuses): written back as they were, after as many
+  // entries as stood before them in the file, so that nothing of them is
+  // lost while the engineer mends them.
+  struct UnreadRow {
+    std::size_t after = 0;
+    int slot = -1;  // the slot, where it is one
+    pile::KeptElement row;
+  };
+  std::vector<UnreadRow> m_UnreadRows;
   CTEVOParser m_RootParser;  // taken-over values; parent g_Parser
   CeTXTSubData* m_pReport = nullptr;  // not owned
   TD_HANDLE m_hLastDoc = 0;  // the document last read, when no owner says

@@ -270,6 +270,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     WatchForHangs(::pthread_self());
+    // No session bus: without an address libdbus would launch one for the
+    // display when Qt's accessibility bridge asks for it, and that launch
+    // may never answer. A path that is not there fails at once.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (g_processBase / "no-session-bus").string()).c_str(), 1);
     setenv("DISPLAY", server->Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     unsetenv("WAYLAND_DISPLAY");

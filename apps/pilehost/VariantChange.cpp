@@ -211,6 +211,9 @@ std::vector<ValueChange> ChangedValues(TD_HANDLE source, TD_HANDLE written, cons
     // always read: ChangeLines names them from the documents.
     const std::string_view key = r->key;
     if (key == "system" || key == "anker" || key == "typ") continue;
+    // The report's parts change what is printed, not what is calculated;
+    // a variant's own parts keep their switches as the file holds them.
+    if (solver::IsReportSwitch(key)) continue;
     const ValueRead* was = solver::FindRead(readBefore, key, r->layer, r->load);
     const ValueRead* is = solver::FindRead(readAfter, key, r->layer, r->load);
     ValueChange c;
@@ -257,8 +260,14 @@ std::vector<std::string> ChangeLines(TD_HANDLE source, TD_HANDLE written, const 
   // The system: what the source stored, or where it stored what it did not
   // calculate, what it calculated, against what the new position
   // calculates; why, by the variant that made the difference.
-  const int stored = before.system, calculated = solver::ShapeOf(before).system,
-            now = solver::ShapeOf(after).system;
+  const int calculated = solver::ShapeOf(before).system, now = solver::ShapeOf(after).system;
+  // (The reader gives the system the variant calculates; the file's own
+  // code where it is one.)
+  int stored = calculated;
+  if (const TD_HANDLE steu = Child(from, "input/steu"); steu && TREEDOC_HasAttr(steu, "system")) {
+    const int code = TREEDOC_GetInt(steu, "system");
+    if (code >= 0 && code <= 3) stored = code;
+  }
   if (stored != now || calculated != now)
     lines.push_back("Statisches System: " + solver::SystemWords(stored != now ? stored : calculated) + " → " +
                     solver::SystemWords(now) + " (" +

@@ -419,3 +419,60 @@ TEST_F(DocTest, AnEmptyValueIsStoredAndReadAsEmpty) {
   EXPECT_EQ(TREEDOC_GetDouble(root, "gamma"), 2.0);
   EXPECT_FALSE(ReadCDouble(root, "gamma").IsEmpty());
 }
+
+// A stored text that is no finite number is read as 0 and written back as
+// it was, shown as stored, until anything sets the value: then the value
+// set is written, also the 0 it stood for.
+TEST_F(DocTest, AnUnreadableTextIsKeptUntilTheValueIsSet) {
+  for (const char* stored : {"abc", "nan", "1e400", "-inf", "0,5"}) {
+    SCOPED_TRACE(stored);
+    TREEDOC_SetString(root, "v", stored);
+    CDouble d = ReadCDouble(root, "v");
+    EXPECT_TRUE(d.IsUnreadable());
+    EXPECT_FALSE(d.IsEmpty());
+    EXPECT_EQ(d.GetValue(), 0.0);
+    EXPECT_EQ(d.GetText(), stored);
+    const CDouble copy = d;
+    EXPECT_EQ(copy == d, 1);
+    EXPECT_EQ(d == CDouble(0.0), 0);
+    d.Write(root, "w");
+    EXPECT_STREQ(TREEDOC_GetString(root, "w"), stored);
+
+    ASSERT_EQ(d.SetText("0"), 1);
+    EXPECT_FALSE(d.IsUnreadable());
+    d.Write(root, "w");
+    EXPECT_STREQ(TREEDOC_GetString(root, "w"), "0");
+  }
+  // Numbers are no unreadable texts, however they are written.
+  for (const char* number : {"14.1234560", "-0", "1e-320", " 6 "}) {
+    TREEDOC_SetString(root, "v", number);
+    EXPECT_FALSE(ReadCDouble(root, "v").IsUnreadable()) << number;
+  }
+}
+
+// A formula is written with its value where it gives its true value, and
+// with the number stored beside it where it does not (a name no table
+// defines, an evaluation that fails): the stored number is never replaced
+// by a value the formula did not give.
+TEST_F(DocTest, AFormulaWithoutItsTrueValueKeepsTheStoredNumber) {
+  CTEVOParser p;
+  p.SetVariable("h", "", "m", 5.0);
+  // The formula, and the number written beside it.
+  for (const auto& [formula, written] :
+       {std::pair{"h+2*t_x", "3.25"}, std::pair{"sqrt(0-h)", "3.25"}, std::pair{"h+1", "6"}}) {
+    SCOPED_TRACE(formula);
+    TREEDOC_SetString(root, "t", "3.25");
+    TREEDOC_DeleteAllElements(root, "t");
+    TREEDOC_SetString(TREEDOC_AddChildElement(root, "t"), "exp", formula);
+    CDouble d = ReadCDouble(root, "t");
+    d.SetParser(&p);
+    d.Write(root, "t");
+    EXPECT_STREQ(TREEDOC_GetString(root, "t"), written);
+    EXPECT_EQ(ChildCount("t"), 1);
+  }
+  // A formula typed has no stored number: its value is written.
+  CDouble typed(0.0, &p);
+  ASSERT_EQ(typed.SetText("h+2*t_x"), 1);
+  typed.Write(root, "typed");
+  EXPECT_EQ(TREEDOC_GetDouble(root, "typed"), 5.0);
+}

@@ -542,6 +542,44 @@ TEST(TypedEditing, ValueCellsClearedOrOverflowingKeepNoFalseNumber) {
   EXPECT_EQ(g.GetCDouble(1, 0).GetValue(), 20.5);
 }
 
+// An edit ended with the text it started with changes nothing: the value
+// keeps every digit the display leaves out, its stored text no number
+// stands for, and nothing is told as changed; a number cell reads back
+// the number it was given whole while it shows it.
+TEST(TypedEditing, AnEditEndedAsItStartedChangesNothing) {
+  auto t = MakeTable(4, 2);
+  RecordingGrid& g = *t.grid;
+  g.SetCellTypeAndFormat(1, 0, G::ctValue, "%.3lf m");
+  g.SetCDouble(1, 0, CDouble(14.123456));
+  g.SetCellTypeAndFormat(2, 0, G::ctValue, "%.2lf");
+  const TD_HANDLE doc = TREEDOC_CreateDoc("");
+  TREEDOC_SetString(TREEDOC_GetRootElement(doc), "v", "abc");
+  g.SetCDouble(2, 0, ReadCDouble(TREEDOC_GetRootElement(doc), "v"));
+  TREEDOC_CloseDoc(doc);
+  g.SetCellTypeAndFormat(3, 0, G::ctDouble, "%.1lf cm");
+  g.SetDouble(3, 0, 12.3456);
+  EXPECT_EQ(g.GetItemText(2, 0), "abc");
+  for (int row : {1, 2, 3}) {
+    QLineEdit* editor = OpenByF2(g, row, 0);
+    ASSERT_NE(editor, nullptr) << row;
+    g.EndEditing();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(g.GetItemText(1, 0), "14.123 m");
+  EXPECT_EQ(g.GetCDouble(1, 0).GetValue(), 14.123456);
+  EXPECT_EQ(g.GetItemText(2, 0), "abc");
+  EXPECT_TRUE(g.GetCDouble(2, 0).IsUnreadable());
+  EXPECT_EQ(g.GetDouble(3, 0), 12.3456);
+  EXPECT_TRUE(g.Calls("changed").empty());
+  // Another text typed is taken, a number of the digits shown too.
+  TypeInto(g, 1, 0, "14.1230");
+  EXPECT_EQ(g.GetCDouble(1, 0).GetValue(), 14.123);
+  TypeInto(g, 2, 0, "0");
+  EXPECT_EQ(g.GetCDouble(2, 0), 0.0);
+  TypeInto(g, 3, 0, "12.30");
+  EXPECT_EQ(g.GetDouble(3, 0), 12.3);
+}
+
 TEST(TypedEditing, FormulaOverTheParsersVariables) {
   CTEVOParser parser;
   parser.SetVariable("Geometrie\\h", "Höhe", "m", 4.0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/framework/DlgBase.h"
+#include "foundation/Double.h"
 #include "foundation/FileFunctions.h"
 #include "gui/framework/FormGlue.h"
 #include "platform/base/NumberText.h"
@@ -137,6 +138,34 @@ void CDataExchange::Text(QLineEdit* edit, double& value) {
   }
   const QSignalBlocker block(edit);
   edit->setText(QString::fromStdString(FormatNumber(value)));
+}
+
+namespace {
+
+// The text an edit shows for a value.
+std::string ShownText(const CDouble& value) {
+  if (value.IsUnreadable() || value.IsEmpty() || !value.IsValue()) return value.GetText();
+  return FormatNumber(value.GetValue());
+}
+
+}  // namespace
+
+void CDataExchange::Text(QLineEdit* edit, CDouble& value) {
+  if (!edit) return;
+  if (m_bSaveAndValidate) {
+    if (!edit->isEnabledTo(edit->window())) return;
+    const std::string text = edit->text().toStdString();
+    if (text == ShownText(value)) return;
+    double number = 0.0;
+    if (!ParseNumber(text, &number)) {
+      Fail(edit);
+      return;
+    }
+    value.SetValue(number);
+    return;
+  }
+  const QSignalBlocker block(edit);
+  edit->setText(QString::fromStdString(ShownText(value)));
 }
 
 void CDataExchange::Text(int id, int& value) { Text(Control<QLineEdit>(m_pDlgWnd, id), value); }

@@ -8,6 +8,7 @@
 #include <string>
 
 class CDlgBase;
+class CDouble;
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
@@ -38,6 +39,12 @@ class CDataExchange {
   void Text(QLineEdit* edit, int& value);
   void Text(int id, std::string& value);
   void Text(QLineEdit* edit, std::string& value);
+  // An edit <-> a value: shown as its number in full (the shortest text
+  // that reads back to it), a text the value could not take as stored,
+  // an empty value empty. An edit that still shows that text leaves the
+  // value as it was (its stored digits and text); another number sets it,
+  // anything else is told.
+  void Text(QLineEdit* edit, CDouble& value);
   // An edit with its up-down buddy <-> an integer; its text must be one.
   void Spin(QSpinBox* spin, int& value);
 

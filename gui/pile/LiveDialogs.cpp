@@ -92,6 +92,8 @@ QWidget* PageButtonOf(CPileDlg* dlg, PageButton button) {
     case PageButton::Actions: return p.last ? p.last->ui.IDC_LAST_ACTIONS : nullptr;
     case PageButton::RedistributionField: return p.steu ? p.steu->ui.IDC_STEU_KUMLAG : nullptr;
     case PageButton::Compaction: return p.steu ? p.steu->ui.IDC_STEU_VERDICHTUNG : nullptr;
+    case PageButton::OutputOptions: return p.steu ? p.steu->ui.IDC_STEU_AUSGABE : nullptr;
+    case PageButton::SlipJointOutput: return p.steu ? p.steu->ui.IDC_STEU_TGF : nullptr;
     case PageButton::FixityField: return p.steu ? p.steu->ui.IDC_STEU_EINSPANNUNG : nullptr;
     case PageButton::ActiveIncreaseField: return p.steu ? p.steu->ui.IDC_STEU_ERHSTAND : nullptr;
     case PageButton::PassiveReductionField: return p.steu ? p.steu->ui.IDC_STEU_ERHWAND : nullptr;

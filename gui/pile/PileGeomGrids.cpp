@@ -3,7 +3,9 @@
 #include <array>
 
 #include "catalogues/AloyHandler.h"
+#include "catalogues/WallMaterial.h"
 #include "grid/ChoiceListGrid.h"
+#include "gui/pile/PileMaterialLists.h"
 #include "host/PileInputs.h"
 #include "foundation/CodeTables.h"
 #include "foundation/Routines.h"
@@ -67,16 +69,7 @@ constexpr int kGrade = 2;
 constexpr int kEditor = 3;
 
 // Where the material database keeps the sheet piles.
-constexpr const char* kCategory = "Sonstige";
-constexpr const char* kSubCategory = "Spundwand";
-std::string SheetPileNorm() { return GetNormName(7, false); }
-
-// Steel grades: id, text shown, short text stored.
-constexpr std::array<std::array<const char*, 2>, 5> kGrades{{{"St37-2  (S235 JR)", "St37-2"},
-                                                             {"USt37-2 (S235 JRG)", "USt37-2"},
-                                                             {"RSt37-2 (S235 JRG2)", "RSt37-2"},
-                                                             {"St37-3  (S235 JO)", "St37-3"},
-                                                             {"St52-3  (S355 JO)", "St52-3"}}};
+std::string SheetPileNorm() { return GetNormName(pile::kWallMaterialNorm, false); }
 
 }  // namespace
 
@@ -263,7 +256,7 @@ CPileGeomGrid05::CPileGeomGrid05(QWidget* parent) : CPileGeomGrid(parent, kProfi
 
 void CPileGeomGrid05::FillLists() {
   std::vector<std::string> names;
-  g_AloyHandler().GetObjectNames(kCategory, kSubCategory, SheetPileNorm(), names);
+  g_AloyHandler().GetObjectNames(pile::kSheetPileCategory, pile::kSheetPileGroup, SheetPileNorm(), names);
   SortStringArray(names, true);
   m_ProfileList.Clear();
   for (const std::string& name : names) m_ProfileList.Add(name);
@@ -273,13 +266,7 @@ void CPileGeomGrid05::FillLists() {
     m_nMissingProfile = m_ProfileList.GetCount();
     m_ProfileList.Add(stored + " " + Tr("(nicht vorhanden)"));
   }
-  m_GradeList.Clear();
-  m_GradeShortList.Clear();
-  int id = 0;
-  for (const auto& [text, shortText] : kGrades) {
-    m_GradeList.Add(id, text);
-    m_GradeShortList.Add(id++, shortText);
-  }
+  pile::dialogs::SteelGrades(m_GradeList, m_GradeShortList);
   FillGridCombo(m_ProfileList, this, kProfile, kValue, -1);
   FillGridCombo(m_GradeList, this, kGrade, kValue, -1);
 }
@@ -320,7 +307,8 @@ void CPileGeomGrid05::TransferData(bool bSave) {
 void CPileGeomGrid05::OnButtonClicked(int nRow, int nCol) {
   CPileGeomGrid::OnButtonClicked(nRow, nCol);
   TransferData(true);
-  g_AloyHandler().RunMaterialEditor(kCategory, kSubCategory, SheetPileNorm(), m_pData->m_Material.profil, false);
+  g_AloyHandler().RunMaterialEditor(pile::kSheetPileCategory, pile::kSheetPileGroup, SheetPileNorm(),
+                                    m_pData->m_Material.profil, false);
   // The database may have changed meanwhile.
   TransferData(false);
   Redraw();

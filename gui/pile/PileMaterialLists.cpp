@@ -1,6 +1,7 @@
 #include "gui/pile/PileMaterialLists.h"
 
 #include "catalogues/AloyHandler.h"
+#include "catalogues/WallMaterial.h"
 #include "foundation/CodeTables.h"
 #include "foundation/Routines.h"
 #include "grid/TEVOGridCtrl.h"
@@ -9,7 +10,8 @@ namespace pile::dialogs {
 
 ChoiceList SheetPileProfiles() {
   std::vector<std::string> names;
-  g_AloyHandler().GetObjectNames("Sonstige", "Spundwand", GetNormName(7, false), names);
+  g_AloyHandler().GetObjectNames(pile::kSheetPileCategory, pile::kSheetPileGroup,
+                                 GetNormName(pile::kWallMaterialNorm, false), names);
   std::erase(names, std::string());
   SortStringArray(names, true);
   ChoiceList list;
@@ -18,16 +20,12 @@ ChoiceList SheetPileProfiles() {
 }
 
 void SteelGrades(ChoiceList& shown, ChoiceList& shortTexts) {
-  static const char* const kGrades[][2] = {{"St37-2  (S235 JR)", "St37-2"},
-                                           {"USt37-2 (S235 JRG)", "USt37-2"},
-                                           {"RSt37-2 (S235 JRG2)", "RSt37-2"},
-                                           {"St37-3  (S235 JO)", "St37-3"},
-                                           {"St52-3  (S355 JO)", "St52-3"}};
   shown.Clear();
   shortTexts.Clear();
-  for (int id = 0; id < 5; ++id) {
-    shown.Add(id, kGrades[id][0]);
-    shortTexts.Add(id, kGrades[id][1]);
+  int id = 0;
+  for (const pile::SteelGrade& grade : pile::SteelGrades()) {
+    shown.Add(id, grade.shown);
+    shortTexts.Add(id++, grade.name);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <array>
-#include <tuple>
 
 #include "platform/choice/Choice.h"
 #include "foundation/qt/ChoiceCombo.h"
@@ -84,29 +83,28 @@ void CPileSteuDlg::DoDataExchange(CDataExchange& dx) {
     dx.Combo(box, list->selection);
   }
   dx.Check(ui.IDC_STEU_KUMLAG, d.kumlag);
-  for (auto [edit, key, value] : {std::tuple{ui.IDC_STEU_ERHSTAND, "erhstand", &d.erhstand},
-                                  std::tuple{ui.IDC_STEU_ERHWAND, "erhwand", &d.erhwand},
-                                  std::tuple{ui.IDC_STEU_EINSPANNUNG, "einspannung", &d.m_Geometry.einspannung}}) {
-    dx.Text(edit, *value);
-    // A text stored that is no number shows as stored: greyed it stays,
-    // enabled its field refuses it.
-    if (const std::string* kept = bSave ? nullptr : d.KeptText(key)) edit->setText(QString::fromStdString(*kept));
-  }
+  // A text stored that is no number shows as stored: greyed it stays,
+  // enabled its field refuses it.
+  dx.Text(ui.IDC_STEU_ERHSTAND, d.erhstand);
+  dx.Text(ui.IDC_STEU_ERHWAND, d.erhwand);
+  dx.Text(ui.IDC_STEU_EINSPANNUNG, d.m_Geometry.einspannung);
 }
 
 void CPileSteuDlg::UpdateAll(bool bSave) {
   CPileData& d = *m_pData;
   if (bSave) {
     UpdateData(true);
+    // The radio checked writes its code (a template's code 1 shows as the
+    // first and is saved as its 7).
     if (m_nStandard >= 0 && m_nStandard < static_cast<int>(kNormCodes.size()))
       d.m_nNorm = kNormCodes[static_cast<size_t>(m_nStandard)];
     for (const ChoiceList* list :
          {&m_CalcModeList, &m_DesignSituationList, &m_SystemList, &m_ActivePressureList, &m_PassivePressureList})
       StoreChoice(*list);
   } else {
-    // A code no radio stands for leaves the radio checked before (none at
-    // first, and saving then keeps the code).
-    if (const int standard = StandardOfNorm(d.m_nNorm); standard >= 0) m_nStandard = standard;
+    // A code no radio stands for checks none, and saving keeps it: the
+    // radio another position left checked is not this one's standard.
+    m_nStandard = StandardOfNorm(d.m_nNorm);
     UpdateData(false);
   }
   ui.IDC_STEU_GRID->TransferData(bSave);

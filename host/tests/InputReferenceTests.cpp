@@ -168,6 +168,9 @@ TEST(InputReference, EveryValueReadIsListedWhereTheReaderTakesItWithItsUnitLimit
                                     : din + " (Vorschrift " + kDinName + ") bzw. " + en.substr(en.rfind(", ") + 2) + " (" +
                                           kEnName + ")");
   }
+  // The report switches and the steel grade have rows of their own.
+  for (const char* element : {kSwitches, kCatalogue})
+    for (const std::string& key : KeysOf(text, element)) listed.insert(key);
   for (const auto& [key, r] : reads) EXPECT_TRUE(listed.count(key)) << key << " is not in the reference";
 }
 
@@ -220,6 +223,14 @@ TEST(InputReference, TheReportSwitchesAndTheCatalogueChoicesAreTheReadersOwn) {
     EXPECT_TRUE(turned.insert(changed[0]).second);
   }
   EXPECT_EQ(turned.size(), sizeof(Switches) / sizeof(bool));
+  // Each switch named where the window shows it.
+  CPileData data;
+  for (const std::vector<std::string>& cells : pile::test::reference::Rows(text)) {
+    if (cells.size() == 4 && cells[0] == kSwitches)
+      EXPECT_EQ(cells[3], pile::PlaceOfValue(data, cells[1], 0, 0).name) << cells[1];
+    if (cells.size() == 6 && cells[0] == kCatalogue && (cells[1] == "profil" || cells[1] == "stahlguete"))
+      EXPECT_EQ(cells[5], pile::PlaceOfValue(data, cells[1], 0, 0).name) << cells[1];
+  }
   EXPECT_EQ(KeysOf(text, kCatalogue), (std::vector<std::string>{"profil", "serie", "stahlguete", "stahlguete_txt"}));
   EXPECT_EQ(ReadWith(kCatalogue, "profil", "U 600x420x13").profileName, "U 600x420x13");
   EXPECT_EQ(ReadWith(kCatalogue, "stahlguete_txt", "St52-3").steelName, "St52-3");

@@ -2,6 +2,8 @@
 // position carries is the one the solver designs with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/solver/Actions.h"
 #include "host/PileData.h"
 #include "platform/docstore/TREEDOC.h"
@@ -81,6 +83,52 @@ TEST(LoadCombinations, TheSolverDesignsForTheCombinationsOfTheProtocol) {
     EXPECT_DOUBLE_EQ(set.list[1].FactorOf(3), gammaQ);
     TREEDOC_CloseDoc(doc);
   }
+}
+
+// The group chosen for an action (indexGruppe) decides it wherever it is
+// read: the module's load data give it the group's number, which the
+// solver takes from the choice itself, the list the module offers holding
+// every group of the generator in its order; the number stored beside it
+// is not read.
+TEST(LoadCombinations, TheGroupChosenDecidesTheAction) {
+  CPileData wall;
+  wall.m_strProgName = "PILE";
+  wall.m_strModuleName = "G2";
+  wall.SetupLoadCombinations();
+  CLKData& lk = wall.m_LKData;
+  std::vector<std::string> groups;
+  lk.BuildGroupList(groups);
+  ASSERT_EQ(groups.size(), static_cast<size_t>(pile::solver::kLastActionGroup + 1));
+  for (int i = 0; i <= pile::solver::kLastActionGroup; ++i) EXPECT_EQ(lk.GetGroupNumber(i), i);
+
+  lk.loadCases = {{1, 1, 0}, {2, 2, 0}};
+  lk.actions.assign(2, CLKData::LK_EinwType{});
+  lk.actions[0].einw = 1;
+  lk.actions[1].einw = 2;
+  lk.actions[1].indexGruppe = 1;       // variable
+  lk.actions[1].indexGruppeHHHH = 0;  // a number that says permanent
+  wall.SetupLoadCombinations();
+  EXPECT_EQ(lk.actions[1].indexGruppeHHHH, 1);
+  const TD_HANDLE doc = TREEDOC_CreateDoc("");
+  wall.WriteData(doc);
+  TD_HANDLE action = TREEDOC_FindFirstChild(
+      TREEDOC_FindFirstChild(
+          TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "lastUeberlagerung"),
+          "einwirkungen"),
+      "einwirkung");
+  action = TREEDOC_FindNextChild(action, "einwirkung");
+  EXPECT_EQ(TREEDOC_GetInt(action, "indexGruppeHHHH"), 1);
+  TREEDOC_SetInt(action, "indexGruppeHHHH", 0);
+  const pile::solver::WallInput in = pile::solver::ReadWallInput(doc);
+  EXPECT_EQ(pile::solver::KindOf(in, 2), pile::solver::ActionKind::Variable);
+  TREEDOC_SetString(action, "indexGruppe", "6");
+  const std::vector<pile::solver::InputProblem> refused =
+      pile::solver::CheckInputProblems(pile::solver::ReadWallInput(doc));
+  const auto group = std::find_if(refused.begin(), refused.end(),
+                                  [](const pile::solver::InputProblem& p) { return p.key == "indexGruppe"; });
+  ASSERT_NE(group, refused.end());
+  EXPECT_EQ(group->reason, "„6“ ist keine gültige Angabe (Gruppe der Einwirkung 2)");
+  TREEDOC_CloseDoc(doc);
 }
 
 }  // namespace

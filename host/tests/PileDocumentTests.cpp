@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/CodeTables.h"
@@ -112,7 +113,7 @@ void FullWall(CPileData& d) {
   m.serie = "Z-Bohlen";
   m.profil = "Z 700x440x12";
   m.stahlguete = 2;
-  m.stahlguete_txt = "St52-3";
+  m.stahlguete_txt = "RSt37-2";
   m.anker.Name = "GEWI 32";
   m.anker.typ = 0;
   m.anker.lv = 5.0;
@@ -362,7 +363,7 @@ TEST_F(PileDocument, MaterialSelectionsForOtherReaders) {
     const char* object;
   };
   for (const Case& c : {Case{"profil", "Sonstige", "Spundwand", "Z 700x440x12"},
-                        Case{"baustahl", "Stahl", "Baustahl", "St52-3"}}) {
+                        Case{"baustahl", "Stahl", "Baustahl", "RSt37-2"}}) {
     const TD_HANDLE e = At(doc, {"input", "mate", c.child});
     ASSERT_NE(e, 0u) << c.child;
     EXPECT_STREQ(TREEDOC_GetString(e, "kategorie"), c.category);
@@ -516,6 +517,9 @@ TEST_F(PileDocument, ShortCameraDataReadsAsNone) {
   }
 }
 
+// A layer's number is its place in the table: numbers stored otherwise,
+// which nothing reads, stay while the layers stay, and the layers are
+// numbered afresh once one is added or removed.
 TEST_F(PileDocument, SoilLayersAreNumberedInWriteOrder) {
   const TD_HANDLE doc = NewDoc();
   const TD_HANDLE bode = Make(doc, {"input", "bode"});
@@ -528,16 +532,18 @@ TEST_F(PileDocument, SoilLayersAreNumberedInWriteOrder) {
   d.ReadData(doc);
   ASSERT_EQ(d.m_Soil.layers.size(), 3u);
   EXPECT_EQ(d.m_Soil.layers[0].kurz, "7");
+  const auto written = [&] {
+    std::vector<std::pair<int, std::string>> layers;
+    for (TD_HANDLE g = TREEDOC_FindFirstChild(At(doc, {"input", "bode"}), "gruppe"); g;
+         g = TREEDOC_FindNextChild(g, "gruppe"))
+      layers.emplace_back(TREEDOC_GetInt(g, "nr"), TREEDOC_GetString(g, "kurz"));
+    return layers;
+  };
   d.WriteData(doc);
-  std::vector<int> numbers;
-  std::vector<std::string> names;
-  for (TD_HANDLE g = TREEDOC_FindFirstChild(At(doc, {"input", "bode"}), "gruppe"); g;
-       g = TREEDOC_FindNextChild(g, "gruppe")) {
-    numbers.push_back(TREEDOC_GetInt(g, "nr"));
-    names.push_back(TREEDOC_GetString(g, "kurz"));
-  }
-  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(names, (std::vector<std::string>{"7", "3", "9"}));
+  EXPECT_EQ(written(), (std::vector<std::pair<int, std::string>>{{7, "7"}, {3, "3"}, {9, "9"}}));
+  d.m_Soil.layers.erase(d.m_Soil.layers.begin());
+  d.WriteData(doc);
+  EXPECT_EQ(written(), (std::vector<std::pair<int, std::string>>{{1, "3"}, {2, "9"}}));
 }
 
 TEST_F(PileDocument, VariantRulesApplyWhenReading) {
@@ -703,3 +709,48 @@ TEST_F(PileDocument, TemplateTakesTheDefaultDesignCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The example position as its file holds it, with some attributes set to
+// another text.
+TD_HANDLE ExampleWith(const std::vector<std::tuple<std::vector<const char*>, const char*, const char*>>& changes) {
+  const TD_HANDLE doc = TREEDOC_OpenDoc((pile::test::SourceDir() / ".." / "examples" / "wall.kvx").c_str());
+  for (const auto& [path, name, text] : changes) {
+    TD_HANDLE e = TREEDOC_GetRootElement(doc);
+    for (const char* step : path) e = TREEDOC_FindFirstChild(e, step);
+    TREEDOC_SetString(e, name, text);
+  }
+  return doc;
+}
+
+}  // namespace
+
+// Written again, a position holds each value still as read as its file
+// held it: unread numbers no finite number, a choice's word, a derived
+// value (the skin friction's second name) and a number's digits; a value
+// changed since is written as it now is, and what it derives from too.
+TEST_F(PileDocument, ValuesStillAsReadAreWrittenAsStored) {
+  const TD_HANDLE doc =
+      ExampleWith({{{"input", "geom"}, "hoehenkote", "1e400"},
+                   {{"input", "steu"}, "druck_bau", "abc"},
+                   {{"input", "mate", "anker"}, "qsk1", "7"},
+                   {{"input", "geom"}, "ankerlaenge", "14.1234560"},
+                   {{"input", "teil"}, "ggr2", "nan"}});
+  docs.push_back(doc);
+  CPileData d;
+  d.ReadData(doc);
+  d.WriteData(doc);
+  const TD_HANDLE geom = At(doc, {"input", "geom"});
+  EXPECT_STREQ(TREEDOC_GetString(geom, "hoehenkote"), "1e400");
+  EXPECT_STREQ(TREEDOC_GetString(geom, "ankerlaenge"), "14.1234560");
+  EXPECT_STREQ(TREEDOC_GetString(At(doc, {"input", "steu"}), "druck_bau"), "abc");
+  EXPECT_STREQ(TREEDOC_GetString(At(doc, {"input", "mate", "anker"}), "qsk1"), "7");
+  EXPECT_STREQ(TREEDOC_GetString(At(doc, {"input", "teil"}), "ggr2"), "nan");
+
+  d.m_Geometry.ankerlaenge = 12.0;
+  d.m_Material.anker.qsk = 120.0;
+  d.WriteData(doc);
+  EXPECT_STREQ(TREEDOC_GetString(At(doc, {"input", "geom"}), "ankerlaenge"), "12");
+  EXPECT_STREQ(TREEDOC_GetString(At(doc, {"input", "mate", "anker"}), "qsk1"), "120");
+}

@@ -37,6 +37,24 @@ CPileDlg* FakeDialog() {
   return reinterpret_cast<CPileDlg*>(&dialog);
 }
 
+// The bundled material database in the test's program root, whose sheet
+// piles and steel grades a wall is made of.
+void InstallMaterials() {
+  const std::filesystem::path materials = pile::test::ProgramRoot() / "material" / "standard.matdb";
+  if (std::filesystem::exists(materials)) return;
+  std::filesystem::create_directories(materials.parent_path());
+  std::filesystem::create_symlink(PILE_TEST_MATERIALS, materials);
+}
+
+// A wall of a sheet pile and a steel grade of the database, which its
+// check then finds in order.
+void OfSheetPile(CPileData& data) {
+  InstallMaterials();
+  data.m_Material.profil = "U 600x420x13";
+  data.m_Material.stahlguete = 4;
+  data.m_Material.stahlguete_txt = "St52-3";
+}
+
 // An error item as a test expects it: its text and where it leads.
 struct ExpectedError {
   std::string text;
@@ -67,6 +85,7 @@ void ExpectErrors(const std::vector<CPlauCtrlV2::CPlauItem>& items, const std::v
 
 TEST(PilePlausibility, MessageListCheckListsNothing) {
   CPileData data;
+  OfSheetPile(data);
   data.m_Geometry.mitberme = 1;
   data.m_Geometry.gela_neigung = 20.0;
   std::vector<std::string> messages;
@@ -89,6 +108,7 @@ TEST(PilePlausibility, BermInclination) {
   };
   for (const Case& c : cases) {
     CPileData data;
+    OfSheetPile(data);
     data.m_Geometry.mitberme = c.mitberme;
     data.m_Geometry.berme_neigung = c.berm;
     data.m_Geometry.gela_neigung = c.terrain;
@@ -109,6 +129,7 @@ TEST(PilePlausibility, BermInclination) {
 
 TEST(PilePlausibility, BermInclinationAsFormulaIsEvaluated) {
   CPileData data;
+  OfSheetPile(data);
   data.m_Parser.SetVariable("beta", "", "", 10.0);
   data.m_Geometry.mitberme = 1;
   data.m_Geometry.gela_neigung = 20.0;
@@ -136,6 +157,7 @@ TEST(PilePlausibility, GroutedBodyLongerThanTheAnchor) {
   };
   for (const Case& c : cases) {
     CPileData data;
+    OfSheetPile(data);
     data.m_strModuleName = c.variant;
     data.m_Material.anker.typ = c.typ;
     data.m_Material.anker.lv = c.lv;
@@ -153,10 +175,20 @@ TEST(PilePlausibility, GroutedBodyLongerThanTheAnchor) {
       EXPECT_EQ(item.col, 2);
     }
   }
+  // An anchor without a length has no deep slip joint: its grouted body
+  // is compared with nothing.
+  CPileData data;
+  OfSheetPile(data);
+  data.m_strModuleName = "G3";
+  data.m_Material.anker.lv = 5.0;
+  data.m_Geometry.ankerlaenge.SetEmpty();
+  CPlauCtrlV2 items;
+  EXPECT_TRUE(data.CheckPlausibilityV2(&items, 0));
 }
 
 TEST(PilePlausibility, BothErrorsInOrder) {
   CPileData data;
+  OfSheetPile(data);
   data.m_strModuleName = "G3";
   data.m_Geometry.mitberme = 1;
   data.m_Geometry.gela_neigung = 5.0;
@@ -173,6 +205,7 @@ TEST(PilePlausibility, WithoutMainDialogTheItemsCarryNoDialogTabOrGrid) {
   FakePageGrids grids;
   pile::PilePageGrids* previous = pile::SetPilePageGrids(&grids);
   CPileData data;
+  OfSheetPile(data);
   data.m_Geometry.mitberme = 1;
   data.m_Geometry.gela_neigung = 5.0;
   CPlauCtrlV2 items;
@@ -189,6 +222,7 @@ TEST(PilePlausibility, WithMainDialogTheItemsPointAtItsGrids) {
   FakePageGrids grids;
   pile::PilePageGrids* previous = pile::SetPilePageGrids(&grids);
   CPileData data;
+  OfSheetPile(data);
   data.SetInputDlg(FakeDialog());
   data.m_strModuleName = "G3";
   data.m_Geometry.mitberme = 1;
@@ -206,6 +240,7 @@ TEST(PilePlausibility, WithMainDialogTheItemsPointAtItsGrids) {
 
 TEST(PilePlausibility, WithoutContainerTheAnswerStillCounts) {
   CPileData data;
+  OfSheetPile(data);
   data.m_Geometry.mitberme = 1;
   data.m_Geometry.gela_neigung = 5.0;
   EXPECT_FALSE(data.CheckPlausibilityV2(nullptr, 0));
@@ -221,6 +256,7 @@ TEST(PilePlausibility, AnInputNamingAnUndefinedVariableIsAnError) {
   FakePageGrids grids;
   pile::PilePageGrids* previous = pile::SetPilePageGrids(&grids);
   CPileData data;
+  OfSheetPile(data);
   data.SetInputDlg(FakeDialog());
   data.m_strModuleName = "G2";
   data.m_Soil.layers.resize(2);
@@ -307,6 +343,7 @@ TEST(PilePlausibility, AClearedValueTheCalculationNeedsIsMissing) {
   FakePageGrids grids;
   pile::PilePageGrids* previous = pile::SetPilePageGrids(&grids);
   CPileData data;
+  OfSheetPile(data);
   AnchoredInTheDialog(data, "G3");
   data.m_Soil.layers[0].sd = 3.5;
   data.m_Soil.layers[0].gamma = 18.0;
@@ -337,6 +374,7 @@ TEST(PilePlausibility, AClearedValueTheCalculationNeedsIsMissing) {
 // not air.
 TEST(PilePlausibility, AnAirLayerIsNoItemAndReadsNoSoilValues) {
   CPileData data;
+  OfSheetPile(data);
   data.m_Soil.layers.resize(5);
   data.m_Geometry.tgh = 1.0;  // the weight below water is read where there is soil
   const double layers[][2] = {{1.5, 0}, {0, 0}, {2, 0}, {10, 18}, {3, 0}};
@@ -368,6 +406,7 @@ TEST(PilePlausibility, TheSolversRefusalIsNamedAsTheDialogNamesIt) {
   FakePageGrids grids;
   pile::PilePageGrids* previous = pile::SetPilePageGrids(&grids);
   CPileData data;
+  OfSheetPile(data);
   AnchoredInTheDialog(data, "G2");
   const TD_HANDLE doc = TREEDOC_CreateDoc("");
   const TD_HANDLE result = TREEDOC_AddChildElement(TREEDOC_GetRootElement(doc), "result");
@@ -425,6 +464,7 @@ TEST(PilePlausibility, TheSolversRefusalIsNamedAsTheDialogNamesIt) {
 
 TEST(PilePlausibility, PositionUsesTheItemCheck) {
   CPileData data;
+  OfSheetPile(data);
   EXPECT_TRUE(data.m_bPlauV2);
 }
 
@@ -445,9 +485,7 @@ bool InList(int value, std::initializer_list<int> list) {
 // finds no error in any of them.
 TEST(PilePlausibility, BundledPositionsHoldOnlyValuesThePagesOffer) {
   // Their profiles are those of the bundled material database.
-  const std::filesystem::path materials = pile::test::ProgramRoot() / "material" / "standard.matdb";
-  std::filesystem::create_directories(materials.parent_path());
-  std::filesystem::create_symlink(PILE_TEST_MATERIALS, materials);
+  InstallMaterials();
   const std::filesystem::path source = pile::test::SourceDir() / "..";
   std::vector<std::filesystem::path> files = {source / "examples" / "wall.kvx"};
   for (const char* preset : {"KV-PILE Vorbelegung.kvx", "KV-PILE_G1 Vorbelegung.kvx", "KV-PILE_G2 Vorbelegung.kvx",
@@ -458,6 +496,7 @@ TEST(PilePlausibility, BundledPositionsHoldOnlyValuesThePagesOffer) {
     const TD_HANDLE doc = TREEDOC_OpenDoc(file.c_str());
     ASSERT_NE(doc, 0u);
     CPileData data;
+    OfSheetPile(data);
     data.ReadData(doc);
     EXPECT_TRUE(InList(TREEDOC_GetInt(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "info"), "norm"),
                        {1, 7, 8, 31}));

@@ -147,7 +147,24 @@ double Water(const InputShape& s) {
 
 }  // namespace
 
+constexpr ReportSwitch kReportSwitches[] = {
+    {"txt_eingabe", false},           {"txt_teilsicherheit", false},       {"txt_druck_beiwerte", false},
+    {"txt_druck_ordinaten", false},   {"txt_wasserdruck", false},          {"txt_tragnachweise", false},
+    {"txt_profilwahl", false},        {"alle_lastfaelle", false},          {"relevante_lastfaelle", false},
+    {"grafik_system", false},         {"grafik_druck_beanspr", false},     {"grafik_schnittgroessen", false},
+    {"grafik_momentenverlauf", false}, {"grafik_querkraftverlauf", false}, {"grafik_verdrehung", false},
+    {"txt_tgf_druck_beiwerte", true}, {"txt_tgf_druck_ordinaten", true},   {"txt_tgf_materialversagen", true},
+    {"txt_tgf_herausziehen", true},   {"txt_tgf_ankerkraft", true},        {"grafik_tgf_darstellung", true},
+};
+
 std::span<const NumberRange> NumberRanges() { return kRanges; }
+
+std::span<const ReportSwitch> ReportSwitches() { return kReportSwitches; }
+
+bool IsReportSwitch(std::string_view key) {
+  return std::any_of(std::begin(kReportSwitches), std::end(kReportSwitches),
+                     [key](const ReportSwitch& sw) { return key == sw.key; });
+}
 
 const NumberRange* RangeOf(std::string_view key) {
   for (const NumberRange& r : kRanges)
@@ -238,6 +255,9 @@ std::vector<ValueRead> ValuesRead(const InputShape& s) {
   if (s.nwwand == 1) r.Field("erhwand");
   r.Choice("mitverd", 0, 1);
   if (s.mitverd == 1) r.Number("eg");
+  // The parts of the report, chosen in the output dialogs of the page.
+  for (const ReportSwitch& sw : kReportSwitches)
+    if (!sw.slipJoint || s.g3) r.Choice(sw.key, 0, 1);
 
   // The geometry page.
   r.Number("wand_hw");
@@ -266,6 +286,8 @@ std::vector<ValueRead> ValuesRead(const InputShape& s) {
   r.Number("eta_p");
   r.Number("tgv");
   r.Number("tgh");
+  // The steel grade of the profile, which the stress check takes.
+  r.Choice("stahlguete", 0, 4);
 
   // The anchor of the deep slip joint, checked by "G3" only; a check whose
   // values are missing is left out with a note.

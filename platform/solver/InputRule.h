@@ -68,6 +68,18 @@ const NumberRange* RangeOf(std::string_view key);
 // "über −45 bis unter 45 °".
 std::string RangeText(const NumberRange& range);
 
+// The switches of the report's parts ("input/ausg"), each 1 (print) or 0
+// (leave out), in the order of the output dialog; those of the deep slip
+// joint are read by "G3" only. A missing switch is 0, one of the deep slip
+// joint 1.
+struct ReportSwitch {
+  const char* key;
+  bool slipJoint;
+};
+std::span<const ReportSwitch> ReportSwitches();
+// Whether the key is one of them: a part of the report, nothing calculated.
+bool IsReportSwitch(std::string_view key);
+
 // A value the calculation reads: its document key, its soil layer or load
 // counted from 1 (0 for neither), and how it is read.
 struct ValueRead {

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <span>
 #include <utility>
 
 #include "platform/solver/Format.h"
@@ -120,30 +122,31 @@ MaterialValues ReadMaterial(TD_HANDLE mate, const char* selection) {
   return m;
 }
 
-bool Switch(TD_HANDLE e, const char* name, int missing) { return TREEDOC_GetIntWithDefault(e, name, missing, 1) != 0; }
+// The switches' fields, in the order of ReportSwitches().
+constexpr bool OutputSwitches::*kSwitchFields[] = {
+    &OutputSwitches::txtEingabe,          &OutputSwitches::txtTeilsicherheit,
+    &OutputSwitches::txtDruckBeiwerte,    &OutputSwitches::txtDruckOrdinaten,
+    &OutputSwitches::txtWasserdruck,      &OutputSwitches::txtTragnachweise,
+    &OutputSwitches::txtProfilwahl,       &OutputSwitches::alleLastfaelle,
+    &OutputSwitches::relevanteLastfaelle, &OutputSwitches::grafikSystem,
+    &OutputSwitches::grafikDruckBeanspr,  &OutputSwitches::grafikSchnittgroessen,
+    &OutputSwitches::grafikMomentenverlauf, &OutputSwitches::grafikQuerkraftverlauf,
+    &OutputSwitches::grafikVerdrehung,    &OutputSwitches::tgfDruckBeiwerte,
+    &OutputSwitches::tgfDruckOrdinaten,   &OutputSwitches::tgfMaterialversagen,
+    &OutputSwitches::tgfHerausziehen,     &OutputSwitches::tgfAnkerkraft,
+    &OutputSwitches::grafikTgf,
+};
 
-void ReadOutput(TD_HANDLE ausg, OutputSwitches& o) {
-  o.grafikSystem = Switch(ausg, "grafik_system", 0);
-  o.grafikDruckBeanspr = Switch(ausg, "grafik_druck_beanspr", 0);
-  o.grafikSchnittgroessen = Switch(ausg, "grafik_schnittgroessen", 0);
-  o.grafikMomentenverlauf = Switch(ausg, "grafik_momentenverlauf", 0);
-  o.grafikQuerkraftverlauf = Switch(ausg, "grafik_querkraftverlauf", 0);
-  o.grafikVerdrehung = Switch(ausg, "grafik_verdrehung", 0);
-  o.txtEingabe = Switch(ausg, "txt_eingabe", 0);
-  o.txtTeilsicherheit = Switch(ausg, "txt_teilsicherheit", 0);
-  o.txtDruckBeiwerte = Switch(ausg, "txt_druck_beiwerte", 0);
-  o.txtDruckOrdinaten = Switch(ausg, "txt_druck_ordinaten", 0);
-  o.txtTragnachweise = Switch(ausg, "txt_tragnachweise", 0);
-  o.txtProfilwahl = Switch(ausg, "txt_profilwahl", 0);
-  o.txtWasserdruck = Switch(ausg, "txt_wasserdruck", 0);
-  o.alleLastfaelle = Switch(ausg, "alle_lastfaelle", 0);
-  o.relevanteLastfaelle = Switch(ausg, "relevante_lastfaelle", 0);
-  o.tgfDruckBeiwerte = Switch(ausg, "txt_tgf_druck_beiwerte", 1);
-  o.tgfDruckOrdinaten = Switch(ausg, "txt_tgf_druck_ordinaten", 1);
-  o.tgfMaterialversagen = Switch(ausg, "txt_tgf_materialversagen", 1);
-  o.tgfHerausziehen = Switch(ausg, "txt_tgf_herausziehen", 1);
-  o.tgfAnkerkraft = Switch(ausg, "txt_tgf_ankerkraft", 1);
-  o.grafikTgf = Switch(ausg, "grafik_tgf_darstellung", 1);
+// The switches by the checked reader: a text that is no integer is noted
+// (and prints as a missing switch would), so that the run refuses it.
+void ReadOutput(TD_HANDLE ausg, WallInput& in, const Fields& f) {
+  const std::span<const ReportSwitch> switches = ReportSwitches();
+  static_assert(std::size(kSwitchFields) == 21);
+  for (size_t i = 0; i < switches.size() && i < std::size(kSwitchFields); ++i) {
+    const int code = f.Int(ausg, switches[i].key, 0, 0, switches[i].slipJoint ? 1 : 0);
+    in.switchCodes[switches[i].key] = code;
+    in.output.*kSwitchFields[i] = code != 0;
+  }
 }
 
 void ReadCombinationData(TD_HANDLE lk, CombinationDataInput& c, const Fields& f) {
@@ -182,7 +185,18 @@ void ReadCombinationData(TD_HANDLE lk, CombinationDataInput& c, const Fields& f)
     for (TD_HANDLE e = TREEDOC_FindFirstChild(ews, "einwirkung"); e; e = TREEDOC_FindNextChild(e, "einwirkung")) {
       ActionInput a;
       a.einw = TREEDOC_GetInt(e, "einw");
-      a.group = TREEDOC_GetInt(e, "indexGruppeHHHH");
+      // The group chosen from the list the module offers, which holds
+      // every group of the generator: its place is the group's number.
+      // The group number stored beside it is the module's copy of it.
+      const int group = TREEDOC_GetIntChecked(e, "indexGruppe", &a.group);
+      if (group == 0) a.group = 0;
+      if (group < 0 || a.group < 0 || a.group > kLastActionGroup) {
+        c.actionProblems.push_back({"indexGruppe", 0, 0,
+                                    ChoiceProblem(TREEDOC_GetString(e, "indexGruppe"), nullptr, ValueRead{}) +
+                                        " (Gruppe der Einwirkung " + std::to_string(a.einw) + ")",
+                                    true});
+        a.group = 0;
+      }
       a.category = TREEDOC_GetInt(e, "indexKategorie");
       a.altGroup = TREEDOC_GetInt(e, "alternativgruppe");
       if (valid(a.einw)) c.actions.push_back(a);
@@ -195,10 +209,14 @@ void ReadCombinationData(TD_HANDLE lk, CombinationDataInput& c, const Fields& f)
 // variable's plain value ("val"). A row is named by its slot, or by its
 // place among the rows of the file where the slot is what is damaged.
 void ReadVariableTable(TD_HANDLE vardef, std::vector<InputProblem>& out) {
-  // The form before the version attribute: "var" rows without a kind.
-  const bool old = TREEDOC_GetDouble(vardef, "version") == 0.0;
+  // The form before the version attribute (none, or 0, and no "entry"
+  // rows): "var" rows without a kind.
+  double version = 0.0;
+  const bool old = TREEDOC_GetDoubleChecked(vardef, "version", &version) >= 0 && version == 0.0 &&
+                   !TREEDOC_FindFirstChild(vardef, "entry");
   const char* const rowName = old ? "var" : "entry";
   int place = 0;
+  std::set<int> taken;  // the slots of the rows read
   for (TD_HANDLE e = TREEDOC_FindFirstChild(vardef, rowName); e; e = TREEDOC_FindNextChild(e, rowName)) {
     ++place;
     int idx = 0, type = 0;
@@ -209,10 +227,14 @@ void ReadVariableTable(TD_HANDLE vardef, std::vector<InputProblem>& out) {
     };
     const auto quoted = [&](const char* key) { return ChoiceProblem(TREEDOC_GetString(e, key), nullptr, ValueRead{}); };
     if (slot < 0) refuse("idx", "die Zeilennummer " + quoted("idx"));
+    if (slot > 0 && !taken.insert(idx).second)
+      refuse("idx", "die Zeilennummer „" + std::string(TREEDOC_GetString(e, "idx")) + "“ hat schon eine Zeile davor");
     const int kind = old ? 1 : TREEDOC_GetIntChecked(e, "type", &type);
-    if (kind < 0) refuse("type", quoted("type"));
-    // A variable's value; a formula's is evaluated from its text.
-    const bool variable = old ? TREEDOC_GetInt(e, "bHeader") == 0 : kind > 0 && type == 0;
+    // The kinds of rows the table has: 0 to 7.
+    if (kind < 0 || type < 0 || type > 7) refuse("type", quoted("type"));
+    // A variable's value (a row without a kind is one); a formula's is
+    // evaluated from its text.
+    const bool variable = old ? TREEDOC_GetInt(e, "bHeader") == 0 : kind >= 0 && type == 0;
     if (!variable || !TREEDOC_HasAttr(e, "val") || TREEDOC_FindFirstChild(e, "val")) continue;
     double v = 0.0;
     const int value = TREEDOC_GetDoubleChecked(e, "val", &v);
@@ -263,7 +285,9 @@ WallInput ReadWallInput(TD_HANDLE doc) {
     in.mitverd = f.Int(steu, "mitverd");
     in.eg = f.Number(steu, "eg");
   }
-  if (const TD_HANDLE ausg = TREEDOC_FindFirstChild(input, "ausg")) ReadOutput(ausg, in.output);
+  // Without switches the report holds every part.
+  for (const ReportSwitch& sw : ReportSwitches()) in.switchCodes[sw.key] = 1;
+  if (const TD_HANDLE ausg = TREEDOC_FindFirstChild(input, "ausg")) ReadOutput(ausg, in, f);
   if (const TD_HANDLE geom = TREEDOC_FindFirstChild(input, "geom")) {
     in.wandHw = f.Number(geom, "wand_hw");
     in.wandNeigung = f.Number(geom, "wand_neigung");
@@ -286,8 +310,13 @@ WallInput ReadWallInput(TD_HANDLE doc) {
     in.tgv = f.Number(geom, "tgv");
     in.tgh = f.Number(geom, "tgh");
   }
+  // The system and support a variant fixes, whatever the file holds (a
+  // text that is no number too, which nothing of "G1" or "G3" reads).
+  in.system = VariantSystem(in.moduleName, in.system);
+  in.anker = VariantAnchor(in.moduleName, in.anker);
   if (const TD_HANDLE mate = TREEDOC_FindFirstChild(input, "mate")) {
     in.profileName = Str(mate, "profil");
+    in.steelGrade = f.Int(mate, "stahlguete");
     in.steelName = Str(mate, "stahlguete_txt");
     in.profile = ReadMaterial(mate, "profil");
     in.steel = ReadMaterial(mate, "baustahl");
@@ -422,6 +451,8 @@ int ChoiceOf(const WallInput& in, const ValueRead& v) {
     return key == "art" ? l.art : key == "lf" ? l.lf : l.stelle;
   }
   if (key == "typ") return in.anchor.typ;
+  if (key == "stahlguete") return in.steelGrade;
+  if (const auto it = in.switchCodes.find(key); it != in.switchCodes.end()) return it->second;
   if (key == "modus") return in.combination.modusStored;
   if (key == "nachweisMitGammaInf") return in.combination.gammaInfCheck;
   return in.*kWall.at(key);
@@ -525,6 +556,7 @@ std::vector<InputProblem> StoredValueProblems(const WallInput& in) {
   if (!in.hasInput || in.layers.size() > kMaxLayers || in.loads.size() > kMaxLoads) return out;
   Problems r(out);
   CheckNumbers(in, r);
+  out.insert(out.end(), in.combination.actionProblems.begin(), in.combination.actionProblems.end());
   std::erase_if(out, [](const InputProblem& p) { return !p.damaged; });
   return out;
 }
@@ -543,12 +575,13 @@ std::vector<InputProblem> CheckInputProblems(const WallInput& in) {
   // run: every check after it would complain of it again. Beside values
   // outside their limits, the relations are checked, each value named
   // once.
-  if (CheckNumbers(in, r)) return out;
+  const bool unusable = CheckNumbers(in, r);
+  out.insert(out.end(), in.combination.actionProblems.begin(), in.combination.actionProblems.end());
+  if (unusable || !in.combination.actionProblems.empty()) return out;
   const size_t limits = out.size();
 
   // The relations between values; each value lies within its field's
   // limits here.
-  if (in.IsG3() && !in.Anchored()) r.Of("system", "die Nachweise in der tiefen Gleitfuge brauchen eine verankerte Wand");
   // The solver finds no equilibrium with the support at the excavation
   // floor itself.
   if (in.Anchored() && !(in.tiefeAnker < in.wandHw))

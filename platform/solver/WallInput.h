@@ -52,10 +52,32 @@ struct MaterialValues {
   double Get(const std::string& shortName) const;
 };
 
+// One thing in the input that cannot be computed: the value it concerns
+// (its document key, and its layer or load counted from 1, 0 for neither;
+// no key for the input as a whole) and the reason in German.
+struct InputProblem {
+  std::string key;
+  int layer = 0, load = 0;
+  std::string reason;
+  // The file holds for it what its field cannot hold (no number, no
+  // integer of its choices, empty where the field cannot be cleared): no
+  // window shows the value as stored.
+  bool damaged = false;
+  // A part of a row of the variable table, counted from 1 (0 for none).
+  int row = 0;
+  // "Bodenschicht 2, \"gamma\": reason", as the solver's own message
+  // names it.
+  std::string Text() const;
+};
+
+// The groups of actions, by their numbers: 0 permanent, 1 variable, 2
+// alternative, 3 accidental, 4 permanent with the earth pressure at rest.
+constexpr int kLastActionGroup = 4;
+
 // One action of the load-combination data.
 struct ActionInput {
   int einw = 0;
-  int group = 1;     // "indexGruppeHHHH": 0 permanent, 1 variable, 2 alternative, 3 accidental, 4 permanent at rest
+  int group = 1;     // "indexGruppe", by its number (kLastActionGroup)
   int category = 0;  // "indexKategorie"
   int altGroup = 0;  // "alternativgruppe"
 };
@@ -74,7 +96,11 @@ struct CombinationDataInput {
   std::vector<std::pair<int, int>> loadCases;  // ("lf", "einw") in document order
   std::map<int, int> actionOfLoadCase;         // "lf" -> "einw", the last entry of a load case
   std::vector<ActionInput> actions;
-  // "gamma_g_N", "gamma_q_N", "gamma_e0g_N" for load case N = 1..3; 0 when missing.
+  // Actions whose group is no group of the list (refused, each naming its
+  // action).
+  std::vector<InputProblem> actionProblems;
+  // "gamma_g_N", "gamma_q_N", "gamma_e0g_N" for load case N = 1..3, as the
+  // module writes them from its norm; 0 when missing.
   double gammaG[3] = {0, 0, 0}, gammaQ[3] = {0, 0, 0}, gammaE0G[3] = {0, 0, 0};
 };
 
@@ -87,24 +113,6 @@ struct OutputSwitches {
   bool alleLastfaelle = true, relevanteLastfaelle = true;
   bool tgfDruckBeiwerte = true, tgfDruckOrdinaten = true, tgfMaterialversagen = true, tgfHerausziehen = true;
   bool tgfAnkerkraft = true, grafikTgf = true;
-};
-
-// One thing in the input that cannot be computed: the value it concerns
-// (its document key, and its layer or load counted from 1, 0 for neither;
-// no key for the input as a whole) and the reason in German.
-struct InputProblem {
-  std::string key;
-  int layer = 0, load = 0;
-  std::string reason;
-  // The file holds for it what its field cannot hold (no number, no
-  // integer of its choices, empty where the field cannot be cleared): no
-  // window shows the value as stored.
-  bool damaged = false;
-  // A part of a row of the variable table, counted from 1 (0 for none).
-  int row = 0;
-  // "Bodenschicht 2, \"gamma\": reason", as the solver's own message
-  // names it.
-  std::string Text() const;
 };
 
 struct WallInput {
@@ -143,8 +151,9 @@ struct WallInput {
   int mitberme = 0, anker = 1;
   double bermeAbstand = 0, bermeDicke = 0, bermeNeigung = 0, bermeGamma = 0;
   double tiefeAnker = 0, ankerNeigung = 0, ankerLaenge = 0, ankerAbstand = 0, etaP = 0, tgv = 0, tgh = 0;
-  // "mate"
+  // "mate": the profile by its name, the steel grade chosen and its name
   std::string profileName, steelName;
+  int steelGrade = 0;
   MaterialValues profile, steel;
   AnchorInput anchor;
   // "bode"
@@ -156,6 +165,8 @@ struct WallInput {
   double gep[3] = {0, 0, 0};
   CombinationDataInput combination;
   OutputSwitches output;
+  // The switches as stored integers, by key: a choice of 0 or 1.
+  std::map<std::string, int, std::less<>> switchCodes;
 
   bool IsG3() const;
   bool Anchored() const { return system >= 1 && system <= 3; }

@@ -250,8 +250,9 @@ TEST(VarDefTest, DamagedCountsAndIndicesAreRefusedWithALogLine) {
 // rows left empty stay and are written back with the count and indices
 // read. A count far above the entries (100000 with three, one index given
 // twice) makes slots up to the last entry and none beyond, so that it
-// costs what the entries cost; of two with one index the later is read.
-// Empty slots after the last entry are not written.
+// costs what the entries cost; of two with one index the first is read,
+// the other kept as it is and written back in its place. Empty slots
+// after the last entry are not written.
 TEST(VarDefTest, EmptySlotsAreKeptUpToTheLastEntry) {
   const struct {
     int count;
@@ -262,8 +263,8 @@ TEST(VarDefTest, EmptySlotsAreKeptUpToTheLastEntry) {
       {4, {{0, "null"}, {1, "eins"}, {3, "drei"}}, {"null", "eins", "-", "drei"}, {0, 1, 3}},
       {100000,
        {{7, "sieben"}, {0, "null"}, {9, "neun"}, {7, "sieben, zweites"}},
-       {"null", "-", "-", "-", "-", "-", "-", "sieben, zweites", "-", "neun"},
-       {0, 7, 9}},
+       {"null", "-", "-", "-", "-", "-", "-", "sieben", "-", "neun"},
+       {0, 7, 9, 7}},
       {10, {{1, "eins"}, {0, "null"}}, {"null", "eins"}, {0, 1}},
   };
   for (const auto& c : cases) {

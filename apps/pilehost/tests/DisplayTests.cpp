@@ -2501,3 +2501,175 @@ TEST_F(RealDisplay, OkUntouchedKeepsACalculatedPosition) {
     TREEDOC_CloseDoc(saved);
   }
 }
+
+namespace {
+
+// The position's file, each text replaced (the first occurrence).
+void EditFile(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& edits) {
+  std::string text;
+  {
+    std::ifstream in(file, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (const auto& [from, to] : edits) {
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A cell's editor opened with a click and closed with Return, nothing
+// typed: the editor it starts with, which Return may open in the next cell,
+// is closed unchanged. What the editor showed.
+std::string ReturnUntyped(QAbstractScrollArea* grid, int row, int col) {
+  ClickCell(grid, row, col);
+  QLineEdit* editor = nullptr;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (editor = OpenEditor<QLineEdit>(grid)) != nullptr; }, kPatience));
+  const std::string started = editor ? editor->text().toStdString() : "";
+  Key(Qt::Key_Return);
+  Settle();
+  if (OpenEditor<QLineEdit>(grid)) Key(Qt::Key_Escape);
+  Settle();
+  return started;
+}
+
+// A value with more digits than its cell shows, in a cell of each page
+// with values to type (a check's embedment among them) and in the
+// settings' field.
+const std::vector<std::pair<std::string, std::string>>& WholeValuesOnEveryPage() {
+  static const std::vector<std::pair<std::string, std::string>> edits{
+      {"berart=\"0\"", "berart=\"1\""},
+      {"system=\"1\"", "system=\"2\""},
+      {"einbindetiefe=\"0\"", "einbindetiefe=\"14.123456\""},
+      {"einspannung=\"0\"", "einspannung=\"14.123456\""},
+      {"ankerlaenge=\"14\"", "ankerlaenge=\"14.123456\""},
+      {"gamma_feucht=\"21\"", "gamma_feucht=\"14.123456\""},
+      {"val=\"10\"", "val=\"14.123456\""},
+      {"<v exp=\"q_verkehr\" />", ""},
+  };
+  return edits;
+}
+
+}  // namespace
+
+// A click into a cell and Return, nothing typed, changes nothing, however
+// many digits the cell leaves out: on each page with values, and in the
+// settings' field; the position saved keeps every digit.
+TEST_F(RealDisplay, AnEditEndedUntypedKeepsTheValueWhole) {
+  window.reset();
+  Settle();
+  TREEDOC_CloseDoc(doc);
+  EditFile(path, WholeValuesOnEveryPage());
+  EditFile(path, {{"v=\"10\"", "v=\"14.123456\""}});
+  Open();
+  const struct {
+    int tab;
+    const char* grid;
+    int row, col;
+    const char* stored;
+  } cells[] = {
+      {0, "IDC_VARDEF_GRID", 3, 3, "input/vardef[0]/entry[2]@val"},
+      {2, "IDC_GEOM_WALL", 3, 2, "input/geom[0]@einbindetiefe"},
+      {2, "IDC_GEOM_ANCHOR", 3, 2, "input/geom[0]@ankerlaenge"},
+      {3, "IDC_BODE_GRID", 2, 6, "input/bode[0]/gruppe[1]@gamma_feucht"},
+      {4, "IDC_LAST_GRID", 1, 4, "input/last[0]/gruppe[0]@v"},
+  };
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.grid);
+    ShowTab(c.tab);
+    QAbstractScrollArea* grid = Grid(Dialog(), c.grid);
+    ASSERT_NE(grid, nullptr);
+    ReturnUntyped(grid, c.row, c.col);
+  }
+  ShowTab(1);
+  QLineEdit* fixity = Dialog()->findChild<QLineEdit*>(QStringLiteral("IDC_STEU_EINSPANNUNG"));
+  ASSERT_TRUE(fixity && fixity->isEnabled());
+  EXPECT_EQ(fixity->text().toStdString(), "14.123456");
+  ClickAt(fixity, fixity->rect().center());
+  Key(Qt::Key_Tab);
+  Settle();
+  const std::map<std::string, std::string> stored = SaveAndRead();
+  for (const auto& c : cells) EXPECT_EQ(stored.at(c.stored), "14.123456") << c.stored;
+  EXPECT_EQ(stored.at("input/geom[0]@einspannung"), "14.123456");
+}
+
+// A calculation row of the variable table (which defines no name) goes
+// through the window as it came: its name and export flag, which it does
+// not read, stay with it, and so does its formula.
+TEST_F(RealDisplay, ACalculationRowComesBackAsItWent) {
+  window.reset();
+  Settle();
+  TREEDOC_CloseDoc(doc);
+  EditFile(path, {{"numOfEntries=\"3\"", "numOfEntries=\"4\""},
+                  {"</vardef>",
+                   "<entry idx=\"3\" type=\"2\" format=\"0\" textHeight=\"0\" digits=\"2\" desc=\"Länge\" varName=\"l_a\" "
+                   "val=\"14\" unit=\"m\" bExported=\"1\"><val exp=\"2*h_aushub+2\" /></entry></vardef>"}});
+  const std::map<std::string, std::string> before = InputOf(path);
+  Open();
+  ShowTab(0);
+  QAbstractScrollArea* grid = Grid(Dialog(), "IDC_VARDEF_GRID");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(ReturnUntyped(grid, 4, 3), "2*h_aushub+2");
+  ClickAt(window->OkButton(), window->OkButton()->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kPatience));
+  const std::map<std::string, std::string> after = InputOf(path);
+  for (const char* key : {"idx", "type", "desc", "varName", "val", "unit", "bExported", "format", "textHeight", "digits"})
+    EXPECT_EQ(after.at(std::string("input/vardef[0]/entry[3]@") + key),
+              before.at(std::string("input/vardef[0]/entry[3]@") + key))
+        << key;
+  EXPECT_EQ(after.at("input/vardef[0]/entry[3]/val[0]@exp"), "2*h_aushub+2");
+}
+
+// The steel grade chosen decides the steel through the window as in
+// "calc": its name is written from it, whatever the file named; a grade
+// picked in the list is taken; a damaged grade does not open.
+TEST_F(RealDisplay, TheSteelGradeTableThroughOk) {
+  const struct {
+    const char* grade;
+    const char* name;
+    const char* pick;  // a grade picked in the list, or null
+    const char* savedGrade;
+    const char* savedName;
+  } cases[] = {
+      {"0", "St52-3", nullptr, "0", "St37-2"},  {"4", "", nullptr, "4", "St52-3"},
+      {"2", "S355", nullptr, "2", "RSt37-2"},   {"4", "St52-3", "St37-3  (S235 JO)", "3", "St37-3"},
+      {"1.0", "St37-2", nullptr, "1.0", "USt37-2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.grade) + " " + c.name);
+    window.reset();
+    Settle();
+    TREEDOC_CloseDoc(doc);
+    std::filesystem::copy_file(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx", path,
+                               std::filesystem::copy_options::overwrite_existing);
+    EditFile(path, {{"stahlguete=\"4\" stahlguete_txt=\"St52-3\"",
+                     std::string("stahlguete=\"") + c.grade + "\" stahlguete_txt=\"" + c.name + "\""}});
+    Open();
+    if (c.pick) {
+      ShowTab(2);
+      QAbstractScrollArea* profile = Grid(Dialog(), "IDC_GEOM_PROFILE");
+      ASSERT_NE(profile, nullptr);
+      Drive(Dialog(), {"Stahlgüte", "IDC_GEOM_PROFILE", 2, 2, Editor::List, Road::Click, c.pick, nullptr,
+                       "input/mate[0]@stahlguete", ""});
+    }
+    ClickAt(window->OkButton(), window->OkButton()->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kPatience));
+    const std::map<std::string, std::string> saved = InputOf(path);
+    EXPECT_EQ(saved.at("input/mate[0]@stahlguete"), c.savedGrade);
+    EXPECT_EQ(saved.at("input/mate[0]@stahlguete_txt"), c.savedName);
+  }
+  // A grade that is no number of the list is refused by its field, and
+  // the window does not open.
+  window.reset();
+  Settle();
+  TREEDOC_CloseDoc(doc);
+  std::filesystem::copy_file(pile::test::SourceDir() / ".." / ".." / "examples" / "wall.kvx", path,
+                             std::filesystem::copy_options::overwrite_existing);
+  EditFile(path, {{"stahlguete=\"4\"", "stahlguete=\"abc\""}});
+  doc = TREEDOC_OpenDoc(path.c_str());
+  pile::host::ShowWindow refused(module, doc, path.string());
+  std::string error;
+  EXPECT_FALSE(refused.Open(error));
+  EXPECT_EQ(error, "Berechnung abgebrochen: Geometrie, Stahlgüte: „abc“ ist keine gültige Angabe.");
+}

@@ -67,6 +67,8 @@ std::map<Key, std::string> Calculated(const WallInput& in) {
   shape.combinationData = true;
   for (const ValueRead& r : pile::solver::ValuesRead(shape)) {
     const Key key{r.key, r.layer, r.load};
+    // The report's parts are printed, not calculated.
+    if (pile::solver::IsReportSwitch(r.key)) continue;
     if (r.choice) {
       values[key] = std::to_string(pile::solver::ChoiceOf(in, r));
       continue;

@@ -1211,7 +1211,7 @@ TEST_F(PilehostTest, AProfileTheCatalogueDoesNotHoldIsRefusedByItsField) {
   const std::string text = ExampleWith(pos, "profil=\"U 600x420x13\"", "profil=\"U 999x999\"");
   const Outcome run = Pilehost("calc " + Quoted(pos));
   EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("Geometrie, Profil: „U 999x999“ ist im Katalog „Spundwandprofile\\U-Bohlen“ nicht vorhanden"),
+  EXPECT_NE(run.output.find("Geometrie, Profil: „U 999x999“ ist im Katalog „Spundwandprofile“ nicht vorhanden"),
             std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("nicht nachgewiesen"), std::string::npos) << run.output;

@@ -746,9 +746,10 @@ TD_HANDLE ElementOf(TD_HANDLE doc, const pile::solver::ValueRead& v) {
     for (int i = 1; g && i < std::max(v.layer, v.load); ++i) g = TREEDOC_FindNextChild(g, "gruppe");
     return g;
   }
-  for (const char* path : {"steu", "geom", "mate", "bode", "teil", "lastUeberlagerung"}) {
-    TD_HANDLE e = TREEDOC_FindFirstChild(input, path);
-    if (std::string(path) == "mate") e = TREEDOC_FindFirstChild(e, "anker");
+  for (const char* path : {"steu", "ausg", "geom", "mate", "anker", "bode", "teil", "lastUeberlagerung"}) {
+    // The anchor of the deep slip joint is an element of "mate".
+    TD_HANDLE e = std::string(path) == "anker" ? TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(input, "mate"), path)
+                                               : TREEDOC_FindFirstChild(input, path);
     if (TREEDOC_HasAttr(e, v.key)) return e;
   }
   return 0;
@@ -892,9 +893,9 @@ TEST_F(ShowWindowTest, EveryDamagedValueIsRefusedAlikeWithOrWithoutResults) {
 }
 
 // The variable table's own stored parts are read by the checked readers:
-// a row's slot or kind that is no integer, or a variable's plain value
-// that is no number, is refused naming the row, by "calc" and "show"
-// alike; a variable's formula decides its value, whatever is stored.
+// a row's slot or kind that is no integer, a slot an earlier row took, or
+// a variable's plain value that is no number, is refused naming the row,
+// by "calc" and "show" alike; a variable's formula decides its value, whatever is stored.
 TEST_F(ShowWindowTest, TheVariableTablesDamagedPartsAreNamedByTheirRow) {
   const TD_HANDLE vardef =
       TREEDOC_FindFirstChild(TREEDOC_FindFirstChild(TREEDOC_GetRootElement(doc), "input"), "vardef");
@@ -909,6 +910,7 @@ TEST_F(ShowWindowTest, TheVariableTablesDamagedPartsAreNamedByTheirRow) {
   } cases[] = {
       {1, "idx", "abc", "Vortexttabelle, Zeile 2: die Zeilennummer „abc“ ist keine gültige Angabe"},
       {1, "idx", "0.9", "Vortexttabelle, Zeile 2: die Zeilennummer „0.9“ ist keine gültige Angabe"},
+      {1, "idx", "0", "die Zeilennummer „0“ hat schon eine Zeile davor"},
       {2, "type", "", "Vortexttabelle, Zeile 3, Typ: „“ ist keine gültige Angabe"},
       {2, "type", "nan", "Vortexttabelle, Zeile 3, Typ: „nan“ ist keine gültige Angabe"},
       {0, "val", "abc", "Vortexttabelle, Zeile 1, Wert/Formel: kein gültiger Zahlenwert"},

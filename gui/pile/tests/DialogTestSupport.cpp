@@ -102,10 +102,12 @@ void InstallSolver() {
 }
 
 void InstallCatalogue() {
-  const fs::path built = fs::path(PILE_PROG_DIR).parent_path() / "material" / "standard.matdb";
-  const fs::path target = pile::test::ProgramRoot() / "material" / "standard.matdb";
-  fs::create_directories(target.parent_path());
-  if (!fs::exists(target)) fs::create_symlink(built, target);
+  const fs::path built = fs::path(PILE_PROG_DIR).parent_path();
+  for (const char* file : {"material/standard.matdb", "profil.pfdb"}) {
+    const fs::path target = pile::test::ProgramRoot() / file;
+    fs::create_directories(target.parent_path());
+    if (!fs::exists(target)) fs::create_symlink(built / file, target);
+  }
 }
 
 void SpyData::HighlightGraphItem(CPlotCanvas2D* canvas, int element, bool flag, int colour) {

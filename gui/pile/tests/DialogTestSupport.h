@@ -20,8 +20,8 @@ namespace dlgtest {
 // The module, solver and report libraries and the program-information files below
 // the test's program root.
 void InstallSolver();
-// The bundled material database below the test's program root (the sheet
-// pile profiles of the geometry page).
+// The bundled material and profile databases below the test's program root
+// (the sheet pile profiles of the geometry page, the other sections).
 void InstallCatalogue();
 
 // Counts the calls the dialogs make of the position.

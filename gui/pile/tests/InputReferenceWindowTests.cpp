@@ -210,7 +210,7 @@ TEST_F(InputReferenceWindow, EveryNameIsWhatTheWindowShows) {
     // The steel grades by their codes, as the window's list shows them.
     if (cells[1] == "stahlguete") {
       const std::string& allowed = cells[cells.size() - 2];
-      const std::regex grade("(\\d+) = ([^,]+)");
+      const std::regex grade("(\\d+) = ([^,;]+)");
       int codes = 0;
       for (auto g = std::sregex_iterator(allowed.begin(), allowed.end(), grade); g != std::sregex_iterator(); ++g) {
         EXPECT_TRUE(places["Geometrie"].count((*g)[2])) << (*g)[2];

@@ -180,17 +180,27 @@ TEST_F(PlauDlgTest, TheJumpLeadsIntoATableThatWasNotShownYet) {
   EXPECT_EQ(layers->GetFocusCol(), 5);
 }
 
-// A profile the catalogue does not hold is named by its field on the
-// geometry page, and the jump leads to it.
-TEST_F(PlauDlgTest, AnUnknownProfileLeadsToItsField) {
+// A profile no wall can take is named by its field on the geometry page,
+// with what is true of it, and the jump leads to it: one the catalogue does
+// not hold, a section that is no sheet pile (with its series, whatever
+// series the position names), none at all. A sheet pile is taken under
+// any series the position names.
+TEST_F(PlauDlgTest, AProfileNoWallCanTakeLeadsToItsField) {
   SpyDlg& dlg = *shown->dlg;
   SpyData& data = dlg.Spy();
   ASSERT_TRUE(data.CheckPlausibilityV2(&items, 0));
-  data.m_Material.profil = "U 999x999";
-  ASSERT_FALSE(data.CheckPlausibilityV2(&items, 0));
-  ASSERT_EQ(items.m_Items.size(), 1u);
-  EXPECT_EQ(items.m_Items[0].text,
-            "Geometrie, Profil: „U 999x999“ ist im Katalog „Spundwandprofile\\U-Bohlen“ nicht vorhanden");
+  data.m_Material.serie = "Walzprofile\\IPE";
+  ASSERT_TRUE(data.CheckPlausibilityV2(&items, 0));
+  for (const auto& [profile, told] :
+       {std::pair{"U 999x999", "„U 999x999“ ist im Katalog „Spundwandprofile“ nicht vorhanden"},
+        std::pair{"IPE 200", "„IPE 200“ ist kein Spundwandprofil (Reihe „Walzprofile\\IPE“)"},
+        std::pair{"", "der Wert fehlt"}}) {
+    SCOPED_TRACE(profile);
+    data.m_Material.profil = profile;
+    ASSERT_FALSE(data.CheckPlausibilityV2(&items, 0));
+    ASSERT_EQ(items.m_Items.size(), 1u);
+    EXPECT_EQ(items.m_Items[0].text, std::string("Geometrie, Profil: ") + told);
+  }
   CTEVOGridCtrl* profile = dlg.GetPages().geom->GetPageGrid(pile::PageGrid::Profile);
   ASSERT_NE(profile, nullptr);
   CPlauCtrlV2::CPlauItem chosen;

@@ -198,6 +198,9 @@ TEST_F(PreviewTest, OutputPageWithoutAnOutputFile) {
   data.m_strProgName = "PILE";
   data.m_strModuleName = "G2";
   data.SetDefaults();
+  // A wall of a sheet pile, which its check finds.
+  InstallCatalogue();
+  data.m_Material.profil = "U 600x420x13";
   data.WriteData(doc);
   w->main->doc = doc;
   w->Dlg().OnHostSetData(doc);

@@ -62,13 +62,14 @@ TEST_F(SettingsPageTest, StandardRadiosShowAndWriteTheDesignCode) {
   auto norms = [this] {
     return Checked({page->ui.IDC_STEU_NORM_0, page->ui.IDC_STEU_NORM_1, page->ui.IDC_STEU_NORM_2});
   };
-  // In this order: a code no radio stands for keeps the radio checked
-  // before, and saving writes that radio's code.
+  // In this order: each code shows its standard (1 as the first, saved as
+  // its 7), a code no radio stands for checks none, whatever was checked
+  // for another position before, and is kept.
   const struct {
     int norm;
     int checked;
     int saved;
-  } cases[] = {{1, 0, 7}, {7, 0, 7}, {8, 1, 8}, {31, 2, 31}, {0, 2, 31}, {8, 1, 8}, {12, 1, 8}};
+  } cases[] = {{1, 0, 7}, {7, 0, 7}, {8, 1, 8}, {31, 2, 31}, {0, -1, 0}, {8, 1, 8}, {12, -1, 12}};
   for (const auto& c : cases) {
     Data().m_nNorm = c.norm;
     page->UpdateAll(false);
@@ -78,13 +79,13 @@ TEST_F(SettingsPageTest, StandardRadiosShowAndWriteTheDesignCode) {
   }
   // The engineer's choice reaches the position with the next save.
   Click(page->ui.IDC_STEU_NORM_2);
-  EXPECT_EQ(Data().m_nNorm, 8);
+  EXPECT_EQ(Data().m_nNorm, 12);
   page->UpdateAll(true);
   EXPECT_EQ(Data().m_nNorm, 31);
   EXPECT_TRUE(Data().Quiet());
 }
 
-TEST(SettingsPage, ACodeNoRadioStandsForChecksNoneUntilOneWasChecked) {
+TEST(SettingsPage, ACodeNoRadioStandsForChecksNoneAndIsKept) {
   InstallSolver();
   auto shown = ShowMain(BuildPosition(12, "steu.kvx"));
   ClickTab(*shown->dlg, 1);
@@ -247,27 +248,37 @@ TEST_F(SettingsPageTest, ANumberThatIsNoneIsRefusedAndTheOthersAreStored) {
 
 // A stored text that is no number, in a field no calculation reads: shown
 // as stored, greyed, and kept without a box; once a change makes it read,
-// its field refuses it.
+// its field refuses it, and a number typed over it is taken, 0 as well.
 TEST_F(SettingsPageTest, AStoredTextNothingReadsIsKeptUntilItIsRead) {
   CPileData& d = Data();
   d.nwstand = 0;
-  d.erhstand = 0;
-  d.m_StoredTexts.push_back({"erhstand", 0, 0, "abc", CDouble(0.0)});
+  const TD_HANDLE doc = TREEDOC_CreateDoc("");
+  TREEDOC_SetString(TREEDOC_GetRootElement(doc), "erhstand", "abc");
+  d.erhstand = ReadCDouble(TREEDOC_GetRootElement(doc), "erhstand");
+  TREEDOC_CloseDoc(doc);
   page->UpdateAll(false);
   QLineEdit* field = page->ui.IDC_STEU_ERHSTAND;
   EXPECT_EQ(field->text().toStdString(), "abc");
   EXPECT_FALSE(field->isEnabled());
   page->UpdateAll(true);  // an unexpected box fails the test
-  ASSERT_NE(d.KeptText("erhstand"), nullptr);
-  EXPECT_EQ(*d.KeptText("erhstand"), "abc");
+  EXPECT_TRUE(d.erhstand.IsUnreadable());
+  EXPECT_EQ(d.erhstand.GetText(), "abc");
 
   Choose(page->ui.IDC_STEU_NWSTAND, 1);
   EXPECT_EQ(d.nwstand, 1);
   EXPECT_TRUE(field->isEnabled());
   EXPECT_EQ(field->text().toStdString(), "abc");
-  Choices().Expect("Bitte eine Zahl eingeben.", pile::choice::IDOK);
   page->UpdateAll(true);
-  EXPECT_EQ(QApplication::focusWidget(), field);
+  CPlauCtrlV2 items;
+  EXPECT_FALSE(d.CheckPlausibilityV2(&items, 0));
+  ASSERT_EQ(items.GetErrorCount(), 1);
+  EXPECT_EQ(items.m_Items[0].text, "Steuerwerte, Erddruck, Erhöhung: kein gültiger Zahlenwert");
+
+  field->setText("0");
+  page->UpdateAll(true);
+  EXPECT_FALSE(d.erhstand.IsUnreadable());
+  EXPECT_EQ(d.erhstand, 0.0);
+  EXPECT_TRUE(d.CheckPlausibilityV2(&items, 0));
 }
 
 TEST_F(SettingsPageTest, AnotherNationalAnnexIsNotThereYet) {
