@@ -453,6 +453,10 @@ int ChoiceOf(const WallInput& in, const ValueRead& v) {
   if (key == "typ") return in.anchor.typ;
   if (key == "stahlguete") return in.steelGrade;
   if (const auto it = in.switchCodes.find(key); it != in.switchCodes.end()) return it->second;
+  // A switch of an input built without a document: what the report prints.
+  const std::span<const ReportSwitch> switches = ReportSwitches();
+  for (size_t i = 0; i < switches.size(); ++i)
+    if (key == switches[i].key) return in.output.*kSwitchFields[i] ? 1 : 0;
   if (key == "modus") return in.combination.modusStored;
   if (key == "nachweisMitGammaInf") return in.combination.gammaInfCheck;
   return in.*kWall.at(key);

@@ -2669,3 +2669,19 @@ TEST(Systems, AWallNoEmbedmentWithinReachHoldsIsRefusedInTrueWords) {
     EXPECT_EQ(r.refusals[0].key, "tiefe_anker");
   }
 }
+
+// An input built by code, without a document, has no stored switch codes:
+// each report switch reads as what the report prints, and the check of the
+// input runs through.
+TEST(Refusals, AnInputBuiltWithoutADocumentReadsItsReportSwitches) {
+  WallInput in;
+  in.output.txtEingabe = false;
+  for (const pile::solver::ReportSwitch& sw : pile::solver::ReportSwitches()) {
+    pile::solver::ValueRead v;
+    v.key = sw.key;
+    v.choice = true;
+    v.highest = 1;
+    EXPECT_EQ(pile::solver::ChoiceOf(in, v), std::string_view(sw.key) == "txt_eingabe" ? 0 : 1) << sw.key;
+  }
+  EXPECT_NO_THROW(pile::solver::CheckInputProblems(in));
+}
