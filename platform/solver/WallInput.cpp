@@ -285,8 +285,6 @@ WallInput ReadWallInput(TD_HANDLE doc) {
     in.mitverd = f.Int(steu, "mitverd");
     in.eg = f.Number(steu, "eg");
   }
-  // Without switches the report holds every part.
-  for (const ReportSwitch& sw : ReportSwitches()) in.switchCodes[sw.key] = 1;
   if (const TD_HANDLE ausg = TREEDOC_FindFirstChild(input, "ausg")) ReadOutput(ausg, in, f);
   if (const TD_HANDLE geom = TREEDOC_FindFirstChild(input, "geom")) {
     in.wandHw = f.Number(geom, "wand_hw");
@@ -453,7 +451,8 @@ int ChoiceOf(const WallInput& in, const ValueRead& v) {
   if (key == "typ") return in.anchor.typ;
   if (key == "stahlguete") return in.steelGrade;
   if (const auto it = in.switchCodes.find(key); it != in.switchCodes.end()) return it->second;
-  // A switch of an input built without a document: what the report prints.
+  // A switch no document stored (none, or built by code): what the report
+  // prints, every part by default.
   const std::span<const ReportSwitch> switches = ReportSwitches();
   for (size_t i = 0; i < switches.size(); ++i)
     if (key == switches[i].key) return in.output.*kSwitchFields[i] ? 1 : 0;

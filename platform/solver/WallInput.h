@@ -165,7 +165,8 @@ struct WallInput {
   double gep[3] = {0, 0, 0};
   CombinationDataInput combination;
   OutputSwitches output;
-  // The switches as stored integers, by key: a choice of 0 or 1.
+  // The switches as stored integers, by key: a choice of 0 or 1 (none
+  // without an "ausg" element: `output` then says what prints).
   std::map<std::string, int, std::less<>> switchCodes;
 
   bool IsG3() const;
